@@ -1,0 +1,21 @@
+#pragma once
+
+#include <QString>
+#include <optional>
+
+#include "common/Cp1252.h"
+
+namespace zeq {
+
+// Text files in code page 1252, read whole and written atomically (a temporary file beside the
+// target, then a rename), so a failed write never destroys the previous file.
+class AnsiFile {
+public:
+    static std::optional<QString> read(const QString& path, QString* error = nullptr,
+                                       qint64 maxBytes = qint64(64) << 20);
+    static bool write(const QString& path, const QString& text,
+                      Cp1252::Unmappable policy = Cp1252::Unmappable::Question,
+                      QString* error = nullptr);
+};
+
+}  // namespace zeq

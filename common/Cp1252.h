@@ -1,0 +1,20 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+// Code page 1252, the byte form of every wire frame and file. The five bytes the code page leaves
+// undefined map to the control characters of the same value, so every byte string round-trips.
+namespace zeq::Cp1252 {
+
+enum class Unmappable {
+    Question,          // written as "?" (wire frames, plain text files)
+    NumericReference,  // written as "&#N;" (XML documents, which read it back unchanged)
+};
+
+QString decode(const QByteArray& bytes);
+QByteArray encode(const QString& text, Unmappable policy = Unmappable::Question);
+// The byte of one character, or -1 when the code page has none.
+int byteOf(char32_t codePoint);
+
+}  // namespace zeq::Cp1252

@@ -1,0 +1,78 @@
+#include "common/modGUID.h"
+
+#include <QUuid>
+
+#include "common/VbError.h"
+#include "common/XmlDocument.h"
+
+namespace zeq::modGUID {
+
+namespace {
+QString attributeValue(const pugi::xml_node& element, const QString& name) {
+    if (name.isEmpty()) return {};
+    const pugi::xml_attribute attr = element.attribute(name.toUtf8().constData());
+    return attr ? QString::fromUtf8(attr.value()) : QString();
+}
+}  // namespace
+
+QString PadID(QString& text) {
+    if (text.size() == 1) text = QStringLiteral("0") + text;
+    return text;
+}
+
+std::optional<QString> xmlReadValue(const pugi::xml_node& node, const QString& query,
+                                    QString& firstAttribute, QString& secondAttribute) {
+    pugi::xpath_node found;
+    try {
+        found = node.select_node(query.toUtf8().constData());
+    } catch (const pugi::xpath_exception& e) {
+        throw VbError::service(QString::fromUtf8(e.what()));
+    }
+    const pugi::xml_node element = found.node();
+    if (!element) {
+        firstAttribute.clear();
+        secondAttribute.clear();
+        return std::nullopt;
+    }
+    firstAttribute = attributeValue(element, firstAttribute);
+    secondAttribute = attributeValue(element, secondAttribute);
+    return xmlNodeText(element);
+}
+
+std::optional<QString> xmlReadValue(const pugi::xml_node& node, const QString& query) {
+    QString none1, none2;
+    return xmlReadValue(node, query, none1, none2);
+}
+
+std::optional<QString> xmlReadAttribute(const pugi::xml_node& node, const QString& name) {
+    if (name.isEmpty()) return std::nullopt;
+    const pugi::xml_attribute attr = node.attribute(name.toUtf8().constData());
+    if (!attr) return std::nullopt;
+    return QString::fromUtf8(attr.value());
+}
+
+QString xmlWriteElement(const QString& value, const QString& tag, const QString& indent) {
+    if (value.isEmpty()) return indent + u'<' + tag + QStringLiteral("/>\r\n");
+    return indent + u'<' + tag + u'>' + xmlEscapeText(value) + QStringLiteral("</") + tag +
+           QStringLiteral(">\r\n");
+}
+
+QString HexEvenDigits(int32_t n) {
+    QString hex = QString::number(uint32_t(n), 16).toUpper();
+    if (hex.size() == 1 || hex.size() == 3) hex.prepend(u'0');
+    return hex;
+}
+
+void NewGUIDString(QString& text) {
+    const QUuid id = QUuid::createUuid();
+    if (id.isNull()) return;
+    text = id.toString(QUuid::WithBraces).toUpper();
+}
+
+QString NewGUIDHex() {
+    QString text;
+    NewGUIDString(text);
+    return text.remove(u'-').remove(u'}').remove(u'{');
+}
+
+}  // namespace zeq::modGUID

@@ -1,0 +1,14 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds the test configuration (AddressSanitizer and
+# UndefinedBehaviorSanitizer) and runs every test with ctest.
+set -euo pipefail
+cd "$(dirname "$0")"
+./scripts/deps.sh
+./scripts/build.sh build/test -DCMAKE_BUILD_TYPE=Debug -DZEQ_SANITIZE=ON -DZEQ_TESTS=ON
+export ASAN_OPTIONS=detect_leaks=0:abort_on_error=1
+export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
+export QT_QPA_PLATFORM=offscreen
+ctest --test-dir build/test --output-on-failure --parallel "$(nproc)" --timeout 300
+if [ -x scripts/fuzz.sh ] && command -v clang++ >/dev/null; then
+  ./scripts/fuzz.sh 10
+fi

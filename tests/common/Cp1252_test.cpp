@@ -1,0 +1,25 @@
+#include "common/Cp1252.h"
+
+#include <gtest/gtest.h>
+
+using namespace zeq;
+
+TEST(Cp1252, EveryByteRoundTrips) {
+    QByteArray all;
+    for (int b = 0; b < 256; ++b) all.append(char(b));
+    const QString text = Cp1252::decode(all);
+    ASSERT_EQ(text.size(), 256);
+    EXPECT_EQ(Cp1252::encode(text), all);
+}
+
+TEST(Cp1252, SpecialCharacters) {
+    EXPECT_EQ(Cp1252::decode(QByteArray("\x80\x99\xE9", 3)), QString::fromUtf8("€™é"));
+    EXPECT_EQ(Cp1252::encode(QString::fromUtf8("€°")), QByteArray("\x80\xB0", 2));
+}
+
+TEST(Cp1252, UnmappableCharacters) {
+    const QString text = QString::fromUtf8("a\u03A9b\U0001F600");
+    EXPECT_EQ(Cp1252::encode(text), QByteArray("a?b?"));
+    EXPECT_EQ(Cp1252::encode(text, Cp1252::Unmappable::NumericReference),
+              QByteArray("a&#937;b&#128512;"));
+}

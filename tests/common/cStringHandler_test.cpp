@@ -1,0 +1,38 @@
+#include "common/cStringHandler.h"
+
+#include <gtest/gtest.h>
+
+using namespace zeq;
+
+TEST(cStringHandler, GrowsToTwiceTheNeededSize) {
+    cStringHandler sb;
+    sb.Append(QString());
+    EXPECT_EQ(sb.Capacity(), 0);
+    EXPECT_EQ(sb.Value(), "");
+    sb.Append("abcde");
+    EXPECT_EQ(sb.Capacity(), 10);
+    sb.Append("fghijk");
+    EXPECT_EQ(sb.Capacity(), 22);
+    EXPECT_EQ(sb.Value(), "abcdefghijk");
+    EXPECT_EQ(sb.Length(), 11);
+    sb.Append(QString(11, u'x'));  // exactly up to the capacity
+    EXPECT_EQ(sb.Capacity(), 22);
+    sb.Append("y");
+    EXPECT_EQ(sb.Capacity(), 46);
+}
+
+TEST(cStringHandler, ClearKeepsTheBufferClearBufferReleasesIt) {
+    cStringHandler sb;
+    sb.Append("hello");
+    sb.Clear();
+    EXPECT_EQ(sb.Length(), 0);
+    EXPECT_EQ(sb.Capacity(), 10);
+    EXPECT_EQ(sb.Value(), "");
+    sb.Append("abc");
+    EXPECT_EQ(sb.Capacity(), 10);
+    EXPECT_EQ(sb.Value(), "abc");
+    sb.ClearBuffer();
+    EXPECT_EQ(sb.Length(), 0);
+    EXPECT_EQ(sb.Capacity(), 0);
+    EXPECT_EQ(sb.Value(), "");
+}

@@ -1,0 +1,101 @@
+#include "common/modGUID.h"
+
+#include <gtest/gtest.h>
+
+#include <QRegularExpression>
+
+#include "common/VbError.h"
+#include "common/XmlDocument.h"
+
+using namespace zeq;
+
+TEST(modGUID, PadID) {
+    QString one = "7";
+    EXPECT_EQ(modGUID::PadID(one), "07");
+    EXPECT_EQ(one, "07");
+    QString empty;
+    EXPECT_EQ(modGUID::PadID(empty), "");
+    QString three = "123";
+    EXPECT_EQ(modGUID::PadID(three), "123");
+}
+
+TEST(modGUID, HexEvenDigits) {
+    const struct {
+        int32_t n;
+        const char* hex;
+    } cases[] = {{0, "00"},       {1, "01"},     {10, "0A"},      {15, "0F"},   {16, "10"},
+                 {255, "FF"},     {256, "0100"}, {4095, "0FFF"},  {4096, "1000"},
+                 {65535, "FFFF"}, {65536, "10000"}, {-1, "FFFFFFFF"}};
+    for (const auto& c : cases) EXPECT_EQ(modGUID::HexEvenDigits(c.n), c.hex) << c.n;
+}
+
+TEST(modGUID, NewGuidTexts) {
+    QString text;
+    modGUID::NewGUIDString(text);
+    EXPECT_TRUE(QRegularExpression("^\\{[0-9A-F]{8}(-[0-9A-F]{4}){3}-[0-9A-F]{12}\\}$")
+                    .match(text).hasMatch()) << text.toStdString();
+    const QString hex = modGUID::NewGUIDHex();
+    EXPECT_TRUE(QRegularExpression("^[0-9A-F]{32}$").match(hex).hasMatch());
+    EXPECT_NE(hex, modGUID::NewGUIDHex());
+}
+
+TEST(modGUID, WriteElement) {
+    EXPECT_EQ(modGUID::xmlWriteElement("", "RTC", modGUID::Tab1), "\t<RTC/>\r\n");
+    EXPECT_EQ(modGUID::xmlWriteElement("12", "BusID", modGUID::Tab1), "\t<BusID>12</BusID>\r\n");
+    EXPECT_EQ(modGUID::xmlWriteElement("a&b<c", "N", modGUID::Tab2),
+              "\t\t<N>a&amp;b&lt;c</N>\r\n");
+}
+
+TEST(modGUID, ReadValueAndAttributes) {
+    XmlDocument doc;
+    ASSERT_TRUE(doc.load("<R><Method EU='3' X='y'>5</Method><Empty></Empty><Deep>a<b>c</b>d</Deep></R>"));
+    const auto root = doc.root();
+    QString a1 = "EU", a2 = "missing";
+    EXPECT_EQ(modGUID::xmlReadValue(root, "Method", a1, a2), QString("5"));
+    EXPECT_EQ(a1, "3");
+    EXPECT_EQ(a2, "");
+    a1 = "EU";
+    a2 = "X";
+    EXPECT_EQ(modGUID::xmlReadValue(root, "Nothing", a1, a2), std::nullopt);
+    EXPECT_EQ(a1, "");
+    EXPECT_EQ(a2, "");
+    EXPECT_EQ(modGUID::xmlReadValue(root, "Empty"), QString(""));
+    EXPECT_EQ(modGUID::xmlReadValue(root, "Deep"), QString("acd"));
+    EXPECT_THROW(modGUID::xmlReadValue(root, "[[bad"), VbError);
+
+    const auto method = root.child("Method");
+    EXPECT_EQ(modGUID::xmlReadAttribute(method, "EU"), QString("3"));
+    EXPECT_EQ(modGUID::xmlReadAttribute(method, ""), std::nullopt);
+    EXPECT_EQ(modGUID::xmlReadAttribute(method, "none"), std::nullopt);
+}
+
+TEST(XmlDocument, EscapedTextsReadBackUnchanged) {
+    const QString texts[] = {
+        "plain", "a&b<c>d", "it's \"quoted\"", "  spaces  ", "tab\there", "cr\rlf\nboth\r\n",
+        QString("ctl") + QChar(1) + QChar(31) + "end", QString::fromUtf8("€ über")};
+    for (const QString& t : texts) {
+        const QString xml = "<R a='" + xmlEscapeAttribute(t) + "'>" +
+                            modGUID::xmlWriteElement(t, "E", "") + "</R>";
+        XmlDocument doc;
+        ASSERT_TRUE(doc.load(xml)) << xml.toStdString();
+        EXPECT_EQ(modGUID::xmlReadAttribute(doc.root(), "a"), t) << xml.toStdString();
+        EXPECT_EQ(modGUID::xmlReadValue(doc.root(), "E").value_or("<none>"), t) << xml.toStdString();
+    }
+}
+
+TEST(XmlDocument, ParseErrorGivesReasonLineAndSource) {
+    XmlDocument doc;
+    const auto result = doc.load("<Profile>\r\n\t<BusID>1</Bus>\r\n</Profile>");
+    EXPECT_FALSE(result);
+    EXPECT_FALSE(result.reason.isEmpty());
+    EXPECT_EQ(result.line, 2);
+    EXPECT_EQ(result.srcText, "\t<BusID>1</Bus>");
+}
+
+TEST(XmlDocument, NoEntityExpansionFromDoctype) {
+    XmlDocument doc;
+    const auto result = doc.load("<!DOCTYPE r [<!ENTITY e 'boom'>]><r>&e;</r>");
+    if (result) {
+        EXPECT_NE(xmlNodeText(doc.root()), "boom");
+    }
+}
