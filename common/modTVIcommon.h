@@ -1,0 +1,13 @@
+#pragma once
+
+#include "common/DoubleArray2D.h"
+
+// Shared routines of the program that the calibration and band-test libraries compile in too.
+namespace zeq::modTVIcommon {
+
+// Sorts rows lo..hi of `values` in place by column `key`, moving columns 0 to `lastCol` of each
+// row. Equal keys may change order; columns beyond lastCol and rows outside lo..hi stay. A
+// failure (an index outside the array) is shown by message and ends that part of the sort.
+void QuickSort(DoubleArray2D& values, int key, int lastCol, int lo, int hi, bool ascending);
+
+}  // namespace zeq::modTVIcommon

@@ -1,0 +1,93 @@
+#include "common/modTVIcommon.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <random>
+
+#include "common/Notifier.h"
+
+using namespace zeq;
+
+namespace {
+
+std::vector<double> column(const DoubleArray2D& values, int c) {
+    std::vector<double> out;
+    for (const auto& row : values) out.push_back(row[c]);
+    return out;
+}
+
+}  // namespace
+
+TEST(QuickSort, OrdersRowsByTheKeyColumn) {
+    const struct {
+        const char* name;
+        DoubleArray2D in;
+        bool ascending;
+        DoubleArray2D out;
+    } cases[] = {
+        {"ascending", {{3, 30}, {1, 10}, {2, 20}}, true, {{1, 10}, {2, 20}, {3, 30}}},
+        {"descending", {{3, 30}, {1, 10}, {2, 20}}, false, {{3, 30}, {2, 20}, {1, 10}}},
+        {"already sorted", {{1, 1}, {2, 2}, {3, 3}, {4, 4}}, true, {{1, 1}, {2, 2}, {3, 3}, {4, 4}}},
+        {"reversed", {{4, 4}, {3, 3}, {2, 2}, {1, 1}}, true, {{1, 1}, {2, 2}, {3, 3}, {4, 4}}},
+        {"one row", {{7, 8}}, true, {{7, 8}}},
+        {"two rows", {{2, 0}, {1, 5}}, true, {{1, 5}, {2, 0}}},
+    };
+    RecordingNotifier recorder;
+    for (const auto& c : cases) {
+        DoubleArray2D values = c.in;
+        modTVIcommon::QuickSort(values, 0, 1, 0, int(values.size()) - 1, c.ascending);
+        EXPECT_EQ(values, c.out) << c.name;
+    }
+    EXPECT_TRUE(recorder.messages().isEmpty());
+}
+
+TEST(QuickSort, TiesKeepTheirRowsTogether) {
+    DoubleArray2D values = {{2, 1}, {1, 2}, {2, 3}, {1, 4}, {2, 5}};
+    modTVIcommon::QuickSort(values, 0, 1, 0, 4, true);
+    EXPECT_EQ(column(values, 0), (std::vector<double>{1, 1, 2, 2, 2}));
+    for (const auto& row : values) EXPECT_EQ(int(row[1]) % 2 == 0, row[0] == 1);
+}
+
+TEST(QuickSort, SortsBySecondColumnAndLeavesLaterColumns) {
+    // Key column 1, last column 1: column 2 is not moved with its row.
+    DoubleArray2D values = {{10, 3, 100}, {20, 1, 200}, {30, 2, 300}};
+    modTVIcommon::QuickSort(values, 1, 1, 0, 2, false);
+    EXPECT_EQ(values, (DoubleArray2D{{10, 3, 100}, {30, 2, 200}, {20, 1, 300}}));
+}
+
+TEST(QuickSort, OnlyTheGivenRowsAreTouched) {
+    DoubleArray2D values = {{9, 0}, {5, 1}, {4, 2}, {3, 3}, {0, 4}};
+    modTVIcommon::QuickSort(values, 0, 1, 1, 3, true);
+    EXPECT_EQ(values, (DoubleArray2D{{9, 0}, {3, 3}, {4, 2}, {5, 1}, {0, 4}}));
+    const DoubleArray2D before = values;
+    modTVIcommon::QuickSort(values, 0, 1, 2, 2, true);
+    modTVIcommon::QuickSort(values, 0, 1, 3, 1, true);
+    EXPECT_EQ(values, before);
+}
+
+TEST(QuickSort, MatchesAReferenceSortOnRandomRows) {
+    std::mt19937 random(15);
+    for (int round = 0; round < 200; ++round) {
+        const int n = 1 + int(random() % 60);
+        DoubleArray2D values;
+        for (int r = 0; r < n; ++r) values.push_back({double(random() % 12), double(r)});
+        const bool ascending = round % 2 == 0;
+        modTVIcommon::QuickSort(values, 0, 1, 0, n - 1, ascending);
+        std::vector<double> keys = column(values, 0);
+        std::vector<double> rows = column(values, 1);
+        EXPECT_TRUE(ascending ? std::is_sorted(keys.begin(), keys.end())
+                              : std::is_sorted(keys.rbegin(), keys.rend()));
+        std::sort(rows.begin(), rows.end());
+        for (int r = 0; r < n; ++r) ASSERT_EQ(rows[r], r) << "a row was lost or duplicated";
+    }
+}
+
+TEST(QuickSort, AnIndexOutsideTheArrayIsShownAndSortsNothing) {
+    RecordingNotifier recorder;
+    DoubleArray2D values = {{3, 1}, {1, 2}};
+    modTVIcommon::QuickSort(values, 2, 2, 0, 1, true);
+    modTVIcommon::QuickSort(values, 0, 1, 0, 5, true);
+    EXPECT_EQ(values, (DoubleArray2D{{3, 1}, {1, 2}}));
+    EXPECT_EQ(recorder.messages(), QStringList({"Subscript out of range", "Subscript out of range"}));
+}
