@@ -1,0 +1,157 @@
+#include "profile/MeterInfo.h"
+
+#include "common/VbError.h"
+#include "common/modGUID.h"
+#include "profile/enuReportMask.h"
+
+namespace zeq {
+
+namespace {
+
+using P = ProfileParameterID;
+using M = enuReportMask;
+
+struct RowDefinition {
+    const char* name;
+    P pid;
+    int32_t bitMask1;
+    int32_t bitMask2;
+    const char* xmlBaseName;
+};
+
+constexpr P kNoPID = P{-1};
+constexpr int16_t kOldUpperBound = 24;
+constexpr int16_t kNewUpperBound = 38;
+constexpr int32_t bit(M m) { return int32_t(m); }
+
+const RowDefinition kRows[] = {
+    {"Temperature", P::pid_Report_Temperature_in, bit(M::repMask_TempIn), 0, "TempIn"},
+    {"Frequency In A", P::pid_Report_Frequency_1_in, bit(M::repMask_FI1), 0, "FI1"},
+    {"Frequency In B", P::pid_Report_Frequency_2_in, bit(M::repMask_FI2), 0, "FI2"},
+    {"Sum of Frequency A & B", P::pid_Report_Sum_F1_F2, bit(M::repMask_SumFAFB), 0, "SumF1F2"},
+    {"Strouhal A", P::pid_Report_Strouhal_1, bit(M::repMask_StA), 0, "StrouhalA"},
+    {"Roshko A", P::pid_Report_Roshko_1, bit(M::repMask_RoA), 0, "RoshkoA"},
+    {"Strouhal B", P::pid_Report_Strouhal_2, bit(M::repMask_StB), 0, "StrouhalB"},
+    {"Roshko B", P::pid_Report_Roshko_2, bit(M::repMask_RoB), 0, "RoshkoB"},
+    {"Viscosity", P::pid_Report_Kinematic_Viscosity, bit(M::repMask_KV), 0, "Visc"},
+    {"Density", P::pid_Report_Specific_Gravity, bit(M::repMask_SG), 0, "Density"},
+    {"Flow Rate Volume", P::pid_Report_Flow_Rate_Volume, bit(M::repMask_FlowVol), 0,
+     "FlowRateVolume"},
+    {"Flow Rate Mass", P::pid_Report_Flow_Rate_Mass, bit(M::repMask_FlowMass), 0, "FlowRateMass"},
+    {"KFactor", P::pid_Report_Kfactor, bit(M::repMask_Kfactor), 0, "KFactor"},
+    {"Detected A", P::pid_Report_Detected_A, bit(M::repMask_DetA), 0, "DetectedA"},
+    {"Filtered A", P::pid_Report_Filtered_A, bit(M::repMask_FiltA), 0, "FilteredA"},
+    {"Detected B", P::pid_Report_Detected_B, bit(M::repMask_DetB), 0, "DetectedB"},
+    {"Filtered B", P::pid_Report_Filtered_B, bit(M::repMask_FiltB), 0, "FilteredB"},
+    {"Detected Q", P::pid_Report_Detected_Q, bit(M::repMask_DetQ), 0, "DetectedQ"},
+    {"Filtered Q", P::pid_Report_Filtered_Q, bit(M::repMask_FiltQ), 0, "FilteredQ"},
+    {"Roshko Sum Actual", P::pid_Report_Roshko_Sum_Actual, bit(M::repMask_RoSumAct), 0,
+     "RoshkoSumActual"},
+    {"Roshko Sum Reference", P::pid_Report_Roshko_Sum_Reference, bit(M::repMask_RoSumRef), 0,
+     "RoshkoSumReference"},
+    {"Strouhal Sum Reference", P::pid_Report_Strouhal_Sum_Reference, bit(M::repMask_StSumRef), 0,
+     "StrouhalSumReference"},
+    {"Strouhal Sum Actual", P::pid_Report_Struahal_Sum_Actual, bit(M::repMask_StSumAct), 0,
+     "StrouhalSumActual"},
+    {"Flow Rate Volume Difference", P::pid_Report_Flow_Rate_Volume_Difference,
+     bit(M::repMask_FlowVolDiff), 0, "FlowRateVolumeDifference"},
+    {"Flow Direction", P::pid_Report_Flow_Direction, bit(M::repMask_FlowDir), 0, "FlowDirection"},
+    {"CFactor", kNoPID, bit(M::repMask_CFactor), 0, "CFactor"},
+    {"Pressure", kNoPID, 0, bit(M::repMask_Press), "Pressure"},
+    {"Pressure Differential", kNoPID, 0, bit(M::repMask_PressDiff), "PressureDifferential"},
+    {"Flow Actual", kNoPID, 0, bit(M::repMask_ACFM), "ACFM"},
+    {"Flow Standard", kNoPID, 0, bit(M::repMask_SCFM), "SCFM"},
+    {"Diagnostic 1", kNoPID, 0, bit(M::repMask_Diag1), "Diag1"},
+    {"Diagnostic 2", kNoPID, 0, bit(M::repMask_Diag2), "Diag2"},
+    {"Diagnostic 3", kNoPID, 0, bit(M::repMask_Diag3), "Diag3"},
+    {"Diagnostic 4", kNoPID, 0, bit(M::repMask_Diag4), "Diag4"},
+    {"Meter Accumulation", kNoPID, 0, bit(M::repMask_Meter_Accumulation), "MeterAccumulation"},
+    {"Rotor Ratio", kNoPID, 0, bit(M::repMask_RotorRatio), "RotorRatio"},
+    {"Frequency Verification", kNoPID, 0, bit(M::repMask_FreqVerification), "FreqVer"},
+    {"Meter Accumulation (Reverse)", kNoPID, 0, bit(M::repMask_MeterAccumulation_Reverse),
+     "MeterAccumulationReverse"},
+    {"Pressure Correction Factor", kNoPID, 0, bit(M::repMask_PressureCorrectionFactor),
+     "PressureCorrectionFactor"},
+};
+
+udtReportItem defined(int16_t index) {
+    const RowDefinition& d = kRows[index];
+    udtReportItem row;
+    row.Name = QString::fromUtf8(d.name);
+    row.PID = d.pid;
+    row.BitMask1 = d.bitMask1;
+    row.BitMask2 = d.bitMask2;
+    row.XMLBaseName = QString::fromUtf8(d.xmlBaseName);
+    return row;
+}
+
+// `rows` followed by freshly defined rows up to `upperBound`.
+QList<udtReportItem> withDefinedRows(QList<udtReportItem> rows, int16_t upperBound) {
+    for (int16_t i = int16_t(rows.size()); i <= upperBound; ++i) rows.append(defined(i));
+    return rows;
+}
+
+}  // namespace
+
+MeterInfo::MeterInfo() { setOldReportStyle(true); }
+
+QString MeterInfo::IDinZEQ() const {
+    QString id = m_idInZEQ;
+    return modGUID::PadID(id);
+}
+
+void MeterInfo::setIDinZEQ(const QString& value) {
+    m_idInZEQ = value;
+    modGUID::PadID(m_idInZEQ);
+}
+
+void MeterInfo::setComment_Index(int16_t value) {
+    if (value >= 0 && value <= 3) m_commentIndex = value;
+}
+
+QString MeterInfo::Comment_All() const {
+    cStringHandler all;
+    for (const QString& line : m_comments) all.Append(line);
+    return all.Value();
+}
+
+void MeterInfo::setComment_All(const QString& text) {
+    const QString kept = text.left(320);
+    for (int i = 0; i < 4; ++i) m_comments[size_t(i)] = kept.mid(i * 80, 80);
+}
+
+QString MeterInfo::Comment(int16_t index) const {
+    if (index < 0 || index > 3) return {};
+    return m_comments[size_t(index)];
+}
+
+void MeterInfo::setComment(int16_t index, const QString& text) {
+    if (index >= 0 && index <= 3) m_comments[size_t(index)] = text.left(80);
+}
+
+QString MeterInfo::rs485Comment() {
+    if (m_commentIndex < 0 || m_commentIndex > 3) throw VbError::subscriptOutOfRange();
+    const QString text = QString::number(m_commentIndex) + u':' + m_comments[size_t(m_commentIndex)];
+    ++m_commentIndex;
+    return text;
+}
+
+void MeterInfo::setOldReportStyle(bool value) {
+    if (value == m_oldReportStyle) return;
+    const QList<udtReportItem>& rows = m_report.rows();
+    const int16_t upper = m_report.upperBound();
+    if (rows.isEmpty()) {
+        m_report.setRows(withDefinedRows({}, value ? kOldUpperBound : kNewUpperBound));
+    } else if (upper == kOldUpperBound) {
+        m_report.setRows(withDefinedRows(rows, kNewUpperBound));
+    } else if (upper > kOldUpperBound) {
+        m_report.setRows(rows.first(kOldUpperBound + 1));
+    }
+    m_oldReportStyle = value;
+}
+
+QString MeterInfo::ReportMasks() const {
+    return ReportTable::maskText(ReportTable::bits(ReportMask1()), ReportTable::bits(ReportMask2()));
+}
+
+}  // namespace zeq

@@ -1,0 +1,86 @@
+#pragma once
+
+#include <QString>
+#include <array>
+#include <cstdint>
+
+#include "common/cStringHandler.h"
+#include "profile/ReportTable.h"
+#include "profile/udtReportItem.h"
+
+namespace zeq {
+
+// One meter of a profile: identity, four comment lines of up to 80 characters, its report
+// table with the two report masks (25 rows in the old report style, 39 in the new), and its
+// linearization, fluid and temperature input.
+class MeterInfo {
+public:
+    MeterInfo();
+
+    const QString& ModelNumber() const { return m_modelNumber; }
+    void setModelNumber(const QString& value) { m_modelNumber = value; }
+    const QString& SerialNumber() const { return m_serialNumber; }
+    void setSerialNumber(const QString& value) { m_serialNumber = value; }
+    // The id of the meter's history row; set by saveToDb.
+    int16_t iD() const { return m_iD; }
+    void setiD(int16_t value) { m_iD = value; }
+    int16_t MeterType() const { return m_meterType; }
+    void setMeterType(int16_t value) { m_meterType = value; }
+
+    // The meter's id in the device; a one-character id gets a leading "0".
+    QString IDinZEQ() const;
+    void setIDinZEQ(const QString& value);
+
+    // The cursor of rs485Comment; the let takes 0 to 3 only.
+    int16_t Comment_Index() const { return m_commentIndex; }
+    void setComment_Index(int16_t value);
+    // The four lines joined without separator; the let cuts the text into lines of 80.
+    QString Comment_All() const;
+    void setComment_All(const QString& text);
+    // Lines 0 to 3; other indexes read empty and are ignored by the let.
+    QString Comment(int16_t index) const;
+    void setComment(int16_t index, const QString& text);
+    // "c:line" for the line at the cursor c, then the cursor advances. A cursor outside 0 to 3
+    // raises Subscript out of range.
+    QString rs485Comment();
+
+    // Report table (row indexes are enuReportList's meter rows).
+    bool OldReportStyle() const { return m_oldReportStyle; }
+    // Grows the 25 old-style rows to 39 or shrinks 39 to 25, keeping rows 0 to 24 whole; the
+    // size of the table decides, and the masks are not touched.
+    void setOldReportStyle(bool value);
+    udtReportItem ReportItem(int16_t index) const { return m_report.item(index); }
+    void ReportItemSetValue(int16_t index, const QString& value) { m_report.setValue(index, value); }
+    void ReportItemSetEU(int16_t index, const QString& value) { m_report.setEU(index, value); }
+    void ReportItemSetCounts(int16_t index, const QString& value) { m_report.setCounts(index, value); }
+    // Sets Enabled and the row's bits; a mask beyond 32 bits is left as it is.
+    void ReportItemSetEnabled(int16_t index, bool value) { m_report.setEnabled(index, value); }
+    // Enabled alone, the masks untouched (the document and history readers).
+    void ReportItemSetEnabledOnly(int16_t index, bool value) { m_report.setEnabledOnly(index, value); }
+    // The highest row index (24 or 38); the let makes n + 1 empty rows.
+    int16_t ReportItemCount() const { return m_report.upperBound(); }
+    void setReportItemCount(int16_t n) { m_report.setUpperBound(n); }
+    double ReportMask1() const { return m_report.mask1(); }
+    void setReportMask1(double mask) { m_report.setMask1(mask); }
+    double ReportMask2() const { return m_report.mask2(); }
+    void setReportMask2(double mask) { m_report.setMask2(mask); }
+    void setReportMasks(const QString& sData) {
+        m_report.setMasksFromText(sData, QStringLiteral("meter"));
+    }
+    // "XXXXXXXX:XXXXXXXX"; a mask beyond 32 bits raises Overflow.
+    QString ReportMasks() const;
+
+private:
+    QString m_modelNumber;
+    QString m_serialNumber;
+    int16_t m_iD = 0;
+    int16_t m_meterType = 0;
+    QString m_idInZEQ;
+    std::array<QString, 4> m_comments;
+    int16_t m_commentIndex = 0;
+    bool m_oldReportStyle = false;
+    ReportTable m_report{ReportTable::MaskOverflow::Skip};
+    cStringHandler m_builder;
+};
+
+}  // namespace zeq

@@ -1,0 +1,199 @@
+#pragma once
+
+#include <QDateTime>
+#include <QString>
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <optional>
+
+#include "common/cStringHandler.h"
+#include "profile/KestrixRows.h"
+#include "profile/PowerUpMode_Type.h"
+#include "profile/ProfileParameterID.h"
+#include "profile/ReportTable.h"
+#include "profile/udtCalData.h"
+#include "profile/udtReportItem.h"
+
+namespace zeq {
+
+class Meters;
+class MeterInfo;
+
+// The whole configuration of one device: header settings, meters, channel tables, Kestrix
+// display and report rows, the profile report table with its two masks, and 51 calibration
+// records.
+//
+// Ownership: the profile creates and holds its parts (meters, channel objects, board tables)
+// through shared pointers; a part handed out stays valid after the profile is gone, and a set
+// accessor makes the profile hold the caller's object in place of its own.
+//
+// Moving: a Profile is movable, not copyable. Move-assignment replaces everything the target
+// held (every value and part, the calibration records included) by the source's contents; a
+// loader fills a fresh Profile and moves it into the target, carrying over what the load must
+// keep (the calibration records: CalData/CalDataSet).
+class Profile {
+public:
+    Profile();
+    Profile(const Profile&) = delete;
+    Profile& operator=(const Profile&) = delete;
+    Profile(Profile&&) = default;
+    Profile& operator=(Profile&&) = default;
+    ~Profile();
+
+    // Plain values. Every let but Revision's sets Dirty.
+    const QString& FirmwareProgramChecksum() const { return m_firmwareProgramChecksum; }
+    void setFirmwareProgramChecksum(const QString& value) { m_firmwareProgramChecksum = value; }
+    const QString& FirmwareTableChecksum() const { return m_firmwareTableChecksum; }
+    void setFirmwareTableChecksum(const QString& value) { m_firmwareTableChecksum = value; }
+    PowerUpMode_Type PowerUpMode() const { return m_powerUpMode; }  // 0 when none was given
+    void setPowerUpMode(PowerUpMode_Type value) { m_powerUpMode = value; }
+    bool Dirty() const { return m_dirty; }
+    void setDirty(bool value) { m_dirty = value; }
+
+    const QString& ZEQModelNumber() const { return m_zeqModelNumber; }
+    void setZEQModelNumber(const QString& value);
+    const QString& ZEQSerialNumber() const { return m_zeqSerialNumber; }
+    void setZEQSerialNumber(const QString& value);
+    double OutputAverage() const { return m_outputAverage; }
+    void setOutputAverage(double value);
+    double InputAverage() const { return m_inputAverage; }
+    void setInputAverage(double value);
+    // A one-character bus id is padded to two ("5" -> "05"), by the let and by the get, which
+    // keeps the padded text stored.
+    QString BusID();
+    void setBusID(const QString& value);
+    const QString& RTC() const { return m_rtc; }
+    void setRTC(const QString& value);
+    const QString& TechName() const { return m_techName; }
+    void setTechName(const QString& value);
+    const QString& CompanyName() const { return m_companyName; }
+    void setCompanyName(const QString& value);
+    // When the profile was stored (days since 30 December 1899 as zero); set by the readers.
+    const QDateTime& SavedDate() const { return m_savedDate; }
+    void setSavedDate(const QDateTime& value) { m_savedDate = value; }
+    // At most 32 characters: a longer value shows "GUID must be 32 characters in length." and
+    // keeps the previous one (Dirty is set all the same).
+    const QString& GUID() const { return m_guid; }
+    void setGUID(const QString& value);
+    // The checksum text the device keeps (parameter 255); set to ChecksumActual before a write.
+    const QString& CheckSumOfAllValues() const { return m_checkSumOfAllValues; }
+    void setCheckSumOfAllValues(const QString& value);
+    int32_t CarrierFrequency() const { return m_carrierFrequency; }
+    void setCarrierFrequency(int32_t value);
+    int32_t ClockFrequency() const { return m_clockFrequency; }
+    void setClockFrequency(int32_t value);
+    const QString& Revision() const { return m_revision; }
+    void setRevision(const QString& value) { m_revision = value; }
+    double LowFlowCutOff() const { return m_lowFlowCutOff; }
+    void setLowFlowCutOff(double value);
+    int32_t PersistanceLow() const { return m_persistanceLow; }
+    void setPersistanceLow(int32_t value);
+    int32_t PersistanceHi() const { return m_persistanceHi; }
+    void setPersistanceHi(int32_t value);
+    int32_t InactivityTimeout() const { return m_inactivityTimeout; }
+    void setInactivityTimeout(int32_t value);
+    double StandardTemperature() const { return m_standardTemperature; }
+    void setStandardTemperature(double value) { m_standardTemperature = value; }
+    double StandardPressure() const { return m_standardPressure; }
+    void setStandardPressure(double value) { m_standardPressure = value; }
+
+    // Meters. mvarMeters is the collection itself (null after a caller sets it so); Meters
+    // creates an empty one first when there is none.
+    const std::shared_ptr<zeq::Meters>& mvarMeters() const { return m_meters; }
+    void setmvarMeters(std::shared_ptr<zeq::Meters> meters) { m_meters = std::move(meters); }
+    std::shared_ptr<zeq::Meters> Meters();
+    void setMeters(std::shared_ptr<zeq::Meters> meters) { m_meters = std::move(meters); }
+
+    // Report table: 6 rows in the old report style, 16 in the new (rows as enuReportList).
+    bool OldReportStyle() const { return m_oldReportStyle; }
+    // Converts the table (6 <-> 16 rows, by its size) and passes the style on to every meter.
+    void setOldReportStyle(bool value);
+    udtReportItem ReportItem(int16_t index) const { return m_report.item(index); }
+    void ReportItemSetValue(int16_t index, const QString& value) { m_report.setValue(index, value); }
+    void ReportItemSetEU(int16_t index, const QString& value) { m_report.setEU(index, value); }
+    void ReportItemSetCounts(int16_t index, const QString& value) { m_report.setCounts(index, value); }
+    // Sets Enabled and the row's bits in the masks; a mask beyond 32 bits raises Overflow.
+    void ReportItemSetEnabled(int16_t index, bool value) { m_report.setEnabled(index, value); }
+    // Enabled alone, the masks untouched (the document and history readers).
+    void ReportItemSetEnabledOnly(int16_t index, bool value) { m_report.setEnabledOnly(index, value); }
+    // The highest row index (5 or 15); the let makes n + 1 blank rows.
+    int16_t ReportItemCount() const { return m_report.upperBound(); }
+    void setReportItemCount(int16_t n) { m_report.setUpperBound(n); }
+    double ReportMask1() const { return m_report.mask1(); }
+    void setReportMask1(double mask) { m_report.setMask1(mask); }
+    double ReportMask2() const { return m_report.mask2(); }
+    void setReportMask2(double mask) { m_report.setMask2(mask); }
+    void setReportMasks(const QString& sData) {
+        m_report.setMasksFromText(sData, QStringLiteral("profile"));
+    }
+    // The mask text of the profile's masks OR those of the meter at that position (from 1); a
+    // position without a meter adds nothing.
+    QString ReportMasks(int16_t idxMeter) const;
+
+    // Kestrix display rows (80 characters) and report rows (82): Get counts from 0, Set and
+    // Delete from 1; Set returns the row written (0 for an index past the last row).
+    QString KestrixDisplay_Get(int16_t index = -1) const { return m_kestrixDisplay.Get(index); }
+    int16_t KestrixDisplay_Set(const QString& text, int16_t index = -1) {
+        return m_kestrixDisplay.Set(text, index);
+    }
+    void KestrixDisplay_Clear() { m_kestrixDisplay.Clear(); }
+    void KestrixDisplay_Delete(int16_t index = -1) { m_kestrixDisplay.Delete(index); }
+    int16_t KestrixDisplay_Count() const { return m_kestrixDisplay.Count(); }
+    QString KestrixReport_Get(int16_t index = -1) const { return m_kestrixReport.Get(index); }
+    int16_t KestrixReport_Set(const QString& text, int16_t index = -1) {
+        return m_kestrixReport.Set(text, index);
+    }
+    void KestrixReport_Clear() { m_kestrixReport.Clear(); }
+    void KestrixReport_Delete(int16_t index = -1) { m_kestrixReport.Delete(index); }
+    int16_t KestrixReport_Count() const { return m_kestrixReport.Count(); }
+
+    // Calibration records 0 to 50 (in memory only). Outside that range CalData gives an empty
+    // record, CalDataSet does nothing and CalDataReport joins all 51 reports, each + CR LF.
+    QString CalDataReport(int16_t index) const;
+    udtCalData CalData(int16_t index) const;
+    void CalDataSet(int32_t index, const udtCalData& uData);
+
+    // Checksums: the code-page-1252 byte values of the text summed, modulo 65536 (two or four
+    // hexadecimal digits) or 256 (two digits).
+    static QString CheckSum_2Digit(const QString& sString);
+    static QString CheckSum_4Digit(const QString& sString);
+    static QString HexPadded_0(int32_t iNumber);
+
+private:
+    void touch() { m_dirty = true; }
+
+    QString m_firmwareProgramChecksum;
+    QString m_firmwareTableChecksum;
+    std::shared_ptr<zeq::Meters> m_meters;
+    PowerUpMode_Type m_powerUpMode = PowerUpMode_Type{0};
+    bool m_dirty = false;
+    QString m_zeqModelNumber;
+    QString m_zeqSerialNumber;
+    double m_outputAverage = 0;
+    double m_inputAverage = 0;
+    QString m_busID;
+    QString m_rtc;
+    QString m_techName;
+    QString m_companyName;
+    QDateTime m_savedDate;
+    QString m_guid;
+    QString m_checkSumOfAllValues;
+    int32_t m_carrierFrequency = 0;
+    int32_t m_clockFrequency = 0;
+    QString m_revision;
+    KestrixRows m_kestrixDisplay{80};
+    KestrixRows m_kestrixReport{82};
+    double m_standardTemperature = 0;
+    double m_standardPressure = 0;
+    bool m_oldReportStyle = false;
+    double m_lowFlowCutOff = 0;
+    int32_t m_persistanceLow = 0;
+    int32_t m_persistanceHi = 0;
+    int32_t m_inactivityTimeout = 0;
+    ReportTable m_report{ReportTable::MaskOverflow::Raise};
+    std::array<udtCalData, 51> m_calData;
+    cStringHandler m_builder;
+};
+
+}  // namespace zeq
