@@ -100,17 +100,23 @@ QString PointTable::toStringDelimited(const QString& sColDelim, const QString& s
 
 QString PointTable::xml(const QString& name, const QString& indent, bool exp2Normal) const {
     if (m_count == 0) return {};
-    const QString rowIndent = indent + modGUID::Tab1;
+    const QString rows = xmlRows(indent + modGUID::Tab1, exp2Normal);
     m_text.Clear();
     m_text.Append(indent + QStringLiteral("<Points name='") + xmlEscapeAttribute(name) +
                   QStringLiteral("'>") + kCrLf);
+    m_text.Append(rows);
+    m_text.Append(indent + QStringLiteral("</Points>") + kCrLf);
+    return m_text.Value();
+}
+
+QString PointTable::xmlRows(const QString& rowIndent, bool exp2Normal) const {
+    m_text.Clear();
     for (int32_t i = 1; i <= m_count; ++i) {
         m_text.Append(rowIndent + QStringLiteral("<Row index='") + QString::number(i) +
                       QStringLiteral("' x='") + xmlEscapeAttribute(outText(point(i).X, exp2Normal)) +
                       QStringLiteral("' y='") + xmlEscapeAttribute(outText(point(i).Y, exp2Normal)) +
                       QStringLiteral("'/>") + kCrLf);
     }
-    m_text.Append(indent + QStringLiteral("</Points>") + kCrLf);
     return m_text.Value();
 }
 
@@ -133,11 +139,14 @@ void PointTable::saveToDb(QSqlDatabase& db, const QString& table, qint64 ownerId
     PointRows::insert(db, table, ownerId, m_slots.mid(1, m_count));
 }
 
+void PointTable::replacePoints(const QList<XYPoint>& points) {
+    resetForLoad(points.size());
+    for (const XYPoint& p : points) m_slots[++m_count] = p;
+}
+
 void PointTable::LoadRecordset(QSqlDatabase& db, const QString& table, qint64 ownerId) {
     m_count = 0;
-    const QList<XYPoint> rows = PointRows::select(db, table, ownerId);
-    resetForLoad(rows.size());
-    for (const XYPoint& p : rows) m_slots[++m_count] = p;
+    replacePoints(PointRows::select(db, table, ownerId));
 }
 
 QString PointTable::getRS485() const {
@@ -163,8 +172,7 @@ bool PointTable::LoadRS485(const QStringList& arProfile, qsizetype countAt) {
         if (parts.size() < 3) throw VbError::subscriptOutOfRange();
         points.append({parts[1], parts[2]});
     }
-    m_count = n;
-    for (int32_t i = 1; i <= n; ++i) m_slots[i] = points[i - 1];
+    replacePoints(points);
     return true;
 }
 

@@ -54,10 +54,16 @@ public:
     // The Points fragment named `name`, its Points lines at `indent` and its Row lines one TAB
     // deeper, escaped; empty without points.
     QString xml(const QString& name, const QString& indent, bool exp2Normal = false) const;
+    // The Row lines alone, at `rowIndent`.
+    QString xmlRows(const QString& rowIndent, bool exp2Normal = false) const;
     static bool isPoints(const pugi::xml_node& node);
     // Replaces the points by the x and y attributes of the Rows `rowsPath` selects under `node`,
     // in document order. A Row lacking one raises, with Count the number of Rows read before.
     void LoadXML(const pugi::xml_node& node, const char* rowsPath);
+
+    // Count becomes the number of `points` and they are the table (Overflow past 32667 points,
+    // before anything is stored).
+    void replacePoints(const QList<XYPoint>& points);
 
     // Adds one child row per point (none without points). Raises on any failure.
     void saveToDb(QSqlDatabase& db, const QString& table, qint64 ownerId) const;

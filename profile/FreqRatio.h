@@ -1,0 +1,60 @@
+#pragma once
+
+#include <QSqlDatabase>
+#include <QString>
+#include <cstdint>
+#include <pugixml.hpp>
+
+#include "profile/HistoryRow.h"
+#include "profile/PointTable.h"
+
+namespace zeq {
+
+// A meter's frequency-ratio table with its four error settings.
+class FreqRatio {
+public:
+    double ErrorRange() const { return m_errorRange; }
+    void setErrorRange(double value) { m_errorRange = value; }
+    double ErrorTimer() const { return m_errorTimer; }
+    void setErrorTimer(double value) { m_errorTimer = value; }
+
+    void Add(double X, double Y) { m_points.Add(X, Y); }
+    int32_t Count() const { return m_points.Count(); }
+    XYPoint Item(int16_t vntIndexKey) const { return m_points.Item(vntIndexKey); }
+    int16_t Index() const { return m_points.Index(); }
+    void setIndex(int16_t index) { m_points.setIndex(index); }
+    // The Points fragment "freqRatio" at three TABs; empty without points.
+    QString xml() const;
+    // `oNode` is the Points element. Raises to the caller.
+    void LoadXML(const pugi::xml_node& oNode);
+    QString getRS485Points(bool emulatorMode) const;
+    bool LoadRS485Points(const QString& sPoints) {
+        return m_points.LoadRS485Points(sPoints, QStringLiteral("FreqRatio:LoadRS485Points"));
+    }
+    void LoadRecordset(const HistoryRow& Rs, QSqlDatabase& conn);
+    // True when the error settings and every point were written.
+    bool saveToDb(HistoryRow& Rs, QSqlDatabase& conn);
+    // Count and the points, no separators; empty without points.
+    QString toString() const;
+    QString toStringDelimited(const QString& sColDelim, const QString& sRowDelim) const {
+        return m_points.toStringDelimited(sColDelim, sRowDelim);
+    }
+    QString PointToStringDelimited(const QString& sColDelim) {
+        return m_points.PointToStringDelimited(sColDelim);
+    }
+    void Clear() { m_points.Clear(); }
+
+    double ErrorOutputFreq() const { return m_errorOutputFreq; }
+    void setErrorOutputFreq(double value) { m_errorOutputFreq = value; }
+    double ErrorDisplayPercent() const { return m_errorDisplayPercent; }
+    void setErrorDisplayPercent(double value) { m_errorDisplayPercent = value; }
+
+private:
+    PointTable m_points;
+    double m_errorRange = 0;
+    double m_errorTimer = 0;
+    double m_errorOutputFreq = 0;
+    double m_errorDisplayPercent = 0;
+};
+
+}  // namespace zeq

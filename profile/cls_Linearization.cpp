@@ -1,0 +1,239 @@
+#include "profile/cls_Linearization.h"
+
+#include "common/ValueText.h"
+#include "common/modGUID.h"
+#include "profile/ErrorTrap.h"
+#include "profile/RowValue.h"
+#include "profile/XmlValue.h"
+
+namespace zeq {
+
+namespace {
+
+const QString kCrLf = QStringLiteral("\r\n");
+
+QString number(double value) { return ValueText::fromDouble(value); }
+QString decimal(auto value) { return QString::number(static_cast<int32_t>(value)); }
+
+template <typename T>
+std::shared_ptr<T> orFresh(std::shared_ptr<T> part, std::shared_ptr<T> (*fresh)()) {
+    return part ? std::move(part) : fresh();
+}
+
+template <typename T>
+std::shared_ptr<T> fresh() {
+    return std::make_shared<T>();
+}
+
+// The element's text as a number and its "EU" attribute as an integer: both are required.
+template <typename Value, typename Unit>
+void readWithUnit(const pugi::xml_node& oL, const QString& query, Value& value, Unit& unit) {
+    QString eu = QStringLiteral("EU"), none;
+    const auto text = modGUID::xmlReadValue(oL, query, eu, none);
+    if constexpr (std::is_same_v<Value, double>)
+        value = text ? ValueText::toDouble(*text) : 0.0;
+    else
+        value = static_cast<Value>(text ? ValueText::toInt32(*text) : 0);
+    unit = static_cast<Unit>(ValueText::toInt32(eu));
+}
+
+}  // namespace
+
+cls_Linearization::cls_Linearization()
+    : m_rotorA(fresh<zeq::RotorA>()),
+      m_rotorB(fresh<zeq::RotorB>()),
+      m_rotorSum(newRotorSum()),
+      m_freqRatio(fresh<zeq::FreqRatio>()),
+      m_pressure(fresh<cls_Pressure>()),
+      m_pressureDiff(fresh<cls_PressureDiff>()),
+      m_cFactor(newCFactor()),
+      m_genericGrid(newGenericGrid()) {}
+
+std::shared_ptr<cls_Grid> cls_Linearization::newRotorSum() {
+    return std::make_shared<cls_Grid>(QStringLiteral("RotorSum"), QStringLiteral("RotorSum"));
+}
+std::shared_ptr<cls_Grid> cls_Linearization::newCFactor() {
+    return std::make_shared<cls_Grid>(QStringLiteral("cfactor"), QStringLiteral("cfactor"));
+}
+std::shared_ptr<cls_Grid> cls_Linearization::newGenericGrid() {
+    return std::make_shared<cls_Grid>(QStringLiteral("GenGrid"), QStringLiteral("GenGrid"));
+}
+
+void cls_Linearization::setGenericGrid(std::shared_ptr<cls_Grid> grid) {
+    m_genericGrid = orFresh(std::move(grid), &newGenericGrid);
+}
+void cls_Linearization::setCFactor(std::shared_ptr<cls_Grid> grid) {
+    m_cFactor = orFresh(std::move(grid), &newCFactor);
+}
+void cls_Linearization::setRotorB(std::shared_ptr<zeq::RotorB> rotor) {
+    m_rotorB = orFresh(std::move(rotor), &fresh<zeq::RotorB>);
+}
+void cls_Linearization::setRotorA(std::shared_ptr<zeq::RotorA> rotor) {
+    m_rotorA = orFresh(std::move(rotor), &fresh<zeq::RotorA>);
+}
+void cls_Linearization::setRotorSum(std::shared_ptr<cls_Grid> grid) {
+    m_rotorSum = orFresh(std::move(grid), &newRotorSum);
+}
+void cls_Linearization::setFreqRatio(std::shared_ptr<zeq::FreqRatio> table) {
+    m_freqRatio = orFresh(std::move(table), &fresh<zeq::FreqRatio>);
+}
+void cls_Linearization::setPressure(std::shared_ptr<cls_Pressure> table) {
+    m_pressure = orFresh(std::move(table), &fresh<cls_Pressure>);
+}
+void cls_Linearization::setPressureDiff(std::shared_ptr<cls_PressureDiff> table) {
+    m_pressureDiff = orFresh(std::move(table), &fresh<cls_PressureDiff>);
+}
+
+QString cls_Linearization::xml() const {
+    if (!trapErrors(QStringLiteral("cls_Linearization : xml"), [&] { buildXml(); })) return {};
+    return m_text.Value();
+}
+
+void cls_Linearization::buildXml() const {
+    using modGUID::Tab2, modGUID::Tab3, modGUID::Tab4, modGUID::xmlWriteElement;
+    m_text.Clear();
+    m_text.Append(Tab2 + QStringLiteral("<Linearization>") + kCrLf);
+    m_text.Append(Tab3 + QStringLiteral("<ReferenceTemperature>") + number(m_referenceTemperature) +
+                  QStringLiteral("</ReferenceTemperature>") + kCrLf);
+    m_text.Append(Tab3 + QStringLiteral("<DualRotor>") + ValueText::fromBool(m_dualRotor) +
+                  QStringLiteral("</DualRotor>") + kCrLf);
+    m_text.Append(Tab3 + QStringLiteral("<Method EU='") + decimal(m_methodEU) +
+                  QStringLiteral("'>") + decimal(m_method) + QStringLiteral("</Method>") + kCrLf);
+    m_text.Append(Tab3 + QStringLiteral("<Alpha EU='") + decimal(m_alphaEU) + QStringLiteral("'>") +
+                  number(m_alpha) + QStringLiteral("</Alpha>") + kCrLf);
+    const auto rotor = [&](const char* name, const RotorLimits& limits) {
+        m_text.Append(Tab3 + QStringLiteral("<Rotor name='") + QLatin1String(name) +
+                      QStringLiteral("'>") + kCrLf);
+        m_text.Append(limits.xml());
+        m_text.Append(xmlWriteElement(number(limits.MinHz()), QStringLiteral("Min"), Tab4));
+        m_text.Append(xmlWriteElement(number(limits.MaxHz()), QStringLiteral("Max"), Tab4));
+        m_text.Append(Tab3 + QStringLiteral("</Rotor>") + kCrLf);
+    };
+    rotor("A", *m_rotorA);
+    rotor("B", *m_rotorB);
+    m_text.Append(Tab3 + QStringLiteral("<Rotor name='Sum'>") + kCrLf);
+    m_text.Append(m_rotorSum->xml());
+    m_text.Append(Tab3 + QStringLiteral("</Rotor>") + kCrLf);
+    m_text.Append(Tab3 + QStringLiteral("<Rotor name='FreqRatio'>") + kCrLf);
+    m_text.Append(m_freqRatio->xml());
+    m_text.Append(xmlWriteElement(number(m_freqRatio->ErrorRange()), "ErrorRange", Tab4));
+    m_text.Append(xmlWriteElement(number(m_freqRatio->ErrorTimer()), "ErrorTimer", Tab4));
+    m_text.Append(xmlWriteElement(number(m_freqRatio->ErrorOutputFreq()), "ErrorOutputFreq", Tab4));
+    m_text.Append(
+        xmlWriteElement(number(m_freqRatio->ErrorDisplayPercent()), "ErrorDisplayPercent", Tab4));
+    m_text.Append(Tab3 + QStringLiteral("</Rotor>") + kCrLf);
+    m_text.Append(m_pressure->xml() + kCrLf);
+    m_text.Append(m_pressureDiff->xml() + kCrLf);
+    m_text.Append(m_cFactor->xml() + kCrLf);
+    m_text.Append(m_genericGrid->xml() + kCrLf);
+    m_text.Append(Tab2 + QStringLiteral("</Linearization>") + kCrLf);
+}
+
+void cls_Linearization::LoadXML(const pugi::xml_node& oL) {
+    trapErrors(QStringLiteral("Linearization:LoadXML"), [&] {
+        m_dualRotor = XmlValue::toBool(oL, QStringLiteral("DualRotor"));
+        m_referenceTemperature = XmlValue::toDouble(oL, QStringLiteral("ReferenceTemperature"));
+        readWithUnit(oL, QStringLiteral("Method"), m_method, m_methodEU);
+        readWithUnit(oL, QStringLiteral("Alpha"), m_alpha, m_alphaEU);
+        loadRotors(oL);
+        loadTables(oL);
+    });
+}
+
+void cls_Linearization::loadRotors(const pugi::xml_node& oL) {
+    const auto limits = [&](RotorLimits& rotor, const char* query) {
+        const pugi::xml_node element = oL.select_node(query).node();
+        if (!element) return;
+        rotor.setMinHz(XmlValue::toDouble(element, QStringLiteral("Min")));
+        rotor.setMaxHz(XmlValue::toDouble(element, QStringLiteral("Max")));
+    };
+    m_rotorA = fresh<zeq::RotorA>();
+    limits(*m_rotorA, "Rotor[@name='A']");
+    m_rotorB = fresh<zeq::RotorB>();
+    limits(*m_rotorB, "Rotor[@name='B']");
+}
+
+void cls_Linearization::loadTables(const pugi::xml_node& oL) {
+    const auto loadGrid = [](cls_Grid& grid, const pugi::xml_node& node, const char* query) {
+        if (const pugi::xml_node points = XmlValue::filledChild(node, query)) grid.LoadXML(points);
+    };
+    m_rotorSum = newRotorSum();
+    loadGrid(*m_rotorSum, oL.select_node("Rotor[@name='Sum']").node(),
+             "Points[@name='rotorSum' or @name='RotorSum']");
+
+    m_freqRatio = fresh<zeq::FreqRatio>();
+    if (const pugi::xml_node ratio = oL.select_node("Rotor[@name='FreqRatio']").node()) {
+        m_freqRatio->setErrorRange(XmlValue::toDouble(ratio, QStringLiteral("ErrorRange")));
+        m_freqRatio->setErrorTimer(XmlValue::toDouble(ratio, QStringLiteral("ErrorTimer")));
+        m_freqRatio->setErrorOutputFreq(XmlValue::toDouble(ratio, QStringLiteral("ErrorOutputFreq")));
+        m_freqRatio->setErrorDisplayPercent(
+            XmlValue::toDouble(ratio, QStringLiteral("ErrorDisplayPercent")));
+        if (const pugi::xml_node points = XmlValue::filledChild(ratio, "Points[@name='freqRatio']"))
+            m_freqRatio->LoadXML(points);
+    }
+
+    m_pressure = fresh<cls_Pressure>();
+    if (const pugi::xml_node table = XmlValue::filledChild(oL, "Pressure")) m_pressure->LoadXML(table);
+    m_pressureDiff = fresh<cls_PressureDiff>();
+    if (const pugi::xml_node table = XmlValue::filledChild(oL, "PressureDiff"))
+        m_pressureDiff->LoadXML(table);
+
+    m_cFactor = newCFactor();
+    loadGrid(*m_cFactor, oL, "Points[@name='cfactor']");
+    m_genericGrid = newGenericGrid();
+    loadGrid(*m_genericGrid, oL, "Points[@name='GenGrid']");
+}
+
+void cls_Linearization::LoadRecordset(const HistoryRow& Rs, QSqlDatabase& conn) {
+    const bool columnsRead = trapErrors(QStringLiteral("Linearization:LoadRecordset"), [&] {
+        RowValue::read(Rs, QStringLiteral("DualRotor"), m_dualRotor);
+        RowValue::read(Rs, QStringLiteral("LinMethod"), m_method);
+        RowValue::read(Rs, QStringLiteral("LinEU"), m_methodEU);
+        RowValue::read(Rs, QStringLiteral("LinAlpha"), m_alpha);
+        RowValue::read(Rs, QStringLiteral("LinAlphaEU"), m_alphaEU);
+        RowValue::read(Rs, QStringLiteral("LinRefTemp"), m_referenceTemperature);
+    });
+    if (!columnsRead) return;
+    m_rotorA->LoadRecordset(Rs, conn);
+    m_rotorB->LoadRecordset(Rs, conn);
+    m_rotorSum->LoadRecordset(Rs, conn);
+    m_freqRatio->LoadRecordset(Rs, conn);
+    m_pressure->LoadRecordset(Rs, conn);
+    m_pressureDiff->LoadRecordset(Rs, conn);
+    m_cFactor->LoadRecordset(Rs, conn);
+    m_genericGrid->LoadRecordset(Rs, conn);
+}
+
+bool cls_Linearization::saveToDb(HistoryRow& Rs, QSqlDatabase& conn) {
+    const bool columnsWritten = trapErrors(QStringLiteral("Linearization:getSQL"), [&] {
+        Rs.setValue(QStringLiteral("DualRotor"), m_dualRotor);
+        Rs.setValue(QStringLiteral("LinMethod"), static_cast<int32_t>(m_method));
+        Rs.setValue(QStringLiteral("LinEU"), static_cast<int32_t>(m_methodEU));
+        Rs.setValue(QStringLiteral("LinAlpha"), m_alpha);
+        Rs.setValue(QStringLiteral("LinAlphaEU"), static_cast<int32_t>(m_alphaEU));
+        Rs.setValue(QStringLiteral("LinRefTemp"), m_referenceTemperature);
+    });
+    return columnsWritten && m_rotorA->saveToDb(Rs, conn) && m_rotorB->saveToDb(Rs, conn) &&
+           m_rotorSum->saveToDb(Rs, conn) && m_freqRatio->saveToDb(Rs, conn) &&
+           m_pressure->saveToDb(Rs, conn) && m_pressureDiff->saveToDb(Rs, conn) &&
+           m_cFactor->saveToDb(Rs, conn) && m_genericGrid->saveToDb(Rs, conn);
+}
+
+QString cls_Linearization::toString() const {
+    m_text.Clear();
+    m_text.Append(m_dualRotor ? QStringLiteral("1") : QStringLiteral("0"));
+    m_text.Append(decimal(m_method) + decimal(m_methodEU));
+    m_text.Append(number(m_alpha) + decimal(m_alphaEU) + number(m_referenceTemperature));
+    m_text.Append(number(m_rotorA->MinHz()) + number(m_rotorA->MaxHz()));
+    m_text.Append(number(m_rotorB->MinHz()) + number(m_rotorB->MaxHz()));
+    m_text.Append(decimal(m_rotorSum->Count()) + m_rotorSum->toStringDelimited(":", ""));
+    m_text.Append(number(m_freqRatio->ErrorRange()) + number(m_freqRatio->ErrorTimer()) +
+                  number(m_freqRatio->ErrorOutputFreq()) +
+                  number(m_freqRatio->ErrorDisplayPercent()));
+    m_text.Append(decimal(m_freqRatio->Count()) + m_freqRatio->toStringDelimited(":", ""));
+    m_text.Append(m_pressure->toStringDelimited(":", "") + m_pressureDiff->toStringDelimited(":", ""));
+    m_text.Append(m_cFactor->toStringDelimited(":", ""));
+    return m_text.Value();
+}
+
+}  // namespace zeq

@@ -1,0 +1,56 @@
+#pragma once
+
+#include <QSqlDatabase>
+#include <QString>
+#include <QStringList>
+#include <cstdint>
+#include <pugixml.hpp>
+
+#include "profile/HistoryRow.h"
+#include "profile/MeterEnums.h"
+#include "profile/PointTable.h"
+
+namespace zeq {
+
+// A meter's temperature input: the sensor kind, the unit and the table from reading to
+// temperature.
+class cls_TemperatureInput {
+public:
+    Temperature_EU EngineeringUnit() const { return m_engineeringUnit; }
+    void setEngineeringUnit(Temperature_EU unit) { m_engineeringUnit = unit; }
+    Temperature_Type InputType() const { return m_inputType; }
+    void setInputType(Temperature_Type type) { m_inputType = type; }
+
+    void Add(double X, double Y) { m_points.Add(X, Y); }
+    XYPoint Item(int16_t vntIndexKey) const { return m_points.Item(vntIndexKey); }
+    int32_t Count() const { return m_points.Count(); }
+    int16_t Index() const { return m_points.Index(); }
+    void setIndex(int16_t index) { m_points.setIndex(index); }
+
+    QString toString() const;
+    // Type, unit and count, then the point list.
+    QString toStringDelimited(const QString& sColDelim, const QString& sRowDelim) const;
+    QString PointToStringDelimited(const QString& sColDelim) {
+        return m_points.PointToStringDelimited(sColDelim);
+    }
+    // The "Temperature" element at two TABs.
+    QString xml() const;
+    // `oT` is the "Temperature" element or a Points element.
+    void LoadXML(const pugi::xml_node& oT);
+    QString getRS485(bool emulatorMode) const;
+    bool LoadRS485(const QStringList& arProfile, bool emulatorMode);
+    bool LoadRS485Points(const QString& sPoints) {
+        return m_points.LoadRS485Points(sPoints, QStringLiteral("TemperatureInput:LoadRS485Points"));
+    }
+    void LoadRecordset(const HistoryRow& Rs, QSqlDatabase& conn);
+    // True when the columns and every point were written.
+    bool saveToDb(HistoryRow& Rs, QSqlDatabase& conn);
+    void Clear() { m_points.Clear(); }
+
+private:
+    PointTable m_points;
+    Temperature_Type m_inputType{};
+    Temperature_EU m_engineeringUnit{};
+};
+
+}  // namespace zeq
