@@ -1,0 +1,186 @@
+#include "regression/RegressionFit.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <cmath>
+
+#include "common/AnsiFile.h"
+#include "tests/support/TestPaths.h"
+
+using namespace zeq;
+
+namespace {
+RegressionSeries xSeries(std::vector<double> values) { return {"Roshko", std::move(values)}; }
+
+// Y of `text` at every x with the given parameters: data made from a known model.
+RegressionSeries madeFrom(const QString& text, const std::vector<double>& x, const std::vector<double>& parameters) {
+    auto parsed = ModelFormula::parse(text);
+    RegressionSeries y{"Strouhal", {}};
+    for (double xi : x) y.values.push_back(parsed.formula->evaluate(xi, parameters));
+    return y;
+}
+
+std::vector<double> range(double from, double to, int count) {
+    std::vector<double> x;
+    for (int i = 0; i < count; ++i) x.push_back(from + (to - from) * i / (count - 1));
+    return x;
+}
+}  // namespace
+
+TEST(RegressionFit, RecoversTheParametersOfAKnownModel) {
+    struct Case {
+        const char* text;
+        std::vector<double> x;
+        std::vector<double> parameters;
+    } cases[] = {
+        {"a+b*x", range(0, 10, 8), {-2.5, 0.75}},
+        {"a+b*log(x)+c*log(x)^2", range(1000, 100000, 12), {1.2, -0.3, 0.04}},
+        {"a*exp(b*x)", range(0, 4, 10), {2.5, -0.7}},
+        {"a/(1+exp(-b*(x-c)))", range(-5, 10, 15), {3, 1.5, 2}},
+        {"a*x^b+c", range(1, 20, 10), {0.5, 1.7, -3}},
+    };
+    for (const Case& c : cases) {
+        RegressionFit fit(c.text);
+        ASSERT_TRUE(fit.fit(xSeries(c.x), madeFrom(c.text, c.x, c.parameters))) << c.text << ": "
+                                                                                  << fit.statusText().toStdString();
+        ASSERT_EQ(fit.parameters().size(), c.parameters.size());
+        for (std::size_t j = 0; j < c.parameters.size(); ++j) {
+            EXPECT_NEAR(fit.parameters()[j].value, c.parameters[j], 1e-9 * std::fabs(c.parameters[j])) << c.text;
+        }
+        EXPECT_NEAR(fit.statistics().r2, 1, 1e-12) << c.text;
+        EXPECT_GT(fit.numIterations(), 0) << c.text;
+        EXPECT_LE(fit.numIterations(), fit.maxIterations()) << c.text;
+    }
+}
+
+// A straight line through noisy points, against the closed-form least-squares figures.
+TEST(RegressionFit, StatisticsOfAStraightLine) {
+    const std::vector<double> x = {1, 2, 3, 4, 5, 6};
+    const std::vector<double> y = {2.1, 3.9, 6.2, 7.8, 10.1, 12.2};
+    const double n = 6, p = 2;
+    double mx = 0, my = 0;
+    for (int i = 0; i < 6; ++i) mx += x[i] / n, my += y[i] / n;
+    double sxx = 0, sxy = 0, sst = 0;
+    for (int i = 0; i < 6; ++i) {
+        sxx += (x[i] - mx) * (x[i] - mx);
+        sxy += (x[i] - mx) * (y[i] - my);
+        sst += (y[i] - my) * (y[i] - my);
+    }
+    const double b = sxy / sxx, a = my - b * mx;
+    double sse = 0, ssr = 0;
+    for (int i = 0; i < 6; ++i) {
+        sse += std::pow(y[i] - (a + b * x[i]), 2);
+        ssr += std::pow(a + b * x[i] - my, 2);
+    }
+    const double s = std::sqrt(sse / (n - p));
+    const double r2 = 1 - sse / sst;
+
+    RegressionFit fit("a+b*x");
+    ASSERT_TRUE(fit.fit({"X", x}, {"Y", y}));
+    const auto& st = fit.statistics();
+    auto near = [](double actual, double expected) { EXPECT_NEAR(actual, expected, 1e-9 * std::fabs(expected)); };
+    near(fit.parameters()[0].value, a);
+    near(fit.parameters()[1].value, b);
+    near(fit.parameters()[0].standardError, s * std::sqrt(1 / n + mx * mx / sxx));
+    near(fit.parameters()[1].standardError, s / std::sqrt(sxx));
+    near(st.sse, sse);
+    near(st.ssr, ssr);
+    near(st.sst, sst);
+    near(st.r2, r2);
+    near(st.r2Adjusted, 1 - (1 - r2) * (n - 1) / (n - p));
+    near(st.residualStandardError, s);
+    EXPECT_EQ(fit.numObservations(), 6);
+
+    const auto& tables = fit.resultTables();
+    ASSERT_EQ(tables.size(), 4u);
+    EXPECT_EQ(tables[0].name, "X");
+    EXPECT_EQ(tables[1].name, "Y");
+    EXPECT_EQ(tables[0].values, x);
+    EXPECT_EQ(tables[1].values, y);
+    for (int i = 0; i < 6; ++i) {
+        near(tables[3].values[i], a + b * x[i]);
+        EXPECT_NEAR(tables[2].values[i], y[i] - tables[3].values[i], 1e-12);
+    }
+    EXPECT_DOUBLE_EQ(tables[0].minimum(), 1);
+    EXPECT_DOUBLE_EQ(tables[0].maximum(), 6);
+
+    const double at[] = {0, 10};
+    const auto predicted = fit.predict(at);
+    near(predicted[0], a);
+    near(predicted[1], a + 10 * b);
+}
+
+TEST(RegressionFit, NotSolvedCases) {
+    using S = RegressionFit::Status;
+    struct Case {
+        const char* text;
+        std::vector<double> x;
+        std::vector<double> y;
+        S status;
+    } cases[] = {
+        {"a+b*x+c*x^2", {1, 2, 3}, {1, 2, 4}, S::TooFewObservations},  // as many points as parameters
+        {"a+b*x", {}, {}, S::TooFewObservations},
+        {"a+b*log(x)", {-1, 2, 3, 4}, {1, 2, 3, 4}, S::NotFinite},     // log of a negative
+        {"a*b*x", {1, 2, 3, 4}, {2, 4, 6, 8}, S::Singular},             // a and b inseparable
+        {"a+b*x", {2, 2, 2, 2}, {1, 2, 3, 4}, S::Singular},             // one x only
+        {"a+b*", {1, 2, 3}, {1, 2, 3}, S::ModelNotParsed},
+        {"2*x", {1, 2, 3}, {1, 2, 3}, S::NoParameters},
+        {"a+b*x", {1, 2, 3}, {1, 2}, S::SeriesLengthsDiffer},
+    };
+    for (const Case& c : cases) {
+        RegressionFit fit(c.text);
+        EXPECT_FALSE(fit.fit({"X", c.x}, {"Y", c.y})) << c.text;
+        EXPECT_EQ(fit.status(), c.status) << c.text << ": " << fit.statusText().toStdString();
+        EXPECT_FALSE(fit.isSolved());
+        EXPECT_TRUE(fit.resultTables().empty()) << c.text;
+    }
+}
+
+TEST(RegressionFit, IterationLimit) {
+    const std::vector<double> x = range(0, 4, 10);
+    const RegressionSeries y = madeFrom("a*exp(b*x)", x, {25, -1.3});
+    RegressionFit fit("a*exp(b*x)");
+    fit.setMaxIterations(2);
+    EXPECT_FALSE(fit.fit(xSeries(x), y));
+    EXPECT_EQ(fit.status(), RegressionFit::Status::IterationLimit);
+    EXPECT_EQ(fit.numIterations(), 2);
+
+    fit.setMaxIterations(250);
+    EXPECT_TRUE(fit.fit(xSeries(x), y));  // a later fit replaces the outcome
+    EXPECT_LT(fit.numIterations(), 250);
+}
+
+TEST(RegressionFit, SettingsReadBackAsSet) {
+    RegressionFit fit("a*x");
+    fit.setMaxIterations(250);
+    fit.setMaxUnchangedIterations(10);
+    fit.setTolerance(1E-15);
+    EXPECT_EQ(fit.maxIterations(), 250);
+    EXPECT_EQ(fit.maxUnchangedIterations(), 10);
+    EXPECT_EQ(fit.tolerance(), 1E-15);
+}
+
+TEST(RegressionFit, PredictionBeforeAFitUsesTheStartValues) {
+    RegressionFit fit("a+b*x");
+    const double at[] = {2};
+    EXPECT_DOUBLE_EQ(fit.predict(at)[0], 3);
+    EXPECT_TRUE(std::isnan(RegressionFit("a+").predict(at)[0]));
+}
+
+TEST(RegressionFit, LogOfAnUnsolvedFit) {
+    RegressionFit fit("a+b*log(x)");
+    fit.fit({"X", {-1, 2, 3}}, {"Y", {1, 2, 3}});
+    const QString path = QDir(test::freshFolder()).filePath("log.txt");
+    ASSERT_TRUE(fit.saveLog(path));
+    const auto text = AnsiFile::read(path);
+    ASSERT_TRUE(text);
+    EXPECT_TRUE(text->startsWith("Regression log\r\nModel: Y = a+b*log(x)\r\nParameters: a, b\r\n"));
+    EXPECT_TRUE(text->contains("Result: The model is not finite at the data\r\n"));
+    ASSERT_TRUE(fit.saveLog(path));  // replaced, not appended
+    EXPECT_EQ(AnsiFile::read(path), text);
+    QString error;
+    EXPECT_FALSE(fit.saveLog(QDir(test::freshFolder()).filePath("no/such/log.txt"), &error));
+    EXPECT_FALSE(error.isEmpty());
+}
