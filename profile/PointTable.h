@@ -36,6 +36,8 @@ public:
     int16_t Index() const { return m_index; }
     void setIndex(int16_t index) { m_index = index; }
     int16_t Capacity() const { return m_capacity; }
+    // A copy of the whole storage, slots 0 to the capacity (also those beyond Count).
+    QList<XYPoint> Rows() const { return m_slots; }
     // No points, cursor 0; the storage stays.
     void Clear();
 
