@@ -1,0 +1,61 @@
+#pragma once
+
+#include <QSqlDatabase>
+#include <QString>
+#include <QStringList>
+#include <cstdint>
+#include <pugixml.hpp>
+
+#include "profile/HistoryRow.h"
+#include "profile/MeterEnums.h"
+#include "profile/PointTable.h"
+
+namespace zeq {
+
+// The device's board temperature input: a temperature unit and a point table. Its profile-row
+// column is PCBTempInputEU, its child table PCBTemperature.
+class PCB_TemperatureInput {
+public:
+    PCB_TemperatureInput() = default;
+
+    Temperature_EU EngineeringUnit() const { return m_engineeringUnit; }
+    void setEngineeringUnit(Temperature_EU unit) { m_engineeringUnit = unit; }
+
+    void Add(double X, double Y) { m_points.Add(X, Y); }
+    XYPoint Item(int16_t vntIndexKey) const { return m_points.Item(vntIndexKey); }
+    int32_t Count() const { return m_points.Count(); }
+    int16_t Index() const { return m_points.Index(); }
+    void setIndex(int16_t index) { m_points.setIndex(index); }
+    void Clear() { m_points.Clear(); }
+
+    // Unit, count, then X and Y of every point, no separators.
+    QString toString() const;
+    // The fingerprint: unit and count, then the numbered point list.
+    QString toStringDelimited(const QString& sColDelim, const QString& sRowDelim) const;
+    QString PointToStringDelimited(const QString& sColDelim) {
+        return m_points.PointToStringDelimited(sColDelim);
+    }
+    bool LoadRS485Points(const QString& sPoints);
+
+    // The PCBTemperature element at one TAB.
+    QString xml() const;
+    // The points are the Rows of the element's Points children (a Points element handed over
+    // has none); the cursor stays.
+    void LoadXML(const pugi::xml_node& oT);
+
+    QString getRS485(bool emulatorMode) const;
+    // Unit, then the table is emptied, then point count and points (element 1 is not read).
+    bool LoadRS485(const QStringList& arProfile, bool emulatorMode);
+
+    void LoadRecordset(const HistoryRow& Rs, QSqlDatabase& conn);
+    // True when the column and every point were written.
+    bool saveToDb(HistoryRow& Rs, QSqlDatabase& conn);
+
+private:
+    QString unitAndCount(const QString& delimiter) const;
+
+    PointTable m_points;
+    Temperature_EU m_engineeringUnit{0};
+};
+
+}  // namespace zeq
