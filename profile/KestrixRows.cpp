@@ -59,11 +59,6 @@ QString KestrixRows::nextMessage(const QString& separator) {
     return message;
 }
 
-void KestrixRows::startReceive(int16_t announced) {
-    m_count = 0;
-    m_cursor = announced;
-}
-
 bool KestrixRows::loadMessage(const QString& value) {
     if (value.isEmpty() || value == QStringLiteral("0")) return false;
     const qsizetype colon = value.indexOf(u':');

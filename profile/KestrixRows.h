@@ -27,13 +27,13 @@ public:
     // Index < 0 clears; 1 to Count removes that row; other indexes change nothing.
     void Delete(int16_t index = -1);
 
-    // The device transfer. Sending: startSend puts the cursor on the first row; each
-    // nextMessage gives "n<sep>row" (n from 0) and advances, an empty text past the last row.
-    void startSend() { m_cursor = 1; }
+    // The device transfer. Sending: with the cursor on row 1, each nextMessage gives
+    // "n<sep>row" (n from 0) and advances; an empty text past the last row.
+    void setSendCursor(int16_t cursor) { m_cursor = cursor; }
     QString nextMessage(const QString& separator);
-    // Receiving: startReceive empties the list (room kept) and stores the announced number as
-    // the cursor; each loadMessage appends the text after the first ":" of "n:row".
-    void startReceive(int16_t announced);
+    // Receiving: emptyForReceive empties the list (room kept); each loadMessage appends the
+    // text after the first ":" of "n:row".
+    void emptyForReceive() { m_count = 0; }
     bool loadMessage(const QString& value);
 
 private:

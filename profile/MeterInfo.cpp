@@ -1,7 +1,12 @@
 #include "profile/MeterInfo.h"
 
+#include "common/ValueText.h"
 #include "common/VbError.h"
 #include "common/modGUID.h"
+#include "profile/ErrorTrap.h"
+#include "profile/cls_Fluid.h"
+#include "profile/cls_Linearization.h"
+#include "profile/cls_TemperatureInput.h"
 #include "profile/enuReportMask.h"
 
 namespace zeq {
@@ -91,9 +96,16 @@ QList<udtReportItem> withDefinedRows(QList<udtReportItem> rows, int16_t upperBou
     return rows;
 }
 
+QString flagText(bool on) { return on ? QStringLiteral("1") : QStringLiteral("0"); }
+
 }  // namespace
 
-MeterInfo::MeterInfo() { setOldReportStyle(true); }
+MeterInfo::MeterInfo()
+    : m_linearization(std::make_shared<cls_Linearization>()),
+      m_fluid(std::make_shared<cls_Fluid>()),
+      m_temperatureInput(std::make_shared<cls_TemperatureInput>()) {
+    setOldReportStyle(true);
+}
 
 QString MeterInfo::IDinZEQ() const {
     QString id = m_idInZEQ;
@@ -152,6 +164,118 @@ void MeterInfo::setOldReportStyle(bool value) {
 
 QString MeterInfo::ReportMasks() const {
     return ReportTable::maskText(ReportTable::bits(ReportMask1()), ReportTable::bits(ReportMask2()));
+}
+
+QString MeterInfo::xml() {
+    QString text;
+    trapErrors(QStringLiteral("MeterInfo:xml"), [&] {
+        m_builder.Clear();
+        m_builder.Append(modGUID::Tab1 + QStringLiteral("<MeterInfo>\r\n"));
+        const auto element = [this](const QString& value, const QString& tag) {
+            m_builder.Append(modGUID::xmlWriteElement(value, tag, modGUID::Tab2));
+        };
+        element(m_idInZEQ, QStringLiteral("MeterIDinZEQ"));
+        element(m_modelNumber, QStringLiteral("MeterModelNumber"));
+        element(m_serialNumber, QStringLiteral("MeterSerialNumber"));
+        element(Comment_All(), QStringLiteral("Comment"));
+        element(ValueText::fromInt(m_meterType), QStringLiteral("MeterType"));
+        element(ReportMasks(), QStringLiteral("ReportMask"));
+        for (const udtReportItem& row : m_report.rows()) {
+            element(flagText(row.Enabled), QStringLiteral("Report") + row.XMLBaseName);
+            element(row.Value, QStringLiteral("Status") + row.XMLBaseName);
+        }
+        m_builder.Append(m_linearization->xml());
+        m_builder.Append(m_fluid->xml());
+        m_builder.Append(m_temperatureInput->xml());
+        m_builder.Append(modGUID::Tab1 + QStringLiteral("</MeterInfo>\r\n"));
+        text = m_builder.Value();
+    });
+    return text;
+}
+
+void MeterInfo::LoadXML(const pugi::xml_node& oMI) {
+    trapErrors(QStringLiteral("MeterInfo:LoadXML"), [&] {
+        const auto read = [&oMI](const QString& name) { return modGUID::xmlReadValue(oMI, name); };
+        setIDinZEQ(read(QStringLiteral("MeterIDinZEQ")).value_or(QString()));
+        m_modelNumber = read(QStringLiteral("MeterModelNumber")).value_or(QString());
+        m_serialNumber = read(QStringLiteral("MeterSerialNumber")).value_or(QString());
+        setComment_All(read(QStringLiteral("Comment")).value_or(QString()));
+        const std::optional<QString> type = read(QStringLiteral("MeterType"));
+        m_meterType = type ? ValueText::toInt16(*type) : int16_t(0);
+        setReportMasks(read(QStringLiteral("ReportMask")).value_or(QString()));
+        for (int16_t i = 0; i <= m_report.upperBound(); ++i) {
+            const QString base = m_report.rows()[i].XMLBaseName;
+            const std::optional<QString> flag = read(QStringLiteral("Report") + base);
+            m_report.setEnabledOnly(i, flag && ValueText::toBool(*flag));
+            m_report.setValue(i, read(QStringLiteral("Status") + base).value_or(QString()));
+        }
+        if (const pugi::xml_node lin = oMI.child("Linearization")) m_linearization->LoadXML(lin);
+        if (const pugi::xml_node temp = oMI.child("Temperature")) m_temperatureInput->LoadXML(temp);
+        if (const pugi::xml_node fluid = oMI.child("Fluid")) m_fluid->LoadXML(fluid);
+    });
+}
+
+bool MeterInfo::saveToDb(int32_t iPID, HistoryRow& Rs, QSqlDatabase& conn) {
+    bool partsSaved = false;
+    const bool saved = trapErrors(QStringLiteral("MeterInfo:saveToDb"), [&] {
+        m_iD = ValueText::roundToInt16(double(Rs.id()));
+        Rs.setValue(QStringLiteral("profileID"), iPID);
+        Rs.setValue(QStringLiteral("meterIDinZEQ"), m_idInZEQ);
+        Rs.setValue(QStringLiteral("MeterModelNumber"), m_modelNumber);
+        Rs.setValue(QStringLiteral("MeterSerialNumber"), m_serialNumber);
+        Rs.setValue(QStringLiteral("Comment"), Comment_All());
+        Rs.setValue(QStringLiteral("MeterType"), m_meterType);
+        Rs.setValue(QStringLiteral("ReportMask"), ReportMasks());
+        for (const udtReportItem& row : m_report.rows()) {
+            Rs.setValue(QStringLiteral("Report") + row.XMLBaseName, row.Enabled);
+            Rs.setValue(QStringLiteral("Status") + row.XMLBaseName, row.Value);
+        }
+        partsSaved = m_linearization->saveToDb(Rs, conn) && m_fluid->saveToDb(Rs, conn) &&
+                     m_temperatureInput->saveToDb(Rs, conn);
+        Rs.update(conn);
+    });
+    return saved && partsSaved;
+}
+
+void MeterInfo::LoadRecordset(int32_t, const HistoryRow& Rs, QSqlDatabase& conn) {
+    trapErrors(QStringLiteral("MeterInfo:LoadRecordset"), [&] {
+        const auto withValue = [&Rs](const QString& column, const auto& store) {
+            if (const std::optional<QVariant> v = Rs.value(column)) store(*v);
+        };
+        withValue(QStringLiteral("MeterModelNumber"), [this](const QVariant& v) { m_modelNumber = v.toString(); });
+        withValue(QStringLiteral("MeterSerialNumber"), [this](const QVariant& v) { m_serialNumber = v.toString(); });
+        withValue(QStringLiteral("Comment"), [this](const QVariant& v) { setComment_All(v.toString()); });
+        withValue(QStringLiteral("MeterType"), [this](const QVariant& v) {
+            m_meterType = ValueText::toInt16(v.toString());
+        });
+        withValue(QStringLiteral("meterIDinZEQ"), [this](const QVariant& v) { setIDinZEQ(v.toString()); });
+        withValue(QStringLiteral("ReportMask"), [this](const QVariant& v) { setReportMasks(v.toString()); });
+        for (int16_t i = 0; i <= m_report.upperBound(); ++i) {
+            const QString base = m_report.rows()[i].XMLBaseName;
+            withValue(QStringLiteral("Report") + base, [this, i](const QVariant& v) {
+                m_report.setEnabledOnly(i, ValueText::toBool(v.toString()));
+            });
+            withValue(QStringLiteral("Status") + base, [this, i](const QVariant& v) {
+                m_report.setValue(i, v.toString());
+            });
+        }
+        m_linearization->LoadRecordset(Rs, conn);
+        m_fluid->LoadRecordset(Rs, conn);
+        m_temperatureInput->LoadRecordset(Rs, conn);
+    });
+}
+
+QString MeterInfo::toString() {
+    m_builder.Clear();
+    m_builder.Append(m_modelNumber + m_serialNumber + m_idInZEQ);
+    for (int i = 0; i < 4; ++i) m_builder.Append(QString::number(i) + u':' + m_comments[size_t(i)]);
+    m_builder.Append(ValueText::fromInt(m_meterType));
+    for (const udtReportItem& row : m_report.rows()) m_builder.Append(flagText(row.Enabled));
+    m_builder.Append(ReportMasks());
+    m_builder.Append(m_linearization->toString());
+    if (m_idInZEQ == QStringLiteral("01")) m_builder.Append(m_fluid->toString());
+    m_builder.Append(m_temperatureInput->toStringDelimited(QStringLiteral(":"), QString()));
+    return m_builder.Value();
 }
 
 }  // namespace zeq

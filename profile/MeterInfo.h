@@ -1,14 +1,22 @@
 #pragma once
 
+#include <QSqlDatabase>
 #include <QString>
 #include <array>
 #include <cstdint>
+#include <memory>
+#include <pugixml.hpp>
 
 #include "common/cStringHandler.h"
+#include "profile/HistoryRow.h"
 #include "profile/ReportTable.h"
 #include "profile/udtReportItem.h"
 
 namespace zeq {
+
+class cls_Fluid;
+class cls_Linearization;
+class cls_TemperatureInput;
 
 // One meter of a profile: identity, four comment lines of up to 80 characters, its report
 // table with the two report masks (25 rows in the old report style, 39 in the new), and its
@@ -27,6 +35,16 @@ public:
     int16_t MeterType() const { return m_meterType; }
     void setMeterType(int16_t value) { m_meterType = value; }
 
+    // The owned parts; a caller may put its own in place.
+    const std::shared_ptr<cls_Linearization>& Linearization() const { return m_linearization; }
+    void setLinearization(std::shared_ptr<cls_Linearization> part) { m_linearization = std::move(part); }
+    const std::shared_ptr<cls_Fluid>& Fluid() const { return m_fluid; }
+    void setFluid(std::shared_ptr<cls_Fluid> part) { m_fluid = std::move(part); }
+    const std::shared_ptr<cls_TemperatureInput>& TemperatureInput() const { return m_temperatureInput; }
+    void setTemperatureInput(std::shared_ptr<cls_TemperatureInput> part) {
+        m_temperatureInput = std::move(part);
+    }
+
     // The meter's id in the device; a one-character id gets a leading "0".
     QString IDinZEQ() const;
     void setIDinZEQ(const QString& value);
@@ -43,6 +61,22 @@ public:
     // "c:line" for the line at the cursor c, then the cursor advances. A cursor outside 0 to 3
     // raises Subscript out of range.
     QString rs485Comment();
+
+    // The <MeterInfo> element at one TAB; empty (after "Error in MeterInfo:xml") on a failure.
+    QString xml();
+    // Fills the meter from a <MeterInfo> element; the report style must be set first. A failure
+    // shows "Error in MeterInfo:LoadXML" and leaves the rest unread.
+    void LoadXML(const pugi::xml_node& oMI);
+    // `Rs` is the meter's new row in table "meter" (HistoryRow::insertNew); the meter and its
+    // parts write their columns and child rows keyed by its id, then the meter stores the row
+    // and iD holds its id. False after "Error in MeterInfo:saveToDb" or a part's own message:
+    // the caller's transaction must then be rolled back.
+    bool saveToDb(int32_t iPID, HistoryRow& Rs, QSqlDatabase& conn);
+    // Fills the meter and its parts from a stored meter row; a column holding no value is
+    // skipped. Another failure shows "Error in MeterInfo:LoadRecordset" and ends the load.
+    void LoadRecordset(int32_t iPID, const HistoryRow& Rs, QSqlDatabase& conn);
+    // The fingerprint, part of the profile checksum; only meter "01" adds its fluid.
+    QString toString();
 
     // Report table (row indexes are enuReportList's meter rows).
     bool OldReportStyle() const { return m_oldReportStyle; }
@@ -80,6 +114,9 @@ private:
     int16_t m_commentIndex = 0;
     bool m_oldReportStyle = false;
     ReportTable m_report{ReportTable::MaskOverflow::Skip};
+    std::shared_ptr<cls_Linearization> m_linearization;
+    std::shared_ptr<cls_Fluid> m_fluid;
+    std::shared_ptr<cls_TemperatureInput> m_temperatureInput;
     cStringHandler m_builder;
 };
 

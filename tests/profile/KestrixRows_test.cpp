@@ -56,7 +56,7 @@ TEST(KestrixRows, DeleteClosesTheGap) {
     EXPECT_EQ(rows.Get(0).trimmed(), "b");
     rows.Delete(2);
     EXPECT_EQ(rows.Get(-1).trimmed(), "b");
-    rows.startSend();
+    rows.setSendCursor(1);
     rows.Delete(-1);
     EXPECT_EQ(rows.Count(), 0);
     EXPECT_EQ(rows.sendCursor(), 0);
@@ -68,7 +68,7 @@ TEST(KestrixRows, SendsRowsNumberedFromZero) {
     EXPECT_EQ(rows.nextMessage(":"), "");
     rows.Set("first");
     rows.Set("second");
-    rows.startSend();
+    rows.setSendCursor(1);
     EXPECT_EQ(rows.nextMessage(":"), "0:first" + blanks(75));
     EXPECT_EQ(rows.nextMessage(":"), "1:second" + blanks(74));
     EXPECT_EQ(rows.nextMessage(":"), "");
@@ -87,7 +87,7 @@ TEST(KestrixRows, ReceivesTheTextAfterTheFirstColon) {
     };
     for (const Case& c : cases) {
         KestrixRows rows(80);
-        rows.startReceive(4);
+        rows.emptyForReceive();
         EXPECT_EQ(rows.loadMessage(c.value), c.stored) << c.value;
         EXPECT_EQ(rows.Count(), c.stored ? 1 : 0) << c.value;
         if (c.stored) {
@@ -96,13 +96,14 @@ TEST(KestrixRows, ReceivesTheTextAfterTheFirstColon) {
     }
 }
 
-TEST(KestrixRows, StartReceiveEmptiesButKeepsRoom) {
+TEST(KestrixRows, EmptyForReceiveKeepsRoom) {
     KestrixRows rows(80);
     rows.Set("old");
-    rows.startReceive(2);
+    rows.emptyForReceive();
     EXPECT_EQ(rows.Count(), 0);
     EXPECT_EQ(rows.Room(), 20);
-    EXPECT_EQ(rows.sendCursor(), 2);
+    rows.loadMessage("0:new");
+    EXPECT_EQ(rows.Get(0).trimmed(), "new");
 }
 
 }  // namespace
