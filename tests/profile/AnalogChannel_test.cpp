@@ -184,6 +184,19 @@ TYPED_TEST(AnalogChannelTest, EachTableHasItsOwnCursor) {
     EXPECT_EQ(c.Item(1).X, "10");  // the storage stays
 }
 
+TYPED_TEST(AnalogChannelTest, PointPastTheSixteenBitLimitIsReported) {
+    typename TypeParam::Channel c;
+    for (int i = 0; i < 32705; ++i) {
+        c.Add(1, 2);
+        c.Add_Cal(3, 4);
+    }
+    RecordingNotifier notes;
+    EXPECT_FALSE(c.LoadRS485Points("0:1:2"));
+    EXPECT_FALSE(c.LoadRS485Points_Cal("0:3:4"));
+    EXPECT_EQ(notes.messages(), QStringList({this->text("LoadRS485Points", "Overflow"),
+                                             this->text("LoadRS485Points_Cal", "Overflow")}));
+}
+
 TYPED_TEST(AnalogChannelTest, ElementIsWrittenByteForByte) {
     EXPECT_EQ(typename TypeParam::Channel().xml(), TypeParam::emptyXml);
     EXPECT_EQ(this->example(4).xml(), TypeParam::exampleXml);

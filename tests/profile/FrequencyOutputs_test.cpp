@@ -49,6 +49,17 @@ TEST(FrequencyOutputs, NewChannelAndItsGrowth) {
     for (int16_t i = 1; i <= 6; ++i) EXPECT_EQ(f.Item(i).Y, QString::number(10 * i));
 }
 
+TEST(FrequencyOutputs, PointPastTheSixteenBitLimitIsReported) {
+    FrequencyOutputs f;
+    for (int i = 0; i < 32705; ++i) f.Add(1, 2);  // capacity 5 + 327 * 100
+    EXPECT_THROW(f.Add(1, 2), VbError);
+    RecordingNotifier notes;
+    EXPECT_FALSE(f.LoadRS485Points("0:1:2"));
+    EXPECT_EQ(notes.messages(),
+              QStringList{"Error in FrequencyOutput:LoadRS485Points\r\nOverflow"});
+    EXPECT_EQ(f.Count(), 32705);
+}
+
 TEST(FrequencyOutputs, Fingerprints) {
     FrequencyOutputs empty;
     empty.setEngineeringUnit(Output_EU::output_Fahrenheit);

@@ -45,6 +45,15 @@ TEST(PCB_TemperatureInput, NewInputAndItsGrowth) {
     EXPECT_EQ(t.Item(201).X, "201");
 }
 
+TEST(PCB_TemperatureInput, PointPastTheSixteenBitLimitIsReported) {
+    PCB_TemperatureInput t;
+    for (int i = 0; i < 32700; ++i) t.Add(1, 2);
+    RecordingNotifier notes;
+    EXPECT_FALSE(t.LoadRS485Points("0:1:2"));
+    EXPECT_EQ(notes.messages(),
+              QStringList{"Error in PCBTemperatureInput:LoadRS485Points\r\nOverflow"});
+}
+
 TEST(PCB_TemperatureInput, Fingerprints) {
     PCB_TemperatureInput t;
     t.setEngineeringUnit(Temperature_EU::Celsius);
