@@ -41,6 +41,14 @@ TEST(cls_TemperatureInput, Fingerprints) {
     EXPECT_EQ(sample().getRS485(false), "2}1}2}10,100}20,200}");
 }
 
+TEST(cls_TemperatureInput, ValuesLeaveAsStored) {
+    cls_TemperatureInput t;
+    t.Add(1.5e-8, 2);
+    EXPECT_TRUE(t.xml().contains("<Row index='1' x='1.5E-08' y='2'/>"));
+    t.setIndex(1);
+    EXPECT_EQ(t.PointToStringDelimited(":"), "0:1.5E-08:2");
+}
+
 TEST(cls_TemperatureInput, ReadsItsElementBack) {
     struct Case {
         const char* xml;
