@@ -32,6 +32,14 @@ void fill(FlexGrid& grid, int rows, int cols) {
             grid.setTextMatrix(r, c, QString("%1,%2").arg(r).arg(c));
 }
 
+// A filled grid on screen, so positions and scrolling are real.
+bool showFilled(FlexGrid& grid, int rows, int cols, QSize size) {
+    fill(grid, rows, cols);
+    grid.resize(size);
+    grid.show();
+    return QTest::qWaitForWindowExposed(&grid);
+}
+
 void select(FlexGrid& grid, int row, int col, int rowSel, int colSel) {
     grid.setRow(row);
     grid.setCol(col);
@@ -282,12 +290,9 @@ TEST(FlexGrid, ColumnWidthsAndData) {
 
 TEST(FlexGrid, CellRectangleOfTheCurrentCell) {
     FlexGrid grid;
-    fill(grid, 4, 3);
+    ASSERT_TRUE(showFilled(grid, 4, 3, QSize(400, 300)));
     grid.setColWidth(1, 1500);
     grid.setColWidth(2, 900);
-    grid.resize(400, 300);
-    grid.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&grid));
     grid.setRow(2);
     grid.setCol(2);
     EXPECT_EQ(grid.CellWidth(), 900);
@@ -300,10 +305,7 @@ TEST(FlexGrid, CellRectangleOfTheCurrentCell) {
 
 TEST(FlexGrid, UserSelectionReadsAsCurrentCellAndOtherCorner) {
     FlexGrid grid;
-    fill(grid, 8, 4);
-    grid.resize(500, 400);
-    grid.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&grid));
+    ASSERT_TRUE(showFilled(grid, 8, 4, QSize(500, 400)));
     QSignalSpy clicks(&grid, &FlexGrid::Click);
 
     QTest::mouseClick(grid.viewport(), Qt::LeftButton, {}, cellCentre(grid, 4, 2));
@@ -338,10 +340,7 @@ TEST(FlexGrid, UserSelectionReadsAsCurrentCellAndOtherCorner) {
 
 TEST(FlexGrid, OtherButtonsLeaveTheSelectionAndReachTheForm) {
     FlexGrid grid;
-    fill(grid, 8, 4);
-    grid.resize(500, 400);
-    grid.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&grid));
+    ASSERT_TRUE(showFilled(grid, 8, 4, QSize(500, 400)));
     grid.setRow(2);
     QSignalSpy downs(&grid, &FlexGrid::MouseDown);
     QSignalSpy ups(&grid, &FlexGrid::MouseUp);
@@ -362,10 +361,7 @@ TEST(FlexGrid, OtherButtonsLeaveTheSelectionAndReachTheForm) {
 
 TEST(FlexGrid, KeysAndScrolling) {
     FlexGrid grid;
-    fill(grid, 200, 3);
-    grid.resize(300, 200);
-    grid.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&grid));
+    ASSERT_TRUE(showFilled(grid, 200, 3, QSize(300, 200)));
     QSignalSpy keys(&grid, &FlexGrid::KeyDown);
     QSignalSpy scrolls(&grid, &FlexGrid::Scroll);
     grid.setRow(150);  // out of view: the grid scrolls
