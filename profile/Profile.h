@@ -160,7 +160,15 @@ public:
     static QString CheckSum_4Digit(const QString& sString);
     static QString HexPadded_0(int32_t iNumber);
 
+    // The profile XML document, the .tvp file (ProfileDocument). Merge is accepted and has no
+    // effect: every load replaces the contents, and a failed load leaves them unchanged.
+    bool LoadProfileFromXMLFile(const QString& sFileName, bool Merge = false);
+    bool LoadProfileFromXML(const QString& sXML, bool Merge = false);
+    bool SaveProfileToXMLfile(const QString& sFileName);
+    QString ProfileToXml();
+
 private:
+    friend class ProfileDocument;
     void touch() { m_dirty = true; }
 
     QString m_firmwareProgramChecksum;

@@ -1,0 +1,274 @@
+#include "profile/ProfileDocument.h"
+
+#include <QDateTime>
+#include <cstring>
+#include <iterator>
+#include <type_traits>
+
+#include "common/AnsiFile.h"
+#include "common/Notifier.h"
+#include "common/ValueText.h"
+#include "common/VbError.h"
+#include "common/XmlDocument.h"
+#include "common/cStringHandler.h"
+#include "common/modGUID.h"
+#include "profile/ErrorTrap.h"
+#include "profile/Profile.h"
+#include "profile/XmlValue.h"
+
+namespace zeq {
+
+namespace {
+
+const QString kCrLf = QStringLiteral("\r\n");
+
+QString dateText() {
+    return QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd'T'HH:mm:ss"));
+}
+
+// The date part of a "YYYYMMDDT..." text, days and months past their end carried over as the
+// date arithmetic of the stored files did; anything else is a type mismatch.
+QDate savedDateOf(const QString& text) {
+    bool okYear = false, okMonth = false, okDay = false;
+    const int year = text.mid(0, 4).toInt(&okYear);
+    const int month = text.mid(4, 2).toInt(&okMonth);
+    const int day = text.mid(6, 2).toInt(&okDay);
+    const QDate date = QDate(year, 1, 1).addMonths(month - 1).addDays(day - 1);
+    if (!okYear || !okMonth || !okDay || !date.isValid()) throw VbError::typeMismatch();
+    return date;
+}
+
+// A header value that fails its conversion is reported and read as its empty value, and the
+// reader goes on with the next one.
+template <typename Read>
+auto orEmpty(Read read) -> decltype(read()) {
+    try {
+        return read();
+    } catch (const std::exception& e) {
+        Notifier::reportError(QStringLiteral("Profile:xmlLoadProfile"), e);
+        if constexpr (!std::is_void_v<decltype(read())>) return {};
+    }
+}
+
+QString textOf(const pugi::xml_node& root, const QString& name) {
+    return modGUID::xmlReadValue(root, name).value_or(QString());
+}
+
+double doubleOf(const pugi::xml_node& root, const char* name) {
+    return orEmpty([&] { return XmlValue::toDouble(root, QString::fromLatin1(name)); });
+}
+
+int32_t intOf(const pugi::xml_node& root, const char* name) {
+    return orEmpty([&] { return XmlValue::toInt32(root, QString::fromLatin1(name)); });
+}
+
+void element(cStringHandler& out, const char* name, const QString& value) {
+    out.Append(modGUID::xmlWriteElement(value, QString::fromLatin1(name), modGUID::Tab1));
+}
+
+}  // namespace
+
+// ---- the Profile's members ----
+
+QString Profile::ProfileToXml() {
+    QString text;
+    if (!trapErrors(QStringLiteral("Profile:ProfileToXml"),
+                    [&] { text = ProfileDocument::write(*this); })) {
+        return {};
+    }
+    return text;
+}
+
+bool Profile::SaveProfileToXMLfile(const QString& sFileName) {
+    return ProfileDocument::save(*this, sFileName);
+}
+
+bool Profile::LoadProfileFromXML(const QString& sXML, bool /*Merge*/) {
+    return ProfileDocument::load(*this, sXML);
+}
+
+bool Profile::LoadProfileFromXMLFile(const QString& sFileName, bool /*Merge*/) {
+    return ProfileDocument::loadFile(*this, sFileName);
+}
+
+// ---- writing ----
+
+QString ProfileDocument::write(Profile& profile) {
+    cStringHandler out;
+    if (!trapErrors(QStringLiteral("Profile:xmlFormatProfile"), [&] { writeHeader(profile, out); })) {
+        return {};
+    }
+    out.Append(QStringLiteral("</Profile>"));
+    return out.Value();
+}
+
+void ProfileDocument::writeHeader(const Profile& p, cStringHandler& out) {
+    out.Append(QStringLiteral("<Profile date='") + dateText() + QStringLiteral("' guid='") +
+               xmlEscapeAttribute(p.m_guid) + QStringLiteral("'>") + kCrLf);
+    element(out, "firmware", p.m_revision);
+    element(out, "ZeqModelNumber", p.m_zeqModelNumber);
+    element(out, "RTC", p.m_rtc);
+    element(out, "ZeqSerialNumber", p.m_zeqSerialNumber);
+    element(out, "TechName", p.m_techName);
+    element(out, "CompanyName", p.m_companyName);
+    element(out, "BusID", p.m_busID);
+    element(out, "PowerUpMode", ValueText::fromInt(int32_t(p.m_powerUpMode)));
+    element(out, "OutputAverage", ValueText::fromDouble(p.m_outputAverage));
+    element(out, "InputAverage", ValueText::fromDouble(p.m_inputAverage));
+    element(out, "CarrierFrequency", ValueText::fromInt(p.m_carrierFrequency));
+    element(out, "ClockFrequency", ValueText::fromInt(p.m_clockFrequency));
+    element(out, "Revision", p.m_revision);
+    if (!p.m_oldReportStyle) element(out, "ReportMask", p.ReportMasks(1));
+    element(out, "StandardTemp", ValueText::fromDouble(p.m_standardTemperature));
+    element(out, "StandardPress", ValueText::fromDouble(p.m_standardPressure));
+    element(out, "LowFlowCutOff", ValueText::fromDouble(p.m_lowFlowCutOff));
+    element(out, "PersistanceLow", ValueText::fromInt(p.m_persistanceLow));
+    element(out, "PersistanceHi", ValueText::fromInt(p.m_persistanceHi));
+    element(out, "InactivityTimeout", ValueText::fromInt(p.m_inactivityTimeout));
+    for (const udtReportItem& row : p.m_report.rows()) {
+        out.Append(modGUID::xmlWriteElement(row.Enabled ? QStringLiteral("1") : QStringLiteral("0"),
+                                            QStringLiteral("Report") + row.XMLBaseName,
+                                            modGUID::Tab2));
+        out.Append(modGUID::xmlWriteElement(row.Value, QStringLiteral("Status") + row.XMLBaseName,
+                                            modGUID::Tab2));
+    }
+    writeKestrix(QStringLiteral("KestrixDisplay"), p.m_kestrixDisplay, out);
+    writeKestrix(QStringLiteral("KestrixReport"), p.m_kestrixReport, out);
+}
+
+void ProfileDocument::writeKestrix(const QString& name, const KestrixRows& rows,
+                                   cStringHandler& out) {
+    if (rows.Count() == 0) return;
+    out.Append(modGUID::Tab1 + u'<' + name + QStringLiteral(" xml:space='preserve'>") + kCrLf);
+    for (int16_t i = 0; i < rows.Count(); ++i) {
+        out.Append(modGUID::Tab2 + QStringLiteral("<Row index='") + QString::number(i + 1) +
+                   QStringLiteral("'>") + xmlEscapeText(rows.Get(i)) + QStringLiteral("</Row>") +
+                   kCrLf);
+    }
+    out.Append(modGUID::Tab1 + QStringLiteral("</") + name + u'>' + kCrLf);
+}
+
+bool ProfileDocument::save(Profile& profile, const QString& sFileName) {
+    const QString text = profile.ProfileToXml();
+    if (text.isEmpty()) {
+        Notifier::show(QStringLiteral("No data to save"));
+        return false;
+    }
+    QString error;
+    if (!AnsiFile::write(sFileName, text, Cp1252::Unmappable::NumericReference, &error)) {
+        Notifier::reportError(QStringLiteral("Profile:SaveProfileToXMLfile"), error);
+        return false;
+    }
+    return true;
+}
+
+// ---- reading ----
+
+bool ProfileDocument::loadFile(Profile& target, const QString& sFileName) {
+    QString error;
+    const std::optional<QString> text = AnsiFile::read(sFileName, &error, MaxSize);
+    if (!text) {
+        Notifier::reportError(QStringLiteral("Profile:LoadProfileFromXMLFile"), error);
+        return false;
+    }
+    if (text->isEmpty()) {
+        Notifier::show(QStringLiteral("Unable to load profile, file was empty"));
+        return false;
+    }
+    return load(target, *text);
+}
+
+bool ProfileDocument::load(Profile& target, const QString& sXML) {
+    const QString refused = QStringLiteral("Unable to load profile:") + kCrLf;
+    if (sXML.size() > MaxSize) {
+        Notifier::show(refused + QStringLiteral("The document is larger than 64 MiB."));
+        return false;
+    }
+    XmlDocument document;
+    const XmlDocument::ParseResult parsed = document.load(sXML);
+    if (!parsed) {
+        Notifier::show(refused + parsed.reason + kCrLf + kCrLf + QStringLiteral("Source text: ") +
+                       parsed.srcText + kCrLf + kCrLf + QStringLiteral("Line: ") +
+                       QString::number(parsed.line));
+        return false;
+    }
+    const pugi::xml_node root = document.root();
+    if (std::strcmp(root.name(), "Profile") != 0) {
+        Notifier::show(refused + QStringLiteral("The document element is not Profile."));
+        return false;
+    }
+    Profile fresh;
+    keepUnstored(target, fresh);
+    readHeader(fresh, root);
+    target = std::move(fresh);
+    return true;
+}
+
+void ProfileDocument::keepUnstored(const Profile& from, Profile& into) {
+    into.m_firmwareProgramChecksum = from.m_firmwareProgramChecksum;
+    into.m_firmwareTableChecksum = from.m_firmwareTableChecksum;
+    into.m_checkSumOfAllValues = from.m_checkSumOfAllValues;
+    into.m_savedDate = from.m_savedDate;
+    into.m_calData = from.m_calData;
+}
+
+void ProfileDocument::readHeader(Profile& p, const pugi::xml_node& root) {
+    if (const pugi::xml_attribute date = root.attribute("date")) {
+        orEmpty([&] {
+            p.m_savedDate = QDateTime(savedDateOf(QString::fromUtf8(date.value())), QTime(0, 0));
+        });
+    }
+    p.m_guid = QString::fromUtf8(root.attribute("guid").value());
+    p.m_zeqModelNumber = textOf(root, QStringLiteral("ZeqModelNumber"));
+    p.m_zeqSerialNumber = textOf(root, QStringLiteral("ZeqSerialNumber"));
+    p.m_rtc = textOf(root, QStringLiteral("RTC"));
+    p.m_techName = textOf(root, QStringLiteral("TechName"));
+    p.m_companyName = textOf(root, QStringLiteral("CompanyName"));
+    p.setBusID(textOf(root, QStringLiteral("BusID")));
+    p.m_outputAverage = doubleOf(root, "OutputAverage");
+    p.m_inputAverage = doubleOf(root, "InputAverage");
+    p.m_powerUpMode = PowerUpMode_Type(intOf(root, "PowerUpMode"));
+    p.m_carrierFrequency = intOf(root, "CarrierFrequency");
+    p.m_clockFrequency = intOf(root, "ClockFrequency");
+    p.m_revision = textOf(root, QStringLiteral("Revision"));
+    const QString mask = textOf(root, QStringLiteral("ReportMask"));
+    p.setReportMasks(mask);
+    p.setOldReportStyle(mask.isEmpty());
+    p.m_standardTemperature = doubleOf(root, "StandardTemp");
+    p.m_standardPressure = doubleOf(root, "StandardPress");
+    p.m_lowFlowCutOff = doubleOf(root, "LowFlowCutOff");
+    p.m_persistanceLow = intOf(root, "PersistanceLow");
+    p.m_persistanceHi = intOf(root, "PersistanceHi");
+    p.m_inactivityTimeout = intOf(root, "InactivityTimeout");
+    readReportRows(p, root);
+    readKestrix(p, root);
+}
+
+void ProfileDocument::readReportRows(Profile& p, const pugi::xml_node& root) {
+    for (int16_t i = 0; i <= p.m_report.upperBound(); ++i) {
+        const QString base = p.m_report.item(i).XMLBaseName;
+        p.m_report.setEnabledOnly(
+            i, orEmpty([&] { return XmlValue::toBool(root, QStringLiteral("Report") + base); }));
+        p.m_report.setValue(i, textOf(root, QStringLiteral("Status") + base));
+    }
+}
+
+void ProfileDocument::readKestrix(Profile& p, const pugi::xml_node& root) {
+    // Every Row of every list element, in document order; a count past 16 bits overflows.
+    const auto readRows = [&root](const char* name, KestrixRows& rows) {
+        rows.Clear();
+        qsizetype count = 0;
+        for (const pugi::xml_node& list : root.children(name)) {
+            const auto elements = list.children("Row");
+            count += std::distance(elements.begin(), elements.end());
+        }
+        if (count > INT16_MAX) throw VbError::overflow();
+        for (const pugi::xml_node& list : root.children(name)) {
+            for (const pugi::xml_node& row : list.children("Row")) rows.Set(xmlNodeText(row));
+        }
+    };
+    orEmpty([&] { readRows("KestrixDisplay", p.m_kestrixDisplay); });
+    orEmpty([&] { readRows("KestrixReport", p.m_kestrixReport); });
+}
+
+}  // namespace zeq

@@ -1,0 +1,41 @@
+#pragma once
+
+#include <QString>
+#include <pugixml.hpp>
+
+namespace zeq {
+
+class KestrixRows;
+class Profile;
+class cStringHandler;
+
+// The profile XML document (the .tvp file): the header, report rows and Kestrix rows written and
+// read here, the meters and channel tables by their own classes. A load reads into a fresh
+// Profile and moves it into the target only when it succeeds, so a failed load changes nothing.
+class ProfileDocument {
+public:
+    // The largest document read, in characters (a file is limited to as many bytes).
+    static constexpr qsizetype MaxSize = qsizetype(64) << 20;
+    // The most meters a document may hold (two-digit hexadecimal ids).
+    static constexpr int MaxMeters = 255;
+
+    // The whole document; raises on failure.
+    static QString write(Profile& profile);
+    // False after a reported failure, with the profile unchanged.
+    static bool load(Profile& target, const QString& sXML);
+    static bool loadFile(Profile& target, const QString& sFileName);
+    static bool save(Profile& profile, const QString& sFileName);
+
+private:
+    // Document items 1 to 5: start tag, header elements, report rows, Kestrix rows.
+    static void writeHeader(const Profile& profile, cStringHandler& out);
+    static void writeKestrix(const QString& name, const KestrixRows& rows, cStringHandler& out);
+
+    // What the document does not hold, kept from the profile being replaced.
+    static void keepUnstored(const Profile& from, Profile& into);
+    static void readHeader(Profile& profile, const pugi::xml_node& root);
+    static void readReportRows(Profile& profile, const pugi::xml_node& root);
+    static void readKestrix(Profile& profile, const pugi::xml_node& root);
+};
+
+}  // namespace zeq

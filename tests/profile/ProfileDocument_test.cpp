@@ -1,0 +1,374 @@
+#include "profile/ProfileDocument.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QRegularExpression>
+#include <limits>
+
+#include "common/AnsiFile.h"
+#include "common/Notifier.h"
+#include "profile/Profile.h"
+#include "tests/support/TestPaths.h"
+
+using namespace zeq;
+
+namespace {
+
+const QRegularExpression kDateAttribute(QStringLiteral("date='\\d{8}T\\d\\d:\\d\\d:\\d\\d'"));
+
+// The document with its writing date replaced by a fixed one, so it compares with a fixture.
+QString withFixedDate(QString xml) {
+    EXPECT_TRUE(kDateAttribute.match(xml).hasMatch()) << xml.left(60).toStdString();
+    return xml.replace(kDateAttribute, QStringLiteral("date='20061231T13:45:07'"));
+}
+
+QByteArray fileBytes(const QString& path) {
+    QFile file(path);
+    EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << path.toStdString();
+    return file.readAll();
+}
+
+void writeBytes(const QString& path, const QByteArray& bytes) {
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(bytes);
+}
+
+// A profile with a value in every header element and in the rows the document holds.
+void fillHeader(Profile& p) {
+    p.setGUID(QStringLiteral("0123456789ABCDEF0123456789ABCDEF"));
+    p.setRevision(QStringLiteral("4.12"));
+    p.setZEQModelNumber(QStringLiteral("ZEQ16"));
+    p.setRTC(QStringLiteral("12/31/06 13:45"));
+    p.setZEQSerialNumber(QStringLiteral("SN 4711"));
+    p.setTechName(QStringLiteral("Jo & <Sam>"));
+    p.setCompanyName(QStringLiteral("O'Neil \"Flow\""));
+    p.setBusID(QStringLiteral("7"));
+    p.setPowerUpMode(PowerUpMode_Type(2));
+    p.setOutputAverage(2.5);
+    p.setInputAverage(1E-05);
+    p.setCarrierFrequency(38400);
+    p.setClockFrequency(-12);
+    p.setStandardTemperature(15.5);
+    p.setStandardPressure(101.325);
+    p.setLowFlowCutOff(0.125);
+    p.setPersistanceLow(3);
+    p.setPersistanceHi(4);
+    p.setInactivityTimeout(600);
+}
+
+void expectSameHeader(const Profile& a, const Profile& b) {
+    EXPECT_EQ(a.GUID(), b.GUID());
+    EXPECT_EQ(a.Revision(), b.Revision());
+    EXPECT_EQ(a.ZEQModelNumber(), b.ZEQModelNumber());
+    EXPECT_EQ(a.RTC(), b.RTC());
+    EXPECT_EQ(a.ZEQSerialNumber(), b.ZEQSerialNumber());
+    EXPECT_EQ(a.TechName(), b.TechName());
+    EXPECT_EQ(a.CompanyName(), b.CompanyName());
+    EXPECT_EQ(int(a.PowerUpMode()), int(b.PowerUpMode()));
+    EXPECT_EQ(a.OutputAverage(), b.OutputAverage());
+    EXPECT_EQ(a.InputAverage(), b.InputAverage());
+    EXPECT_EQ(a.CarrierFrequency(), b.CarrierFrequency());
+    EXPECT_EQ(a.ClockFrequency(), b.ClockFrequency());
+    EXPECT_EQ(a.StandardTemperature(), b.StandardTemperature());
+    EXPECT_EQ(a.StandardPressure(), b.StandardPressure());
+    EXPECT_EQ(a.LowFlowCutOff(), b.LowFlowCutOff());
+    EXPECT_EQ(a.PersistanceLow(), b.PersistanceLow());
+    EXPECT_EQ(a.PersistanceHi(), b.PersistanceHi());
+    EXPECT_EQ(a.InactivityTimeout(), b.InactivityTimeout());
+    EXPECT_EQ(a.OldReportStyle(), b.OldReportStyle());
+    ASSERT_EQ(a.ReportItemCount(), b.ReportItemCount());
+    for (int16_t i = 0; i <= a.ReportItemCount(); ++i) {
+        EXPECT_EQ(a.ReportItem(i).Enabled, b.ReportItem(i).Enabled) << i;
+        EXPECT_EQ(a.ReportItem(i).Value, b.ReportItem(i).Value) << i;
+    }
+    EXPECT_EQ(a.KestrixDisplay_Get(), b.KestrixDisplay_Get());
+    EXPECT_EQ(a.KestrixReport_Get(), b.KestrixReport_Get());
+}
+
+// Loads `xml` into a new profile, expecting success and no message.
+Profile loaded(const QString& xml) {
+    RecordingNotifier notes;
+    Profile p;
+    EXPECT_TRUE(p.LoadProfileFromXML(xml));
+    EXPECT_TRUE(notes.messages().isEmpty()) << notes.messages().join("|").toStdString();
+    return p;
+}
+
+QString profileElement(const QString& body, const QString& attributes = QString()) {
+    return QStringLiteral("<Profile") + attributes + QStringLiteral(">\r\n") + body +
+           QStringLiteral("</Profile>");
+}
+
+TEST(ProfileDocument, HeaderAndRowsReadBackInBothStyles) {
+    for (const bool oldStyle : {true, false}) {
+        Profile p;
+        fillHeader(p);
+        p.setOldReportStyle(oldStyle);
+        p.ReportItemSetEnabled(1, true);
+        p.ReportItemSetValue(1, QStringLiteral("12.5"));
+        p.ReportItemSetValue(p.ReportItemCount(), QStringLiteral("a<b & 'c'"));
+        p.KestrixDisplay_Set(QStringLiteral("   leading spaces & <tags>"));
+        p.KestrixDisplay_Set(QString());
+        p.KestrixReport_Set(QStringLiteral("report row"));
+        Profile back = loaded(p.ProfileToXml());
+        expectSameHeader(p, back);
+        // Only the new style carries the masks.
+        EXPECT_EQ(back.ReportMask1(), oldStyle ? 0.0 : p.ReportMask1());
+        EXPECT_EQ(back.BusID().toStdString(), "07");
+        EXPECT_TRUE(back.Dirty());
+    }
+}
+
+TEST(ProfileDocument, NewStyleMaskTravelsInTheHeader) {
+    Profile p;
+    p.setOldReportStyle(false);
+    p.setReportMasks(QStringLiteral("40020F00:00000003"));
+    const QString xml = p.ProfileToXml();
+    EXPECT_TRUE(xml.contains(QStringLiteral("\t<ReportMask>40020F00:00000003</ReportMask>\r\n")));
+    const Profile back = loaded(xml);
+    EXPECT_FALSE(back.OldReportStyle());
+    EXPECT_EQ(back.ReportMasks(1), QStringLiteral("40020F00:00000003"));
+    EXPECT_EQ(back.ReportItemCount(), 15);
+}
+
+TEST(ProfileDocument, OldStyleDocumentHasNoMaskAndSixRowPairs) {
+    const QString xml = Profile().ProfileToXml();
+    EXPECT_FALSE(xml.contains(QStringLiteral("ReportMask")));
+    EXPECT_EQ(xml.count(QStringLiteral("<Report")), 6);
+    EXPECT_EQ(xml.count(QStringLiteral("<Status")), 6);
+}
+
+TEST(ProfileDocument, NewStyleRowsReadIntoAnOldStyleProfile) {
+    Profile p;
+    p.setOldReportStyle(false);
+    p.ReportItemSetEnabled(15, true);
+    p.ReportItemSetValue(15, QStringLiteral("99"));
+    const QString xml = p.ProfileToXml();
+    Profile target;  // six rows until the document's mask makes it new style
+    ASSERT_TRUE(target.LoadProfileFromXML(xml));
+    ASSERT_EQ(target.ReportItemCount(), 15);
+    EXPECT_TRUE(target.ReportItem(15).Enabled);
+    EXPECT_EQ(target.ReportItem(15).Value, QStringLiteral("99"));
+}
+
+TEST(ProfileDocument, EmptyProfileElementLoadsEmptyValues) {
+    Profile target;
+    fillHeader(target);
+    target.setOldReportStyle(false);
+    target.ReportItemSetEnabled(0, true);
+    target.KestrixDisplay_Set(QStringLiteral("row"));
+    const Profile empty = loaded(QStringLiteral("<Profile/>"));
+    ASSERT_TRUE(target.LoadProfileFromXML(QStringLiteral("<Profile/>")));
+    expectSameHeader(empty, target);
+    EXPECT_EQ(target.GUID(), QString());
+    EXPECT_EQ(target.TechName(), QString());
+    EXPECT_EQ(target.CarrierFrequency(), 0);
+    EXPECT_TRUE(target.OldReportStyle());
+    EXPECT_EQ(target.ReportItemCount(), 5);
+    for (int16_t i = 0; i <= 5; ++i) EXPECT_FALSE(target.ReportItem(i).Enabled) << i;
+    EXPECT_EQ(target.KestrixDisplay_Count(), 0);
+}
+
+TEST(ProfileDocument, RowsWithoutElementsEndDisabledAndEmpty) {
+    const Profile p = loaded(profileElement(
+        QStringLiteral("\t\t<ReportFO1>True</ReportFO1>\r\n\t\t<StatusFO1>1.5</StatusFO1>\r\n"
+                       "\t\t<StatusFO2>2</StatusFO2>\r\n\t\t<ReportAO1>0</ReportAO1>\r\n")));
+    EXPECT_TRUE(p.ReportItem(0).Enabled);
+    EXPECT_EQ(p.ReportItem(0).Value, QStringLiteral("1.5"));
+    EXPECT_FALSE(p.ReportItem(1).Enabled);
+    EXPECT_EQ(p.ReportItem(1).Value, QStringLiteral("2"));
+    EXPECT_FALSE(p.ReportItem(2).Enabled);
+    EXPECT_EQ(p.ReportItem(3).Value, QString());
+}
+
+TEST(ProfileDocument, DateAttribute) {
+    const QDateTime before(QDate(2001, 2, 3), QTime(0, 0));
+    struct Case { const char* attributes; QDateTime expected; };
+    const Case cases[] = {
+        {" date='20061231T13:45:07'", QDateTime(QDate(2006, 12, 31), QTime(0, 0))},
+        {" date='20061301'", QDateTime(QDate(2007, 1, 1), QTime(0, 0))},
+        {"", before},
+    };
+    for (const Case& c : cases) {
+        Profile p;
+        p.setSavedDate(before);
+        ASSERT_TRUE(p.LoadProfileFromXML(profileElement({}, QString::fromLatin1(c.attributes))));
+        EXPECT_EQ(p.SavedDate(), c.expected) << c.attributes;
+    }
+}
+
+TEST(ProfileDocument, GuidAttributeIsStoredWithoutTheLengthRule) {
+    const QString longGuid(40, u'A');
+    const Profile p = loaded(profileElement({}, QStringLiteral(" guid='") + longGuid + u'\''));
+    EXPECT_EQ(p.GUID(), longGuid);
+}
+
+TEST(ProfileDocument, ValuesThatFailTheirConversionAreReportedAndReadEmpty) {
+    const QString xml = profileElement(QStringLiteral(
+        "\t<TechName>Sam</TechName>\r\n\t<OutputAverage>fast</OutputAverage>\r\n"
+        "\t<CarrierFrequency/>\r\n\t<ClockFrequency>99999999999</ClockFrequency>\r\n"
+        "\t<InactivityTimeout>60</InactivityTimeout>\r\n\t\t<ReportFO1>maybe</ReportFO1>\r\n"
+        "\t\t<StatusFO1>5</StatusFO1>\r\n\t<KestrixDisplay><Row>kept</Row></KestrixDisplay>\r\n"),
+        QStringLiteral(" date='2006XX31T13:45:07'"));
+    RecordingNotifier notes;
+    Profile p;
+    p.setOutputAverage(7);
+    ASSERT_TRUE(p.LoadProfileFromXML(xml));
+    const QString where = QStringLiteral("Error in Profile:xmlLoadProfile\r\n");
+    EXPECT_EQ(notes.messages(),
+              QStringList({where + "Type mismatch", where + "Type mismatch", where + "Type mismatch",
+                           where + "Overflow", where + "Type mismatch"}));
+    EXPECT_EQ(p.SavedDate(), QDateTime(QDate(1899, 12, 30), QTime(0, 0)));
+    EXPECT_EQ(p.TechName(), QStringLiteral("Sam"));
+    EXPECT_EQ(p.OutputAverage(), 0);
+    EXPECT_EQ(p.CarrierFrequency(), 0);
+    EXPECT_EQ(p.ClockFrequency(), 0);
+    EXPECT_EQ(p.InactivityTimeout(), 60);
+    EXPECT_FALSE(p.ReportItem(0).Enabled);
+    EXPECT_EQ(p.ReportItem(0).Value, QStringLiteral("5"));
+    EXPECT_EQ(p.KestrixDisplay_Count(), 1);
+}
+
+TEST(ProfileDocument, KestrixRowsKeepSpacesAndTheirWidth) {
+    const QString longRow(90, u'x');
+    const Profile p = loaded(profileElement(QStringLiteral(
+        "\t<KestrixDisplay xml:space='preserve'>\r\n"
+        "\t\t<Row index='7'>  two leading</Row>\r\n\t\t<Row index='1'>") + longRow +
+        QStringLiteral("</Row>\r\n\t\t<Row index='2'>        </Row>\r\n\t</KestrixDisplay>\r\n"
+                       "\t<KestrixReport xml:space='preserve'>\r\n\t\t<Row index='1'>r</Row>\r\n"
+                       "\t</KestrixReport>\r\n")));
+    ASSERT_EQ(p.KestrixDisplay_Count(), 3);
+    EXPECT_EQ(p.KestrixDisplay_Get(0), QStringLiteral("  two leading").leftJustified(80));
+    EXPECT_EQ(p.KestrixDisplay_Get(1), QString(80, u'x'));
+    EXPECT_EQ(p.KestrixDisplay_Get(2), QString(80, u' '));
+    ASSERT_EQ(p.KestrixReport_Count(), 1);
+    EXPECT_EQ(p.KestrixReport_Get(0), QStringLiteral("r").leftJustified(82));
+}
+
+TEST(ProfileDocument, MergeMakesNoDifference) {
+    Profile source;
+    fillHeader(source);
+    const QString xml = source.ProfileToXml();
+    Profile merged, replaced;
+    ASSERT_TRUE(merged.LoadProfileFromXML(xml, true));
+    ASSERT_TRUE(replaced.LoadProfileFromXML(xml, false));
+    expectSameHeader(merged, replaced);
+}
+
+TEST(ProfileDocument, RefusedDocumentsLeaveTheProfileUnchanged) {
+    struct Case { QString xml; QString message; };
+    const QString unable = QStringLiteral("Unable to load profile:\r\n");
+    const Case cases[] = {
+        {QStringLiteral("<Profile>\r\n\t<TechName>x</Tech>\r\n</Profile>"),
+         unable + QStringLiteral("Start-end tags mismatch\r\n\r\nSource text: \t<TechName>x</Tech>"
+                                 "\r\n\r\nLine: 2")},
+        {QStringLiteral("not xml"),
+         unable + QStringLiteral("No document element found\r\n\r\nSource text: not xml\r\n\r\n"
+                                 "Line: 1")},
+        {QStringLiteral("<Profiles><Profile/></Profiles>"),
+         unable + QStringLiteral("The document element is not Profile.")},
+        {QString(ProfileDocument::MaxSize + 1, u' '),
+         unable + QStringLiteral("The document is larger than 64 MiB.")},
+    };
+    for (const Case& c : cases) {
+        Profile p;
+        fillHeader(p);
+        const QString before = p.ProfileToXml();
+        RecordingNotifier notes;
+        EXPECT_FALSE(p.LoadProfileFromXML(c.xml));
+        EXPECT_EQ(notes.messages(), QStringList{c.message});
+        EXPECT_EQ(withFixedDate(p.ProfileToXml()), withFixedDate(before));
+    }
+}
+
+TEST(ProfileDocument, ValuesOutsideTheDocumentAreKept) {
+    Profile p;
+    p.setFirmwareProgramChecksum(QStringLiteral("1A2B"));
+    p.setFirmwareTableChecksum(QStringLiteral("3C4D"));
+    p.setCheckSumOfAllValues(QStringLiteral("BEEF"));
+    udtCalData record;
+    record.FieldTags.Report = QStringLiteral("tags");
+    p.CalDataSet(3, record);
+    ASSERT_TRUE(p.LoadProfileFromXML(QStringLiteral("<Profile/>")));
+    EXPECT_EQ(p.FirmwareProgramChecksum(), QStringLiteral("1A2B"));
+    EXPECT_EQ(p.FirmwareTableChecksum(), QStringLiteral("3C4D"));
+    EXPECT_EQ(p.CheckSumOfAllValues(), QStringLiteral("BEEF"));
+    EXPECT_EQ(p.CalData(3).FieldTags.Report, QStringLiteral("tags"));
+}
+
+TEST(ProfileDocument, FileErrors) {
+    const QString folder = test::freshFolder();
+    const QString empty = folder + QStringLiteral("/empty.tvp");
+    writeBytes(empty, {});
+    struct Case { QString path; QString message; };
+    const Case cases[] = {
+        {empty, QStringLiteral("Unable to load profile, file was empty")},
+        {folder + QStringLiteral("/missing.tvp"),
+         QStringLiteral("Error in Profile:LoadProfileFromXMLFile\r\nNo such file or directory")},
+    };
+    for (const Case& c : cases) {
+        RecordingNotifier notes;
+        Profile p;
+        p.setTechName(QStringLiteral("kept"));
+        EXPECT_FALSE(p.LoadProfileFromXMLFile(c.path));
+        EXPECT_EQ(notes.messages(), QStringList{c.message});
+        EXPECT_EQ(p.TechName(), QStringLiteral("kept"));
+    }
+}
+
+TEST(ProfileDocument, SaveWritesCodePage1252WithReferencesForOtherCharacters) {
+    const QString path = test::freshFolder() + QStringLiteral("/p.tvp");
+    Profile p;
+    p.setTechName(QStringLiteral("Jürgen \u20AC \u03A9 \U0001F600"));
+    ASSERT_TRUE(p.SaveProfileToXMLfile(path));
+    const QByteArray bytes = fileBytes(path);
+    EXPECT_TRUE(bytes.startsWith("<Profile date='"));
+    EXPECT_TRUE(bytes.contains("<TechName>J\xFCrgen \x80 &#937; &#128512;</TechName>"));
+    EXPECT_TRUE(bytes.endsWith("</Profile>"));
+    Profile back;
+    ASSERT_TRUE(back.LoadProfileFromXMLFile(path));
+    EXPECT_EQ(back.TechName(), p.TechName());
+}
+
+TEST(ProfileDocument, FailedSaveLeavesWhatWasThere) {
+    // The target is a folder: the save cannot replace it, and leaves no temporary file behind.
+    const QString folder = test::freshFolder();
+    const QString path = folder + QStringLiteral("/p.tvp");
+    ASSERT_TRUE(QDir().mkpath(path));
+    writeBytes(path + QStringLiteral("/inside"), "previous");
+    RecordingNotifier notes;
+    Profile p;
+    EXPECT_FALSE(p.SaveProfileToXMLfile(path));
+    ASSERT_EQ(notes.messages().size(), 1);
+    EXPECT_TRUE(notes.messages()[0].startsWith(
+        QStringLiteral("Error in Profile:SaveProfileToXMLfile\r\n")));
+    EXPECT_EQ(fileBytes(path + QStringLiteral("/inside")), QByteArray("previous"));
+    EXPECT_EQ(QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
+              QStringList{QStringLiteral("p.tvp")});
+}
+
+TEST(ProfileDocument, SaveReplacesTheFileWhole) {
+    const QString path = test::freshFolder() + QStringLiteral("/p.tvp");
+    writeBytes(path, QByteArray(100000, 'x'));
+    Profile p;
+    ASSERT_TRUE(p.SaveProfileToXMLfile(path));
+    EXPECT_EQ(withFixedDate(QString::fromLatin1(fileBytes(path))), withFixedDate(p.ProfileToXml()));
+    EXPECT_EQ(QDir(QFileInfo(path).absolutePath()).entryList(QDir::Files).size(), 1);
+}
+
+TEST(ProfileDocument, HeaderFailureGivesNoDocument) {
+    Profile p;
+    p.setOutputAverage(std::numeric_limits<double>::infinity());
+    RecordingNotifier notes;
+    EXPECT_EQ(p.ProfileToXml(), QString());
+    EXPECT_FALSE(p.SaveProfileToXMLfile(test::freshFolder() + QStringLiteral("/p.tvp")));
+    EXPECT_EQ(notes.messages(),
+              QStringList({QStringLiteral("Error in Profile:xmlFormatProfile\r\nOverflow"),
+                           QStringLiteral("Error in Profile:xmlFormatProfile\r\nOverflow"),
+                           QStringLiteral("No data to save")}));
+}
+
+}  // namespace
