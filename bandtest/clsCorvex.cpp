@@ -46,11 +46,17 @@ bool clsCorvex::isInBand_Point(double x, double Y) {
     return inBand;
 }
 
-double clsCorvex::findYatX(double x) const { return finite(m_line.Slope * x + m_line.Yintercept); }
+double clsCorvex::findYatX(double x) const {
+    return finite(m_line.Slope * x + m_line.Yintercept);
+}
 
-float clsCorvex::BandPercentage() const { return float(double(m_fraction) * 100); }
+float clsCorvex::BandPercentage() const {
+    return float(double(m_fraction) * 100);
+}
 
-void clsCorvex::setBandPercentage(float percent) { m_fraction = float(double(percent) / 100); }
+void clsCorvex::setBandPercentage(float percent) {
+    m_fraction = float(double(percent) / 100);
+}
 
 cvxLine clsCorvex::LinebyXY(double X1, double Y1, double X2, double Y2) {
     m_line.Point1 = {X1, Y1};

@@ -13,7 +13,7 @@ namespace zeq {
 // raises VbError to the caller.
 class clsCorvex : public QObject {
     Q_OBJECT
-public:
+  public:
     explicit clsCorvex(QObject* parent = nullptr) : QObject(parent) {}
 
     // Tests the rows (column 0 X, column 1 Y) that lie within the line's X range, up to the first
@@ -40,10 +40,10 @@ public:
     bool RatioCurve() const { return m_ratioCurve; }
     void setRatioCurve(bool ratioCurve) { m_ratioCurve = ratioCurve; }
 
-signals:
+  signals:
     void StatusUpdate(const QString& sMessage);
 
-private:
+  private:
     cvxLine m_line;
     float m_fraction = 0;
     bool m_ratioCurve = false;

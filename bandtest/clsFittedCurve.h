@@ -16,7 +16,7 @@ namespace zeq {
 // and report text in errNumber and errDescription until errClear or the next failure.
 class clsFittedCurve : public QObject {
     Q_OBJECT
-public:
+  public:
     // The number of every failed check: the base of interface errors plus 1.
     static constexpr int32_t FailedCheck = int32_t(0x80040001u);
 
@@ -52,10 +52,10 @@ public:
     // True when x never rises as Y rises. Errors reach the caller.
     bool RatioSumRoshkoDescCheck(const std::vector<double>& x, const std::vector<double>& Y);
 
-signals:
+  signals:
     void StatusUpdate(const QString& sMessage);
 
-private:
+  private:
     bool verify(const std::vector<double>& RawX, const std::vector<double>& RawY,
                 const std::vector<double>& FittedX, const std::vector<double>& FittedY,
                 float BandPercent);

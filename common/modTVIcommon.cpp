@@ -1,5 +1,6 @@
 #include "common/modTVIcommon.h"
 
+#include <algorithm>
 #include <cmath>
 #include <utility>
 
@@ -56,6 +57,24 @@ void sortRange(DoubleArray2D& values, int key, int lastCol, int lo, int hi, bool
 void QuickSort(DoubleArray2D& values, int key, int lastCol, int lo, int hi, bool ascending) {
     if (lo >= hi) return;  // nothing to order
     sortRange(values, key, lastCol, lo, hi, ascending);
+}
+
+DbPathRecord SplitPath(const QString& path) {
+    DbPathRecord record;
+    record.FullPath = path;
+    const qsizetype lastSeparator = std::max(path.lastIndexOf(u'\\'), path.lastIndexOf(u'/'));
+    const qsizetype lastDot = path.lastIndexOf(u'.');
+    if (lastDot >= 0) {
+        record.Ext = path.mid(lastDot);
+        record.Dir = path.left(lastSeparator + 1);
+        record.FileName = path.mid(lastSeparator + 1);
+    } else {
+        const bool slashes = lastSeparator >= 0 && path[lastSeparator] == u'/';
+        record.Dir = path + (slashes ? u'/' : u'\\');
+    }
+    const qsizetype colon = path.indexOf(u':');
+    if (colon >= 0) record.Drive = path.left(colon + 1);
+    return record;
 }
 
 }  // namespace zeq::modTVIcommon

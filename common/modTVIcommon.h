@@ -1,5 +1,8 @@
 #pragma once
 
+#include <QString>
+
+#include "common/DbPathRecord.h"
 #include "common/DoubleArray2D.h"
 
 // Shared routines of the program that the calibration and band-test libraries compile in too.
@@ -9,5 +12,9 @@ namespace zeq::modTVIcommon {
 // row. Equal keys may change order; columns beyond lastCol and rows outside lo..hi stay. A
 // failure (an index outside the array) is shown by message and ends that part of the sort.
 void QuickSort(DoubleArray2D& values, int key, int lastCol, int lo, int hi, bool ascending);
+
+// Splits a path at its separators ("\" or "/"). A path without "." is taken for a folder: its
+// Dir is the path with a separator added and it has no file name or extension. Never fails.
+DbPathRecord SplitPath(const QString& path);
 
 }  // namespace zeq::modTVIcommon

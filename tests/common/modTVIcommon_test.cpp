@@ -91,3 +91,21 @@ TEST(QuickSort, AnIndexOutsideTheArrayIsShownAndSortsNothing) {
     EXPECT_EQ(values, (DoubleArray2D{{3, 1}, {1, 2}}));
     EXPECT_EQ(recorder.messages(), QStringList({"Subscript out of range", "Subscript out of range"}));
 }
+
+TEST(SplitPath, FivePartsOfAPath) {
+    const struct {
+        const char* path;
+        DbPathRecord parts;
+    } cases[] = {
+        {R"(C:\data\cal.mdb)", {R"(C:\data\cal.mdb)", R"(C:\data\)", "cal.mdb", "C:", ".mdb"}},
+        {R"(C:\data)", {R"(C:\data)", R"(C:\data\)", "", "C:", ""}},
+        {"cal.mdb", {"cal.mdb", "", "cal.mdb", "", ".mdb"}},
+        {R"(C:\dir.old\readme)", {R"(C:\dir.old\readme)", R"(C:\dir.old\)", "readme", "C:", R"(.old\readme)"}},
+        {"/home/tech/cal/tvCalibration.db",
+         {"/home/tech/cal/tvCalibration.db", "/home/tech/cal/", "tvCalibration.db", "", ".db"}},
+        {"/home/tech/cal", {"/home/tech/cal", "/home/tech/cal/", "", "", ""}},
+        {R"(D:/mixed\x.y/z.db)", {R"(D:/mixed\x.y/z.db)", R"(D:/mixed\x.y/)", "z.db", "D:", ".db"}},
+        {"", {"", "\\", "", "", ""}},
+    };
+    for (const auto& c : cases) EXPECT_EQ(modTVIcommon::SplitPath(c.path), c.parts) << c.path;
+}
