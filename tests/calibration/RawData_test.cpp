@@ -4,6 +4,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <functional>
 
 #include "calibration/LibraryState.h"
 #include "common/VbError.h"
@@ -60,6 +61,43 @@ TEST(RawData, LocationsThatCannotBeOpenedAreReported) {
         EXPECT_EQ(notifier.messages(), QStringList({c.message}));
     }
     EXPECT_FALSE(QFileInfo::exists(missing));
+}
+
+TEST(RawData, EveryMemberReportsAnEmptyLocationUnderItsOwnName) {
+    RawData raw;
+    raw.dbDirSetByString("");
+    bool empty = false;
+    std::vector<int16_t> reCal;
+    const struct {
+        const char* name;
+        std::function<bool()> call;  // True when the neutral result came back
+    } cases[] = {
+        {"findMeterInfo", [&] { return raw.findMeterInfo("A1") == SeriesInfoRecord{}; }},
+        {"LastCalID", [&] { return raw.FindLastCalID("A1") == SeriesInfoRecord{}; }},
+        {"series", [&] { return raw.Series("A1").empty(); }},
+        {"meters", [&] { return raw.MetersAdjusted("A1", empty, reCal).isEmpty() && empty; }},
+        {"meters", [&] { return raw.Meters(empty).isEmpty() && empty; }},
+        {"series", [&] { return !raw.DeleteSeries("A1", "Rotor A"); }},
+        {"setMeterSN", [&] { return raw.setMeterSN("A1") == 0; }},
+        {"SetRaw",
+         [&] {
+             return !raw.SetRaw("Rotor A", "A1", {{1, 2}}, 0, false);
+         }},
+        {"SetRaw", [&] { return !raw.SetFitted("Rotor A", "A1", {}, {}, "", true); }},
+        {"getFittedCurve",
+         [&] { return raw.getFittedCurve("Rotor A", "A1") == SeriesInfoRecord{}; }},
+        {"GetRaw", [&] { return raw.GetRaw("Rotor A", "A1", 1) == SeriesInfoRecord{}; }},
+        {"GetRaw", [&] { return raw.GetAllInfo("Rotor A", "A1") == SeriesInfoRecord{}; }},
+    };
+    for (const auto& c : cases) {
+        RecordingNotifier notifier;
+        empty = false;
+        EXPECT_TRUE(c.call()) << c.name;
+        EXPECT_EQ(
+            notifier.messages(),
+            QStringList({QString("Error in RawData:%1\r\nEmpty database location").arg(c.name)}))
+            << c.name;
+    }
 }
 
 TEST(RawData, LastSeriesWithoutEntryFails) {
