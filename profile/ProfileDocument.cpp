@@ -13,6 +13,8 @@
 #include "common/cStringHandler.h"
 #include "common/modGUID.h"
 #include "profile/ErrorTrap.h"
+#include "profile/MeterInfo.h"
+#include "profile/Meters.h"
 #include "profile/Profile.h"
 #include "profile/XmlValue.h"
 
@@ -98,8 +100,13 @@ QString ProfileDocument::write(Profile& profile) {
     if (!trapErrors(QStringLiteral("Profile:xmlFormatProfile"), [&] { writeHeader(profile, out); })) {
         return {};
     }
+    writeParts(profile, out);
     out.Append(QStringLiteral("</Profile>"));
     return out.Value();
+}
+
+void ProfileDocument::writeParts(Profile& profile, cStringHandler& out) {
+    for (const std::shared_ptr<MeterInfo>& meter : *profile.Meters()) out.Append(meter->xml());
 }
 
 void ProfileDocument::writeHeader(const Profile& p, cStringHandler& out) {
@@ -200,6 +207,9 @@ bool ProfileDocument::load(Profile& target, const QString& sXML) {
     Profile fresh;
     keepUnstored(target, fresh);
     readHeader(fresh, root);
+    if (!trapErrors(QStringLiteral("profile:LoadProfileFromXML"), [&] { readParts(fresh, root); })) {
+        return false;
+    }
     target = std::move(fresh);
     return true;
 }
@@ -242,6 +252,26 @@ void ProfileDocument::readHeader(Profile& p, const pugi::xml_node& root) {
     p.m_inactivityTimeout = intOf(root, "InactivityTimeout");
     readReportRows(p, root);
     readKestrix(p, root);
+}
+
+void ProfileDocument::readParts(Profile& p, const pugi::xml_node& root) {
+    readMeters(p, root);
+}
+
+void ProfileDocument::readMeters(Profile& p, const pugi::xml_node& root) {
+    const auto elements = root.children("MeterInfo");
+    const auto count = std::distance(elements.begin(), elements.end());
+    if (count > MaxMeters) {
+        throw VbError::service(QStringLiteral("The document holds %1 meters, at most %2 are read.")
+                                   .arg(count)
+                                   .arg(MaxMeters));
+    }
+    for (const pugi::xml_node& element : elements) {
+        auto meter = std::make_shared<MeterInfo>();
+        meter->setOldReportStyle(p.m_oldReportStyle);
+        meter->LoadXML(element);
+        p.Meters()->AddMeter(meter);
+    }
 }
 
 void ProfileDocument::readReportRows(Profile& p, const pugi::xml_node& root) {

@@ -30,12 +30,17 @@ private:
     // Document items 1 to 5: start tag, header elements, report rows, Kestrix rows.
     static void writeHeader(const Profile& profile, cStringHandler& out);
     static void writeKestrix(const QString& name, const KestrixRows& rows, cStringHandler& out);
+    // Document items 6 to 11: meters, board tables, channels, each written by its own class.
+    static void writeParts(Profile& profile, cStringHandler& out);
 
     // What the document does not hold, kept from the profile being replaced.
     static void keepUnstored(const Profile& from, Profile& into);
     static void readHeader(Profile& profile, const pugi::xml_node& root);
     static void readReportRows(Profile& profile, const pugi::xml_node& root);
     static void readKestrix(Profile& profile, const pugi::xml_node& root);
+    // Raises on a failure the parts do not report themselves.
+    static void readParts(Profile& profile, const pugi::xml_node& root);
+    static void readMeters(Profile& profile, const pugi::xml_node& root);
 };
 
 }  // namespace zeq

@@ -10,6 +10,7 @@
 #include "common/AnsiFile.h"
 #include "common/Notifier.h"
 #include "profile/Profile.h"
+#include "tests/profile/SampleProfile.h"
 #include "tests/support/TestPaths.h"
 
 using namespace zeq;
@@ -120,6 +121,51 @@ TEST(ProfileDocument, HeaderAndRowsReadBackInBothStyles) {
         EXPECT_EQ(back.BusID().toStdString(), "07");
         EXPECT_TRUE(back.Dirty());
     }
+}
+
+TEST(ProfileDocument, MetersReadBackWhole) {
+    Profile p;
+    sample::fillProfile(p, 3, 4);
+    p.Meters()->Item(2)->setIDinZEQ(QStringLiteral("7"));
+    Profile back = loaded(p.ProfileToXml());
+    ASSERT_EQ(back.Meters()->Count(), 3);
+    int position = 1;
+    for (const std::shared_ptr<MeterInfo>& meter : *p.Meters()) {
+        const std::shared_ptr<MeterInfo> read = back.Meters()->find(position++);
+        ASSERT_NE(read, nullptr);
+        EXPECT_FALSE(read->OldReportStyle());
+        EXPECT_EQ(read->IDinZEQ(), meter->IDinZEQ());
+        EXPECT_EQ(read->xml(), meter->xml());
+        EXPECT_EQ(read->toString(), meter->toString());
+    }
+    EXPECT_NE(back.Meters()->find(QStringLiteral("07")), nullptr);
+    EXPECT_EQ(withFixedDate(back.ProfileToXml()), withFixedDate(p.ProfileToXml()));
+}
+
+TEST(ProfileDocument, MetersTakeTheDocumentsStyle) {
+    Profile p;
+    p.Meters()->AddMeter(std::make_shared<MeterInfo>());
+    const QString oldStyle = p.ProfileToXml();
+    Profile target;
+    target.setOldReportStyle(false);
+    ASSERT_TRUE(target.LoadProfileFromXML(oldStyle));
+    ASSERT_EQ(target.Meters()->Count(), 1);
+    EXPECT_TRUE(target.Meters()->find(1)->OldReportStyle());
+    EXPECT_EQ(target.Meters()->find(1)->ReportItemCount(), 24);
+}
+
+TEST(ProfileDocument, TooManyMetersAreRefused) {
+    QString body;
+    for (int i = 0; i <= ProfileDocument::MaxMeters; ++i) body += QStringLiteral("<MeterInfo/>");
+    Profile p;
+    p.setTechName(QStringLiteral("kept"));
+    RecordingNotifier notes;
+    EXPECT_FALSE(p.LoadProfileFromXML(profileElement(body)));
+    EXPECT_EQ(notes.messages(),
+              QStringList{QStringLiteral("Error in profile:LoadProfileFromXML\r\nThe document "
+                                         "holds 256 meters, at most 255 are read.")});
+    EXPECT_EQ(p.TechName(), QStringLiteral("kept"));
+    EXPECT_EQ(p.Meters()->Count(), 0);
 }
 
 TEST(ProfileDocument, NewStyleMaskTravelsInTheHeader) {
