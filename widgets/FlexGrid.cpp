@@ -42,6 +42,7 @@ FlexGrid::FlexGrid(QWidget* parent) : QTableWidget(parent) {
     for (QHeaderView* header : {horizontalHeader(), verticalHeader()}) {
         header->viewport()->installEventFilter(this);
         header->viewport()->setMouseTracking(true);
+        header->setHighlightSections(false);  // headers keep one look whatever is selected
     }
     verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     connect(selectionModel(), &QItemSelectionModel::currentChanged, this,

@@ -5,6 +5,7 @@
 #include <QSignalSpy>
 #include <QTest>
 
+#include "common/VbError.h"
 #include "widgets/FlexGrid.h"
 
 using namespace zeq;
@@ -268,4 +269,18 @@ TEST_F(StatusGrid, GridFillsTheControl) {
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&status));
     status.resize(333, 222);
     EXPECT_EQ(grd().geometry(), QRect(0, 0, 333, 222));
+}
+
+TEST_F(StatusGrid, MoreItemsThanRowsCanNumberRaiseOverflowAndKeepTheList) {
+    list({"A"});
+    QStringList many;
+    for (int i = 0; i < 32768; ++i) many << QString::number(i);
+    try {
+        status.setItemList(many);
+        ADD_FAILURE() << "no error";
+    } catch (const VbError& e) {
+        EXPECT_EQ(e.number(), VbError::Overflow);
+    }
+    EXPECT_EQ(names(), "A");
+    EXPECT_EQ(status.Count(), 0);
 }
