@@ -65,7 +65,7 @@ inline void fillMeter(MeterInfo& m, int n, int points) {
     fill(*m.TemperatureInput(), points, 10);
 }
 
-inline void fillProfile(Profile& p, int meters, int points) {
+inline void fillProfile(Profile& p, int meters, int points, int /*channelPoints*/ = 0) {
     p.setTechName(QStringLiteral("Jo & <Sam>"));
     p.setBusID(QStringLiteral("12"));
     p.setOldReportStyle(false);

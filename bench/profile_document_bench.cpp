@@ -1,0 +1,123 @@
+// The profile document of a large profile (16 meters, every table filled to 200 points, the
+// channel tables to 5, Kestrix rows, comments): written, saved and loaded, beside pugixml's bare
+// parse of the same bytes and a bare write of the same bytes to a file. The run ends with the
+// ratios load / bare parse and save / bare write.
+#include <benchmark/benchmark.h>
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <cstdio>
+#include <map>
+#include <pugixml.hpp>
+#include <string>
+
+#include "common/Cp1252.h"
+#include "profile/Profile.h"
+#include "tests/profile/SampleProfile.h"
+
+using namespace zeq;
+
+namespace {
+
+struct Fixture {
+    QTemporaryDir dir;
+    Profile profile;
+    QString path;
+    QByteArray bytes;
+
+    Fixture() {
+        sample::fillProfile(profile, 16, 200, 5);
+        path = dir.filePath(QStringLiteral("large.tvp"));
+        profile.SaveProfileToXMLfile(path);
+        QFile file(path);
+        file.open(QIODevice::ReadOnly);
+        bytes = file.readAll();
+    }
+};
+
+Fixture& fixture() {
+    static Fixture f;
+    return f;
+}
+
+void ProfileToXml(benchmark::State& state) {
+    Profile& p = fixture().profile;
+    for (auto _ : state) benchmark::DoNotOptimize(p.ProfileToXml());
+    state.SetBytesProcessed(int64_t(state.iterations()) * fixture().bytes.size());
+}
+
+void SaveProfileToXMLfile(benchmark::State& state) {
+    Fixture& f = fixture();
+    const QString path = f.dir.filePath(QStringLiteral("saved.tvp"));
+    for (auto _ : state) {
+        if (!f.profile.SaveProfileToXMLfile(path)) state.SkipWithError("save failed");
+    }
+    state.SetBytesProcessed(int64_t(state.iterations()) * f.bytes.size());
+}
+
+void BareWrite(benchmark::State& state) {
+    Fixture& f = fixture();
+    const QString path = f.dir.filePath(QStringLiteral("bare.tvp"));
+    for (auto _ : state) {
+        QFile file(path);
+        if (!file.open(QIODevice::WriteOnly) || file.write(f.bytes) != f.bytes.size()) {
+            state.SkipWithError("write failed");
+        }
+    }
+    state.SetBytesProcessed(int64_t(state.iterations()) * f.bytes.size());
+}
+
+void LoadProfileFromXMLFile(benchmark::State& state) {
+    Fixture& f = fixture();
+    for (auto _ : state) {
+        Profile p;
+        if (!p.LoadProfileFromXMLFile(f.path)) state.SkipWithError("load failed");
+    }
+    state.SetBytesProcessed(int64_t(state.iterations()) * f.bytes.size());
+}
+
+void BareParse(benchmark::State& state) {
+    const QByteArray& bytes = fixture().bytes;
+    for (auto _ : state) {
+        pugi::xml_document doc;
+        if (!doc.load_buffer(bytes.constData(), size_t(bytes.size()))) {
+            state.SkipWithError("parse failed");
+        }
+    }
+    state.SetBytesProcessed(int64_t(state.iterations()) * bytes.size());
+}
+
+BENCHMARK(ProfileToXml)->Unit(benchmark::kMillisecond);
+BENCHMARK(SaveProfileToXMLfile)->Unit(benchmark::kMillisecond);
+BENCHMARK(BareWrite)->Unit(benchmark::kMillisecond);
+BENCHMARK(LoadProfileFromXMLFile)->Unit(benchmark::kMillisecond);
+BENCHMARK(BareParse)->Unit(benchmark::kMillisecond);
+
+// The console report, keeping each benchmark's time per iteration for the ratios.
+class RatioReporter : public benchmark::ConsoleReporter {
+public:
+    void ReportRuns(const std::vector<Run>& runs) override {
+        for (const Run& run : runs) times[run.benchmark_name()] = run.GetAdjustedRealTime();
+        ConsoleReporter::ReportRuns(runs);
+    }
+    void ratio(const char* label, const char* measured, const char* bare) const {
+        const auto m = times.find(measured), b = times.find(bare);
+        if (m != times.end() && b != times.end() && b->second > 0) {
+            std::printf("%-28s %.2f\n", label, m->second / b->second);
+        }
+    }
+    std::map<std::string, double> times;
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    std::printf("document: %lld bytes\n", static_cast<long long>(fixture().bytes.size()));
+    RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    reporter.ratio("load / bare parse (goal 3)", "LoadProfileFromXMLFile", "BareParse");
+    reporter.ratio("save / bare write (goal 2)", "SaveProfileToXMLfile", "BareWrite");
+    benchmark::Shutdown();
+    return 0;
+}
