@@ -112,9 +112,10 @@ QString PointTable::xml(const QString& name, const QString& indent, bool exp2Nor
 QString PointTable::xmlRows(const QString& rowIndent, bool exp2Normal) const {
     m_text.Clear();
     for (int32_t i = 1; i <= m_count; ++i) {
+        const QString x = xmlEscapeAttribute(outText(point(i).X, exp2Normal));
+        const QString y = xmlEscapeAttribute(outText(point(i).Y, exp2Normal));
         m_text.Append(rowIndent + QStringLiteral("<Row index='") + QString::number(i) +
-                      QStringLiteral("' x='") + xmlEscapeAttribute(outText(point(i).X, exp2Normal)) +
-                      QStringLiteral("' y='") + xmlEscapeAttribute(outText(point(i).Y, exp2Normal)) +
+                      QStringLiteral("' x='") + x + QStringLiteral("' y='") + y +
                       QStringLiteral("'/>") + kCrLf);
     }
     return m_text.Value();

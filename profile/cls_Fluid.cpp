@@ -66,7 +66,8 @@ QString cls_Fluid::xml() const {
     m_text.Append(element("UpStreamDiameter", m_upStreamDiameter));
     m_text.Append(element("PressureCoefficient", m_pressureCoefficient));
     m_text.Append(element("ReferencePressure", m_referencePressure));
-    for (int kind = ViscosityGrid; kind <= CompConC; ++kind) m_text.Append(m_grids[kind]->xml() + kCrLf);
+    for (int kind = ViscosityGrid; kind <= CompConC; ++kind)
+        m_text.Append(m_grids[kind]->xml() + kCrLf);
     m_text.Append(m_grids[CompConD]->xml() + Tab2);
     m_text.Append(m_grids[PressureCorrection]->xml() + Tab2);
     m_text.Append(QStringLiteral("</Fluid>") + kCrLf);

@@ -29,17 +29,27 @@ public:
     void setName(const QString& value) { m_name = value; }
 
     std::shared_ptr<cls_Grid> CompressabilityConstantD() const { return grid(CompConD); }
-    void setCompressabilityConstantD(std::shared_ptr<cls_Grid> g) { setGrid(CompConD, std::move(g)); }
+    void setCompressabilityConstantD(std::shared_ptr<cls_Grid> g) {
+        setGrid(CompConD, std::move(g));
+    }
     std::shared_ptr<cls_Grid> CompressabilityConstantC() const { return grid(CompConC); }
-    void setCompressabilityConstantC(std::shared_ptr<cls_Grid> g) { setGrid(CompConC, std::move(g)); }
+    void setCompressabilityConstantC(std::shared_ptr<cls_Grid> g) {
+        setGrid(CompConC, std::move(g));
+    }
     std::shared_ptr<cls_Grid> CompressabilityConstantB() const { return grid(CompConB); }
-    void setCompressabilityConstantB(std::shared_ptr<cls_Grid> g) { setGrid(CompConB, std::move(g)); }
+    void setCompressabilityConstantB(std::shared_ptr<cls_Grid> g) {
+        setGrid(CompConB, std::move(g));
+    }
     std::shared_ptr<cls_Grid> CompressabilityConstantA() const { return grid(CompConA); }
-    void setCompressabilityConstantA(std::shared_ptr<cls_Grid> g) { setGrid(CompConA, std::move(g)); }
+    void setCompressabilityConstantA(std::shared_ptr<cls_Grid> g) {
+        setGrid(CompConA, std::move(g));
+    }
     std::shared_ptr<cls_Grid> ViscosityCoEfficient() const { return grid(ViscCoeff); }
     void setViscosityCoEfficient(std::shared_ptr<cls_Grid> g) { setGrid(ViscCoeff, std::move(g)); }
     std::shared_ptr<cls_Grid> SpecificGravity() const { return grid(SpecificGravityGrid); }
-    void setSpecificGravity(std::shared_ptr<cls_Grid> g) { setGrid(SpecificGravityGrid, std::move(g)); }
+    void setSpecificGravity(std::shared_ptr<cls_Grid> g) {
+        setGrid(SpecificGravityGrid, std::move(g));
+    }
     std::shared_ptr<cls_Grid> Viscosity() const { return grid(ViscosityGrid); }
     void setViscosity(std::shared_ptr<cls_Grid> g) { setGrid(ViscosityGrid, std::move(g)); }
 
@@ -57,7 +67,9 @@ public:
     void setPressureCoefficient(double value) { m_pressureCoefficient = value; }
     double ReferencePressure() const { return m_referencePressure; }
     void setReferencePressure(double value) { m_referencePressure = value; }
-    std::shared_ptr<cls_Grid> PressureCorrectionCoefficient() const { return grid(PressureCorrection); }
+    std::shared_ptr<cls_Grid> PressureCorrectionCoefficient() const {
+        return grid(PressureCorrection);
+    }
     void setPressureCorrectionCoefficient(std::shared_ptr<cls_Grid> g) {
         setGrid(PressureCorrection, std::move(g));
     }

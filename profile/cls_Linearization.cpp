@@ -1,5 +1,7 @@
 #include "profile/cls_Linearization.h"
 
+#include <type_traits>
+
 #include "common/ValueText.h"
 #include "common/modGUID.h"
 #include "profile/ErrorTrap.h"
@@ -165,7 +167,8 @@ void cls_Linearization::loadTables(const pugi::xml_node& oL) {
     if (const pugi::xml_node ratio = oL.select_node("Rotor[@name='FreqRatio']").node()) {
         m_freqRatio->setErrorRange(XmlValue::toDouble(ratio, QStringLiteral("ErrorRange")));
         m_freqRatio->setErrorTimer(XmlValue::toDouble(ratio, QStringLiteral("ErrorTimer")));
-        m_freqRatio->setErrorOutputFreq(XmlValue::toDouble(ratio, QStringLiteral("ErrorOutputFreq")));
+        m_freqRatio->setErrorOutputFreq(
+            XmlValue::toDouble(ratio, QStringLiteral("ErrorOutputFreq")));
         m_freqRatio->setErrorDisplayPercent(
             XmlValue::toDouble(ratio, QStringLiteral("ErrorDisplayPercent")));
         if (const pugi::xml_node points = XmlValue::filledChild(ratio, "Points[@name='freqRatio']"))
@@ -173,7 +176,8 @@ void cls_Linearization::loadTables(const pugi::xml_node& oL) {
     }
 
     m_pressure = fresh<cls_Pressure>();
-    if (const pugi::xml_node table = XmlValue::filledChild(oL, "Pressure")) m_pressure->LoadXML(table);
+    if (const pugi::xml_node table = XmlValue::filledChild(oL, "Pressure"))
+        m_pressure->LoadXML(table);
     m_pressureDiff = fresh<cls_PressureDiff>();
     if (const pugi::xml_node table = XmlValue::filledChild(oL, "PressureDiff"))
         m_pressureDiff->LoadXML(table);
@@ -231,7 +235,8 @@ QString cls_Linearization::toString() const {
                   number(m_freqRatio->ErrorOutputFreq()) +
                   number(m_freqRatio->ErrorDisplayPercent()));
     m_text.Append(decimal(m_freqRatio->Count()) + m_freqRatio->toStringDelimited(":", ""));
-    m_text.Append(m_pressure->toStringDelimited(":", "") + m_pressureDiff->toStringDelimited(":", ""));
+    m_text.Append(m_pressure->toStringDelimited(":", ""));
+    m_text.Append(m_pressureDiff->toStringDelimited(":", ""));
     m_text.Append(m_cFactor->toStringDelimited(":", ""));
     return m_text.Value();
 }

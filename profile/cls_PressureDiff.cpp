@@ -5,7 +5,7 @@
 namespace zeq {
 
 cls_PressureDiff::cls_PressureDiff()
-    : PressureTable({QStringLiteral("PressureDiff"), modGUID::Tab4, QStringLiteral("PressureDiffEU"),
-                     QStringLiteral("cls_PressureDiff")}) {}
+    : PressureTable({QStringLiteral("PressureDiff"), modGUID::Tab4,
+                     QStringLiteral("PressureDiffEU"), QStringLiteral("cls_PressureDiff")}) {}
 
 }  // namespace zeq

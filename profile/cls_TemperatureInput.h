@@ -40,7 +40,8 @@ public:
     QString getRS485(bool emulatorMode) const;
     bool LoadRS485(const QStringList& arProfile, bool emulatorMode);
     bool LoadRS485Points(const QString& sPoints) {
-        return m_points.LoadRS485Points(sPoints, QStringLiteral("TemperatureInput:LoadRS485Points"));
+        return m_points.LoadRS485Points(sPoints,
+                                        QStringLiteral("TemperatureInput:LoadRS485Points"));
     }
     void LoadRecordset(const HistoryRow& Rs, QSqlDatabase& conn);
     // True when the columns and every point were written.

@@ -118,6 +118,11 @@ TEST(cls_Linearization, ReadingReplacesEveryPart) {
     EXPECT_EQ(lin.Pressure()->Count(), 0);
     EXPECT_EQ(lin.CFactor()->Count(), 0);
     EXPECT_EQ(lin.GenericGrid()->Count(), 0);
+
+    RecordingNotifier notes;
+    load(lin, "<Linearization><Method EU='1'>2</Method><Alpha EU='2'>0.5</Alpha></Linearization>");
+    EXPECT_TRUE(notes.messages().isEmpty());
+    EXPECT_EQ(lin.RotorSum()->Count(), 0);
 }
 
 TEST(cls_Linearization, FailingReadStopsWhereItFails) {
