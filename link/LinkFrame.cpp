@@ -1,0 +1,81 @@
+#include "link/LinkFrame.h"
+
+#include "common/Cp1252.h"
+
+namespace zeq::LinkFrame {
+
+namespace {
+int hexDigit(char32_t c) {
+    if (c >= '0' && c <= '9') return int(c - '0');
+    if (c >= 'A' && c <= 'F') return int(c - 'A' + 10);
+    if (c >= 'a' && c <= 'f') return int(c - 'a' + 10);
+    return -1;
+}
+
+bool hasControl(const QString& text) {
+    for (QChar c : text) {
+        if (c.unicode() < 0x20 || c.unicode() == 0x7F) return true;
+    }
+    return false;
+}
+}  // namespace
+
+QByteArray checksum(const QByteArray& bytes) {
+    unsigned sum = 0;
+    for (char b : bytes) sum += static_cast<unsigned char>(b);
+    return QByteArray::number(sum % 256, 16).toUpper().rightJustified(2, '0');
+}
+
+QString HexPadded(int32_t value) {
+    return QString::number(static_cast<uint32_t>(value), 16).toUpper().rightJustified(2, u'0');
+}
+
+QByteArray request(const QString& busId, const QString& meterId, const QString& items) {
+    QString message = (busId.size() == 1 ? QStringLiteral("0") + busId : busId) + meterId + items;
+    if (!message.endsWith(QLatin1Char(ItemEnd))) message += QLatin1Char(ItemEnd);
+    const QByteArray bytes = Cp1252::encode(message);
+    return RequestStart + bytes + checksum(bytes) + FrameEnd;
+}
+
+int32_t leadingHex(const QByteArray& text) {
+    int32_t value = 0;
+    for (char c : text) {
+        const int digit = hexDigit(static_cast<unsigned char>(c));
+        if (digit < 0) break;
+        value = value * 16 + digit;
+    }
+    return value;
+}
+
+std::optional<int32_t> hexValue(const QByteArray& text) {
+    if (text.isEmpty() || text.size() > 7) return std::nullopt;
+    for (char c : text) {
+        if (hexDigit(static_cast<unsigned char>(c)) < 0) return std::nullopt;
+    }
+    return leadingHex(text);
+}
+
+bool isBusId(const QString& busId) {
+    if (busId.isEmpty() || busId.size() > 2) return false;
+    for (QChar c : busId) {
+        if (hexDigit(c.unicode()) < 0) return false;
+    }
+    return true;
+}
+
+bool isSafeValue(const QString& value) { return isSafeItems(value) && !value.contains(u'}'); }
+
+bool isSafeItems(const QString& items) {
+    return !items.contains(u'{') && !items.contains(u'$') && !hasControl(items);
+}
+
+QString masked(const QString& text, const QString& token) {
+    if (token.isEmpty()) return text;
+    QString result = text;
+    for (const QString& lead : {QStringLiteral("?:"), QStringLiteral("Erase All:")}) {
+        result.replace(lead + token, lead + QStringLiteral("****"));
+    }
+    return result;
+}
+
+}  // namespace zeq::LinkFrame

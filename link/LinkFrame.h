@@ -1,0 +1,38 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <cstdint>
+#include <optional>
+
+// The wire form of requests and replies: bytes of code page 1252, summed for the checksum.
+namespace zeq::LinkFrame {
+
+inline constexpr char RequestStart = '{';
+inline constexpr char ReplyStart = '$';
+inline constexpr char ItemEnd = '}';
+inline constexpr char FrameEnd = '\r';
+
+// Two upper-case hexadecimal digits of the byte sum modulo 256 ("abc" gives "26").
+QByteArray checksum(const QByteArray& bytes);
+// Upper-case hexadecimal, at least two digits ("0A", "2F", "13C").
+QString HexPadded(int32_t value);
+// "{" + bus + meter + items (with a final "}") + checksum + CR. A one-character bus id gets "0".
+QByteArray request(const QString& busId, const QString& meterId, const QString& items);
+// The value of leading hexadecimal digits of `text` (none gives 0), as the resend reads an id.
+int32_t leadingHex(const QByteArray& text);
+
+// The value of a text of hexadecimal digits only (either case); nothing otherwise.
+std::optional<int32_t> hexValue(const QByteArray& text);
+
+// A bus id is one or two hexadecimal digits.
+bool isBusId(const QString& busId);
+// Text that could end an item or start a frame: "{", "}", "$" or any control character.
+bool isSafeValue(const QString& value);
+// Text that could start or end a frame: "{", "$" or any control character ("}" is allowed).
+bool isSafeItems(const QString& items);
+
+// `text` with the access token after "?:" and "Erase All:" replaced by "****".
+QString masked(const QString& text, const QString& token);
+
+}  // namespace zeq::LinkFrame

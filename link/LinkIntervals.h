@@ -1,0 +1,15 @@
+#pragma once
+
+// The link's timing and size limits, together so they are read and tuned in one place.
+namespace zeq::LinkIntervals {
+
+inline constexpr int SendPauseMs = 15;          // no serial send after a reply frame
+inline constexpr int NoResponseMs = 100;        // resend when no reply has begun
+inline constexpr int ReadAllWindowMs = 20000;   // read-all ends without a "P" item for this long
+inline constexpr int WriteAllWindowMs = 40000;  // write-all likewise
+inline constexpr int EventDelayMs = 1;          // one-shot events after the reply is processed
+inline constexpr int TcpConnectWaitMs = 2000;   // the TCP connect wait
+inline constexpr int MaxResends = 5;            // counted misses before a frame is given up
+inline constexpr int MaxFrameBytes = 4096;      // a longer reply frame is discarded
+
+}  // namespace zeq::LinkIntervals

@@ -1,0 +1,7 @@
+#include "link/LinkTransport.h"
+
+namespace zeq {
+
+LinkTransport::~LinkTransport() = default;
+
+}  // namespace zeq

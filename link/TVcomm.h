@@ -1,0 +1,171 @@
+#pragma once
+
+#include <QByteArray>
+#include <QHash>
+#include <QObject>
+#include <QString>
+#include <QStringList>
+#include <cstdint>
+#include <memory>
+
+#include "link/ConsoleLines.h"
+
+namespace zeq {
+
+class LinkScheduler;
+class LinkTimer;
+class LinkTransport;
+class Profile;
+using ProfilePtr = std::shared_ptr<Profile>;
+
+// The device link control: owns the serial port and the TCP socket to the device bus, frames,
+// paces and resends requests, assembles and checks replies and raises what arrives as signals.
+// Every signal is emitted synchronously, after the state it reports is updated, so a handler
+// may call back into the control.
+class TVcomm : public QObject {
+    Q_OBJECT
+public:
+    // The real serial port, TCP socket and precise timers.
+    explicit TVcomm(QObject* parent = nullptr);
+    // Given transports and timers (unit tests pass fakes and a manual clock).
+    TVcomm(std::unique_ptr<LinkTransport> serial, std::unique_ptr<LinkTransport> tcp,
+           std::shared_ptr<LinkScheduler> scheduler, QObject* parent = nullptr);
+    ~TVcomm() override;
+
+    // Pacing and resend state, open to the host.
+    bool bOKtoSend() const { return m_okToSend; }
+    void setbOKtoSend(bool value) { m_okToSend = value; }
+    QString sMsgToSend() const;
+    void setsMsgToSend(const QString& value);
+    QString sLastSent() const;
+    void setsLastSent(const QString& value);
+    int16_t iNoResponse() const { return m_noResponseCount; }
+    void setiNoResponse(int16_t value) { m_noResponseCount = value; }
+    bool RS232Connection() const { return m_rs232; }
+    void setRS232Connection(bool value) { m_rs232 = value; }
+    QString RemoteIP() const { return m_remoteIP; }
+    void setRemoteIP(const QString& value) { m_remoteIP = value; }
+
+    // One "P" reply item.
+    void handleProfile(const QString& sBusID, const QString& sMeterID, int32_t ipid,
+                       const QString& sValue);
+
+    // A ready text on the current transport, unchanged (the console's raw texts); never resent.
+    bool Send(const QString& sText);
+    // Frames `Text_` for a bus id and meter id and sends it.
+    bool SendTo(const QString& ReceiverAddress, const QString& meterID, const QString& Text_);
+
+    // Single requests; each frames one item, sends it and arms the no-response timer. A value
+    // that could end an item or start a frame is refused with sendError and nothing is sent.
+    void RequestProfileRead(const QString& BusID, const QString& sMeterID, int32_t ipid);
+    void RequestProfileWriteValue(const QString& BusID, const QString& meterID, int32_t ipid,
+                                  const QString& sData);
+    void RequestRunPoll(const QString& BusID, const QString& meterID, int32_t ipid = 0);
+    void RequestStatus(const QString& BusID, const QString& meterID, const QString& ReportMask);
+    void RequestCal(const QString& BusID, const QString& meterID, int32_t ipid, double setValue);
+    void RequestSetRTC(const QString& BusID, const QString& meterID, const QString& setValue);
+
+    int32_t baud() const { return m_baud; }
+    void setbaud(int32_t value);
+    int16_t Port() const { return m_port; }
+    void setPort(int16_t ID);
+    bool PortOpen() const;
+    void setPortOpen(bool OpenCommPort);
+
+    QString checksum(const QString& sString) const;
+    // Stops resending and allows sending at once; a postponed frame still goes at the pause end.
+    void StopRequesting();
+    void CommandHeader_Set(const QStringList& Headers) { m_console.setHeaders(Headers); }
+    QStringList CommandHeader_Get() const { return m_console.headers(); }
+    // Serial port numbers that exist, without opening any port.
+    QStringList getValidPorts() const;
+
+    // The persisted properties "Baud" and "Port" of the host's property bag.
+    void ReadProperties(const QHash<QString, QString>& bag);
+    QHash<QString, QString> WriteProperties() const;
+
+signals:
+    void commReceived(const QString& BusID, const QString& meterID, const QString& sText);
+    void commReceivedBad(const QString& BusID, const QString& FullMessage);
+    void sendError(const QString& BusID, const QString& Description);
+    void Offline(const QString& BusID);
+    void CalOk(const QString& BusID, const QString& meterID, int32_t ipid);
+    void Profile(const QString& BusID, const QString& meterID, const QString& Profile,
+                 int32_t ipid);
+    void ProfileReadAll(const QString& BusID, const QString& meterID,
+                        const zeq::ProfilePtr& oZEQProfile);
+    void ProfileOk(const QString& BusID, const QString& meterID, int32_t ipid);
+    void ProfileWriteAllFinished(const QString& BusID, const QString& meterID);
+    void Status(const QString& BusID, const QString& meterID, const QString& Status, int32_t ipid);
+    void StatusReport(const QString& BusID, const QString& meterID, const QString& Value,
+                      const QString& EU, const QString& Count, int16_t ReportBlock,
+                      const QString& BitMask);
+    void ProfileProgress(int16_t iCurrent, const QString& sMessage);
+    void CommandReceived(const QString& sCommand, const QString& sMessage);
+    void WatchComm(const QString& sData);
+    void UseReportMask();
+    void DoNotUseReportMask();
+    void CalDataIDReceived(int16_t Index, const QString& sID);
+    void CalDataClearedDataPoints(int16_t Index);
+    void CalDataClearedALL(int16_t Index);
+    void CalDataEOF(int16_t Index);
+    // "Baud" or "Port" changed, for the host's property bag.
+    void PropertyChanged(const QString& name);
+
+private:
+    // How the no-response timer treats a frame that draws no reply.
+    enum class Resend { Never, Counted };
+    struct Outgoing {
+        QByteArray bytes;
+        Resend resend = Resend::Never;
+        bool isResend = false;
+    };
+
+    void connectTransport(LinkTransport& transport);
+    void sendRequest(const QString& busId, const QString& meterId, const QString& head,
+                     const QString& value);
+    void setResponseTimeout();
+    bool transmit(const Outgoing& frame);
+    bool SendMScomm(const Outgoing& frame);
+    bool SendTelnet(const Outgoing& frame);
+    bool writeTo(LinkTransport& transport, const Outgoing& frame);
+    bool OpenMScomm();
+    bool OpenTelnet();
+    void SetBaudRate(int32_t rate);
+    void sendDelayTick();
+    void noResponseTick();
+    void peerClosed();
+
+    void bytesArrived(const QByteArray& bytes);
+    void receiveByte(char byte);
+    void HandleIncoming();
+    void discardLongFrame();
+    void checkFrame(const QByteArray& frame);
+    void sortIncomingMessage(const QString& sBusID, const QString& sMeterID,
+                             const QByteArray& sText);
+    void dispatchItem(char letter, const QString& sBusID, const QString& sMeterID, int32_t ipid,
+                      const QString& sValue);
+
+    std::unique_ptr<LinkTransport> m_serial;
+    std::unique_ptr<LinkTransport> m_tcp;
+    std::shared_ptr<LinkScheduler> m_scheduler;
+    std::unique_ptr<LinkTimer> m_sendDelay;
+    std::unique_ptr<LinkTimer> m_noResponse;
+
+    bool m_okToSend = true;
+    Outgoing m_postponed;
+    Outgoing m_lastSent;
+    int16_t m_noResponseCount = 0;
+    bool m_rs232 = false;
+    QString m_remoteIP;
+    int16_t m_port = 0;
+    int32_t m_baud = 0;
+
+    QByteArray m_rawInput;   // received, not yet processed
+    bool m_draining = false; // bytes are being processed; later arrivals wait their turn
+    QByteArray m_incoming;   // the reply frame being assembled, from its "$"
+    bool m_discardingFrame = false;
+    ConsoleLines m_console;
+};
+
+}  // namespace zeq
