@@ -148,18 +148,18 @@ void TVcomm::noResponseTick() {
 
 // ---- requests
 
-void TVcomm::RequestProfileRead(const QString& BusID, const QString& sMeterID, int32_t ipid) {
-    sendRequest(BusID, sMeterID, QStringLiteral("P") + LinkFrame::HexPadded(ipid) + QStringLiteral("=?:"),
+void TVcomm::RequestProfileRead(const QString& BusID, const QString& sMeterID, ProfileParameterID ipid) {
+    sendRequest(BusID, sMeterID, QStringLiteral("P") + LinkFrame::HexPadded(int32_t(ipid)) + QStringLiteral("=?:"),
                 LinkSettings::accessToken());
 }
 
-void TVcomm::RequestProfileWriteValue(const QString& BusID, const QString& meterID, int32_t ipid,
+void TVcomm::RequestProfileWriteValue(const QString& BusID, const QString& meterID, ProfileParameterID ipid,
                                       const QString& sData) {
-    sendRequest(BusID, meterID, QStringLiteral("P") + LinkFrame::HexPadded(ipid) + u'=', sData);
+    sendRequest(BusID, meterID, QStringLiteral("P") + LinkFrame::HexPadded(int32_t(ipid)) + u'=', sData);
 }
 
-void TVcomm::RequestRunPoll(const QString& BusID, const QString& meterID, int32_t ipid) {
-    sendRequest(BusID, meterID, QStringLiteral("R") + LinkFrame::HexPadded(ipid) + u'=',
+void TVcomm::RequestRunPoll(const QString& BusID, const QString& meterID, ProfileParameterID ipid) {
+    sendRequest(BusID, meterID, QStringLiteral("R") + LinkFrame::HexPadded(int32_t(ipid)) + u'=',
                 QStringLiteral("?"));
 }
 
@@ -169,10 +169,10 @@ void TVcomm::RequestStatus(const QString& BusID, const QString& meterID,
     sendRequest(BusID, meterID, QStringLiteral("R2F="), ReportMask);
 }
 
-void TVcomm::RequestCal(const QString& BusID, const QString& meterID, int32_t ipid,
+void TVcomm::RequestCal(const QString& BusID, const QString& meterID, ProfileParameterID ipid,
                         double setValue) {
     try {
-        sendRequest(BusID, meterID, QStringLiteral("C") + LinkFrame::HexPadded(ipid) + u'=',
+        sendRequest(BusID, meterID, QStringLiteral("C") + LinkFrame::HexPadded(int32_t(ipid)) + u'=',
                     ValueText::fromDouble(setValue));
     } catch (const std::exception& e) {
         Notifier::reportError(QStringLiteral("TVComm : RequestCal"), e);
@@ -372,12 +372,12 @@ void TVcomm::sortIncomingMessage(const QString& sBusID, const QString& sMeterID,
             Notifier::reportError(where, VbError::typeMismatch());
             return;
         }
-        dispatchItem(piece.at(0), sBusID, sMeterID, *id, text(piece.mid(4)));
+        dispatchItem(piece.at(0), sBusID, sMeterID, ProfileParameterID(*id), text(piece.mid(4)));
     }
 }
 
 void TVcomm::dispatchItem(char letter, const QString& sBusID, const QString& sMeterID,
-                          int32_t ipid, const QString& sValue) {
+                          ProfileParameterID ipid, const QString& sValue) {
     switch (letter) {
     case 'P':
         handleProfile(sBusID, sMeterID, ipid, sValue);
@@ -389,7 +389,7 @@ void TVcomm::dispatchItem(char letter, const QString& sBusID, const QString& sMe
 
 // ---- replies
 
-void TVcomm::handleProfile(const QString& sBusID, const QString& sMeterID, int32_t ipid,
+void TVcomm::handleProfile(const QString& sBusID, const QString& sMeterID, ProfileParameterID ipid,
                            const QString& sValue) {
     if (sValue == QStringLiteral("OK")) {
         emit ProfileOk(sBusID, sMeterID, ipid);

@@ -9,6 +9,9 @@
 #include <memory>
 
 #include "link/ConsoleLines.h"
+#include "profile/CalDataParamaterID.h"
+#include "profile/ProfileParameterID.h"
+#include "profile/udtCalData.h"
 
 namespace zeq {
 
@@ -47,7 +50,7 @@ public:
     void setRemoteIP(const QString& value) { m_remoteIP = value; }
 
     // One "P" reply item.
-    void handleProfile(const QString& sBusID, const QString& sMeterID, int32_t ipid,
+    void handleProfile(const QString& sBusID, const QString& sMeterID, ProfileParameterID ipid,
                        const QString& sValue);
 
     // A ready text on the current transport, unchanged (the console's raw texts); never resent.
@@ -57,12 +60,12 @@ public:
 
     // Single requests; each frames one item, sends it and arms the no-response timer. A value
     // that could end an item or start a frame is refused with sendError and nothing is sent.
-    void RequestProfileRead(const QString& BusID, const QString& sMeterID, int32_t ipid);
-    void RequestProfileWriteValue(const QString& BusID, const QString& meterID, int32_t ipid,
+    void RequestProfileRead(const QString& BusID, const QString& sMeterID, ProfileParameterID ipid);
+    void RequestProfileWriteValue(const QString& BusID, const QString& meterID, ProfileParameterID ipid,
                                   const QString& sData);
-    void RequestRunPoll(const QString& BusID, const QString& meterID, int32_t ipid = 0);
+    void RequestRunPoll(const QString& BusID, const QString& meterID, ProfileParameterID ipid = ProfileParameterID{0});
     void RequestStatus(const QString& BusID, const QString& meterID, const QString& ReportMask);
-    void RequestCal(const QString& BusID, const QString& meterID, int32_t ipid, double setValue);
+    void RequestCal(const QString& BusID, const QString& meterID, ProfileParameterID ipid, double setValue);
     void RequestSetRTC(const QString& BusID, const QString& meterID, const QString& setValue);
 
     int32_t baud() const { return m_baud; }
@@ -89,14 +92,14 @@ signals:
     void commReceivedBad(const QString& BusID, const QString& FullMessage);
     void sendError(const QString& BusID, const QString& Description);
     void Offline(const QString& BusID);
-    void CalOk(const QString& BusID, const QString& meterID, int32_t ipid);
+    void CalOk(const QString& BusID, const QString& meterID, ProfileParameterID ipid);
     void Profile(const QString& BusID, const QString& meterID, const QString& Profile,
-                 int32_t ipid);
+                 ProfileParameterID ipid);
     void ProfileReadAll(const QString& BusID, const QString& meterID,
                         const zeq::ProfilePtr& oZEQProfile);
-    void ProfileOk(const QString& BusID, const QString& meterID, int32_t ipid);
+    void ProfileOk(const QString& BusID, const QString& meterID, ProfileParameterID ipid);
     void ProfileWriteAllFinished(const QString& BusID, const QString& meterID);
-    void Status(const QString& BusID, const QString& meterID, const QString& Status, int32_t ipid);
+    void Status(const QString& BusID, const QString& meterID, const QString& Status, ProfileParameterID ipid);
     void StatusReport(const QString& BusID, const QString& meterID, const QString& Value,
                       const QString& EU, const QString& Count, int16_t ReportBlock,
                       const QString& BitMask);
@@ -105,6 +108,7 @@ signals:
     void WatchComm(const QString& sData);
     void UseReportMask();
     void DoNotUseReportMask();
+    void CalDataReceived(int16_t Index, const zeq::udtCalData& uCalData);
     void CalDataIDReceived(int16_t Index, const QString& sID);
     void CalDataClearedDataPoints(int16_t Index);
     void CalDataClearedALL(int16_t Index);
@@ -143,7 +147,7 @@ private:
     void checkFrame(const QByteArray& frame);
     void sortIncomingMessage(const QString& sBusID, const QString& sMeterID,
                              const QByteArray& sText);
-    void dispatchItem(char letter, const QString& sBusID, const QString& sMeterID, int32_t ipid,
+    void dispatchItem(char letter, const QString& sBusID, const QString& sMeterID, ProfileParameterID ipid,
                       const QString& sValue);
 
     std::unique_ptr<LinkTransport> m_serial;

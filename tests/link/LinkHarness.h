@@ -5,11 +5,9 @@
 #include <ostream>
 
 #include "FakeTransport.h"
+#include "LinkEventLog.h"
 #include "ManualScheduler.h"
 #include "link/TVcomm.h"
-
-// Readable QString values in failure messages.
-inline void PrintTo(const QString& text, std::ostream* os) { *os << '"' << text.toStdString() << '"'; }
 
 namespace zeq::test {
 
@@ -30,6 +28,7 @@ struct LinkHarness {
     FakeTransport* serialPort;
     FakeTransport* socket;
     std::unique_ptr<TVcomm> comm;
+    std::unique_ptr<LinkEventLog> events;
 };
 
 }  // namespace zeq::test

@@ -142,8 +142,8 @@ TEST(TVcommReceive, AFrameOf4096BytesIsAccepted) {
 TEST(TVcommReceive, HandlerSendingInsideDispatchKeepsTheItemOrder) {
     LinkHarness h;
     h.openLink();
-    QObject::connect(h.comm.get(), &TVcomm::Profile, [&h](auto, auto, auto, int32_t id) {
-        if (id == 5) h.socket->feed(reply("0100P07=late}"));  // arrives while dispatching
+    QObject::connect(h.comm.get(), &TVcomm::Profile, [&h](auto, auto, auto, ProfileParameterID id) {
+        if (id == ProfileParameterID(5)) h.socket->feed(reply("0100P07=late}"));  // arrives while dispatching
     });
     h.socket->feed(reply("0100P05=1}P06=2}"));
     EXPECT_EQ(h.entries("Profile:"),

@@ -50,7 +50,7 @@ TEST(TVcommSend, TokenIsMaskedInWatchCommButSentInClear) {
                                 SettingsStore::DefaultRoot + "\\options", "accesstoken", "K9x2");
     LinkHarness h(false, true);
     h.openLink();
-    h.comm->RequestProfileRead("01", "00", 5);
+    h.comm->RequestProfileRead("01", "00", ProfileParameterID(5));
     const QByteArray sent = frame("01", "00", "P05=?:K9x2");
     EXPECT_EQ(h.socket->written, QList<QByteArray>({sent}));
     EXPECT_EQ(h.entries("WatchComm"),
@@ -128,10 +128,10 @@ TEST(TVcommSend, UnansweredFrameIsResentFiveTimesThenDropped) {
 TEST(TVcommSend, MissCountStartsAgainForANewFrameAndWhenAReplyBegins) {
     LinkHarness h;
     h.openLink();
-    h.comm->RequestProfileRead("01", "00", 5);
+    h.comm->RequestProfileRead("01", "00", ProfileParameterID(5));
     h.clock->advance(300);
     EXPECT_EQ(h.comm->iNoResponse(), 3);
-    h.comm->RequestProfileRead("01", "00", 9);
+    h.comm->RequestProfileRead("01", "00", ProfileParameterID(9));
     EXPECT_EQ(h.comm->iNoResponse(), 0);
     h.clock->advance(200);
     EXPECT_EQ(h.comm->iNoResponse(), 2);
@@ -146,7 +146,7 @@ TEST(TVcommSend, RawTextsAndIdZeroFramesOutsideATransferAreNotResent) {
     h.openLink();
     h.comm->RequestRunPoll("01", "00");
     h.clock->advance(500);
-    h.comm->RequestProfileRead("01", "00", 5);
+    h.comm->RequestProfileRead("01", "00", ProfileParameterID(5));
     h.comm->Send("{0100P2F=?}ab\r");  // raw, although it reads like a frame
     h.clock->advance(500);
     EXPECT_EQ(h.socket->written.size(), 3);

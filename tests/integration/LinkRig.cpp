@@ -1,0 +1,52 @@
+#include "LinkRig.h"
+
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QRandomGenerator>
+
+#include "common/SettingsStore.h"
+
+namespace zeq::test {
+
+LinkRig::LinkRig(Wire w) : wire(w), device(sim.addDevice("01")) {}
+
+bool LinkRig::connectLink() {
+    if (wire == Wire::Serial) {
+        socat = std::make_unique<SocatPair>();
+        QString error;
+        if (!socat->ready() || !sim.openSerial(socat->deviceSide(), &error)) return false;
+        SettingsStore().WriteString(SettingsStore::Hive::CurrentUser,
+                                    SettingsStore::DefaultRoot + "\\options\\ports",
+                                    QString::number(SerialPortNumber), socat->hostSide());
+        comm.setRS232Connection(true);
+        comm.setbaud(115200);
+        comm.setPort(SerialPortNumber);
+        return comm.PortOpen();
+    }
+    // The control's port number is 16-bit signed: listen below 32768.
+    for (int attempt = 0; attempt < 50; ++attempt) {
+        const auto port = quint16(QRandomGenerator::global()->bounded(20000, 32000));
+        if (sim.listenTcp(port, nullptr)) {
+            comm.setRS232Connection(false);
+            comm.setRemoteIP("127.0.0.1");
+            comm.setPort(int16_t(port));
+            comm.setPortOpen(true);
+            return comm.PortOpen();
+        }
+    }
+    return false;
+}
+
+bool LinkRig::waitUntil(const std::function<bool()>& done, int timeoutMs) {
+    const QDeadlineTimer deadline(timeoutMs);
+    while (!done() && !deadline.hasExpired()) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    }
+    return done();
+}
+
+void LinkRig::pause(int ms) {
+    waitUntil([] { return false; }, ms);
+}
+
+}  // namespace zeq::test

@@ -1,0 +1,35 @@
+#pragma once
+
+#include <QByteArray>
+#include <QList>
+#include <optional>
+
+// The simulator's own reading and writing of frames, kept apart from the link's so each checks
+// the other.
+namespace zeq::sim::SimCodec {
+
+struct Item {
+    char letter = 0;
+    int id = 0;
+    QByteArray value;
+};
+
+struct Request {
+    QByteArray bus;
+    QByteArray meter;
+    QList<Item> items;
+};
+
+enum class ChecksumStyle { Correct, Wrong, LowerCase };
+
+// Upper-case two-digit hexadecimal of the byte sum modulo 256.
+QByteArray sum(const QByteArray& bytes);
+// A request frame "{" ... checksum CR; nothing when it is malformed or its checksum is wrong.
+std::optional<Request> parseRequest(const QByteArray& frame);
+// "$" + bus + meter + items + checksum + CR.
+QByteArray reply(const QByteArray& bus, const QByteArray& meter, const QByteArray& items,
+                 ChecksumStyle style = ChecksumStyle::Correct);
+// One item text: letter, two (or more) upper-case hexadecimal digits, "=", value, "}".
+QByteArray item(char letter, int id, const QByteArray& value);
+
+}  // namespace zeq::sim::SimCodec

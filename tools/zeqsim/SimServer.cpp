@@ -1,0 +1,139 @@
+#include "tools/zeqsim/SimServer.h"
+
+namespace zeq::sim {
+
+SimServer::SimServer(QObject* parent) : QObject(parent), m_writer(m_recorder) {
+    connect(&m_server, &QTcpServer::newConnection, this, [this] {
+        while (QTcpSocket* socket = m_server.nextPendingConnection()) {
+            if (m_socket) m_socket->deleteLater();
+            m_socket = socket;
+            socket->setSocketOption(QAbstractSocket::LowDelayOption, 1);
+            attach(socket);
+        }
+    });
+    connect(&m_writer, &SimWriter::closeRequested, this, &SimServer::closeConnection);
+}
+
+SimServer::~SimServer() {
+    m_writer.setDevice(nullptr);
+    if (m_socket) m_socket->abort();
+}
+
+bool SimServer::listenTcp(quint16 port, QString* error) {
+    if (m_server.listen(QHostAddress::LocalHost, port)) return true;
+    if (error) *error = m_server.errorString();
+    return false;
+}
+
+bool SimServer::openSerial(const QString& device, QString* error) {
+    m_serial = std::make_unique<QSerialPort>(device);
+    if (!m_serial->open(QIODevice::ReadWrite)) {
+        if (error) *error = m_serial->errorString();
+        return false;
+    }
+    attach(m_serial.get());
+    return true;
+}
+
+SimDevice& SimServer::addDevice(const QByteArray& bus) {
+    auto& slot = m_devices[bus.toUpper()];
+    slot = std::make_unique<SimDevice>(bus.toUpper());
+    return *slot;
+}
+
+SimDevice* SimServer::device(const QByteArray& bus) {
+    const auto found = m_devices.find(bus.toUpper());
+    return found == m_devices.end() ? nullptr : found->second.get();
+}
+
+void SimServer::attach(QIODevice* connection) {
+    m_connection = connection;
+    m_input.clear();
+    m_writer.setDevice(connection);
+    connect(connection, &QIODevice::readyRead, this, &SimServer::bytesIn);
+}
+
+bool SimServer::connected() const { return m_connection && m_connection->isOpen(); }
+
+void SimServer::sendRaw(const QByteArray& bytes) { m_writer.queue(bytes, 0, m_faults.lineRateBaud); }
+
+void SimServer::closeConnection() {
+    m_writer.setDevice(nullptr);
+    if (m_socket) m_socket->disconnectFromHost();
+}
+
+void SimServer::bytesIn() {
+    if (!m_connection) return;
+    m_input += m_connection->readAll();
+    for (qsizetype end = m_input.indexOf('\r'); end >= 0; end = m_input.indexOf('\r')) {
+        const QByteArray piece = m_input.left(end + 1);
+        m_input.remove(0, end + 1);
+        const qsizetype start = piece.indexOf('{');
+        if (start >= 0) {
+            frameIn(piece.mid(start));
+        } else {
+            consoleLineIn(piece.chopped(1));
+        }
+    }
+}
+
+void SimServer::frameIn(const QByteArray& frame) {
+    const auto request = SimCodec::parseRequest(frame);
+    m_recorder.received(frame, request);
+    if (!request || dropped(*request)) return;
+    SimDevice* target = device(request->bus);
+    if (!target) return;
+    answer(target->bus(), target->answer(*request));
+}
+
+void SimServer::consoleLineIn(const QByteArray& line) {
+    m_recorder.received(line + '\r', std::nullopt);
+    const auto reply = m_console.constFind(line);
+    if (reply != m_console.constEnd()) m_writer.queue(*reply, m_faults.replyDelayMs, m_faults.lineRateBaud);
+}
+
+bool SimServer::dropped(const SimCodec::Request& request) {
+    if (request.items.isEmpty()) return false;
+    const auto key = qMakePair(request.items.front().letter, request.items.front().id);
+    auto left = m_faults.dropFirst.find(key);
+    if (left == m_faults.dropFirst.end() || *left <= 0) return false;
+    --*left;
+    return true;
+}
+
+void SimServer::answer(const QByteArray& bus, const QList<SimDevice::Reply>& replies) {
+    if (m_faults.closeAfterBytes >= 0) {
+        m_writer.closeAfter(m_faults.closeAfterBytes);
+        m_faults.closeAfterBytes = -1;
+    }
+    QByteArray together;
+    for (const SimDevice::Reply& reply : replies) {
+        const QByteArray frame = replyFrame(bus, reply);
+        if (m_faults.oneWritePerAnswer) {
+            together += frame;
+        } else {
+            queueFrame(frame);
+        }
+    }
+    if (!together.isEmpty()) queueFrame(together);
+}
+
+QByteArray SimServer::replyFrame(const QByteArray& bus, const SimDevice::Reply& reply) {
+    const bool wrongHere = m_framesSent++ == m_faults.wrongChecksumAtFrame;
+    const auto style = wrongHere ? SimCodec::ChecksumStyle::Wrong : m_faults.checksum;
+    QByteArray frame = SimCodec::reply(m_faults.answerAsBus.isEmpty() ? bus : m_faults.answerAsBus,
+                                       reply.meter, reply.items, style);
+    if (m_faults.lfAfterCr) frame += '\n';
+    return frame;
+}
+
+void SimServer::queueFrame(const QByteArray& frame) {
+    const int pieces = std::max(1, std::min<int>(m_faults.splitInto, int(frame.size())));
+    const qsizetype size = (frame.size() + pieces - 1) / pieces;
+    for (int i = 0; i < pieces; ++i) {
+        // A millisecond between pieces, so each leaves as a write of its own.
+        m_writer.queue(frame.mid(i * size, size), m_faults.replyDelayMs + i, m_faults.lineRateBaud);
+    }
+}
+
+}  // namespace zeq::sim

@@ -1,0 +1,68 @@
+#pragma once
+
+#include <QByteArray>
+#include <QHash>
+#include <QObject>
+#include <QPointer>
+#include <QSerialPort>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <map>
+#include <memory>
+
+#include "tools/zeqsim/SimDevice.h"
+#include "tools/zeqsim/SimFaults.h"
+#include "tools/zeqsim/SimRecorder.h"
+#include "tools/zeqsim/SimWriter.h"
+
+namespace zeq::sim {
+
+// The simulated bus: devices by bus id behind one connection (a TCP client on 127.0.0.1 or a
+// serial line). Requests with a wrong checksum or for an unknown bus id get no answer.
+class SimServer : public QObject {
+    Q_OBJECT
+public:
+    explicit SimServer(QObject* parent = nullptr);
+    ~SimServer() override;
+
+    // Listens on 127.0.0.1 (port 0: any free one); the latest client is the connection.
+    bool listenTcp(quint16 port, QString* error);
+    quint16 tcpPort() const { return m_server.serverPort(); }
+    bool openSerial(const QString& device, QString* error);
+
+    SimDevice& addDevice(const QByteArray& bus);
+    SimDevice* device(const QByteArray& bus);
+    SimFaults& faults() { return m_faults; }
+    SimRecorder& recorder() { return m_recorder; }
+
+    // An unframed line (its text up to CR) that the simulator answers with `reply`, sent raw.
+    void setConsoleReply(const QByteArray& line, const QByteArray& reply) { m_console[line] = reply; }
+    // Bytes to the connection now, as they are.
+    void sendRaw(const QByteArray& bytes);
+    void closeConnection();
+    bool connected() const;
+
+private:
+    void attach(QIODevice* connection);
+    void bytesIn();
+    void frameIn(const QByteArray& frame);
+    void consoleLineIn(const QByteArray& line);
+    void answer(const QByteArray& bus, const QList<SimDevice::Reply>& replies);
+    bool dropped(const SimCodec::Request& request);
+    QByteArray replyFrame(const QByteArray& bus, const SimDevice::Reply& reply);
+    void queueFrame(const QByteArray& frame);
+
+    QTcpServer m_server;
+    QPointer<QTcpSocket> m_socket;
+    std::unique_ptr<QSerialPort> m_serial;
+    QPointer<QIODevice> m_connection;
+    std::map<QByteArray, std::unique_ptr<SimDevice>> m_devices;
+    SimFaults m_faults;
+    SimRecorder m_recorder;
+    SimWriter m_writer;
+    QByteArray m_input;
+    QHash<QByteArray, QByteArray> m_console;
+    int m_framesSent = 0;
+};
+
+}  // namespace zeq::sim

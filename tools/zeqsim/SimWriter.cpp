@@ -1,0 +1,75 @@
+#include "tools/zeqsim/SimWriter.h"
+
+#include <QAbstractSocket>
+#include <QSerialPort>
+#include <algorithm>
+
+namespace zeq::sim {
+
+SimWriter::SimWriter(SimRecorder& recorder, QObject* parent)
+    : QObject(parent), m_recorder(recorder) {
+    m_timer.setTimerType(Qt::PreciseTimer);
+    m_timer.setSingleShot(true);
+    connect(&m_timer, &QTimer::timeout, this, &SimWriter::writeDue);
+}
+
+void SimWriter::setDevice(QIODevice* device) {
+    m_device = device;
+    m_pending.clear();
+    m_lineFreeUs = 0;
+    m_closeAfter = -1;
+}
+
+void SimWriter::queue(const QByteArray& bytes, int delayMs, int baud) {
+    const qint64 now = m_recorder.nowUs();
+    const qint64 byteUs = baud > 0 ? std::max<qint64>(1, 10'000'000 / baud) : 0;
+    const qint64 due = std::max(now + qint64(delayMs) * 1000, m_lineFreeUs);
+    m_pending.append({due, bytes, byteUs});
+    m_lineFreeUs = due + byteUs * bytes.size();
+    writeDue();
+}
+
+void SimWriter::writeDue() {
+    const qint64 now = m_recorder.nowUs();
+    while (!m_pending.isEmpty() && m_pending.front().dueUs <= now) {
+        Piece& piece = m_pending.front();
+        if (piece.byteUs == 0) {
+            put(piece.bytes);
+            m_pending.removeFirst();
+            continue;
+        }
+        // Every byte whose time has come, then wait for the next one.
+        const qint64 count = std::min<qint64>(piece.bytes.size(), (now - piece.dueUs) / piece.byteUs + 1);
+        put(piece.bytes.left(count));
+        piece.bytes.remove(0, count);
+        piece.dueUs += count * piece.byteUs;
+        if (piece.bytes.isEmpty()) m_pending.removeFirst();
+    }
+    if (!m_pending.isEmpty()) {
+        const qint64 waitUs = m_pending.front().dueUs - m_recorder.nowUs();
+        m_timer.start(int(std::max<qint64>(0, (waitUs + 999) / 1000)));
+    }
+}
+
+void SimWriter::put(const QByteArray& bytes) {
+    if (!m_device || !m_device->isOpen() || bytes.isEmpty()) return;
+    QByteArray out = bytes;
+    bool close = false;
+    if (m_closeAfter >= 0) {
+        out = bytes.left(m_closeAfter);
+        m_closeAfter -= int(out.size());
+        close = m_closeAfter == 0;
+    }
+    m_device->write(out);
+    // Push the bytes out now, so separate pieces leave as separate writes.
+    if (auto* socket = qobject_cast<QAbstractSocket*>(m_device.data())) socket->flush();
+    if (auto* port = qobject_cast<QSerialPort*>(m_device.data())) port->flush();
+    m_recorder.written(out);
+    if (close) {
+        m_pending.clear();
+        m_closeAfter = -1;
+        emit closeRequested();
+    }
+}
+
+}  // namespace zeq::sim

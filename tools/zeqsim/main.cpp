@@ -1,0 +1,45 @@
+// zeqsim: the device simulator as a program, for tests that run it as a separate process.
+//   zeqsim (--tcp PORT | --serial DEVICE) [--bus ID]... [--line-rate BAUD]
+// With --tcp 0 it picks a free port; the port it listens on is printed on the first line.
+#include <QCommandLineParser>
+#include <QCoreApplication>
+#include <cstdio>
+
+#include "tools/zeqsim/SimServer.h"
+
+int main(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    QCommandLineParser parser;
+    parser.addHelpOption();
+    parser.addOption({"tcp", "Listen on 127.0.0.1 at PORT.", "PORT"});
+    parser.addOption({"serial", "Answer on the serial DEVICE.", "DEVICE"});
+    parser.addOption({"bus", "Host a device with this bus id (default 01).", "ID"});
+    parser.addOption({"line-rate", "Delay every byte as a line of BAUD would.", "BAUD"});
+    parser.process(app);
+    if (parser.isSet("tcp") == parser.isSet("serial")) {
+        std::fprintf(stderr, "zeqsim: give exactly one of --tcp PORT and --serial DEVICE\n");
+        return 2;
+    }
+
+    zeq::sim::SimServer server;
+    const QStringList buses = parser.isSet("bus") ? parser.values("bus") : QStringList{"01"};
+    for (const QString& bus : buses) server.addDevice(bus.toLatin1());
+    server.faults().lineRateBaud = parser.value("line-rate").toInt();
+
+    QString error;
+    bool ok = false;
+    const quint16 port = parser.value("tcp").toUShort(&ok);
+    if (parser.isSet("tcp")) {
+        ok = ok && server.listenTcp(port, &error);
+        if (ok) std::printf("%u\n", unsigned(server.tcpPort()));
+    } else {
+        ok = server.openSerial(parser.value("serial"), &error);
+        if (ok) std::printf("%s\n", qPrintable(parser.value("serial")));
+    }
+    if (!ok) {
+        std::fprintf(stderr, "zeqsim: %s\n", qPrintable(error.isEmpty() ? "bad port" : error));
+        return 1;
+    }
+    std::fflush(stdout);
+    return app.exec();
+}
