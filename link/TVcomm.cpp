@@ -183,6 +183,30 @@ void TVcomm::RequestSetRTC(const QString& BusID, const QString& meterID, const Q
     sendRequest(BusID, meterID, QStringLiteral("PE5="), setValue);
 }
 
+void TVcomm::RequestCalData(const QString& BusID, const QString& meterID, int16_t Index) {
+    m_calRecord.reset();
+    requestCalRecord(BusID, meterID, "D02=", Index);
+}
+
+void TVcomm::RequestCalDataID(const QString& BusID, const QString& meterID, int16_t Index) {
+    requestCalRecord(BusID, meterID, "D01=", Index);
+}
+
+void TVcomm::RequestClearCalDatapoints(const QString& BusID, const QString& meterID,
+                                       int16_t Index) {
+    requestCalRecord(BusID, meterID, "D04=", Index);
+}
+
+void TVcomm::RequestClearCal_ALL(const QString& BusID, const QString& meterID, int16_t Index) {
+    requestCalRecord(BusID, meterID, "D03=", Index);
+}
+
+void TVcomm::requestCalRecord(const QString& busId, const QString& meterId, const char* head,
+                              int16_t index) {
+    m_calIndex = index;
+    sendRequest(busId, meterId, QLatin1String(head), QString::number(index));
+}
+
 void TVcomm::sendRequest(const QString& busId, const QString& meterId, const QString& head,
                          const QString& value) {
     if (!LinkFrame::isSafeValue(value)) {
@@ -379,8 +403,17 @@ void TVcomm::sortIncomingMessage(const QString& sBusID, const QString& sMeterID,
 void TVcomm::dispatchItem(char letter, const QString& sBusID, const QString& sMeterID,
                           ProfileParameterID ipid, const QString& sValue) {
     switch (letter) {
+    case 'C':
+        emit CalOk(sBusID, sMeterID, ipid);  // handleCal: the value is not looked at
+        break;
     case 'P':
         handleProfile(sBusID, sMeterID, ipid, sValue);
+        break;
+    case 'R':
+        handleRun(sBusID, sMeterID, ipid, sValue);
+        break;
+    case 'D':
+        handleDataRetrieval(sBusID, sMeterID, CalDataParamaterID(int32_t(ipid)), sValue);
         break;
     default:
         break;  // other letters, lower case included, are not items of ours
@@ -388,6 +421,57 @@ void TVcomm::dispatchItem(char letter, const QString& sBusID, const QString& sMe
 }
 
 // ---- replies
+
+void TVcomm::handleRun(const QString& sBusID, const QString& sMeterID, ProfileParameterID ipid,
+                       QString sValue) {
+    if (sValue == QStringLiteral(":::")) sValue = QStringLiteral("::");
+    if (sValue == QStringLiteral("OK")) {
+        if (ipid == ProfileParameterID(47)) {
+            emit DoNotUseReportMask();
+            return;
+        }
+        if (ipid == ProfileParameterID(0)) {
+            emit UseReportMask();
+            return;
+        }
+    }
+    const QStringList fields = sValue.split(u':');
+    if (fields.size() == 3) {
+        emit Status(sBusID, sMeterID, sValue, ipid);
+    } else if (fields.size() >= 4) {
+        emit StatusReport(sBusID, sMeterID, fields[0], fields[1], fields[2], int16_t(ipid),
+                          fields[3]);
+    } else {
+        Notifier::reportError(QStringLiteral("TVComm : handleRun"),
+                              VbError::subscriptOutOfRange().description() +
+                                  QStringLiteral("\r\nPID = ") + QString::number(int32_t(ipid)) +
+                                  QStringLiteral("\tValue = ") + sValue);
+    }
+}
+
+void TVcomm::handleDataRetrieval(const QString&, const QString&, CalDataParamaterID ipid,
+                                 const QString& sValue) {
+    const QString& end = CalRecordAssembler::EndMark;
+    switch (ipid) {
+    case CalDataParamaterID::cpid_RetrieveRecord:
+        if (sValue == end || sValue.size() >= 15) emit CalDataIDReceived(m_calIndex, sValue);
+        break;
+    case CalDataParamaterID::cpid_RetrieveData:
+        if (sValue == end) emit CalDataEOF(m_calIndex);
+        break;
+    case CalDataParamaterID::cpid_ClearAll:
+        emit CalDataClearedALL(m_calIndex);
+        break;
+    case CalDataParamaterID::cpid_ClearDataPoints:
+        emit CalDataClearedDataPoints(m_calIndex);
+        break;
+    default:
+        if (m_calRecord.add(ipid, sValue, QDateTime::currentDateTime())) {
+            emit CalDataReceived(m_calIndex, m_calRecord.record());
+        }
+        break;
+    }
+}
 
 void TVcomm::handleProfile(const QString& sBusID, const QString& sMeterID, ProfileParameterID ipid,
                            const QString& sValue) {

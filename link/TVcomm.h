@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <memory>
 
+#include "link/CalRecordAssembler.h"
 #include "link/ConsoleLines.h"
 #include "profile/CalDataParamaterID.h"
 #include "profile/ProfileParameterID.h"
@@ -49,6 +50,9 @@ public:
     QString RemoteIP() const { return m_remoteIP; }
     void setRemoteIP(const QString& value) { m_remoteIP = value; }
 
+    // One "D" reply item: calibration-record identifiers, clears and the record stream.
+    void handleDataRetrieval(const QString& sBusID, const QString& sMeterID,
+                             CalDataParamaterID ipid, const QString& sValue);
     // One "P" reply item.
     void handleProfile(const QString& sBusID, const QString& sMeterID, ProfileParameterID ipid,
                        const QString& sValue);
@@ -67,6 +71,11 @@ public:
     void RequestStatus(const QString& BusID, const QString& meterID, const QString& ReportMask);
     void RequestCal(const QString& BusID, const QString& meterID, ProfileParameterID ipid, double setValue);
     void RequestSetRTC(const QString& BusID, const QString& meterID, const QString& setValue);
+    // Calibration records by index: the whole record, its identifier, clearing its points or all.
+    void RequestCalData(const QString& BusID, const QString& meterID, int16_t Index);
+    void RequestCalDataID(const QString& BusID, const QString& meterID, int16_t Index);
+    void RequestClearCalDatapoints(const QString& BusID, const QString& meterID, int16_t Index);
+    void RequestClearCal_ALL(const QString& BusID, const QString& meterID, int16_t Index);
 
     int32_t baud() const { return m_baud; }
     void setbaud(int32_t value);
@@ -147,6 +156,10 @@ private:
     void checkFrame(const QByteArray& frame);
     void sortIncomingMessage(const QString& sBusID, const QString& sMeterID,
                              const QByteArray& sText);
+    void handleRun(const QString& sBusID, const QString& sMeterID, ProfileParameterID ipid,
+                   QString sValue);
+    void requestCalRecord(const QString& busId, const QString& meterId, const char* head,
+                          int16_t index);
     void dispatchItem(char letter, const QString& sBusID, const QString& sMeterID, ProfileParameterID ipid,
                       const QString& sValue);
 
@@ -170,6 +183,9 @@ private:
     QByteArray m_incoming;   // the reply frame being assembled, from its "$"
     bool m_discardingFrame = false;
     ConsoleLines m_console;
+
+    int16_t m_calIndex = 0;  // the Index of the last "D" request
+    CalRecordAssembler m_calRecord;
 };
 
 }  // namespace zeq
