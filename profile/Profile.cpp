@@ -2,9 +2,21 @@
 
 #include "common/Cp1252.h"
 #include "common/Notifier.h"
+#include "common/ValueText.h"
+#include "common/VbError.h"
 #include "common/modGUID.h"
+#include "profile/AnalogOutputs.h"
+#include "profile/ErrorTrap.h"
+#include "profile/FrequencyOutputs.h"
 #include "profile/MeterInfo.h"
 #include "profile/Meters.h"
+#include "profile/PCB_TemperatureInput.h"
+#include "profile/ProfileCodec.h"
+#include "profile/WriteOrder.h"
+#include "profile/cls_AnalogInputs.h"
+#include "profile/cls_Fluid.h"
+#include "profile/cls_Grid.h"
+#include "profile/cls_Linearization.h"
 #include "profile/enuReportMask.h"
 
 namespace zeq {
@@ -87,9 +99,52 @@ int32_t ansiSum(const QString& text) {
     return int32_t(sum % 65536);
 }
 
+template <typename T, size_t N>
+std::shared_ptr<T> channelAt(std::array<std::shared_ptr<T>, N>& channels, int16_t index) {
+    if (index < 1 || size_t(index) > N) return nullptr;
+    std::shared_ptr<T>& slot = channels[size_t(index - 1)];
+    if (!slot) {
+        slot = std::make_shared<T>();
+        slot->setChannel(index);
+    }
+    return slot;
+}
+
+// Stores `object` under `index` when that is its own channel number; reports whether it did.
+template <typename T, size_t N>
+bool storeChannel(std::array<std::shared_ptr<T>, N>& channels, int16_t index,
+                  const std::shared_ptr<T>& object) {
+    if (!object) throw VbError::objectNotSet();
+    if (index < 1 || size_t(index) > N || object->Channel() != index) return false;
+    channels[size_t(index - 1)] = object;
+    return true;
+}
+
+// A new channel of the profile: its number, the unit 11 and, for analog channels, signal 3.
+template <typename T>
+std::shared_ptr<T> newChannel(int16_t index) {
+    auto channel = std::make_shared<T>();
+    channel->setChannel(index);
+    channel->setEngineeringUnit(Output_EU::output_Fahrenheit);
+    if constexpr (!std::is_same_v<T, zeq::FrequencyOutputs>) channel->setSignal(Signal_Type::VDC_0to10);
+    return channel;
+}
+
+template <typename T, size_t N>
+void createChannels(std::array<std::shared_ptr<T>, N>& channels) {
+    for (size_t i = 0; i < N; ++i) channels[i] = newChannel<T>(int16_t(i + 1));
+}
+
 }  // namespace
 
-Profile::Profile() : m_meters(std::make_shared<zeq::Meters>()) {
+Profile::Profile()
+    : m_meters(std::make_shared<zeq::Meters>()),
+      m_pcbTemperature(std::make_shared<PCB_TemperatureInput>()),
+      m_pcbOscillation(std::make_shared<cls_Grid>(QStringLiteral("PCBOscillation"),
+                                                  QStringLiteral("PCBOscillation"))) {
+    createChannels(m_frequencyOutputs);
+    createChannels(m_analogOutputs);
+    createChannels(m_analogInputs);
     m_savedDate = QDateTime(QDate(1899, 12, 30), QTime(0, 0));
     setOldReportStyle(true);
     m_dirty = false;
@@ -132,6 +187,35 @@ void Profile::setGUID(const QString& value) {
 std::shared_ptr<Meters> Profile::Meters() {
     if (!m_meters) m_meters = std::make_shared<zeq::Meters>();
     return m_meters;
+}
+
+std::shared_ptr<FrequencyOutputs> Profile::FrequencyOutputs(int16_t Index) {
+    return channelAt(m_frequencyOutputs, Index);
+}
+
+void Profile::setFrequencyOutputs(int16_t Index, const std::shared_ptr<zeq::FrequencyOutputs>& object) {
+    if (storeChannel(m_frequencyOutputs, Index, object)) touch();
+}
+
+std::shared_ptr<AnalogOutputs> Profile::AnalogOutputs(int16_t Index) {
+    return channelAt(m_analogOutputs, Index);
+}
+
+void Profile::setAnalogOutputs(int16_t Index, const std::shared_ptr<zeq::AnalogOutputs>& object) {
+    if (storeChannel(m_analogOutputs, Index, object)) touch();
+}
+
+std::shared_ptr<cls_AnalogInputs> Profile::AnalogInputs(int16_t Index) {
+    return channelAt(m_analogInputs, Index);
+}
+
+void Profile::setAnalogInputs(int16_t Index, const std::shared_ptr<cls_AnalogInputs>& object) {
+    if (storeChannel(m_analogInputs, Index, object)) touch();
+}
+
+std::shared_ptr<cls_Grid> Profile::PCBOscillation() {
+    if (!m_pcbOscillation) m_pcbOscillation = std::make_shared<cls_Grid>();
+    return m_pcbOscillation;
 }
 
 void Profile::setOldReportStyle(bool value) {
@@ -186,5 +270,82 @@ QString Profile::CheckSum_2Digit(const QString& sString) {
 }
 
 QString Profile::HexPadded_0(int32_t iNumber) { return modGUID::HexEvenDigits(iNumber); }
+
+QString Profile::toString() {
+    if (!m_meters || !m_pcbTemperature) throw VbError::objectNotSet();
+    const auto number = [](double v) { return ValueText::fromDouble(v); };
+    const auto decimal = [](qint64 v) { return ValueText::fromInt(v); };
+    m_builder.Clear();
+    m_builder.Append(m_guid + m_zeqModelNumber + m_zeqSerialNumber + m_rtc);
+    m_builder.Append(number(m_outputAverage) + number(m_inputAverage) + m_busID);
+    m_builder.Append(decimal(int32_t(m_powerUpMode)) + decimal(m_carrierFrequency) +
+                     decimal(m_clockFrequency));
+    for (const udtReportItem& row : m_report.rows()) {
+        m_builder.Append(row.Enabled ? QStringLiteral("1") : QStringLiteral("0"));
+    }
+    m_builder.Append(ReportMasks(1));
+    m_builder.Append(number(m_standardTemperature) + number(m_standardPressure) +
+                     number(m_lowFlowCutOff));
+    m_builder.Append(decimal(m_persistanceLow) + decimal(m_persistanceHi) + decimal(m_inactivityTimeout));
+    for (int16_t i = 1; i <= 4; ++i) m_builder.Append(AnalogOutputs(i)->toString());
+    for (int16_t i = 1; i <= 2; ++i) m_builder.Append(FrequencyOutputs(i)->toString());
+    for (int16_t i = 1; i <= 3; ++i) m_builder.Append(AnalogInputs(i)->toString());
+    m_builder.Append(m_pcbTemperature->toStringDelimited(QStringLiteral(":"), QString()));
+    for (const std::shared_ptr<MeterInfo>& meter : *m_meters) m_builder.Append(meter->toString());
+    for (const KestrixRows* rows : {&m_kestrixDisplay, &m_kestrixReport}) {
+        m_builder.Append(decimal(rows->Count()));
+        for (int16_t i = 0; i < rows->Count(); ++i) m_builder.Append(rows->Get(i));
+    }
+    return m_builder.Value();
+}
+
+QString Profile::comparisonText() {
+    QString text = toString();
+    for (const std::shared_ptr<MeterInfo>& meter : *m_meters) {
+        const cls_Linearization& lin = *meter->Linearization();
+        text += meter->Fluid()->toString() + lin.GenericGrid()->toString() +
+                ValueText::fromInt(lin.CFactor()->Count());
+    }
+    return text + PCBOscillation()->toString();
+}
+
+bool Profile::isSameAs(Profile* objProfile) {
+    if (!objProfile) return false;
+    return CompanyName() == objProfile->CompanyName() && TechName() == objProfile->TechName() &&
+           ZEQSerialNumber() == objProfile->ZEQSerialNumber() &&
+           comparisonText() == objProfile->comparisonText();
+}
+
+std::optional<QString> Profile::renderParameter(ProfileParameterID iPID, const QString& sMeterIDinZEQ) {
+    QString text;
+    if (!trapErrors(QStringLiteral("Profile:get ParameterID"),
+                    [&] { text = ProfileCodec::get(*this, iPID, sMeterIDinZEQ); })) {
+        return std::nullopt;
+    }
+    return text;
+}
+
+QString Profile::ParameterID(ProfileParameterID iPID, const QString& sMeterIDinZEQ) {
+    return renderParameter(iPID, sMeterIDinZEQ).value_or(QString());
+}
+
+void Profile::setParameterID(ProfileParameterID iPID, const QString& sMeterIDinZEQ,
+                             const QString& value) {
+    trapErrors(QStringLiteral("Profile:let ParameterID"),
+               [&] { ProfileCodec::let(*this, iPID, sMeterIDinZEQ, value); });
+}
+
+std::optional<QString> Profile::ParameterIDNext(ProfileParameterID& iPID,
+                                                const QString& sMeterIDinZEQ) {
+    int32_t next = 0;
+    if (!trapErrors(QStringLiteral("Profile:get ParameterIDNext"),
+                    [&] { next = WriteOrder::next(*this, int32_t(iPID), sMeterIDinZEQ); })) {
+        return std::nullopt;
+    }
+    std::optional<QString> text = next > 0 ? renderParameter(ProfileParameterID(next), sMeterIDinZEQ)
+                                           : QString();
+    if (text) iPID = ProfileParameterID(next);
+    return text;
+}
 
 }  // namespace zeq

@@ -17,8 +17,13 @@
 
 namespace zeq {
 
+class AnalogOutputs;
+class cls_AnalogInputs;
+class cls_Grid;
+class FrequencyOutputs;
 class Meters;
 class MeterInfo;
+class PCB_TemperatureInput;
 
 // The whole configuration of one device: header settings, meters, channel tables, Kestrix
 // display and report rows, the profile report table with its two masks, and 51 calibration
@@ -105,6 +110,37 @@ public:
     std::shared_ptr<zeq::Meters> Meters();
     void setMeters(std::shared_ptr<zeq::Meters> meters) { m_meters = std::move(meters); }
 
+    // Channels by number: frequency outputs 1 to 2, analog outputs 1 to 4, analog inputs 1 to 3.
+    // Get: null outside the range; a channel not held is created with that number. Set: the
+    // object is stored only under its own Channel number, which sets Dirty; anything else is
+    // ignored; a null object raises.
+    std::shared_ptr<zeq::FrequencyOutputs> FrequencyOutputs(int16_t Index);
+    void setFrequencyOutputs(int16_t Index, const std::shared_ptr<zeq::FrequencyOutputs>& object);
+    std::shared_ptr<zeq::AnalogOutputs> AnalogOutputs(int16_t Index);
+    void setAnalogOutputs(int16_t Index, const std::shared_ptr<zeq::AnalogOutputs>& object);
+    std::shared_ptr<cls_AnalogInputs> AnalogInputs(int16_t Index);
+    void setAnalogInputs(int16_t Index, const std::shared_ptr<cls_AnalogInputs>& object);
+    // The board tables. PCBOscillation creates an unnamed table when none is held.
+    const std::shared_ptr<PCB_TemperatureInput>& PCBTemperatureInput() const { return m_pcbTemperature; }
+    void setPCBTemperatureInput(std::shared_ptr<PCB_TemperatureInput> table) {
+        m_pcbTemperature = std::move(table);
+    }
+    std::shared_ptr<cls_Grid> PCBOscillation();
+    void setPCBOscillation(std::shared_ptr<cls_Grid> table) { m_pcbOscillation = std::move(table); }
+
+    // The device parameters as value texts (ProfileParameterID; the meter by its id in the
+    // device, "00" for the first meter when none is keyed so). Failures are reported in a message
+    // box; the get then returns an empty text and the let stores nothing more.
+    QString ParameterID(ProfileParameterID iPID, const QString& sMeterIDinZEQ);
+    void setParameterID(ProfileParameterID iPID, const QString& sMeterIDinZEQ, const QString& value);
+    // One step of the write-all order: moves iPID from the id just written to the next and
+    // returns that id's value text (an empty text when the next id is 0, an id outside the
+    // order, or -1, the end after the checksum 255). A failing step, of the order or of the
+    // rendering, is reported in a message box and returns nothing (std::nullopt) with iPID
+    // unchanged: the writer must abort the write-all.
+    std::optional<QString> ParameterIDNext(ProfileParameterID& iPID,
+                                           const QString& sMeterIDinZEQ = QStringLiteral("01"));
+
     // Report table: 6 rows in the old report style, 16 in the new (rows as enuReportList).
     bool OldReportStyle() const { return m_oldReportStyle; }
     // Converts the table (6 <-> 16 rows, by its size) and passes the style on to every meter.
@@ -159,6 +195,16 @@ public:
     static QString CheckSum_2Digit(const QString& sString);
     static QString CheckSum_4Digit(const QString& sString);
     static QString HexPadded_0(int32_t iNumber);
+    // The fingerprint: every value that makes up the device's configuration, in a fixed order
+    // (not Revision, the operator names, dates, stored checksums, report values, the board
+    // oscillation table, calibration records). Raises when a part it reads is missing.
+    QString toString();
+    // CheckSum_4Digit of the fingerprint: what the device keeps as parameter 255.
+    QString ChecksumActual() { return CheckSum_4Digit(toString()); }
+    // Whether the history holds this profile already: same company, technician, serial number
+    // and fingerprint, and also the same parts the fingerprint leaves out (every meter's fluid,
+    // generic table and C-factor count, the board oscillation table). False for null.
+    bool isSameAs(Profile* objProfile);
 
     // The profile XML document, the .tvp file (ProfileDocument). Merge is accepted and has no
     // effect: every load replaces the contents, and a failed load leaves them unchanged.
@@ -168,12 +214,23 @@ public:
     QString ProfileToXml();
 
 private:
+    friend class ProfileCodec;
     friend class ProfileDocument;
+
     void touch() { m_dirty = true; }
+    // The fingerprint with the parts it leaves out, for isSameAs.
+    QString comparisonText();
+    // ParameterID's get with its failure told apart.
+    std::optional<QString> renderParameter(ProfileParameterID iPID, const QString& sMeterIDinZEQ);
 
     QString m_firmwareProgramChecksum;
     QString m_firmwareTableChecksum;
     std::shared_ptr<zeq::Meters> m_meters;
+    std::shared_ptr<PCB_TemperatureInput> m_pcbTemperature;
+    std::shared_ptr<cls_Grid> m_pcbOscillation;
+    std::array<std::shared_ptr<zeq::FrequencyOutputs>, 2> m_frequencyOutputs;
+    std::array<std::shared_ptr<zeq::AnalogOutputs>, 4> m_analogOutputs;
+    std::array<std::shared_ptr<cls_AnalogInputs>, 3> m_analogInputs;
     PowerUpMode_Type m_powerUpMode = PowerUpMode_Type{0};
     bool m_dirty = false;
     QString m_zeqModelNumber;
