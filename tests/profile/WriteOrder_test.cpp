@@ -162,6 +162,13 @@ TEST(WriteOrder, FirstMeterIsTheFirstPositionWhateverItsKey) {
     id = P::pid_Temperature_Points;
     ASSERT_TRUE(p.ParameterIDNext(id, "0A"));
     EXPECT_EQ(id, P::pid_End_of_meter);
+    later->TemperatureInput()->Add(1, 2);
+    id = P::pid_Temperature_Points;
+    EXPECT_EQ(p.ParameterID(id, "0A"), "1");  // what the step to 130 rendered
+    EXPECT_EQ(p.ParameterIDNext(id, "0a"), "0:1:2");
+    EXPECT_EQ(id, P::pid_Temperature_XY);
+    ASSERT_TRUE(p.ParameterIDNext(id, "0a"));
+    EXPECT_EQ(id, P::pid_End_of_meter);
     EXPECT_TRUE(notes.messages().isEmpty());
 }
 
