@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QDateTime>
+#include <QSqlDatabase>
 #include <QString>
 #include <array>
 #include <cstdint>
@@ -21,6 +22,7 @@ class AnalogOutputs;
 class cls_AnalogInputs;
 class cls_Grid;
 class FrequencyOutputs;
+class HistoryRow;
 class Meters;
 class MeterInfo;
 class PCB_TemperatureInput;
@@ -213,9 +215,21 @@ public:
     bool SaveProfileToXMLfile(const QString& sFileName);
     QString ProfileToXml();
 
+    // The history database (ProfileHistory). Each call opens and closes its own connection; a
+    // save is one transaction; a load fills a fresh profile and replaces this one only when it
+    // succeeds.
+    bool SaveProfileToDb(const QString& DatabaseLocation);
+    bool LoadProfileFromDb_GUID(const QString& DatabaseLocation, const QString& GUID);
+    bool LoadProfileFromDb_ID(const QString& DatabaseLocation, qint64 ProfileID);
+    QString LoadProfilesFromDb_ZEQ15SN(const QString& DatabaseLocation, const QString& SerialNumber);
+    // `Rs` is a stored profile row, `conn` its open connection.
+    bool LoadRecordset(const HistoryRow& Rs, QSqlDatabase& conn);
+    void FindTechandCompany(const QString& DatabaseLocation);
+
 private:
     friend class ProfileCodec;
     friend class ProfileDocument;
+    friend class ProfileHistory;
 
     void touch() { m_dirty = true; }
     // The fingerprint with the parts it leaves out, for isSameAs.
