@@ -27,7 +27,9 @@ struct RowDefinition {
 constexpr P kNoPID = P{-1};
 constexpr int16_t kOldUpperBound = 24;
 constexpr int16_t kNewUpperBound = 38;
-constexpr int32_t bit(M m) { return int32_t(m); }
+constexpr int32_t bit(M m) {
+    return int32_t(m);
+}
 
 const RowDefinition kRows[] = {
     {"Temperature", P::pid_Report_Temperature_in, bit(M::repMask_TempIn), 0, "TempIn"},
@@ -96,7 +98,9 @@ QList<udtReportItem> withDefinedRows(QList<udtReportItem> rows, int16_t upperBou
     return rows;
 }
 
-QString flagText(bool on) { return on ? QStringLiteral("1") : QStringLiteral("0"); }
+QString flagText(bool on) {
+    return on ? QStringLiteral("1") : QStringLiteral("0");
+}
 
 }  // namespace
 
@@ -143,7 +147,8 @@ void MeterInfo::setComment(int16_t index, const QString& text) {
 
 QString MeterInfo::rs485Comment() {
     if (m_commentIndex < 0 || m_commentIndex > 3) throw VbError::subscriptOutOfRange();
-    const QString text = QString::number(m_commentIndex) + u':' + m_comments[size_t(m_commentIndex)];
+    const QString text =
+        QString::number(m_commentIndex) + u':' + m_comments[size_t(m_commentIndex)];
     ++m_commentIndex;
     return text;
 }
@@ -163,7 +168,8 @@ void MeterInfo::setOldReportStyle(bool value) {
 }
 
 QString MeterInfo::ReportMasks() const {
-    return ReportTable::maskText(ReportTable::bits(ReportMask1()), ReportTable::bits(ReportMask2()));
+    return ReportTable::maskText(ReportTable::bits(ReportMask1()),
+                                 ReportTable::bits(ReportMask2()));
 }
 
 QString MeterInfo::xml() {
@@ -242,22 +248,25 @@ void MeterInfo::LoadRecordset(int32_t, const HistoryRow& Rs, QSqlDatabase& conn)
         const auto withValue = [&Rs](const QString& column, const auto& store) {
             if (const std::optional<QVariant> v = Rs.value(column)) store(*v);
         };
-        withValue(QStringLiteral("MeterModelNumber"), [this](const QVariant& v) { m_modelNumber = v.toString(); });
-        withValue(QStringLiteral("MeterSerialNumber"), [this](const QVariant& v) { m_serialNumber = v.toString(); });
-        withValue(QStringLiteral("Comment"), [this](const QVariant& v) { setComment_All(v.toString()); });
-        withValue(QStringLiteral("MeterType"), [this](const QVariant& v) {
-            m_meterType = ValueText::toInt16(v.toString());
-        });
-        withValue(QStringLiteral("meterIDinZEQ"), [this](const QVariant& v) { setIDinZEQ(v.toString()); });
-        withValue(QStringLiteral("ReportMask"), [this](const QVariant& v) { setReportMasks(v.toString()); });
+        withValue(QStringLiteral("MeterModelNumber"),
+                  [this](const QVariant& v) { m_modelNumber = v.toString(); });
+        withValue(QStringLiteral("MeterSerialNumber"),
+                  [this](const QVariant& v) { m_serialNumber = v.toString(); });
+        withValue(QStringLiteral("Comment"),
+                  [this](const QVariant& v) { setComment_All(v.toString()); });
+        withValue(QStringLiteral("MeterType"),
+                  [this](const QVariant& v) { m_meterType = ValueText::toInt16(v.toString()); });
+        withValue(QStringLiteral("meterIDinZEQ"),
+                  [this](const QVariant& v) { setIDinZEQ(v.toString()); });
+        withValue(QStringLiteral("ReportMask"),
+                  [this](const QVariant& v) { setReportMasks(v.toString()); });
         for (int16_t i = 0; i <= m_report.upperBound(); ++i) {
             const QString base = m_report.rows()[i].XMLBaseName;
             withValue(QStringLiteral("Report") + base, [this, i](const QVariant& v) {
                 m_report.setEnabledOnly(i, ValueText::toBool(v.toString()));
             });
-            withValue(QStringLiteral("Status") + base, [this, i](const QVariant& v) {
-                m_report.setValue(i, v.toString());
-            });
+            withValue(QStringLiteral("Status") + base,
+                      [this, i](const QVariant& v) { m_report.setValue(i, v.toString()); });
         }
         m_linearization->LoadRecordset(Rs, conn);
         m_fluid->LoadRecordset(Rs, conn);

@@ -37,10 +37,14 @@ public:
 
     // The owned parts; a caller may put its own in place.
     const std::shared_ptr<cls_Linearization>& Linearization() const { return m_linearization; }
-    void setLinearization(std::shared_ptr<cls_Linearization> part) { m_linearization = std::move(part); }
+    void setLinearization(std::shared_ptr<cls_Linearization> part) {
+        m_linearization = std::move(part);
+    }
     const std::shared_ptr<cls_Fluid>& Fluid() const { return m_fluid; }
     void setFluid(std::shared_ptr<cls_Fluid> part) { m_fluid = std::move(part); }
-    const std::shared_ptr<cls_TemperatureInput>& TemperatureInput() const { return m_temperatureInput; }
+    const std::shared_ptr<cls_TemperatureInput>& TemperatureInput() const {
+        return m_temperatureInput;
+    }
     void setTemperatureInput(std::shared_ptr<cls_TemperatureInput> part) {
         m_temperatureInput = std::move(part);
     }
@@ -84,13 +88,19 @@ public:
     // size of the table decides, and the masks are not touched.
     void setOldReportStyle(bool value);
     udtReportItem ReportItem(int16_t index) const { return m_report.item(index); }
-    void ReportItemSetValue(int16_t index, const QString& value) { m_report.setValue(index, value); }
+    void ReportItemSetValue(int16_t index, const QString& value) {
+        m_report.setValue(index, value);
+    }
     void ReportItemSetEU(int16_t index, const QString& value) { m_report.setEU(index, value); }
-    void ReportItemSetCounts(int16_t index, const QString& value) { m_report.setCounts(index, value); }
+    void ReportItemSetCounts(int16_t index, const QString& value) {
+        m_report.setCounts(index, value);
+    }
     // Sets Enabled and the row's bits; a mask beyond 32 bits is left as it is.
     void ReportItemSetEnabled(int16_t index, bool value) { m_report.setEnabled(index, value); }
     // Enabled alone, the masks untouched (the document and history readers).
-    void ReportItemSetEnabledOnly(int16_t index, bool value) { m_report.setEnabledOnly(index, value); }
+    void ReportItemSetEnabledOnly(int16_t index, bool value) {
+        m_report.setEnabledOnly(index, value);
+    }
     // The highest row index (24 or 38); the let makes n + 1 empty rows.
     int16_t ReportItemCount() const { return m_report.upperBound(); }
     void setReportItemCount(int16_t n) { m_report.setUpperBound(n); }

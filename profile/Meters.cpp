@@ -8,7 +8,9 @@
 namespace zeq {
 
 namespace {
-VbError keyNotFound() { return VbError(5, QStringLiteral("Invalid procedure call or argument")); }
+VbError keyNotFound() {
+    return VbError(5, QStringLiteral("Invalid procedure call or argument"));
+}
 }  // namespace
 
 qsizetype Meters::indexOf(const QString& key) const {
@@ -52,7 +54,8 @@ std::shared_ptr<MeterInfo> Meters::Item(const QString& key) const {
 
 std::shared_ptr<MeterInfo> Meters::Item(int32_t position) const {
     std::shared_ptr<MeterInfo> meter = find(position);
-    if (!meter) Notifier::reportError(QStringLiteral("Meters : get Item"), VbError::subscriptOutOfRange());
+    if (!meter)
+        Notifier::reportError(QStringLiteral("Meters : get Item"), VbError::subscriptOutOfRange());
     return meter;
 }
 

@@ -45,22 +45,46 @@ udtReportItem newStyleRow(int16_t index) {
     constexpr P none = P{-1};
     constexpr M zero = M::repMask_All;
     switch (index) {
-    case 0: return definedRow("Frequency Out 1", P::pid_Report_Frequency_1_out, M::repMask_FO1, zero, "FO1");
-    case 1: return definedRow("Frequency Out 2", P::pid_Report_Frequency_2_out, M::repMask_FO2, zero, "FO2");
-    case 2: return definedRow("Analog Out 1", P::pid_Report_Analog_1_out, M::repMask_AO1, zero, "AO1");
-    case 3: return definedRow("Analog Out 2", P::pid_Report_Analog_2_out, M::repMask_AO2, zero, "AO2");
-    case 4: return definedRow("Analog Out 3", none, zero, M::repMask_AO3, "AO3");
-    case 5: return definedRow("Analog Out 4", none, zero, M::repMask_AO4, "AO4");
-    case 6: return definedRow("PCB Temperature", P::pid_Report_PCB_Temperature, M::repMask_PCBTemp, zero, "PCBTemperature");
-    case 7: return definedRow("Clock Frequency", P::pid_Report_Clock_Frequency, M::repMask_ClockFreq, zero, "ClockFreq");
-    case 8: return definedRow("Analog In 1", none, zero, M::repMask_AnalogIn1, "AnalogIn1");
-    case 9: return definedRow("Analog In 2", none, zero, M::repMask_AnalogIn2, "AnalogIn2");
-    case 10: return definedRow("Analog In 3", none, zero, M::repMask_AnalogIn3, "AnalogIn3");
-    case 11: return definedRow("Program Checksum", none, zero, M::repMask_Program_Checksum, "ProgramChecksum");
-    case 12: return definedRow("Table Checksum", none, zero, M::repMask_Table_Checksum, "TableChecksum");
-    case 13: return definedRow("UUT Output", none, zero, M::repMask_UUTOutput, "UUTOutput");
-    case 14: return definedRow("UUT Rotor A Frequency", none, zero, M::repMask_UUTAFreq, "UUTAFreq");
-    default: return definedRow("UUT Rotor B Frequency", none, zero, M::repMask_UUTBFreq, "UUTBFreq");
+        case 0:
+            return definedRow("Frequency Out 1", P::pid_Report_Frequency_1_out, M::repMask_FO1,
+                              zero, "FO1");
+        case 1:
+            return definedRow("Frequency Out 2", P::pid_Report_Frequency_2_out, M::repMask_FO2,
+                              zero, "FO2");
+        case 2:
+            return definedRow("Analog Out 1", P::pid_Report_Analog_1_out, M::repMask_AO1, zero,
+                              "AO1");
+        case 3:
+            return definedRow("Analog Out 2", P::pid_Report_Analog_2_out, M::repMask_AO2, zero,
+                              "AO2");
+        case 4:
+            return definedRow("Analog Out 3", none, zero, M::repMask_AO3, "AO3");
+        case 5:
+            return definedRow("Analog Out 4", none, zero, M::repMask_AO4, "AO4");
+        case 6:
+            return definedRow("PCB Temperature", P::pid_Report_PCB_Temperature, M::repMask_PCBTemp,
+                              zero, "PCBTemperature");
+        case 7:
+            return definedRow("Clock Frequency", P::pid_Report_Clock_Frequency,
+                              M::repMask_ClockFreq, zero, "ClockFreq");
+        case 8:
+            return definedRow("Analog In 1", none, zero, M::repMask_AnalogIn1, "AnalogIn1");
+        case 9:
+            return definedRow("Analog In 2", none, zero, M::repMask_AnalogIn2, "AnalogIn2");
+        case 10:
+            return definedRow("Analog In 3", none, zero, M::repMask_AnalogIn3, "AnalogIn3");
+        case 11:
+            return definedRow("Program Checksum", none, zero, M::repMask_Program_Checksum,
+                              "ProgramChecksum");
+        case 12:
+            return definedRow("Table Checksum", none, zero, M::repMask_Table_Checksum,
+                              "TableChecksum");
+        case 13:
+            return definedRow("UUT Output", none, zero, M::repMask_UUTOutput, "UUTOutput");
+        case 14:
+            return definedRow("UUT Rotor A Frequency", none, zero, M::repMask_UUTAFreq, "UUTAFreq");
+        default:
+            return definedRow("UUT Rotor B Frequency", none, zero, M::repMask_UUTBFreq, "UUTBFreq");
     }
 }
 
@@ -126,7 +150,8 @@ std::shared_ptr<T> newChannel(int16_t index) {
     auto channel = std::make_shared<T>();
     channel->setChannel(index);
     channel->setEngineeringUnit(Output_EU::output_Fahrenheit);
-    if constexpr (!std::is_same_v<T, zeq::FrequencyOutputs>) channel->setSignal(Signal_Type::VDC_0to10);
+    if constexpr (!std::is_same_v<T, zeq::FrequencyOutputs>)
+        channel->setSignal(Signal_Type::VDC_0to10);
     return channel;
 }
 
@@ -152,22 +177,66 @@ Profile::Profile()
 
 Profile::~Profile() = default;
 
-void Profile::setZEQModelNumber(const QString& value) { m_zeqModelNumber = value; touch(); }
-void Profile::setZEQSerialNumber(const QString& value) { m_zeqSerialNumber = value; touch(); }
-void Profile::setOutputAverage(double value) { m_outputAverage = value; touch(); }
-void Profile::setInputAverage(double value) { m_inputAverage = value; touch(); }
-void Profile::setRTC(const QString& value) { m_rtc = value; touch(); }
-void Profile::setTechName(const QString& value) { m_techName = value; touch(); }
-void Profile::setCompanyName(const QString& value) { m_companyName = value; touch(); }
-void Profile::setCheckSumOfAllValues(const QString& value) { m_checkSumOfAllValues = value; touch(); }
-void Profile::setCarrierFrequency(int32_t value) { m_carrierFrequency = value; touch(); }
-void Profile::setClockFrequency(int32_t value) { m_clockFrequency = value; touch(); }
-void Profile::setLowFlowCutOff(double value) { m_lowFlowCutOff = value; touch(); }
-void Profile::setPersistanceLow(int32_t value) { m_persistanceLow = value; touch(); }
-void Profile::setPersistanceHi(int32_t value) { m_persistanceHi = value; touch(); }
-void Profile::setInactivityTimeout(int32_t value) { m_inactivityTimeout = value; touch(); }
+void Profile::setZEQModelNumber(const QString& value) {
+    m_zeqModelNumber = value;
+    touch();
+}
+void Profile::setZEQSerialNumber(const QString& value) {
+    m_zeqSerialNumber = value;
+    touch();
+}
+void Profile::setOutputAverage(double value) {
+    m_outputAverage = value;
+    touch();
+}
+void Profile::setInputAverage(double value) {
+    m_inputAverage = value;
+    touch();
+}
+void Profile::setRTC(const QString& value) {
+    m_rtc = value;
+    touch();
+}
+void Profile::setTechName(const QString& value) {
+    m_techName = value;
+    touch();
+}
+void Profile::setCompanyName(const QString& value) {
+    m_companyName = value;
+    touch();
+}
+void Profile::setCheckSumOfAllValues(const QString& value) {
+    m_checkSumOfAllValues = value;
+    touch();
+}
+void Profile::setCarrierFrequency(int32_t value) {
+    m_carrierFrequency = value;
+    touch();
+}
+void Profile::setClockFrequency(int32_t value) {
+    m_clockFrequency = value;
+    touch();
+}
+void Profile::setLowFlowCutOff(double value) {
+    m_lowFlowCutOff = value;
+    touch();
+}
+void Profile::setPersistanceLow(int32_t value) {
+    m_persistanceLow = value;
+    touch();
+}
+void Profile::setPersistanceHi(int32_t value) {
+    m_persistanceHi = value;
+    touch();
+}
+void Profile::setInactivityTimeout(int32_t value) {
+    m_inactivityTimeout = value;
+    touch();
+}
 
-QString Profile::BusID() { return modGUID::PadID(m_busID); }
+QString Profile::BusID() {
+    return modGUID::PadID(m_busID);
+}
 
 void Profile::setBusID(const QString& value) {
     touch();
@@ -193,7 +262,8 @@ std::shared_ptr<FrequencyOutputs> Profile::FrequencyOutputs(int16_t Index) {
     return channelAt(m_frequencyOutputs, Index);
 }
 
-void Profile::setFrequencyOutputs(int16_t Index, const std::shared_ptr<zeq::FrequencyOutputs>& object) {
+void Profile::setFrequencyOutputs(int16_t Index,
+                                  const std::shared_ptr<zeq::FrequencyOutputs>& object) {
     if (storeChannel(m_frequencyOutputs, Index, object)) touch();
 }
 
@@ -254,7 +324,9 @@ void Profile::CalDataSet(int32_t index, const udtCalData& uData) {
 }
 
 QString Profile::CalDataReport(int16_t index) const {
-    const auto report = [](const udtCalData& r) { return r.FieldTags.Report + r.DataPoints.Report; };
+    const auto report = [](const udtCalData& r) {
+        return r.FieldTags.Report + r.DataPoints.Report;
+    };
     if (index >= 0 && index <= kLastCalData) return report(m_calData[size_t(index)]);
     QString all;
     for (const udtCalData& r : m_calData) all += report(r) + QStringLiteral("\r\n");
@@ -269,7 +341,9 @@ QString Profile::CheckSum_2Digit(const QString& sString) {
     return modGUID::HexEvenDigits(ansiSum(sString) % 256);
 }
 
-QString Profile::HexPadded_0(int32_t iNumber) { return modGUID::HexEvenDigits(iNumber); }
+QString Profile::HexPadded_0(int32_t iNumber) {
+    return modGUID::HexEvenDigits(iNumber);
+}
 
 QString Profile::toString() {
     if (!m_meters || !m_pcbTemperature) throw VbError::objectNotSet();
@@ -286,7 +360,8 @@ QString Profile::toString() {
     m_builder.Append(ReportMasks(1));
     m_builder.Append(number(m_standardTemperature) + number(m_standardPressure) +
                      number(m_lowFlowCutOff));
-    m_builder.Append(decimal(m_persistanceLow) + decimal(m_persistanceHi) + decimal(m_inactivityTimeout));
+    m_builder.Append(decimal(m_persistanceLow) + decimal(m_persistanceHi) +
+                     decimal(m_inactivityTimeout));
     for (int16_t i = 1; i <= 4; ++i) m_builder.Append(AnalogOutputs(i)->toString());
     for (int16_t i = 1; i <= 2; ++i) m_builder.Append(FrequencyOutputs(i)->toString());
     for (int16_t i = 1; i <= 3; ++i) m_builder.Append(AnalogInputs(i)->toString());
@@ -316,7 +391,8 @@ bool Profile::isSameAs(Profile* objProfile) {
            comparisonText() == objProfile->comparisonText();
 }
 
-std::optional<QString> Profile::renderParameter(ProfileParameterID iPID, const QString& sMeterIDinZEQ) {
+std::optional<QString> Profile::renderParameter(ProfileParameterID iPID,
+                                                const QString& sMeterIDinZEQ) {
     QString text;
     if (!trapErrors(QStringLiteral("Profile:get ParameterID"),
                     [&] { text = ProfileCodec::get(*this, iPID, sMeterIDinZEQ); })) {
@@ -342,8 +418,8 @@ std::optional<QString> Profile::ParameterIDNext(ProfileParameterID& iPID,
                     [&] { next = WriteOrder::next(*this, int32_t(iPID), sMeterIDinZEQ); })) {
         return std::nullopt;
     }
-    std::optional<QString> text = next > 0 ? renderParameter(ProfileParameterID(next), sMeterIDinZEQ)
-                                           : QString();
+    std::optional<QString> text =
+        next > 0 ? renderParameter(ProfileParameterID(next), sMeterIDinZEQ) : QString();
     if (text) iPID = ProfileParameterID(next);
     return text;
 }

@@ -123,7 +123,9 @@ public:
     std::shared_ptr<cls_AnalogInputs> AnalogInputs(int16_t Index);
     void setAnalogInputs(int16_t Index, const std::shared_ptr<cls_AnalogInputs>& object);
     // The board tables. PCBOscillation creates an unnamed table when none is held.
-    const std::shared_ptr<PCB_TemperatureInput>& PCBTemperatureInput() const { return m_pcbTemperature; }
+    const std::shared_ptr<PCB_TemperatureInput>& PCBTemperatureInput() const {
+        return m_pcbTemperature;
+    }
     void setPCBTemperatureInput(std::shared_ptr<PCB_TemperatureInput> table) {
         m_pcbTemperature = std::move(table);
     }
@@ -134,12 +136,16 @@ public:
     // device, "00" for the first meter when none is keyed so). Failures are reported in a message
     // box; the get then returns an empty text and the let stores nothing more.
     QString ParameterID(ProfileParameterID iPID, const QString& sMeterIDinZEQ);
-    void setParameterID(ProfileParameterID iPID, const QString& sMeterIDinZEQ, const QString& value);
+    void setParameterID(ProfileParameterID iPID, const QString& sMeterIDinZEQ,
+                        const QString& value);
     // One step of the write-all order: moves iPID from the id just written to the next and
     // returns that id's value text (an empty text when the next id is 0, an id outside the
     // order, or -1, the end after the checksum 255). A failing step, of the order or of the
     // rendering, is reported in a message box and returns nothing (std::nullopt) with iPID
-    // unchanged: the writer must abort the write-all.
+    // unchanged: the writer must abort the write-all. The writer itself moves on after a
+    // meter's 254 (id 10 for the next meter, rendered with ParameterID) and, for every meter
+    // after the first, sends 128 where a step gives 112; after the last meter's 254 the next
+    // step gives 255.
     std::optional<QString> ParameterIDNext(ProfileParameterID& iPID,
                                            const QString& sMeterIDinZEQ = QStringLiteral("01"));
 
@@ -148,13 +154,19 @@ public:
     // Converts the table (6 <-> 16 rows, by its size) and passes the style on to every meter.
     void setOldReportStyle(bool value);
     udtReportItem ReportItem(int16_t index) const { return m_report.item(index); }
-    void ReportItemSetValue(int16_t index, const QString& value) { m_report.setValue(index, value); }
+    void ReportItemSetValue(int16_t index, const QString& value) {
+        m_report.setValue(index, value);
+    }
     void ReportItemSetEU(int16_t index, const QString& value) { m_report.setEU(index, value); }
-    void ReportItemSetCounts(int16_t index, const QString& value) { m_report.setCounts(index, value); }
+    void ReportItemSetCounts(int16_t index, const QString& value) {
+        m_report.setCounts(index, value);
+    }
     // Sets Enabled and the row's bits in the masks; a mask beyond 32 bits raises Overflow.
     void ReportItemSetEnabled(int16_t index, bool value) { m_report.setEnabled(index, value); }
     // Enabled alone, the masks untouched (the document and history readers).
-    void ReportItemSetEnabledOnly(int16_t index, bool value) { m_report.setEnabledOnly(index, value); }
+    void ReportItemSetEnabledOnly(int16_t index, bool value) {
+        m_report.setEnabledOnly(index, value);
+    }
     // The highest row index (5 or 15); the let makes n + 1 blank rows.
     int16_t ReportItemCount() const { return m_report.upperBound(); }
     void setReportItemCount(int16_t n) { m_report.setUpperBound(n); }

@@ -5,13 +5,13 @@
 #include "profile/AnalogOutputs.h"
 #include "profile/FrequencyOutputs.h"
 #include "profile/MeterInfo.h"
+#include "profile/Meters.h"
 #include "profile/PCB_TemperatureInput.h"
+#include "profile/Profile.h"
 #include "profile/cls_AnalogInputs.h"
 #include "profile/cls_Fluid.h"
 #include "profile/cls_Linearization.h"
 #include "profile/cls_TemperatureInput.h"
-#include "profile/Meters.h"
-#include "profile/Profile.h"
 #include "profile/enuReportMask.h"
 
 namespace zeq {
@@ -26,28 +26,42 @@ T& need(const std::shared_ptr<T>& object) {
     return *object;
 }
 
-QString flagText(bool on) { return on ? QStringLiteral("1") : QStringLiteral("0"); }
-QString number(double value) { return ValueText::fromDouble(value); }
+QString flagText(bool on) {
+    return on ? QStringLiteral("1") : QStringLiteral("0");
+}
+QString number(double value) {
+    return ValueText::fromDouble(value);
+}
 template <typename E>
-QString decimal(E value) { return ValueText::fromInt(qint64(value)); }
+QString decimal(E value) {
+    return ValueText::fromInt(qint64(value));
+}
 
 // Unit, signal and type codes start at 1: a lower value is stored as 1.
 int32_t atLeastOne(const QString& value) {
     return ValueText::toDouble(value) < 1 ? 1 : ValueText::toInt32(value);
 }
 template <typename E>
-E code(const QString& value) { return E(atLeastOne(value)); }
+E code(const QString& value) {
+    return E(atLeastOne(value));
+}
 
 // Row of a meter's report table switched by a report-flag id (16 to 45), or -1.
 int16_t meterRowOfFlag(int32_t id) {
     if (id >= 16 && id <= 23) return int16_t(id - 16);
     switch (id) {
-    case 28: return 8;
-    case 29: return 9;
-    case 30: return 11;
-    case 31: return 10;
-    case 32: return 12;
-    default: break;
+        case 28:
+            return 8;
+        case 29:
+            return 9;
+        case 30:
+            return 11;
+        case 31:
+            return 10;
+        case 32:
+            return 12;
+        default:
+            break;
     }
     if (id >= 34 && id <= 45) return int16_t(id - 21);
     return -1;
@@ -86,22 +100,38 @@ std::optional<DeviceTable> meterTableFor(MeterInfo& m, int32_t countId) {
     cls_Linearization& lin = need(m.Linearization());
     cls_Fluid& fluid = need(m.Fluid());
     switch (countId) {
-    case 61: return DeviceTable::of(lin.RotorSum());
-    case 63: return DeviceTable::of(lin.FreqRatio());
-    case 67: return DeviceTable::of(lin.CFactor());
-    case 70: return DeviceTable::of(lin.Pressure());
-    case 73: return DeviceTable::of(lin.PressureDiff());
-    case 75: return DeviceTable::of(lin.GenericGrid());
-    case 81: return DeviceTable::of(fluid.Viscosity());
-    case 83: return DeviceTable::of(fluid.SpecificGravity());
-    case 85: return DeviceTable::of(fluid.ViscosityCoEfficient());
-    case 88: return DeviceTable::of(fluid.CompressabilityConstantA());
-    case 90: return DeviceTable::of(fluid.CompressabilityConstantB());
-    case 92: return DeviceTable::of(fluid.CompressabilityConstantC());
-    case 94: return DeviceTable::of(fluid.CompressabilityConstantD());
-    case 100: return DeviceTable::of(fluid.PressureCorrectionCoefficient());
-    case 130: return DeviceTable::of(m.TemperatureInput());
-    default: return std::nullopt;
+        case 61:
+            return DeviceTable::of(lin.RotorSum());
+        case 63:
+            return DeviceTable::of(lin.FreqRatio());
+        case 67:
+            return DeviceTable::of(lin.CFactor());
+        case 70:
+            return DeviceTable::of(lin.Pressure());
+        case 73:
+            return DeviceTable::of(lin.PressureDiff());
+        case 75:
+            return DeviceTable::of(lin.GenericGrid());
+        case 81:
+            return DeviceTable::of(fluid.Viscosity());
+        case 83:
+            return DeviceTable::of(fluid.SpecificGravity());
+        case 85:
+            return DeviceTable::of(fluid.ViscosityCoEfficient());
+        case 88:
+            return DeviceTable::of(fluid.CompressabilityConstantA());
+        case 90:
+            return DeviceTable::of(fluid.CompressabilityConstantB());
+        case 92:
+            return DeviceTable::of(fluid.CompressabilityConstantC());
+        case 94:
+            return DeviceTable::of(fluid.CompressabilityConstantD());
+        case 100:
+            return DeviceTable::of(fluid.PressureCorrectionCoefficient());
+        case 130:
+            return DeviceTable::of(m.TemperatureInput());
+        default:
+            return std::nullopt;
     }
 }
 
@@ -121,14 +151,22 @@ std::optional<DeviceTable> deviceTableFor(Profile& p, int32_t countId) {
         return DeviceTable::calibrationOf(output);
     }
     switch (countId) {
-    case 113: return checked(p.PCBTemperatureInput());
-    case 115: return DeviceTable::of(p.PCBOscillation());
-    case 193: return checked(p.FrequencyOutputs(1));
-    case 201: return checked(p.FrequencyOutputs(2));
-    case 210: return checked(p.AnalogInputs(1));
-    case 218: return checked(p.AnalogInputs(2));
-    case 222: return checked(p.AnalogInputs(3));
-    default: return std::nullopt;
+        case 113:
+            return checked(p.PCBTemperatureInput());
+        case 115:
+            return DeviceTable::of(p.PCBOscillation());
+        case 193:
+            return checked(p.FrequencyOutputs(1));
+        case 201:
+            return checked(p.FrequencyOutputs(2));
+        case 210:
+            return checked(p.AnalogInputs(1));
+        case 218:
+            return checked(p.AnalogInputs(2));
+        case 222:
+            return checked(p.AnalogInputs(3));
+        default:
+            return std::nullopt;
     }
 }
 
@@ -143,17 +181,27 @@ void loadPoints(DeviceTable table, const QString& value) {
     table.setCursor(ValueText::toInt16(value));
 }
 
-QString words(bool on) { return ValueText::fromBool(on); }
+QString words(bool on) {
+    return ValueText::fromBool(on);
+}
 
 // Analog output n's setting at `offset` of its block of ids (0 signal, 1 unit, 6 accumulation).
-int16_t analogOutputOf(int32_t id) { return int16_t((id - 160) / 8 + 1); }
-int32_t blockOffset(int32_t id) { return (id - 160) % 8; }
+int16_t analogOutputOf(int32_t id) {
+    return int16_t((id - 160) / 8 + 1);
+}
+int32_t blockOffset(int32_t id) {
+    return (id - 160) % 8;
+}
 bool isAnalogOutputSetting(int32_t id) {
     const int32_t offset = blockOffset(id);
     return id >= 160 && id <= 190 && (offset == 0 || offset == 1 || offset == 6);
 }
-int16_t frequencyOutputOf(int32_t id) { return id < 200 ? 1 : 2; }
-int16_t analogInputOf(int32_t id) { return id < 216 ? 1 : (id < 220 ? 2 : 3); }
+int16_t frequencyOutputOf(int32_t id) {
+    return id < 200 ? 1 : 2;
+}
+int16_t analogInputOf(int32_t id) {
+    return id < 216 ? 1 : (id < 220 ? 2 : 3);
+}
 
 // The mask text of the profile's masks OR those of one meter.
 QString maskTextWith(const Profile& p, const MeterInfo& m) {
@@ -169,45 +217,75 @@ void loadComment(MeterInfo& m, const QString& value) {
 }
 
 std::optional<QString> meterText(MeterInfo& m, int32_t id) {
-    if (const int16_t row = meterRowOfFlag(id); row >= 0) return flagText(m.ReportItem(row).Enabled);
+    if (const int16_t row = meterRowOfFlag(id); row >= 0)
+        return flagText(m.ReportItem(row).Enabled);
     if (const int16_t row = meterRowOfStatus(id); row >= 0) return m.ReportItem(row).Value;
     cls_Linearization& lin = need(m.Linearization());
     cls_Fluid& fluid = need(m.Fluid());
     switch (id) {
-    case 10: return m.ModelNumber();
-    case 11: return m.SerialNumber();
-    case 12: {
-        const QString text = m.IDinZEQ();
-        m.setComment_Index(0);
-        return text;
-    }
-    case 13: return m.rs485Comment();
-    case 14: return decimal(m.MeterType());
-    case 48: return flagText(lin.DualRotor());
-    case 49: return decimal(lin.Method());
-    case 50: return decimal(lin.MethodEU());
-    case 51: return number(lin.Alpha());
-    case 52: return decimal(lin.AlphaEU());
-    case 55: return number(need(lin.RotorA()).MinHz());
-    case 56: return number(need(lin.RotorA()).MaxHz());
-    case 59: return number(need(lin.RotorB()).MinHz());
-    case 60: return number(need(lin.RotorB()).MaxHz());
-    case 65: return number(need(lin.FreqRatio()).ErrorRange());
-    case 66: return number(lin.ReferenceTemperature());
-    case 69: return decimal(need(lin.Pressure()).EngineeringUnit());
-    case 72: return decimal(need(lin.PressureDiff()).EngineeringUnit());
-    case 77: return number(need(lin.FreqRatio()).ErrorTimer());
-    case 78: return number(need(lin.FreqRatio()).ErrorOutputFreq());
-    case 79: return number(need(lin.FreqRatio()).ErrorDisplayPercent());
-    case 80: return fluid.Name();
-    case 87: return number(fluid.UnivGasConstant());
-    case 96: return number(fluid.ThroatDiameter());
-    case 97: return number(fluid.UpStreamDiameter());
-    case 98: return number(fluid.PressureCoefficient());
-    case 99: return number(fluid.ReferencePressure());
-    case 128: return decimal(need(m.TemperatureInput()).InputType());
-    case 129: return decimal(need(m.TemperatureInput()).EngineeringUnit());
-    default: return std::nullopt;
+        case 10:
+            return m.ModelNumber();
+        case 11:
+            return m.SerialNumber();
+        case 12: {
+            const QString text = m.IDinZEQ();
+            m.setComment_Index(0);
+            return text;
+        }
+        case 13:
+            return m.rs485Comment();
+        case 14:
+            return decimal(m.MeterType());
+        case 48:
+            return flagText(lin.DualRotor());
+        case 49:
+            return decimal(lin.Method());
+        case 50:
+            return decimal(lin.MethodEU());
+        case 51:
+            return number(lin.Alpha());
+        case 52:
+            return decimal(lin.AlphaEU());
+        case 55:
+            return number(need(lin.RotorA()).MinHz());
+        case 56:
+            return number(need(lin.RotorA()).MaxHz());
+        case 59:
+            return number(need(lin.RotorB()).MinHz());
+        case 60:
+            return number(need(lin.RotorB()).MaxHz());
+        case 65:
+            return number(need(lin.FreqRatio()).ErrorRange());
+        case 66:
+            return number(lin.ReferenceTemperature());
+        case 69:
+            return decimal(need(lin.Pressure()).EngineeringUnit());
+        case 72:
+            return decimal(need(lin.PressureDiff()).EngineeringUnit());
+        case 77:
+            return number(need(lin.FreqRatio()).ErrorTimer());
+        case 78:
+            return number(need(lin.FreqRatio()).ErrorOutputFreq());
+        case 79:
+            return number(need(lin.FreqRatio()).ErrorDisplayPercent());
+        case 80:
+            return fluid.Name();
+        case 87:
+            return number(fluid.UnivGasConstant());
+        case 96:
+            return number(fluid.ThroatDiameter());
+        case 97:
+            return number(fluid.UpStreamDiameter());
+        case 98:
+            return number(fluid.PressureCoefficient());
+        case 99:
+            return number(fluid.ReferencePressure());
+        case 128:
+            return decimal(need(m.TemperatureInput()).InputType());
+        case 129:
+            return decimal(need(m.TemperatureInput()).EngineeringUnit());
+        default:
+            return std::nullopt;
     }
 }
 
@@ -236,53 +314,108 @@ void setMeterValue(Profile& p, MeterInfo& m, int32_t id, const QString& value, i
     cls_Fluid& fluid = need(m.Fluid());
     const auto real = [&value] { return ValueText::toDouble(value); };
     switch (id) {
-    case 10: m.setModelNumber(value); break;
-    case 11: m.setSerialNumber(value); break;
-    case 12:
-        if (value != QStringLiteral("FF")) m.setIDinZEQ(value);
-        break;
-    case 13: loadComment(m, value); break;
-    case 14: m.setMeterType(ValueText::toInt16(value)); break;
-    case 47: {
-        p.setOldReportStyle(false);
-        // A meter added after the switch (a later meter of a read-all) is switched with it.
-        m.setOldReportStyle(false);
-        QString masks = value;
-        if (masks.endsWith(u':')) masks.chop(1);
-        m.setReportMasks(masks);
-        p.setReportMask1(ReportTable::bits(m.ReportMask1()) &
-                         int32_t(enuReportMask::repMask_ZEQMask1));
-        p.setReportMask2(ReportTable::bits(m.ReportMask2()) &
-                         int32_t(enuReportMask::repMask_ZEQMask2));
-        break;
-    }
-    case 48: lin.setDualRotor(ValueText::toBool(value)); break;
-    case 49: lin.setMethod(Linearization_Method(bounded)); break;
-    case 50: lin.setMethodEU(Linearization_Method_EU(bounded)); break;
-    case 51: lin.setAlpha(real()); break;
-    case 52: lin.setAlphaEU(Temperature_EU(bounded)); break;
-    case 55: need(lin.RotorA()).setMinHz(real()); break;
-    case 56: need(lin.RotorA()).setMaxHz(real()); break;
-    case 59: need(lin.RotorB()).setMinHz(real()); break;
-    case 60: need(lin.RotorB()).setMaxHz(real()); break;
-    case 65: need(lin.FreqRatio()).setErrorRange(real()); break;
-    case 66: lin.setReferenceTemperature(real()); break;
-    case 69: need(lin.Pressure()).setEngineeringUnit(Temperature_EU(ValueText::toInt32(value))); break;
-    case 72:
-        need(lin.PressureDiff()).setEngineeringUnit(Temperature_EU(ValueText::toInt32(value)));
-        break;
-    case 77: need(lin.FreqRatio()).setErrorTimer(real()); break;
-    case 78: need(lin.FreqRatio()).setErrorOutputFreq(real()); break;
-    case 79: need(lin.FreqRatio()).setErrorDisplayPercent(real()); break;
-    case 80: fluid.setName(value); break;
-    case 87: fluid.setUnivGasConstant(real()); break;
-    case 96: fluid.setThroatDiameter(real()); break;
-    case 97: fluid.setUpStreamDiameter(real()); break;
-    case 98: fluid.setPressureCoefficient(real()); break;
-    case 99: fluid.setReferencePressure(real()); break;
-    case 128: need(m.TemperatureInput()).setInputType(Temperature_Type(bounded)); break;
-    case 129: need(m.TemperatureInput()).setEngineeringUnit(Temperature_EU(bounded)); break;
-    default: break;
+        case 10:
+            m.setModelNumber(value);
+            break;
+        case 11:
+            m.setSerialNumber(value);
+            break;
+        case 12:
+            if (value != QStringLiteral("FF")) m.setIDinZEQ(value);
+            break;
+        case 13:
+            loadComment(m, value);
+            break;
+        case 14:
+            m.setMeterType(ValueText::toInt16(value));
+            break;
+        case 47: {
+            p.setOldReportStyle(false);
+            // A meter added after the switch (a later meter of a read-all) is switched with it.
+            m.setOldReportStyle(false);
+            QString masks = value;
+            if (masks.endsWith(u':')) masks.chop(1);
+            m.setReportMasks(masks);
+            p.setReportMask1(ReportTable::bits(m.ReportMask1()) &
+                             int32_t(enuReportMask::repMask_ZEQMask1));
+            p.setReportMask2(ReportTable::bits(m.ReportMask2()) &
+                             int32_t(enuReportMask::repMask_ZEQMask2));
+            break;
+        }
+        case 48:
+            lin.setDualRotor(ValueText::toBool(value));
+            break;
+        case 49:
+            lin.setMethod(Linearization_Method(bounded));
+            break;
+        case 50:
+            lin.setMethodEU(Linearization_Method_EU(bounded));
+            break;
+        case 51:
+            lin.setAlpha(real());
+            break;
+        case 52:
+            lin.setAlphaEU(Temperature_EU(bounded));
+            break;
+        case 55:
+            need(lin.RotorA()).setMinHz(real());
+            break;
+        case 56:
+            need(lin.RotorA()).setMaxHz(real());
+            break;
+        case 59:
+            need(lin.RotorB()).setMinHz(real());
+            break;
+        case 60:
+            need(lin.RotorB()).setMaxHz(real());
+            break;
+        case 65:
+            need(lin.FreqRatio()).setErrorRange(real());
+            break;
+        case 66:
+            lin.setReferenceTemperature(real());
+            break;
+        case 69:
+            need(lin.Pressure()).setEngineeringUnit(Temperature_EU(ValueText::toInt32(value)));
+            break;
+        case 72:
+            need(lin.PressureDiff()).setEngineeringUnit(Temperature_EU(ValueText::toInt32(value)));
+            break;
+        case 77:
+            need(lin.FreqRatio()).setErrorTimer(real());
+            break;
+        case 78:
+            need(lin.FreqRatio()).setErrorOutputFreq(real());
+            break;
+        case 79:
+            need(lin.FreqRatio()).setErrorDisplayPercent(real());
+            break;
+        case 80:
+            fluid.setName(value);
+            break;
+        case 87:
+            fluid.setUnivGasConstant(real());
+            break;
+        case 96:
+            fluid.setThroatDiameter(real());
+            break;
+        case 97:
+            fluid.setUpStreamDiameter(real());
+            break;
+        case 98:
+            fluid.setPressureCoefficient(real());
+            break;
+        case 99:
+            fluid.setReferencePressure(real());
+            break;
+        case 128:
+            need(m.TemperatureInput()).setInputType(Temperature_Type(bounded));
+            break;
+        case 129:
+            need(m.TemperatureInput()).setEngineeringUnit(Temperature_EU(bounded));
+            break;
+        default:
+            break;
     }
 }
 
@@ -300,40 +433,65 @@ std::optional<QString> ProfileCodec::deviceText(Profile& p, int32_t id) {
         return words(out.SetAccumulation());
     }
     switch (id) {
-    case 1: return p.m_guid;
-    case 2: return p.m_zeqModelNumber;
-    case 3: return p.m_zeqSerialNumber;
-    case 4: return number(p.m_outputAverage);
-    case 5: return p.m_busID;
-    case 6: return decimal(p.m_powerUpMode);
-    case 7: return decimal(p.m_carrierFrequency);
-    case 8: return decimal(p.m_clockFrequency);
-    case 9: return p.m_revision;
-    case 112: return decimal(need(p.PCBTemperatureInput()).EngineeringUnit());
-    case 192:
-    case 200: return decimal(need(p.FrequencyOutputs(frequencyOutputOf(id))).EngineeringUnit());
-    case 195:
-    case 203: return words(need(p.FrequencyOutputs(frequencyOutputOf(id))).SetAccumulation());
-    case 208:
-    case 216:
-    case 220: return decimal(need(p.AnalogInputs(analogInputOf(id))).Signal());
-    case 209:
-    case 217:
-    case 221: return decimal(need(p.AnalogInputs(analogInputOf(id))).EngineeringUnit());
-    case 226: return number(p.m_standardTemperature);
-    case 227: return number(p.m_standardPressure);
-    case 228: return number(p.m_inputAverage);
-    case 229: return p.m_rtc;
-    case 230: return number(p.m_lowFlowCutOff);
-    case 233: return decimal(p.m_persistanceLow);
-    case 234: return decimal(p.m_persistanceHi);
-    case 235: return decimal(p.m_inactivityTimeout);
-    case 255: return p.m_checkSumOfAllValues;
-    default: return std::nullopt;
+        case 1:
+            return p.m_guid;
+        case 2:
+            return p.m_zeqModelNumber;
+        case 3:
+            return p.m_zeqSerialNumber;
+        case 4:
+            return number(p.m_outputAverage);
+        case 5:
+            return p.m_busID;
+        case 6:
+            return decimal(p.m_powerUpMode);
+        case 7:
+            return decimal(p.m_carrierFrequency);
+        case 8:
+            return decimal(p.m_clockFrequency);
+        case 9:
+            return p.m_revision;
+        case 112:
+            return decimal(need(p.PCBTemperatureInput()).EngineeringUnit());
+        case 192:
+        case 200:
+            return decimal(need(p.FrequencyOutputs(frequencyOutputOf(id))).EngineeringUnit());
+        case 195:
+        case 203:
+            return words(need(p.FrequencyOutputs(frequencyOutputOf(id))).SetAccumulation());
+        case 208:
+        case 216:
+        case 220:
+            return decimal(need(p.AnalogInputs(analogInputOf(id))).Signal());
+        case 209:
+        case 217:
+        case 221:
+            return decimal(need(p.AnalogInputs(analogInputOf(id))).EngineeringUnit());
+        case 226:
+            return number(p.m_standardTemperature);
+        case 227:
+            return number(p.m_standardPressure);
+        case 228:
+            return number(p.m_inputAverage);
+        case 229:
+            return p.m_rtc;
+        case 230:
+            return number(p.m_lowFlowCutOff);
+        case 233:
+            return decimal(p.m_persistanceLow);
+        case 234:
+            return decimal(p.m_persistanceHi);
+        case 235:
+            return decimal(p.m_inactivityTimeout);
+        case 255:
+            return p.m_checkSumOfAllValues;
+        default:
+            return std::nullopt;
     }
 }
 
-bool ProfileCodec::setDeviceValue(Profile& p, int32_t id, const QString& meterId, const QString& value) {
+bool ProfileCodec::setDeviceValue(Profile& p, int32_t id, const QString& meterId,
+                                  const QString& value) {
     if (id == 333) ProfileCodec::selectMeter(p, meterId);  // asked for, and the let goes on
     if (const int16_t row = profileRowOf(p, id); row >= 0) {
         if (id > 300) {
@@ -352,46 +510,88 @@ bool ProfileCodec::setDeviceValue(Profile& p, int32_t id, const QString& meterId
         return true;
     }
     switch (id) {
-    case 1: p.m_guid = value; break;
-    case 2: p.m_zeqModelNumber = value; break;
-    case 3: p.m_zeqSerialNumber = value; break;
-    case 4: p.m_outputAverage = ValueText::toDouble(value); break;
-    case 5: p.m_busID = value; break;
-    case 6: {
-        const double mode = ValueText::toDouble(value);
-        p.m_powerUpMode = PowerUpMode_Type(mode < 1 || mode > 2 ? 1 : ValueText::roundToInt32(mode));
-        break;
-    }
-    case 7: p.m_carrierFrequency = ValueText::toInt32(value); break;
-    case 8: p.m_clockFrequency = ValueText::toInt32(value); break;
-    case 9: p.m_revision = value; break;
-    case 112: need(p.PCBTemperatureInput()).setEngineeringUnit(code<Temperature_EU>(value)); break;
-    case 192:
-    case 200:
-        need(p.FrequencyOutputs(frequencyOutputOf(id))).setEngineeringUnit(code<Output_EU>(value));
-        break;
-    case 195:
-    case 203:
-        need(p.FrequencyOutputs(frequencyOutputOf(id))).setSetAccumulation(ValueText::toBool(value));
-        break;
-    case 208:
-    case 216:
-    case 220: need(p.AnalogInputs(analogInputOf(id))).setSignal(code<Signal_Type>(value)); break;
-    case 209:
-    case 217:
-    case 221:
-        need(p.AnalogInputs(analogInputOf(id))).setEngineeringUnit(code<Output_EU>(value));
-        break;
-    case 226: p.m_standardTemperature = ValueText::toDouble(value); break;
-    case 227: p.m_standardPressure = ValueText::toDouble(value); break;
-    case 228: p.m_inputAverage = ValueText::toDouble(value); break;
-    case 229: p.m_rtc = value; break;
-    case 230: p.m_lowFlowCutOff = ValueText::toDouble(value); break;
-    case 233: p.m_persistanceLow = ValueText::toInt32(value); break;
-    case 234: p.m_persistanceHi = ValueText::toInt32(value); break;
-    case 235: p.m_inactivityTimeout = ValueText::toInt32(value); break;
-    case 255: p.m_checkSumOfAllValues = value; break;
-    default: return false;
+        case 1:
+            p.m_guid = value;
+            break;
+        case 2:
+            p.m_zeqModelNumber = value;
+            break;
+        case 3:
+            p.m_zeqSerialNumber = value;
+            break;
+        case 4:
+            p.m_outputAverage = ValueText::toDouble(value);
+            break;
+        case 5:
+            p.m_busID = value;
+            break;
+        case 6: {
+            const double mode = ValueText::toDouble(value);
+            p.m_powerUpMode =
+                PowerUpMode_Type(mode < 1 || mode > 2 ? 1 : ValueText::roundToInt32(mode));
+            break;
+        }
+        case 7:
+            p.m_carrierFrequency = ValueText::toInt32(value);
+            break;
+        case 8:
+            p.m_clockFrequency = ValueText::toInt32(value);
+            break;
+        case 9:
+            p.m_revision = value;
+            break;
+        case 112:
+            need(p.PCBTemperatureInput()).setEngineeringUnit(code<Temperature_EU>(value));
+            break;
+        case 192:
+        case 200:
+            need(p.FrequencyOutputs(frequencyOutputOf(id)))
+                .setEngineeringUnit(code<Output_EU>(value));
+            break;
+        case 195:
+        case 203:
+            need(p.FrequencyOutputs(frequencyOutputOf(id)))
+                .setSetAccumulation(ValueText::toBool(value));
+            break;
+        case 208:
+        case 216:
+        case 220:
+            need(p.AnalogInputs(analogInputOf(id))).setSignal(code<Signal_Type>(value));
+            break;
+        case 209:
+        case 217:
+        case 221:
+            need(p.AnalogInputs(analogInputOf(id))).setEngineeringUnit(code<Output_EU>(value));
+            break;
+        case 226:
+            p.m_standardTemperature = ValueText::toDouble(value);
+            break;
+        case 227:
+            p.m_standardPressure = ValueText::toDouble(value);
+            break;
+        case 228:
+            p.m_inputAverage = ValueText::toDouble(value);
+            break;
+        case 229:
+            p.m_rtc = value;
+            break;
+        case 230:
+            p.m_lowFlowCutOff = ValueText::toDouble(value);
+            break;
+        case 233:
+            p.m_persistanceLow = ValueText::toInt32(value);
+            break;
+        case 234:
+            p.m_persistanceHi = ValueText::toInt32(value);
+            break;
+        case 235:
+            p.m_inactivityTimeout = ValueText::toInt32(value);
+            break;
+        case 255:
+            p.m_checkSumOfAllValues = value;
+            break;
+        default:
+            return false;
     }
     return true;
 }
@@ -429,7 +629,8 @@ void ProfileCodec::let(Profile& p, ProfileParameterID pid, const QString& meterI
                        const QString& value) {
     const int32_t id = int32_t(pid);
     if (!ProfileCodec::isMeterTable(id) && !ProfileCodec::isMeterTable(id - 1)) {
-        if (std::optional<DeviceTable> table = tableFor(p, id, nullptr)) return loadPoints(*table, value);
+        if (std::optional<DeviceTable> table = tableFor(p, id, nullptr))
+            return loadPoints(*table, value);
         if (std::optional<DeviceTable> table = tableFor(p, id - 1, nullptr)) {
             table->load(value);
             return;

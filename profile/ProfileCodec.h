@@ -19,7 +19,8 @@ class Profile;
 class ProfileCodec {
 public:
     static QString get(Profile& p, ProfileParameterID id, const QString& meterId);
-    static void let(Profile& p, ProfileParameterID id, const QString& meterId, const QString& value);
+    static void let(Profile& p, ProfileParameterID id, const QString& meterId,
+                    const QString& value);
 
     // The meter a call addresses: the one keyed `meterId`, else for "00" the first meter. A
     // missing one shows the collection's message and gives null; a profile without a collection
@@ -36,7 +37,8 @@ private:
     // The device-level ids: the profile's own values, report rows and channel settings.
     static std::optional<QString> deviceText(Profile& p, int32_t id);
     // False for an id that is not device-level.
-    static bool setDeviceValue(Profile& p, int32_t id, const QString& meterId, const QString& value);
+    static bool setDeviceValue(Profile& p, int32_t id, const QString& meterId,
+                               const QString& value);
 };
 
 }  // namespace zeq

@@ -40,7 +40,9 @@ void ReportTable::setEnabledOnly(int16_t index, bool enabled) {
     if (udtReportItem* r = row(index)) r->Enabled = enabled;
 }
 
-int32_t ReportTable::bits(double value) { return ValueText::roundToInt32(value); }
+int32_t ReportTable::bits(double value) {
+    return ValueText::roundToInt32(value);
+}
 
 void ReportTable::updateMask(double& mask, double bitMask, bool set) const {
     try {

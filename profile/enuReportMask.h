@@ -68,8 +68,8 @@ enum class enuReportMask : int32_t {
     repMask_ZEQMask2 = 0x1803,      // mask-2 bits AO3, AO4, analog in 1 and 2
     repMask_SetRaw = 0xF,
     repMask_SetOutput = 0xF00,
-    repMask_SetLiqResult = -4095,         // 0xFFFFF001
-    repMask_SetGasResult = -2147430399,   // 0x8000D001
+    repMask_SetLiqResult = -4095,        // 0xFFFFF001
+    repMask_SetGasResult = -2147430399,  // 0x8000D001
     repMask_SetOverview = 0x181FF,
 };
 

@@ -14,7 +14,7 @@ struct udtReportItem {
     // The row's bits in report masks 1 and 2: 32-bit patterns held as their signed values.
     double BitMask1 = 0;
     double BitMask2 = 0;
-    QString Value;   // as the device last reported it
+    QString Value;  // as the device last reported it
     QString EU;
     QString Counts;
     bool Enabled = false;

@@ -6,7 +6,9 @@ using namespace zeq;
 
 namespace {
 
-QString blanks(int n) { return QString(n, u' '); }
+QString blanks(int n) {
+    return QString(n, u' ');
+}
 
 TEST(KestrixRows, GetJoinsRowsAtFullWidth) {
     KestrixRows rows(80);
@@ -76,7 +78,11 @@ TEST(KestrixRows, SendsRowsNumberedFromZero) {
 }
 
 TEST(KestrixRows, ReceivesTheTextAfterTheFirstColon) {
-    struct Case { const char* value; bool stored; QString row; };
+    struct Case {
+        const char* value;
+        bool stored;
+        QString row;
+    };
     const Case cases[] = {
         {"", false, {}},
         {"0", false, {}},

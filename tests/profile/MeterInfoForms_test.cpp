@@ -80,8 +80,9 @@ TEST(MeterInfoXml, MissingChildrenReadAsEmpty) {
 TEST(MeterInfoXml, UnreadableValueStopsTheLoad) {
     RecordingNotifier notes;
     XmlDocument doc;
-    ASSERT_TRUE(doc.load("<MeterInfo><MeterIDinZEQ>03</MeterIDinZEQ><MeterType>abc</MeterType>"
-                         "<ReportMask>00000001</ReportMask></MeterInfo>"));
+    ASSERT_TRUE(
+        doc.load("<MeterInfo><MeterIDinZEQ>03</MeterIDinZEQ><MeterType>abc</MeterType>"
+                 "<ReportMask>00000001</ReportMask></MeterInfo>"));
     MeterInfo m;
     m.LoadXML(doc.root());
     EXPECT_EQ(m.IDinZEQ(), "03");
@@ -100,8 +101,10 @@ TEST(MeterInfoFingerprint, OnlyMeterOneAddsItsFluid) {
     const QString before = two->toString();
     two->Fluid()->setName("Oil");
     EXPECT_EQ(two->toString(), before);
-    EXPECT_TRUE(one->toString().startsWith("T-100 & <co>SN'4201" "0:" + QString(80, u'a') +
-                                           "1:second: with colon2:3:3"));
+    EXPECT_TRUE(
+        one->toString().startsWith("T-100 & <co>SN'4201"
+                                   "0:" +
+                                   QString(80, u'a') + "1:second: with colon2:3:3"));
 }
 
 TEST(MeterInfoDb, RowReadsBackIntoANewMeter) {

@@ -17,7 +17,10 @@ bool allRows(const MeterInfo& m, bool enabled, int from = 0, int to = -1) {
 }
 
 TEST(MeterInfo, IdGetsALeadingZero) {
-    struct Case { const char* in; const char* out; };
+    struct Case {
+        const char* in;
+        const char* out;
+    };
     for (const Case& c : {Case{"1", "01"}, Case{"", ""}, Case{"012", "012"}, Case{"0A", "0A"}}) {
         MeterInfo m;
         m.setIDinZEQ(c.in);
@@ -144,7 +147,12 @@ TEST(MeterReport, SwitchingARowSetsAndClearsItsBit) {
 }
 
 TEST(MeterReport, MasksFromText) {
-    struct Case { const char* text; bool oldStyle; const char* masks; int enabledRows; };
+    struct Case {
+        const char* text;
+        bool oldStyle;
+        const char* masks;
+        int enabledRows;
+    };
     const Case cases[] = {
         {"", false, "00000000:00000000", 0},
         {"00000003", false, "00000003:00000000", 2},

@@ -26,7 +26,8 @@ QStringList keys(const Meters& meters) {
 TEST(Meters, MetersWithoutIdsGetHexadecimalNumbers) {
     Meters meters;
     for (int i = 0; i < 11; ++i) meters.AddMeter(meter({}));
-    EXPECT_EQ(keys(meters), QStringList({"01", "02", "03", "04", "05", "06", "07", "08", "09", "0A", "0B"}));
+    EXPECT_EQ(keys(meters),
+              QStringList({"01", "02", "03", "04", "05", "06", "07", "08", "09", "0A", "0B"}));
     EXPECT_EQ(meters.find(10)->IDinZEQ(), "0A");
 }
 
@@ -70,7 +71,8 @@ TEST(Meters, MissingMembersShowTheLookupError) {
     EXPECT_EQ(meters.Item("99"), nullptr);
     EXPECT_EQ(meters.Item(0), nullptr);
     ASSERT_EQ(notes.messages().size(), 3);
-    for (const QString& m : notes.messages()) EXPECT_TRUE(m.startsWith("Error in Meters : get Item\r\n")) << m.toStdString();
+    for (const QString& m : notes.messages())
+        EXPECT_TRUE(m.startsWith("Error in Meters : get Item\r\n")) << m.toStdString();
     EXPECT_EQ(meters.find("99"), nullptr);
     EXPECT_EQ(notes.messages().size(), 3);  // find stays silent
 }

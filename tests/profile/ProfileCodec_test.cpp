@@ -19,7 +19,9 @@ using P = ProfileParameterID;
 
 namespace {
 
-P pid(int id) { return P(id); }
+P pid(int id) {
+    return P(id);
+}
 
 // A profile with meter "01" (and more when asked).
 struct Fixture {
@@ -27,7 +29,9 @@ struct Fixture {
         for (int i = 0; i < meters; ++i) p.Meters()->AddMeter(std::make_shared<MeterInfo>());
     }
     MeterInfo& meter(int position = 1) { return *p.Meters()->find(position); }
-    void let(int id, const QString& value, const QString& m = "01") { p.setParameterID(pid(id), m, value); }
+    void let(int id, const QString& value, const QString& m = "01") {
+        p.setParameterID(pid(id), m, value);
+    }
     QString get(int id, const QString& m = "01") { return p.ParameterID(pid(id), m); }
 
     RecordingNotifier notes;
@@ -35,31 +39,77 @@ struct Fixture {
 };
 
 TEST(ProfileCodec, ValuesComeBackInTheirCanonicalText) {
-    struct Case { int id; const char* in; const char* out; };
+    struct Case {
+        int id;
+        const char* in;
+        const char* out;
+    };
     const Case cases[] = {
         {1, "0123456789012345678901234567890123456789", "0123456789012345678901234567890123456789"},
-        {2, "ZEQ16", "ZEQ16"},           {3, " SN 1 ", " SN 1 "},     {4, "1.50", "1.5"},
-        {4, "0.00001", "1E-05"},         {4, "0.0001", "0.0001"},     {5, "7", "7"},
-        {6, "3", "1"},                   {6, "0", "1"},               {6, "1.5", "2"},
-        {6, "2.5", "1"},                 {7, "2.5", "2"},             {8, "3.5", "4"},
-        {9, "1.07", "1.07"},             {226, "15.5", "15.5"},       {227, "14.696", "14.696"},
-        {228, "3", "3"},                 {229, "2024-01-02 10:00", "2024-01-02 10:00"},
-        {230, "0.25", "0.25"},           {233, "-5", "-5"},           {234, "12", "12"},
-        {235, "600", "600"},             {255, "AB12", "AB12"},
-        {10, "T-100", "T-100"},          {11, "S1", "S1"},            {14, "3", "3"},
-        {48, "True", "1"},               {48, "0", "0"},              {49, "0", "1"},
-        {50, "7", "7"},                  {51, "2.50", "2.5"},         {52, "-3", "1"},
-        {55, "1.5", "1.5"},              {56, "1500", "1500"},        {59, "2", "2"},
-        {60, "1E+20", "1E+20"},          {65, "5", "5"},              {66, "60", "60"},
-        {69, "0", "0"},                  {72, "-2", "-2"},            {77, "1", "1"},
-        {78, "2", "2"},                  {79, "3", "3"},              {80, "Water & oil", "Water & oil"},
-        {87, "8.314", "8.314"},          {96, "0.5", "0.5"},          {97, "1", "1"},
-        {98, "0.1", "0.1"},              {99, "14.7", "14.7"},        {112, "0", "1"},
-        {128, "0", "1"},                 {129, "4", "4"},             {160, "2", "2"},
-        {161, "0", "1"},                 {161, "12", "12"},           {166, "True", "True"},
-        {166, "0", "False"},             {169, "5", "5"},             {190, "-1", "True"},
-        {192, "3", "3"},                 {195, "true", "True"},       {203, "False", "False"},
-        {208, "2", "2"},                 {217, "0", "1"},             {221, "9", "9"},
+        {2, "ZEQ16", "ZEQ16"},
+        {3, " SN 1 ", " SN 1 "},
+        {4, "1.50", "1.5"},
+        {4, "0.00001", "1E-05"},
+        {4, "0.0001", "0.0001"},
+        {5, "7", "7"},
+        {6, "3", "1"},
+        {6, "0", "1"},
+        {6, "1.5", "2"},
+        {6, "2.5", "1"},
+        {7, "2.5", "2"},
+        {8, "3.5", "4"},
+        {9, "1.07", "1.07"},
+        {226, "15.5", "15.5"},
+        {227, "14.696", "14.696"},
+        {228, "3", "3"},
+        {229, "2024-01-02 10:00", "2024-01-02 10:00"},
+        {230, "0.25", "0.25"},
+        {233, "-5", "-5"},
+        {234, "12", "12"},
+        {235, "600", "600"},
+        {255, "AB12", "AB12"},
+        {10, "T-100", "T-100"},
+        {11, "S1", "S1"},
+        {14, "3", "3"},
+        {48, "True", "1"},
+        {48, "0", "0"},
+        {49, "0", "1"},
+        {50, "7", "7"},
+        {51, "2.50", "2.5"},
+        {52, "-3", "1"},
+        {55, "1.5", "1.5"},
+        {56, "1500", "1500"},
+        {59, "2", "2"},
+        {60, "1E+20", "1E+20"},
+        {65, "5", "5"},
+        {66, "60", "60"},
+        {69, "0", "0"},
+        {72, "-2", "-2"},
+        {77, "1", "1"},
+        {78, "2", "2"},
+        {79, "3", "3"},
+        {80, "Water & oil", "Water & oil"},
+        {87, "8.314", "8.314"},
+        {96, "0.5", "0.5"},
+        {97, "1", "1"},
+        {98, "0.1", "0.1"},
+        {99, "14.7", "14.7"},
+        {112, "0", "1"},
+        {128, "0", "1"},
+        {129, "4", "4"},
+        {160, "2", "2"},
+        {161, "0", "1"},
+        {161, "12", "12"},
+        {166, "True", "True"},
+        {166, "0", "False"},
+        {169, "5", "5"},
+        {190, "-1", "True"},
+        {192, "3", "3"},
+        {195, "true", "True"},
+        {203, "False", "False"},
+        {208, "2", "2"},
+        {217, "0", "1"},
+        {221, "9", "9"},
     };
     for (const Case& c : cases) {
         Fixture f;
@@ -93,7 +143,10 @@ TEST(ProfileCodec, ValuesReachTheirTargets) {
 }
 
 TEST(ProfileCodec, UnconvertibleValuesAreReportedAndStoreNothing) {
-    struct Case { int id; const char* value; };
+    struct Case {
+        int id;
+        const char* value;
+    };
     for (const Case& c : {Case{6, "abc"}, Case{7, "x"}, Case{4, ""}, Case{161, ""}, Case{48, "abc"},
                           Case{166, "maybe"}, Case{14, "99999"}, Case{49, "x"}, Case{128, ""}}) {
         Fixture f;
@@ -102,12 +155,14 @@ TEST(ProfileCodec, UnconvertibleValuesAreReportedAndStoreNothing) {
         f.let(c.id, c.value);
         EXPECT_EQ(f.get(c.id), before) << c.id;
         ASSERT_EQ(f.notes.messages().size(), 1) << c.id;
-        EXPECT_TRUE(f.notes.messages()[0].startsWith("Error in Profile:let ParameterID\r\n")) << c.id;
+        EXPECT_TRUE(f.notes.messages()[0].startsWith("Error in Profile:let ParameterID\r\n"))
+            << c.id;
     }
 }
 
 TEST(ProfileCodec, IdsWithoutACaseDoNothing) {
-    for (int id : {0, 15, 53, 54, 57, 58, 102, 111, 117, 167, 191, 196, 212, 236, 254, 256, 315, 351, -1}) {
+    for (int id :
+         {0, 15, 53, 54, 57, 58, 102, 111, 117, 167, 191, 196, 212, 236, 254, 256, 315, 351, -1}) {
         Fixture f;
         f.let(id, "1");
         EXPECT_EQ(f.get(id), "") << id;
@@ -116,10 +171,14 @@ TEST(ProfileCodec, IdsWithoutACaseDoNothing) {
 }
 
 TEST(ProfileCodec, ReportFlagsAddressTheirRows) {
-    struct Case { int id; bool meterRow; int row; };
-    const Case cases[] = {{16, true, 0}, {23, true, 7}, {24, false, 0}, {27, false, 3}, {28, true, 8},
-                          {30, true, 11}, {31, true, 10}, {32, true, 12}, {33, false, 4},
-                          {34, true, 13}, {45, true, 24}, {46, false, 5}};
+    struct Case {
+        int id;
+        bool meterRow;
+        int row;
+    };
+    const Case cases[] = {{16, true, 0},  {23, true, 7},  {24, false, 0}, {27, false, 3},
+                          {28, true, 8},  {30, true, 11}, {31, true, 10}, {32, true, 12},
+                          {33, false, 4}, {34, true, 13}, {45, true, 24}, {46, false, 5}};
     for (const Case& c : cases) {
         for (const char* on : {"True", "true", "1", "-1"}) {
             Fixture f;
@@ -156,7 +215,8 @@ TEST(ProfileCodec, MeterIdAndComments) {
     EXPECT_TRUE(f.notes.messages().isEmpty());
     f.let(13, "x:text");
     ASSERT_EQ(f.notes.messages().size(), 1);
-    EXPECT_TRUE(f.notes.messages()[0].startsWith("Error in Profile:let ParameterID\r\nType mismatch"));
+    EXPECT_TRUE(
+        f.notes.messages()[0].startsWith("Error in Profile:let ParameterID\r\nType mismatch"));
 
     f.meter().setComment(0, "zero");
     f.notes.clear();
@@ -167,7 +227,8 @@ TEST(ProfileCodec, MeterIdAndComments) {
     EXPECT_EQ(f.get(13), "3:");
     EXPECT_EQ(f.get(13), "");
     ASSERT_EQ(f.notes.messages().size(), 1);
-    EXPECT_TRUE(f.notes.messages()[0].startsWith("Error in Profile:get ParameterID\r\nSubscript out of range"));
+    EXPECT_TRUE(f.notes.messages()[0].startsWith(
+        "Error in Profile:get ParameterID\r\nSubscript out of range"));
 }
 
 TEST(ProfileCodec, MaskParameterSplitsIntoMeterAndProfileMasks) {

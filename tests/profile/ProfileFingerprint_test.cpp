@@ -146,7 +146,8 @@ TEST(ProfileSameAs, SeesEveryStoredChange) {
         {"company", [](Profile& p) { p.setCompanyName("other"); }},
         {"table point", [](Profile& p) { p.FrequencyOutputs(1)->Add(1, 2); }},
         {"fluid of meter 02", [](Profile& p) { p.Meters()->find(2)->Fluid()->setName("x"); }},
-        {"generic table", [](Profile& p) { p.Meters()->find(1)->Linearization()->GenericGrid()->Add(1, "2"); }},
+        {"generic table",
+         [](Profile& p) { p.Meters()->find(1)->Linearization()->GenericGrid()->Add(1, "2"); }},
         {"board oscillation", [](Profile& p) { p.PCBOscillation()->Add(1, "2"); }},
     };
     const auto make = [] {

@@ -28,7 +28,10 @@ TEST(Profile, NewProfileDefaults) {
 }
 
 TEST(Profile, BusIdIsPaddedToTwoCharacters) {
-    struct Case { const char* in; const char* out; };
+    struct Case {
+        const char* in;
+        const char* out;
+    };
     for (const Case& c : {Case{"5", "05"}, Case{"123", "123"}, Case{"", ""}, Case{"1A", "1A"}}) {
         Profile p;
         p.setBusID(c.in);
@@ -307,14 +310,18 @@ TEST(ProfileCalData, ReportOfOneOrAllRecords) {
 // Checksums
 
 TEST(ProfileChecksum, SumsCodePageBytes) {
-    struct Case { QString text; const char* four; const char* two; };
+    struct Case {
+        QString text;
+        const char* four;
+        const char* two;
+    };
     const Case cases[] = {
         {"abc", "0126", "26"},
         {"", "00", "00"},
         {"A", "41", "41"},
         {QString(300, u'z'), "8EF8", "F8"},
-        {QString(QChar(0x20AC)), "80", "80"},          // the euro sign is byte 0x80
-        {QString(QChar(0x0100)), "3F", "3F"},          // no byte in the code page: "?"
+        {QString(QChar(0x20AC)), "80", "80"},         // the euro sign is byte 0x80
+        {QString(QChar(0x0100)), "3F", "3F"},         // no byte in the code page: "?"
         {QString(70000, QChar(0xFF)), "5E90", "90"},  // 17850000 summed in full
     };
     for (const Case& c : cases) {

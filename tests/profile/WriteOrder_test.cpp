@@ -89,7 +89,8 @@ struct Order {
         if (first) add({112}), table(113), table(115);
         add({128, 129}), table(130);
         if (first) {
-            for (int b = 160; b <= 184; b += 8) add({b, b + 1}), table(b + 2), table(b + 4), add({b + 6});
+            for (int b = 160; b <= 184; b += 8)
+                add({b, b + 1}), table(b + 2), table(b + 4), add({b + 6});
             add({192}), table(193), add({195, 200}), table(201), add({203, 208, 209}), table(210);
             add({216, 217}), table(218), add({220, 221}), table(222), table(224);
             range(226, 230), table(231), range(233, 235);
@@ -123,7 +124,8 @@ TEST(WriteOrder, OneMeterProfile) {
     EXPECT_EQ(ids(items), order.seq);
     EXPECT_TRUE(notes.messages().isEmpty());
     EXPECT_EQ(items[3].value, "0");  // 4, the output average
-    EXPECT_EQ(std::count_if(items.begin(), items.end(), [](const Item& i) { return i.id == 13; }), 4);
+    EXPECT_EQ(std::count_if(items.begin(), items.end(), [](const Item& i) { return i.id == 13; }),
+              4);
 }
 
 TEST(WriteOrder, TwoMeterProfileWritesTheDeviceSectionOnce) {
@@ -173,13 +175,16 @@ TEST(WriteOrder, FirstMeterIsTheFirstPositionWhateverItsKey) {
 }
 
 TEST(WriteOrder, SingleSteps) {
-    struct Case { int from; int to; };
-    const Case cases[] = {{0, 1},     {8, 10},    {14, 16},   {47, 48},   {52, 55},   {56, 59},
-                          {60, 61},   {61, 63},   {75, 77},   {79, 80},   {101 - 1, 112},
-                          {112, 113}, {113, 115}, {115, 128}, {166, 168}, {190, 192}, {195, 200},
-                          {203, 208}, {210, 216}, {218, 220}, {222, 224}, {224, 226}, {230, 231},
-                          {231, 233}, {235, 254}, {254, 255}, {255, -1},  {9, 0},     {15, 0},
-                          {53, 0},    {240, 0},   {300, 0},   {-4, 0}};
+    struct Case {
+        int from;
+        int to;
+    };
+    const Case cases[] = {
+        {0, 1},     {8, 10},    {14, 16},   {47, 48},       {52, 55},   {56, 59},   {60, 61},
+        {61, 63},   {75, 77},   {79, 80},   {101 - 1, 112}, {112, 113}, {113, 115}, {115, 128},
+        {166, 168}, {190, 192}, {195, 200}, {203, 208},     {210, 216}, {218, 220}, {222, 224},
+        {224, 226}, {230, 231}, {231, 233}, {235, 254},     {254, 255}, {255, -1},  {9, 0},
+        {15, 0},    {53, 0},    {240, 0},   {300, 0},       {-4, 0}};
     for (const Case& c : cases) {
         RecordingNotifier notes;
         Profile p;
