@@ -9,6 +9,13 @@
 
 namespace zeq::modTVIcommon {
 
+double SignedLog10(double& x) {
+    if (x == 0) throw VbError(5, QStringLiteral("Invalid procedure call or argument"));
+    if (x > 0) return std::log10(x);
+    x = -x;
+    return -std::log10(x);
+}
+
 namespace {
 
 double& cell(DoubleArray2D& values, int row, int column) {
