@@ -1,15 +1,22 @@
 #include "calibration/RawData.h"
 
 #include <QCoreApplication>
+#include <QFile>
+#include <QFileInfo>
 #include <limits>
 
 #include "calibration/CalConnection.h"
 #include "calibration/CalibrationSchema.h"
 #include "calibration/LibraryState.h"
 #include "calibration/MeterLookup.h"
+#include "calibration/RawSetMerge.h"
 #include "calibration/SeriesPoints.h"
+#include "calibration/TablecurveResult.h"
+#include "calibration/clsDataFit.h"
 #include "calibration/misc.h"
+#include "common/AnsiFile.h"
 #include "common/Notifier.h"
+#include "common/ValueText.h"
 #include "common/VbError.h"
 #include "common/modTVIcommon.h"
 
@@ -68,6 +75,7 @@ RawData::~RawData() = default;
 
 void RawData::setBandPercent(float percent) {
     m_BandPercent = percent;
+    if (m_oDF) m_oDF->setBandPercent(percent);  // reaches a fit that is running
 }
 
 DbPathRecord RawData::dbDir() const {
@@ -430,6 +438,189 @@ SeriesInfoRecord RawData::GetAllInfo(const QString& SeriesName, const QString& M
             readMergedAndSummary(c, series);
             return true;
         });
+}
+
+// ---- Merge and fit
+
+void RawData::setRangeQuestion(std::function<int(const QString&)> question) {
+    m_rangeQuestion = std::move(question);
+}
+
+DoubleArray2D RawData::determineFittedCurve(const QString& SeriesName, const QString& MeterSN,
+                                            bool& ArrayIsEmpty, double& Predicted_Xmin,
+                                            double& Predicted_Xmax, const QString& Label_Xaxis,
+                                            const QString& Label_Yaxis, bool bInverted,
+                                            int16_t ReCalID) {
+    ArrayIsEmpty = true;
+    return trapped("determineFittedCurve", DoubleArray2D{}, [&] {
+        CalConnection c;
+        const SeriesInfoRecord found = misc::getSeriesID(SeriesName, MeterSN, &c.db(), ReCalID);
+        LibraryState::replaceLastSeries(found);
+        if (found.Kind != SeriesInfoRecord::InMeter) return DoubleArray2D{};
+        SeriesInfoRecord working = found;
+        emit StatusUpdate(QStringLiteral("Determining fitted data from saved raw data in series ") +
+                          SeriesName);
+        const DoubleArray2D merged = mergedRawSets(c, working.series(0), bInverted);
+        if (merged.empty() || !rangeAccepted(merged, Predicted_Xmin, Predicted_Xmax))
+            return DoubleArray2D{};
+        const DoubleArray2D fitted = startFit(merged, ArrayIsEmpty, Predicted_Xmin,
+                                              Predicted_Xmax, Label_Xaxis, Label_Yaxis);
+        working.series(0).Fitted = fitted;
+        working.series(0).Merged = merged;
+        working.series(0).Summary = LibraryState::LastSeries().series(0).Summary;
+        LibraryState::replaceLastSeries(working);
+        return fitted;
+    });
+}
+
+// Raw sets 1 to 4 read into `series`; every one of two or more points sorted and merged, the
+// first such set starting. Empty when a merge failed (it has been reported); no set of two
+// points raises Subscript out of range.
+DoubleArray2D RawData::mergedRawSets(CalConnection& c, SeriesRecord& series, bool bInverted) {
+    static const char* const sorting[] = {"Sorting raw1 data in series ",
+                                          "Sorting Raw2 data in series ",
+                                          "Sorting Raw3 data in series ",
+                                          "Sorting Raw4 data in series "};
+    const QString name = LibraryState::LastSeries().series(0).Name;
+    DoubleArray2D merged;
+    for (int k = 1; k <= 4; ++k) {
+        DoubleArray2D& set = series.Raw(k).Points;
+        set = misc::getRSvalues(CalibrationSchema::rawTable(k), series.SeriesID, &c.db());
+        if (misc::SafeUBound(set) < 1) continue;
+        emit StatusUpdate(QLatin1String(sorting[k - 1]) + series.Name);
+        modTVIcommon::QuickSort(set, 0, 1, 0, misc::SafeUBound(set), true);
+        if (merged.empty()) {
+            merged = set;
+            continue;
+        }
+        bool failed = true;
+        merged = RawSetMerge::consolidateRaw(merged, set, failed, bInverted, m_RatioCurve, name,
+                                             [this](const QString& s) { emit StatusUpdate(s); });
+        if (failed) return {};
+    }
+    if (merged.empty()) throw VbError::subscriptOutOfRange();
+    return merged;
+}
+
+bool RawData::rangeAccepted(const DoubleArray2D& merged, double& Predicted_Xmin,
+                            double& Predicted_Xmax) {
+    const double lo = merged.front()[0];
+    const double hi = merged.back()[0];
+    if (lo <= Predicted_Xmin && hi >= Predicted_Xmax) return true;
+    int answer = Abort;
+    if (!m_Unattended) {
+        const QString text =
+            QStringLiteral("Min/Max values are out of range of raw data\r\nMin X : ") +
+            ValueText::fromDouble(Predicted_Xmin) + QStringLiteral("\t\tMin Raw : ") +
+            ValueText::fromDouble(lo) + QStringLiteral("\r\nMax X : ") +
+            ValueText::fromDouble(Predicted_Xmax) + QStringLiteral("\tMax Raw : ") +
+            ValueText::fromDouble(hi) +
+            QStringLiteral("\r\n\r\nPress 'Abort' to cancel, 'Retry' to set Min/Max to Raw "
+                           "min/max or 'Ignore' to continue.");
+        if (m_rangeQuestion)
+            answer = m_rangeQuestion(text);
+        else
+            Notifier::show(text);
+    }
+    if (answer == Retry) {
+        Predicted_Xmin = lo;
+        Predicted_Xmax = hi;
+    } else if (answer != Ignore) {
+        emit StatusUpdate(QStringLiteral("Aborted CurveFit MIN/MAX out of Raw range"));
+        return false;
+    }
+    return true;
+}
+
+DoubleArray2D RawData::startFit(const DoubleArray2D& merged, bool& ArrayIsEmpty,
+                                double& Predicted_Xmin, double& Predicted_Xmax,
+                                const QString& Label_Xaxis, const QString& Label_Yaxis) {
+    ArrayIsEmpty = true;
+    SeriesInfoRecord& last = LibraryState::LastSeries();
+    try {
+        m_oDF = std::make_unique<clsDataFit>(Path());
+        connect(m_oDF.get(), &clsDataFit::Progress, this, &RawData::FittingProgress);
+        connect(m_oDF.get(), &clsDataFit::StatusUpdate, this, [this](const QString& s) {
+            emit StatusUpdate(s);
+            QCoreApplication::processEvents();
+        });
+        m_oDF->setRatioCurve(m_RatioCurve);
+        m_oDF->LoadEquations();
+        m_oDF->setBandPercent(m_BandPercent);
+        m_oDF->setNumberOfFittedPoints(m_NumberOfFittedPoints);
+        m_oDF->setIgnoreResiduals(m_IgnoreResiduals);
+        m_oDF->setMeterSN(last.MeterSN);
+        m_oDF->setSeriesName(last.series(0).Name);
+        last.series(0).Merged = merged;
+        last.series(0).Fitted = m_oDF->fitCurve(merged, ArrayIsEmpty, Predicted_Xmin,
+                                                Predicted_Xmax, Label_Xaxis, Label_Yaxis);
+        m_DataFitResultDetails = m_oDF->ResultDetails();
+        last.series(0).Summary = m_DataFitResultDetails;
+        m_oDF.reset();
+        return last.series(0).Fitted;
+    } catch (const std::exception& e) {
+        m_oDF.reset();
+        Notifier::reportError(QStringLiteral("RawData:startFit"), e);
+        return {};
+    }
+}
+
+// ---- Curve-fit result files
+
+DoubleArray2D RawData::readTCresults(const QString& sResultPath, bool& ArrayIsEmpty) {
+    ArrayIsEmpty = true;
+    return trapped("readTCresults", DoubleArray2D{}, [&] {
+        if (!QFileInfo::exists(sResultPath)) {
+            emit StatusUpdate(QStringLiteral("Missing file to read fitted data: ") + sResultPath);
+            Notifier::show(QStringLiteral("File not found"));
+            return DoubleArray2D{};
+        }
+        emit StatusUpdate(QStringLiteral("Reading file: ") + sResultPath);
+        QString error;
+        const std::optional<QString> text = AnsiFile::read(sResultPath, &error);
+        if (!text) throw VbError::service(error);
+        // Moved aside before it is examined, so no file is read twice.
+        const QString saved = sResultPath + QStringLiteral(".sav");
+        if (QFileInfo::exists(saved)) {
+            QFile::setPermissions(saved, QFile::permissions(saved) | QFileDevice::WriteOwner);
+            if (!QFile::remove(saved)) throw VbError::service(QStringLiteral("Cannot delete ") + saved);
+        }
+        if (!QFile::rename(sResultPath, saved))
+            throw VbError::service(QStringLiteral("Cannot rename ") + sResultPath);
+        if (text->isEmpty()) return DoubleArray2D{};
+        emit StatusUpdate(QStringLiteral("Cleaning data from Tablecurve format"));
+        DoubleArray2D points = TablecurveResult::parse(*text);
+        if (points.empty()) return points;
+        emit StatusUpdate(QStringLiteral("Sorting fitted data"));
+        modTVIcommon::QuickSort(points, 0, 1, 0, misc::SafeUBound(points), true);
+        ArrayIsEmpty = false;
+        return points;
+    });
+}
+
+DoubleArray2D RawData::ImportCurvedData(const QString& sFilepath, const QString& SeriesName,
+                                        const QString& MeterSN, bool& ArrayIsEmpty,
+                                        int16_t ReCalID) {
+    ArrayIsEmpty = true;
+    return trapped("ImportCurvedData", DoubleArray2D{}, [&] {
+        CalConnection c;
+        const SeriesInfoRecord found = findMeterInfo(MeterSN, &c.db(), ReCalID, SeriesName);
+        if (found.Kind != SeriesInfoRecord::InMeter) return DoubleArray2D{};
+        bool unread = true;
+        DoubleArray2D points = readTCresults(sFilepath, unread);
+        if (misc::SafeUBound(points) < 1) return DoubleArray2D{};
+        const int32_t seriesID = found.series(0).SeriesID;
+        auto transaction = c.begin();  // the old curve stays unless the new one is stored whole
+        emit StatusUpdate(QStringLiteral("Removing old fitted data from databasse for series ") +
+                          SeriesName);
+        SeriesPoints::remove(c, kCurve, seriesID);
+        emit StatusUpdate(
+            QStringLiteral("Inserting new fitted data into database for series ") + SeriesName);
+        SeriesPoints::insert(c, kCurve, seriesID, points);
+        c.commit(*transaction);
+        ArrayIsEmpty = false;
+        return points;
+    });
 }
 
 }  // namespace zeq

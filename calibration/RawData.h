@@ -6,6 +6,7 @@
 #include <QStringList>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <vector>
 
 #include "calibration/SeriesInfoRecord.h"
@@ -15,6 +16,7 @@
 namespace zeq {
 
 class CalConnection;
+class clsDataFit;
 
 // The calibration library's class: meters' calibration series in the calibration database
 // (look-ups, stored raw, merged and fitted points and fit reports). The database location and
@@ -94,6 +96,29 @@ class RawData : public QObject {
                                 QSqlDatabase* conn = nullptr, int16_t ReCalID = -1,
                                 bool bPellinorFormat = false);
 
+    // Merge and fit: the series' raw sets 1 to 4, each sorted by X, merged pairwise (the first
+    // set of two or more points starts), the requested range checked against the merged data
+    // and the fitter run. The merged and fitted points and the report stay in the last series
+    // and in DataFitResultDetails; nothing is written. ArrayIsEmpty is True unless points come
+    // back.
+    DoubleArray2D determineFittedCurve(const QString& SeriesName, const QString& MeterSN,
+                                       bool& ArrayIsEmpty, double& Predicted_Xmin,
+                                       double& Predicted_Xmax, const QString& Label_Xaxis,
+                                       const QString& Label_Yaxis, bool bInverted,
+                                       int16_t ReCalID = -1);
+    // The answer to the range question: the Abort, Retry and Ignore buttons' numbers.
+    enum RangeAnswer : int { Abort = 3, Retry = 4, Ignore = 5 };
+    // Asks the range question of determineFittedCurve (the program shows a box). Without one
+    // the text is shown and the answer is Abort.
+    void setRangeQuestion(std::function<int(const QString&)> question);
+
+    // Curve-fit result files: the points of one (the file is then renamed to its path + ".sav"),
+    // and their import as the fitted curve of a stored series.
+    DoubleArray2D readTCresults(const QString& sResultPath, bool& ArrayIsEmpty);
+    DoubleArray2D ImportCurvedData(const QString& sFilepath, const QString& SeriesName,
+                                   const QString& MeterSN, bool& ArrayIsEmpty,
+                                   int16_t ReCalID = -1);
+
   signals:
     void FittingProgress(int16_t finishedStep, int16_t maxSteps);
     void StatusUpdate(const QString& sMessage);
@@ -109,6 +134,16 @@ class RawData : public QObject {
                                 const QString& MeterSN, QSqlDatabase* conn, int16_t ReCalID,
                                 const std::function<bool(CalConnection&, SeriesRecord&)>& read);
 
+    DoubleArray2D startFit(const DoubleArray2D& merged, bool& ArrayIsEmpty, double& Predicted_Xmin,
+                           double& Predicted_Xmax, const QString& Label_Xaxis,
+                           const QString& Label_Yaxis);
+    DoubleArray2D mergedRawSets(CalConnection& c, SeriesRecord& series, bool bInverted);
+    // False when the fit is not to run; Retry moves the range to the merged data's.
+    bool rangeAccepted(const DoubleArray2D& merged, double& Predicted_Xmin, double& Predicted_Xmax);
+
+    // The fitter while a fit runs.
+    std::unique_ptr<clsDataFit> m_oDF;
+    std::function<int(const QString&)> m_rangeQuestion;
     QString m_DataFitResultDetails;
     int16_t m_NumberOfFittedPoints = 40;
     QString m_ExternalID;
