@@ -3,6 +3,7 @@
 #include <QDateTime>
 #include <cstring>
 #include <iterator>
+#include <string>
 #include <type_traits>
 
 #include "common/AnsiFile.h"
@@ -12,11 +13,16 @@
 #include "common/XmlDocument.h"
 #include "common/cStringHandler.h"
 #include "common/modGUID.h"
+#include "profile/AnalogOutputs.h"
 #include "profile/ErrorTrap.h"
+#include "profile/FrequencyOutputs.h"
 #include "profile/MeterInfo.h"
 #include "profile/Meters.h"
 #include "profile/Profile.h"
+#include "profile/PCB_TemperatureInput.h"
 #include "profile/XmlValue.h"
+#include "profile/cls_AnalogInputs.h"
+#include "profile/cls_Grid.h"
 
 namespace zeq {
 
@@ -64,6 +70,22 @@ int32_t intOf(const pugi::xml_node& root, const char* name) {
     return orEmpty([&] { return XmlValue::toInt32(root, QString::fromLatin1(name)); });
 }
 
+// Channels 1 to `count` of one class, each new with its class's defaults and loaded from the
+// element whose channel attribute holds its number, when there is one.
+template <typename Channel, typename Store>
+void readChannels(const pugi::xml_node& root, const char* name, int16_t count, Store store) {
+    for (int16_t c = 1; c <= count; ++c) {
+        auto channel = std::make_shared<Channel>();
+        channel->setChannel(c);
+        const std::string number = std::to_string(c);
+        if (const pugi::xml_node element =
+                root.find_child_by_attribute(name, "channel", number.c_str())) {
+            channel->LoadXML(element);
+        }
+        store(c, channel);
+    }
+}
+
 void element(cStringHandler& out, const char* name, const QString& value) {
     out.Append(modGUID::xmlWriteElement(value, QString::fromLatin1(name), modGUID::Tab1));
 }
@@ -107,6 +129,15 @@ QString ProfileDocument::write(Profile& profile) {
 
 void ProfileDocument::writeParts(Profile& profile, cStringHandler& out) {
     for (const std::shared_ptr<MeterInfo>& meter : *profile.Meters()) out.Append(meter->xml());
+    const std::shared_ptr<PCB_TemperatureInput>& temperature = profile.PCBTemperatureInput();
+    if (!temperature) throw VbError::objectNotSet();
+    out.Append(temperature->xml());
+    out.Append(modGUID::Tab1 + QStringLiteral("<PCBOscillation>") + kCrLf);
+    out.Append(profile.PCBOscillation()->xml());
+    out.Append(modGUID::Tab1 + QStringLiteral("</PCBOscillation>") + kCrLf);
+    for (int16_t c = 1; c <= 2; ++c) out.Append(profile.FrequencyOutputs(c)->xml());
+    for (int16_t c = 1; c <= 4; ++c) out.Append(profile.AnalogOutputs(c)->xml());
+    for (int16_t c = 1; c <= 3; ++c) out.Append(profile.AnalogInputs(c)->xml());
 }
 
 void ProfileDocument::writeHeader(const Profile& p, cStringHandler& out) {
@@ -256,6 +287,24 @@ void ProfileDocument::readHeader(Profile& p, const pugi::xml_node& root) {
 
 void ProfileDocument::readParts(Profile& p, const pugi::xml_node& root) {
     readMeters(p, root);
+    auto temperature = std::make_shared<PCB_TemperatureInput>();
+    if (const pugi::xml_node element = root.child("PCBTemperature")) temperature->LoadXML(element);
+    p.setPCBTemperatureInput(temperature);
+    auto oscillation = std::make_shared<cls_Grid>(QStringLiteral("PCBOscillation"),
+                                                  QStringLiteral("PCBOscillation"));
+    if (const pugi::xml_node points = root.select_node("PCBOscillation/Points").node()) {
+        oscillation->LoadXML(points);
+    }
+    p.setPCBOscillation(oscillation);
+    readChannels<FrequencyOutputs>(root, "FrequencyOutput", 2, [&](int16_t c, const auto& channel) {
+        p.setFrequencyOutputs(c, channel);
+    });
+    readChannels<AnalogOutputs>(root, "AnalogOutput", 4, [&](int16_t c, const auto& channel) {
+        p.setAnalogOutputs(c, channel);
+    });
+    readChannels<cls_AnalogInputs>(root, "AnalogInput", 3, [&](int16_t c, const auto& channel) {
+        p.setAnalogInputs(c, channel);
+    });
 }
 
 void ProfileDocument::readMeters(Profile& p, const pugi::xml_node& root) {

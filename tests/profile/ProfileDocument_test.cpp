@@ -31,6 +31,12 @@ QByteArray fileBytes(const QString& path) {
     return file.readAll();
 }
 
+QString fixtureText(const QString& name) {
+    const std::optional<QString> text = AnsiFile::read(test::fixturePath(name));
+    EXPECT_TRUE(text.has_value()) << name.toStdString();
+    return text.value_or(QString());
+}
+
 void writeBytes(const QString& path, const QByteArray& bytes) {
     QFile file(path);
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
@@ -103,6 +109,38 @@ QString profileElement(const QString& body, const QString& attributes = QString(
            QStringLiteral("</Profile>");
 }
 
+TEST(ProfileDocument, NewProfileDocumentByteForByte) {
+    Profile p;
+    EXPECT_EQ(withFixedDate(p.ProfileToXml()), fixtureText(QStringLiteral("profile/new_profile.tvp")));
+}
+
+TEST(ProfileDocument, MeterDocumentByteForByte) {
+    Profile p;
+    p.setGUID(QStringLiteral("0123456789ABCDEF0123456789ABCDEF"));
+    p.setBusID(QStringLiteral("3"));
+    p.setTechName(QStringLiteral("Jo & <Sam>"));
+    p.setOldReportStyle(false);
+    p.setReportMasks(QStringLiteral("00000100:00000000"));
+    p.ReportItemSetValue(0, QStringLiteral("12.5"));
+    p.KestrixDisplay_Set(QStringLiteral("  first row"));
+    p.KestrixReport_Set(QStringLiteral("report"));
+    auto meter = std::make_shared<MeterInfo>();
+    meter->setOldReportStyle(false);
+    meter->setSerialNumber(QStringLiteral("S1"));
+    meter->setReportMasks(QStringLiteral("00000001:00000000"));
+    meter->TemperatureInput()->Add(20, 1.5);
+    p.Meters()->AddMeter(meter);
+    p.PCBOscillation()->Add(1, QStringLiteral("2"));
+    p.FrequencyOutputs(1)->Add(100, 1000);
+    const QString expected = fixtureText(QStringLiteral("profile/meter_new_style.tvp"));
+    EXPECT_EQ(withFixedDate(p.ProfileToXml()), expected);
+    // Read back, the document comes out the same, its date included.
+    Profile back;
+    ASSERT_TRUE(back.LoadProfileFromXML(expected));
+    EXPECT_EQ(back.SavedDate(), QDateTime(QDate(2006, 12, 31), QTime(0, 0)));
+    EXPECT_EQ(withFixedDate(back.ProfileToXml()), expected);
+}
+
 TEST(ProfileDocument, HeaderAndRowsReadBackInBothStyles) {
     for (const bool oldStyle : {true, false}) {
         Profile p;
@@ -125,7 +163,7 @@ TEST(ProfileDocument, HeaderAndRowsReadBackInBothStyles) {
 
 TEST(ProfileDocument, MetersReadBackWhole) {
     Profile p;
-    sample::fillProfile(p, 3, 4);
+    sample::fillProfile(p, 3, 4, 2);
     p.Meters()->Item(2)->setIDinZEQ(QStringLiteral("7"));
     Profile back = loaded(p.ProfileToXml());
     ASSERT_EQ(back.Meters()->Count(), 3);
@@ -140,6 +178,64 @@ TEST(ProfileDocument, MetersReadBackWhole) {
     }
     EXPECT_NE(back.Meters()->find(QStringLiteral("07")), nullptr);
     EXPECT_EQ(withFixedDate(back.ProfileToXml()), withFixedDate(p.ProfileToXml()));
+}
+
+TEST(ProfileDocument, BoardTablesAndChannelsReadBackWhole) {
+    Profile p;
+    sample::fillChannels(p, 3, 5);
+    Profile back = loaded(p.ProfileToXml());
+    EXPECT_EQ(back.PCBTemperatureInput()->xml(), p.PCBTemperatureInput()->xml());
+    EXPECT_EQ(back.PCBOscillation()->XMLBaseName(), QStringLiteral("PCBOscillation"));
+    EXPECT_EQ(back.PCBOscillation()->xml(), p.PCBOscillation()->xml());
+    for (int16_t c = 1; c <= 2; ++c) {
+        EXPECT_EQ(back.FrequencyOutputs(c)->toString(), p.FrequencyOutputs(c)->toString()) << c;
+    }
+    for (int16_t c = 1; c <= 4; ++c) {
+        EXPECT_EQ(back.AnalogOutputs(c)->toString(), p.AnalogOutputs(c)->toString()) << c;
+    }
+    for (int16_t c = 1; c <= 3; ++c) {
+        EXPECT_EQ(back.AnalogInputs(c)->toString(), p.AnalogInputs(c)->toString()) << c;
+    }
+    EXPECT_EQ(back.toString(), p.toString());
+}
+
+TEST(ProfileDocument, MissingChannelsKeepTheirClassDefaults) {
+    Profile p;  // a new profile's channels hold unit 11 and signal 3
+    ASSERT_TRUE(p.LoadProfileFromXML(QStringLiteral("<Profile/>")));
+    for (int16_t c = 1; c <= 4; ++c) {
+        EXPECT_EQ(p.AnalogOutputs(c)->Channel(), c);
+        EXPECT_EQ(int(p.AnalogOutputs(c)->EngineeringUnit()), 0) << c;
+        EXPECT_EQ(int(p.AnalogOutputs(c)->Signal()), 0) << c;
+    }
+    EXPECT_EQ(int(p.FrequencyOutputs(2)->EngineeringUnit()), 0);
+    EXPECT_EQ(int(p.AnalogInputs(3)->Signal()), 0);
+    EXPECT_EQ(p.PCBOscillation()->Count(), 0);
+    EXPECT_EQ(p.PCBTemperatureInput()->Count(), 0);
+}
+
+TEST(ProfileDocument, ChannelsAreFoundByTheirNumber) {
+    const Profile p = loaded(profileElement(QStringLiteral(
+        "\t<AnalogOutput channel='3'>\r\n\t\t<EU>7</EU>\r\n\t</AnalogOutput>\r\n"
+        "\t<AnalogOutput channel='1'>\r\n\t\t<EU>5</EU>\r\n\t</AnalogOutput>\r\n")));
+    Profile& q = const_cast<Profile&>(p);
+    EXPECT_EQ(int(q.AnalogOutputs(1)->EngineeringUnit()), 5);
+    EXPECT_EQ(int(q.AnalogOutputs(2)->EngineeringUnit()), 0);
+    EXPECT_EQ(int(q.AnalogOutputs(3)->EngineeringUnit()), 7);
+}
+
+TEST(ProfileDocument, FailingPartLeavesTheProfileUnchanged) {
+    Profile p;
+    sample::fillProfile(p, 1, 2, 1);
+    const QString before = withFixedDate(p.ProfileToXml());
+    RecordingNotifier notes;
+    EXPECT_FALSE(p.LoadProfileFromXML(profileElement(QStringLiteral(
+        "\t<TechName>other</TechName>\r\n\t<MeterInfo/>\r\n\t<PCBOscillation>\r\n"
+        "\t\t\t<Points name='PCBOscillation'>\r\n\t\t\t\t<Row index='1' x='1'/>\r\n"
+        "\t\t\t</Points>\r\n\t</PCBOscillation>\r\n"))));
+    ASSERT_EQ(notes.messages().size(), 1);
+    EXPECT_TRUE(notes.messages()[0].startsWith(
+        QStringLiteral("Error in profile:LoadProfileFromXML\r\n")));
+    EXPECT_EQ(withFixedDate(p.ProfileToXml()), before);
 }
 
 TEST(ProfileDocument, MetersTakeTheDocumentsStyle) {
@@ -330,6 +426,14 @@ TEST(ProfileDocument, RefusedDocumentsLeaveTheProfileUnchanged) {
     }
 }
 
+TEST(ProfileDocument, DocumentTypeDeclarationsAreNotProcessed) {
+    const Profile p = loaded(QStringLiteral(
+        "<!DOCTYPE Profile [<!ENTITY name \"expanded\"><!ENTITY ext SYSTEM \"file:///etc/passwd\">]>"
+        "<Profile><TechName>&name;</TechName><CompanyName>&ext;</CompanyName></Profile>"));
+    EXPECT_EQ(p.TechName(), QStringLiteral("&name;"));
+    EXPECT_EQ(p.CompanyName(), QStringLiteral("&ext;"));
+}
+
 TEST(ProfileDocument, ValuesOutsideTheDocumentAreKept) {
     Profile p;
     p.setFirmwareProgramChecksum(QStringLiteral("1A2B"));
@@ -349,9 +453,14 @@ TEST(ProfileDocument, FileErrors) {
     const QString folder = test::freshFolder();
     const QString empty = folder + QStringLiteral("/empty.tvp");
     writeBytes(empty, {});
+    const QString large = folder + QStringLiteral("/large.tvp");
+    writeBytes(large, {});
+    ASSERT_TRUE(QFile::resize(large, ProfileDocument::MaxSize + 1));  // sparse: no time spent
     struct Case { QString path; QString message; };
     const Case cases[] = {
         {empty, QStringLiteral("Unable to load profile, file was empty")},
+        {large, QStringLiteral("Error in Profile:LoadProfileFromXMLFile\r\nFile too large: ") +
+                    large},
         {folder + QStringLiteral("/missing.tvp"),
          QStringLiteral("Error in Profile:LoadProfileFromXMLFile\r\nNo such file or directory")},
     };
@@ -403,6 +512,16 @@ TEST(ProfileDocument, SaveReplacesTheFileWhole) {
     ASSERT_TRUE(p.SaveProfileToXMLfile(path));
     EXPECT_EQ(withFixedDate(QString::fromLatin1(fileBytes(path))), withFixedDate(p.ProfileToXml()));
     EXPECT_EQ(QDir(QFileInfo(path).absolutePath()).entryList(QDir::Files).size(), 1);
+}
+
+TEST(ProfileDocument, MissingBoardTableGivesNoDocument) {
+    Profile p;
+    p.setPCBTemperatureInput(nullptr);
+    RecordingNotifier notes;
+    EXPECT_EQ(p.ProfileToXml(), QString());
+    EXPECT_EQ(notes.messages(),
+              QStringList{QStringLiteral("Error in Profile:ProfileToXml\r\nObject variable or With "
+                                         "block variable not set")});
 }
 
 TEST(ProfileDocument, HeaderFailureGivesNoDocument) {

@@ -4,9 +4,13 @@
 #include <type_traits>
 
 #include "common/ValueText.h"
+#include "profile/AnalogOutputs.h"
+#include "profile/FrequencyOutputs.h"
 #include "profile/MeterInfo.h"
 #include "profile/Meters.h"
+#include "profile/PCB_TemperatureInput.h"
 #include "profile/Profile.h"
+#include "profile/cls_AnalogInputs.h"
 #include "profile/cls_Fluid.h"
 #include "profile/cls_Grid.h"
 #include "profile/cls_Linearization.h"
@@ -65,7 +69,31 @@ inline void fillMeter(MeterInfo& m, int n, int points) {
     fill(*m.TemperatureInput(), points, 10);
 }
 
-inline void fillProfile(Profile& p, int meters, int points, int /*channelPoints*/ = 0) {
+inline void fillChannels(Profile& p, int points, int channelPoints) {
+    p.PCBTemperatureInput()->setEngineeringUnit(Temperature_EU(1));
+    fill(*p.PCBTemperatureInput(), points, 0.5);
+    fill(*p.PCBOscillation(), points, 1E-09);
+    for (int16_t c = 1; c <= 2; ++c) {
+        p.FrequencyOutputs(c)->setSetAccumulation(c == 2);
+        fill(*p.FrequencyOutputs(c), channelPoints, c * 10.0);
+    }
+    for (int16_t c = 1; c <= 4; ++c) {
+        AnalogOutputs& out = *p.AnalogOutputs(c);
+        out.setSignal(Signal_Type(2));
+        out.setSetAccumulation(c % 2 == 1);
+        fill(out, channelPoints, c * 4.0);
+        for (int i = 1; i <= channelPoints; ++i) out.Add_Cal(i, i * 1000.0);
+    }
+    for (int16_t c = 1; c <= 3; ++c) {
+        cls_AnalogInputs& in = *p.AnalogInputs(c);
+        in.setEngineeringUnit(Output_EU(13));
+        fill(in, channelPoints, c * 2.0);
+        for (int i = 1; i <= channelPoints; ++i) in.Add_Cal(i * 100.0, i);
+    }
+}
+
+inline void fillProfile(Profile& p, int meters, int points, int channelPoints = 0) {
+    fillChannels(p, points, channelPoints);
     p.setTechName(QStringLiteral("Jo & <Sam>"));
     p.setBusID(QStringLiteral("12"));
     p.setOldReportStyle(false);
