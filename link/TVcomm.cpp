@@ -13,6 +13,9 @@
 #include "link/SerialPortResolver.h"
 #include "link/SerialTransport.h"
 #include "link/TcpTransport.h"
+#include "profile/MeterInfo.h"
+#include "profile/Meters.h"
+#include "profile/Profile.h"
 
 namespace zeq {
 
@@ -39,6 +42,9 @@ TVcomm::TVcomm(std::unique_ptr<LinkTransport> serial, std::unique_ptr<LinkTransp
       m_scheduler(std::move(scheduler)),
       m_sendDelay(m_scheduler->createTimer([this] { sendDelayTick(); })),
       m_noResponse(m_scheduler->createTimer([this] { noResponseTick(); })) {
+    m_transferWindow = m_scheduler->createTimer([this] { transferWindowTick(); });
+    m_progressTimer = m_scheduler->createTimer([this] { progressTick(); });
+    m_buildTimer = m_scheduler->createTimer([this] { buildProfileTick(); });
     connectTransport(*m_serial);
     connectTransport(*m_tcp);
     connect(m_tcp.get(), &LinkTransport::closedByPeer, this, &TVcomm::peerClosed);
@@ -83,9 +89,13 @@ bool TVcomm::SendTo(const QString& ReceiverAddress, const QString& meterID, cons
                        QStringLiteral("Request holds characters that cannot be sent"));
         return false;
     }
-    const QByteArray frame = LinkFrame::request(ReceiverAddress, meterID, Text_);
-    const bool counted = LinkFrame::leadingHex(frame.mid(6, 2)) > 0;
-    return transmit({frame, counted ? Resend::Counted : Resend::Never});
+    const bool counted = LinkFrame::leadingHex(Cp1252::encode(Text_.mid(1, 2))) > 0;
+    return sendFrame(ReceiverAddress, meterID, Text_, counted ? Resend::Counted : Resend::Never);
+}
+
+bool TVcomm::sendFrame(const QString& busId, const QString& meterId, const QString& items,
+                       Resend resend) {
+    return transmit({LinkFrame::request(busId, meterId, items), resend});
 }
 
 bool TVcomm::transmit(const Outgoing& frame) {
@@ -139,7 +149,11 @@ void TVcomm::sendDelayTick() {
 
 void TVcomm::noResponseTick() {
     if (m_lastSent.bytes.isEmpty() || m_lastSent.resend == Resend::Never) return;
-    if (++m_noResponseCount > LinkIntervals::MaxResends) return;  // given up: nothing is faked
+    if (m_lastSent.resend == Resend::WhileTransfer && !transferRunning()) return;
+    if (m_lastSent.resend == Resend::Counted && ++m_noResponseCount > LinkIntervals::MaxResends) {
+        frameGivenUp();
+        return;
+    }
     Outgoing again = m_lastSent;
     again.isResend = true;
     transmit(again);
@@ -288,7 +302,8 @@ void TVcomm::SetBaudRate(int32_t rate) {
 
 void TVcomm::peerClosed() {
     m_tcp->close();
-    emit Offline(QString());
+    emit Offline(m_profile ? m_transferBus : QString());
+    if (transferRunning()) endTransfer(QStringLiteral("Connection closed by ZEQ"));
 }
 
 void TVcomm::ReadProperties(const QHash<QString, QString>& bag) {
@@ -369,6 +384,13 @@ void TVcomm::checkFrame(const QByteArray& frame) {
     const QString busId = text(frame.mid(1, 2));
     if (LinkFrame::checksum(body) != frame.mid(length - 3, 2)) {
         emit commReceivedBad(busId, text(frame));
+        if (m_readAll) {  // the read-all is abandoned
+            m_readAll = false;
+            if (!m_writeAll) {
+                m_transferWindow->stop();
+                m_profile.reset();
+            }
+        }
         emit sendError(busId, BadChecksumText);
         return;
     }
@@ -473,13 +495,202 @@ void TVcomm::handleDataRetrieval(const QString&, const QString&, CalDataParamate
     }
 }
 
-void TVcomm::handleProfile(const QString& sBusID, const QString& sMeterID, ProfileParameterID ipid,
-                           const QString& sValue) {
-    if (sValue == QStringLiteral("OK")) {
-        emit ProfileOk(sBusID, sMeterID, ipid);
+void TVcomm::handleProfile(const QString& sBusID, const QString& sMeterID,
+                           ProfileParameterID ipid, const QString& sValue) {
+    m_transferWindow->stop();
+    if (sValue != QStringLiteral("OK")) {
+        if (m_readAll) {
+            m_progress = {int16_t(ipid), LinkFrame::masked(QStringLiteral("<<  $") + sBusID + sMeterID +
+                                                               u'P' + LinkFrame::HexPadded(int32_t(ipid)) +
+                                                               u'=' + sValue,
+                                                           LinkSettings::accessToken())};
+            m_progressTimer->start(LinkIntervals::EventDelayMs);
+            buildProfile(sBusID, sMeterID, ipid, sValue);
+        } else {
+            emit Profile(sBusID, sMeterID, sValue, ipid);
+        }
+    } else if (m_writeAll) {
+        // Only the acknowledgement of the frame outstanding moves the write-all on.
+        if (ipid == m_outstanding && !writeAllStep(ipid)) return;
     } else {
-        emit Profile(sBusID, sMeterID, sValue, ipid);
+        emit ProfileOk(sBusID, sMeterID, ipid);
     }
+    if (transferRunning()) m_transferWindow->start(m_windowMs);
+}
+
+// ---- profile read-all and write-all
+
+void TVcomm::RequestProfileReadAll(const QString& BusID) {
+    m_profile = std::make_shared<zeq::Profile>();
+    m_profile->setBusID(BusID);
+    m_transferBus = m_profile->BusID();
+    m_meterIndex = 1;
+    m_readAll = true;
+    m_windowMs = LinkIntervals::ReadAllWindowMs;
+    m_transferWindow->start(m_windowMs);
+    sendFrame(BusID, QStringLiteral("00"), QStringLiteral("P00=?:") + LinkSettings::accessToken(),
+              Resend::WhileTransfer);
+    setResponseTimeout();
+}
+
+void TVcomm::buildProfile(const QString& sBusID, const QString& sMeterID, ProfileParameterID ipid,
+                          const QString& sValue) {
+    try {
+        const auto meters = m_profile->Meters();
+        if (sMeterID != QStringLiteral("00") && !meters->find(sMeterID)) {
+            auto meter = std::make_shared<MeterInfo>();
+            meter->setIDinZEQ(sMeterID);
+            meters->AddMeter(meter);
+        }
+        m_profile->setParameterID(ipid, sMeterID, sValue);
+    } catch (const std::exception& e) {
+        Notifier::reportError(QStringLiteral("TVComm : buildProfile"), e);
+        return;
+    }
+    if (ipid == ProfileParameterID(255)) {
+        // The checksum text is stored as sent; it is not compared with the values received.
+        m_transferWindow->stop();
+        m_okToSend = true;
+        m_builtBus = sBusID;
+        m_builtMeter = sMeterID;
+        m_buildTimer->start(LinkIntervals::EventDelayMs);
+    }
+}
+
+void TVcomm::progressTick() {
+    const Progress progress = m_progress;
+    m_progress = {};
+    if (!progress.message.isEmpty()) emit ProfileProgress(progress.id, progress.message);
+}
+
+void TVcomm::buildProfileTick() {
+    if (!m_readAll || !m_profile) return;
+    const ProfilePtr profile = m_profile;
+    m_readAll = false;
+    m_transferWindow->stop();
+    emit ProfileReadAll(m_builtBus, m_builtMeter, profile);
+    // A write-all started by the handler holds its own profile in m_profile.
+    if (!m_writeAll) m_profile.reset();
+}
+
+void TVcomm::RequestProfileWriteAll(const ProfilePtr& ProfileToWrite, const QString& BusID) {
+    if (!ProfileToWrite) return;
+    const QString target = BusID.isEmpty() ? ProfileToWrite->BusID() : BusID;
+    if (ProfileToWrite->Meters()->Count() == 0) {
+        emit sendError(target, QStringLiteral("Profile has no meters: nothing was written."));
+        return;
+    }
+    const QString unsafe = firstUnsafeValue(ProfileToWrite);
+    if (!unsafe.isEmpty()) {
+        emit sendError(target, unsafe);
+        return;
+    }
+    m_profile = ProfileToWrite;
+    m_transferBus = target;
+    m_meterIndex = 1;
+    m_writeAll = true;
+    m_outstanding = ProfileParameterID(0);
+    m_unacknowledged.clear();
+    m_windowMs = LinkIntervals::WriteAllWindowMs;
+    m_transferWindow->start(m_windowMs);
+    sendFrame(target, QStringLiteral("00"),
+              QStringLiteral("P00=Erase All:") + LinkSettings::accessToken(), Resend::WhileTransfer);
+    setResponseTimeout();
+}
+
+QString TVcomm::firstUnsafeValue(const ProfilePtr& profile) const {
+    int16_t meterIndex = 1;
+    auto step = nextWriteStep(profile, meterIndex, ProfileParameterID(0));
+    while (step) {
+        if (!LinkFrame::isSafeValue(step->value)) {
+            return QStringLiteral("Parameter %1 of meter %2 holds characters that cannot be sent: "
+                                  "nothing was written.")
+                .arg(int32_t(step->ipid))
+                .arg(step->meterID);
+        }
+        if (step->ipid == ProfileParameterID(255)) return QString();
+        step = nextWriteStep(profile, meterIndex, step->ipid);
+    }
+    return QStringLiteral("Profile could not be encoded: nothing was written.");
+}
+
+std::optional<TVcomm::WriteStep> TVcomm::nextWriteStep(const ProfilePtr& profile,
+                                                      int16_t& meterIndex,
+                                                      ProfileParameterID acked) const {
+    const auto meters = profile->Meters();
+    const auto meter = meters->find(int32_t(meterIndex));
+    if (!meter) return std::nullopt;
+    QString meterId = meter->IDinZEQ();
+    ProfileParameterID id = acked;
+    std::optional<QString> value;
+    if (id == ProfileParameterID(254) && meters->Count() >= meterIndex + 1) {
+        meterId = meters->find(int32_t(++meterIndex))->IDinZEQ();
+        id = ProfileParameterID(10);
+        value = profile->ParameterID(id, meterId);
+    } else {
+        value = profile->ParameterIDNext(id, meterId);
+    }
+    if (!value) return std::nullopt;
+    const int32_t n = int32_t(id);
+    if (meterIndex > 1 && (n == 112 || n == 192)) {
+        // Later meters skip the board table and end before the device's channel tables.
+        id = ProfileParameterID(n == 112 ? 128 : 254);
+        value = profile->ParameterID(id, meterId);
+    }
+    const bool meterLevel = (n >= 10 && n <= 95) || (n >= 128 && n <= 131);
+    if (meterIndex == 1 && !meterLevel) meterId = QStringLiteral("00");
+    return WriteStep{id, meterId, *value};
+}
+
+bool TVcomm::writeAllStep(ProfileParameterID acked) {
+    if (acked == ProfileParameterID(255)) {
+        const auto meter = m_profile->Meters()->find(int32_t(m_meterIndex));
+        const QString meterId = meter ? meter->IDinZEQ() : QString();
+        m_writeAll = false;
+        m_transferWindow->stop();
+        m_profile.reset();
+        emit ProfileWriteAllFinished(m_transferBus, meterId);
+        return false;
+    }
+    const auto step = nextWriteStep(m_profile, m_meterIndex, acked);
+    if (!step) {
+        endTransfer(QStringLiteral("Profile Write All stopped: the parameter after %1 could not be "
+                                   "encoded.")
+                        .arg(int32_t(acked)));
+        return false;
+    }
+    m_outstanding = step->ipid;
+    const QString items = u'P' + LinkFrame::HexPadded(int32_t(step->ipid)) + u'=' + step->value;
+    emit ProfileProgress(int16_t(step->ipid),
+                         LinkFrame::masked(QStringLiteral(">>  {") + m_transferBus + step->meterID + items,
+                                           LinkSettings::accessToken()));
+    sendFrame(m_transferBus, step->meterID, items, Resend::Counted);
+    setResponseTimeout();
+    return m_writeAll;  // a handler may have ended it meanwhile
+}
+
+void TVcomm::frameGivenUp() {
+    const auto id = ProfileParameterID(LinkFrame::leadingHex(m_lastSent.bytes.mid(6, 2)));
+    if (!m_writeAll || id != m_outstanding) return;  // nothing is raised in the device's name
+    // A device may not know every id: pass it over, but keep it on the list.
+    m_unacknowledged.append({id, text(m_lastSent.bytes.mid(3, 2))});
+    m_transferWindow->stop();
+    if (writeAllStep(id)) m_transferWindow->start(m_windowMs);
+}
+
+void TVcomm::transferWindowTick() {
+    if (!transferRunning()) return;
+    endTransfer(m_writeAll ? QStringLiteral("Profile Write All timed out")
+                           : QStringLiteral("Profile Read All timed out"));
+}
+
+void TVcomm::endTransfer(const QString& description) {
+    m_readAll = false;
+    m_writeAll = false;
+    m_transferWindow->stop();
+    m_noResponse->stop();
+    m_profile.reset();
+    emit sendError(m_transferBus, description);
 }
 
 }  // namespace zeq

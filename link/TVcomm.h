@@ -7,9 +7,11 @@
 #include <QStringList>
 #include <cstdint>
 #include <memory>
+#include <optional>
 
 #include "link/CalRecordAssembler.h"
 #include "link/ConsoleLines.h"
+#include "link/UnacknowledgedParameter.h"
 #include "profile/CalDataParamaterID.h"
 #include "profile/ProfileParameterID.h"
 #include "profile/udtCalData.h"
@@ -61,6 +63,17 @@ public:
     bool Send(const QString& sText);
     // Frames `Text_` for a bus id and meter id and sends it.
     bool SendTo(const QString& ReceiverAddress, const QString& meterID, const QString& Text_);
+
+    // Reads a whole profile into a new Profile, handed over by ProfileReadAll.
+    void RequestProfileReadAll(const QString& BusID);
+    // Writes the caller's profile parameter by parameter, each after the previous one's "OK";
+    // the bus id defaults to the profile's. A profile without meters, or with a value that
+    // cannot be sent safely, is refused with sendError before anything is sent.
+    void RequestProfileWriteAll(const ProfilePtr& ProfileToWrite, const QString& BusID = {});
+    // The parameters of the last write-all that the device left unacknowledged.
+    const QList<UnacknowledgedParameter>& UnacknowledgedParameters() const {
+        return m_unacknowledged;
+    }
 
     // Single requests; each frames one item, sends it and arms the no-response timer. A value
     // that could end an item or start a frame is refused with sendError and nothing is sent.
@@ -127,7 +140,17 @@ signals:
 
 private:
     // How the no-response timer treats a frame that draws no reply.
-    enum class Resend { Never, Counted };
+    enum class Resend { Never, Counted, WhileTransfer };
+    // One frame of a write-all: its id, the meter id on the frame and the value.
+    struct WriteStep {
+        ProfileParameterID ipid;
+        QString meterID;
+        QString value;
+    };
+    struct Progress {
+        int16_t id = 0;
+        QString message;
+    };
     struct Outgoing {
         QByteArray bytes;
         Resend resend = Resend::Never;
@@ -135,6 +158,22 @@ private:
     };
 
     void connectTransport(LinkTransport& transport);
+    bool sendFrame(const QString& busId, const QString& meterId, const QString& items,
+                   Resend resend);
+    bool transferRunning() const { return m_readAll || m_writeAll; }
+    void buildProfile(const QString& sBusID, const QString& sMeterID, ProfileParameterID ipid,
+                      const QString& sValue);
+    // The frame after the acknowledgement of `acked`, moving on to the next meter after 254;
+    // nothing when the profile cannot render it.
+    std::optional<WriteStep> nextWriteStep(const ProfilePtr& profile, int16_t& meterIndex,
+                                           ProfileParameterID acked) const;
+    QString firstUnsafeValue(const ProfilePtr& profile) const;
+    bool writeAllStep(ProfileParameterID acked);
+    void endTransfer(const QString& description);
+    void progressTick();
+    void buildProfileTick();
+    void transferWindowTick();
+    void frameGivenUp();
     void sendRequest(const QString& busId, const QString& meterId, const QString& head,
                      const QString& value);
     void setResponseTimeout();
@@ -183,6 +222,20 @@ private:
     QByteArray m_incoming;   // the reply frame being assembled, from its "$"
     bool m_discardingFrame = false;
     ConsoleLines m_console;
+
+    bool m_readAll = false;
+    bool m_writeAll = false;
+    ProfilePtr m_profile;  // being filled by a read-all, or the caller's during a write-all
+    QString m_transferBus;
+    int16_t m_meterIndex = 1;
+    ProfileParameterID m_outstanding{0};  // the write-all frame waiting for its "OK"
+    QList<UnacknowledgedParameter> m_unacknowledged;
+    int m_windowMs = 0;
+    std::unique_ptr<LinkTimer> m_transferWindow;
+    std::unique_ptr<LinkTimer> m_progressTimer;
+    std::unique_ptr<LinkTimer> m_buildTimer;
+    Progress m_progress;
+    QString m_builtBus, m_builtMeter;
 
     int16_t m_calIndex = 0;  // the Index of the last "D" request
     CalRecordAssembler m_calRecord;

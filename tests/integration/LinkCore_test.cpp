@@ -29,7 +29,7 @@ TEST_P(LinkCore, SingleReadsAndWritesAreAnswered) {
     EXPECT_EQ(rig.log, QStringList({"commReceived:01|00|0100P09=3.2.1}", "Profile:01|00|3.2.1|9",
                                     "commReceived:01|00|0100PE5=OK}", "ProfileOk:01|00|229"}));
     EXPECT_EQ(rig.device.value(229, "00"), "12/15/2026 04:00:00");
-    EXPECT_TRUE(boxes.messages().isEmpty());
+    EXPECT_TRUE(boxes.messages().isEmpty()) << boxes.messages().join("; ").toStdString();
 }
 
 TEST_P(LinkCore, DroppedAnswersAreResent) {
@@ -127,11 +127,11 @@ TEST(LinkCoreSerial, LineRateDelaySlowsTheReply) {
     LinkRig rig(Wire::Serial);
     ASSERT_TRUE(rig.connectLink());
     rig.sim.faults().lineRateBaud = 1200;  // 120 bytes a second
-    rig.device.setValue(13, "01", QByteArray(24, 'c'));
-    rig.comm.RequestProfileRead("01", "01", ProfileParameterID(13));
+    rig.device.setValue(9, "00", QByteArray(24, 'c'));
+    rig.comm.RequestProfileRead("01", "00", ProfileParameterID(9));
     const qint64 start = rig.sim.recorder().nowUs();
     ASSERT_TRUE(LinkRig::waitUntil([&] { return !rig.entries("Profile:").isEmpty(); }));
-    // "$0101P0D=" + 24 + "}" + checksum + CR = 37 bytes: at least 0.3 s on the line.
+    // "$0100P09=" + 24 + "}" + checksum + CR = 37 bytes: at least 0.3 s on the line.
     EXPECT_GE(rig.sim.recorder().nowUs() - start, 37 * 10 * 1000000LL / 1200 - 20000);
 }
 

@@ -66,9 +66,10 @@ void SimWriter::put(const QByteArray& bytes) {
     if (auto* port = qobject_cast<QSerialPort*>(m_device.data())) port->flush();
     m_recorder.written(out);
     if (close) {
-        m_pending.clear();
+        // Nothing more leaves; the close itself runs after this write loop.
+        m_device = nullptr;
         m_closeAfter = -1;
-        emit closeRequested();
+        QMetaObject::invokeMethod(this, &SimWriter::closeRequested, Qt::QueuedConnection);
     }
 }
 

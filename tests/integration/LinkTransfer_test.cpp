@@ -1,0 +1,190 @@
+#include <gtest/gtest.h>
+
+#include "LinkRig.h"
+#include "common/Notifier.h"
+#include "profile/MeterInfo.h"
+#include "profile/Meters.h"
+#include "profile/Profile.h"
+#include "tests/profile/SampleProfile.h"
+
+namespace zeq::test {
+namespace {
+
+std::shared_ptr<Profile> sampleProfile() {
+    auto profile = std::make_shared<Profile>();
+    sample::fillProfile(*profile, 2, 5);
+    profile->setBusID("01");
+    profile->setCheckSumOfAllValues(profile->ChecksumActual());
+    return profile;
+}
+
+// What a device holds after `profile` was written to it: only what the wire carries, decoded
+// by the device (the simulator streams the profile and takes every item as a write).
+std::shared_ptr<Profile> asDeviceHolds(const std::shared_ptr<Profile>& profile) {
+    sim::SimDevice source("01"), target("01");
+    source.setProfile(profile);
+    target.answer({"01", "00", {{'P', 0, "Erase All:0000"}}});
+    for (const auto& reply : source.answer({"01", "00", {{'P', 0, "?:0000"}}})) {
+        for (const QByteArray& item : reply.items.split('}')) {
+            if (item.isEmpty()) continue;
+            target.answer({"01", reply.meter, {{'P', item.mid(1, 2).toInt(nullptr, 16), item.mid(4)}}});
+        }
+    }
+    return target.profile();
+}
+
+class LinkTransfer : public ::testing::TestWithParam<Wire> {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(rig.connectLink()) << "link could not be set up";
+        QObject::connect(&rig.comm, &TVcomm::ProfileReadAll,
+                         [this](auto, auto, const ProfilePtr& p) { read = p; });
+    }
+    bool waitFor(const QString& prefix, int timeoutMs = 20000) {
+        return LinkRig::waitUntil([&] { return !rig.entries(prefix).isEmpty(); }, timeoutMs);
+    }
+    // The (id, meter) of every "P" item the simulator streams for a read-all: its write order.
+    QList<QPair<int, QByteArray>> deviceOrder() {
+        QList<QPair<int, QByteArray>> order;
+        for (const auto& reply : rig.device.answer({"01", "00", {{'P', 0, "?:0000"}}})) {
+            for (const QByteArray& item : reply.items.split('}')) {
+                if (!item.isEmpty()) order.append({item.mid(1, 2).toInt(nullptr, 16), reply.meter});
+            }
+        }
+        return order;
+    }
+    RecordingNotifier boxes;
+    LinkRig rig{GetParam()};
+    ProfilePtr read;
+};
+
+TEST_P(LinkTransfer, ReadAllGivesTheDevicesProfile) {
+    rig.device.setProfile(asDeviceHolds(sampleProfile()));
+    rig.comm.RequestProfileReadAll("01");
+    ASSERT_TRUE(waitFor("ProfileReadAll"));
+    ASSERT_TRUE(read);
+    EXPECT_TRUE(read->isSameAs(rig.device.profile().get()));
+    EXPECT_EQ(read->Meters()->Count(), 2);
+    EXPECT_EQ(read->CheckSumOfAllValues(), rig.device.profile()->CheckSumOfAllValues());
+    const qsizetype done = rig.log.indexOf(rig.entries("ProfileReadAll").front());
+    EXPECT_FALSE(rig.entries("ProfileProgress").isEmpty());  // one per batch of frames read
+    EXPECT_LT(rig.log.lastIndexOf(rig.entries("ProfileProgress").back()), done);
+    EXPECT_EQ(rig.entries("ProfileReadAll").size(), 1);
+    EXPECT_TRUE(boxes.messages().isEmpty()) << boxes.messages().join("; ").toStdString();
+}
+
+TEST_P(LinkTransfer, WriteAllSendsTheWriteOrderStepByStep) {
+    const auto profile = sampleProfile();
+    rig.device.setProfile(std::make_shared<Profile>());
+    rig.comm.RequestProfileWriteAll(profile);
+    ASSERT_TRUE(waitFor("ProfileWriteAllFinished", 60000));
+    EXPECT_EQ(rig.entries("ProfileWriteAllFinished"), QStringList({"ProfileWriteAllFinished:01|02"}));
+    EXPECT_TRUE(rig.comm.UnacknowledgedParameters().isEmpty());
+    EXPECT_TRUE(rig.device.profile()->isSameAs(asDeviceHolds(profile).get()));
+
+    const auto& received = rig.sim.recorder().receivedFrames();
+    ASSERT_GT(received.size(), 2);
+    EXPECT_EQ(received.front().request->items.front().value, "Erase All:0000");
+    QList<QPair<int, QByteArray>> sent;
+    for (qsizetype i = 1; i < received.size(); ++i) {
+        sent.append({received[i].request->items.front().id, received[i].request->meter});
+    }
+    EXPECT_EQ(sent, deviceOrder());  // the simulator's own reading of the order
+
+    // Each frame only after the previous acknowledgement; on the serial line 15 ms after it.
+    const auto& written = rig.sim.recorder().writtenChunks();
+    ASSERT_EQ(written.size(), received.size());
+    const qint64 pause = GetParam() == Wire::Serial ? 15000 : 0;
+    for (qsizetype i = 1; i < received.size(); ++i) {
+        EXPECT_GE(received[i].atUs - written[i - 1].atUs, pause) << "frame " << i;
+    }
+}
+
+TEST_P(LinkTransfer, UnansweredParametersArePassedOverAndListed) {
+    rig.sim.faults().dropFirst[{'P', 2}] = 100;
+    rig.comm.RequestProfileWriteAll(sampleProfile());
+    ASSERT_TRUE(waitFor("ProfileWriteAllFinished", 60000));
+    EXPECT_EQ(rig.comm.UnacknowledgedParameters(),
+              QList<UnacknowledgedParameter>({{ProfileParameterID(2), "00"}}));
+    int sends = 0;
+    for (const auto& frame : rig.sim.recorder().receivedFrames()) {
+        sends += frame.request && frame.request->items.front().id == 2;
+    }
+    EXPECT_EQ(sends, 6);
+}
+
+TEST_P(LinkTransfer, BadChecksumMidStreamEndsTheReadAll) {
+    rig.device.setProfile(sampleProfile());
+    rig.sim.faults().wrongChecksumAtFrame = 3;
+    rig.comm.RequestProfileReadAll("01");
+    ASSERT_TRUE(waitFor("sendError"));
+    LinkRig::pause(300);
+    EXPECT_TRUE(rig.entries("ProfileReadAll").isEmpty());
+    EXPECT_EQ(rig.entries("commReceivedBad").size(), 1);
+}
+
+TEST_P(LinkTransfer, MeterlessProfileIsRefusedBeforeAnythingIsSent) {
+    auto profile = std::make_shared<Profile>();
+    profile->setBusID("01");
+    rig.comm.RequestProfileWriteAll(profile);
+    EXPECT_EQ(rig.entries("sendError"), QStringList({"sendError:01|Profile has no meters: nothing was written."}));
+    LinkRig::pause(200);
+    EXPECT_TRUE(rig.sim.recorder().receivedFrames().isEmpty());
+}
+
+TEST_P(LinkTransfer, StatusRepliesInBothStyles) {
+    rig.device.profile()->setFirmwareProgramChecksum("BEEF");
+    rig.device.reportItems = {"R10=12.5:kg/s:1200:4}"};
+    rig.comm.RequestStatus("01", "00", "00000000:00008000");
+    rig.comm.RequestRunPoll("01", "00");
+    ASSERT_TRUE(waitFor("UseReportMask"));
+    rig.comm.RequestStatus("01", "01", "00000010:00000000");
+    ASSERT_TRUE(LinkRig::waitUntil([&] { return rig.entries("StatusReport").size() == 2; }));
+    EXPECT_EQ(rig.entries("StatusReport"), QStringList({"StatusReport:01|00|BEEF|hex|0|2|8000",
+                                                         "StatusReport:01|01|12.5|kg/s|1200|16|4"}));
+    rig.device.oldReportStyle = true;
+    rig.device.statusItems = {"R28=3.1:cSt:77}"};
+    rig.comm.RequestStatus("01", "00", "00000010:00000000");
+    ASSERT_TRUE(waitFor("DoNotUseReportMask"));
+    rig.comm.RequestRunPoll("01", "00");
+    ASSERT_TRUE(waitFor("Status:"));
+    EXPECT_EQ(rig.entries("Status:"), QStringList({"Status:01|00|3.1:cSt:77|40"}));
+}
+
+TEST_P(LinkTransfer, CalibrationRecordWithTagsAndTable) {
+    rig.device.calRecords = {{"REC-0001-2026", {"file:run_7.dat", "cust:Acme", "date:12/01/2026 10:30"}, 2,
+                              {"Hz", "K", "10", "1.5", "20", "1.25"}}};
+    udtCalData record;
+    QObject::connect(&rig.comm, &TVcomm::CalDataReceived, [&](auto, const udtCalData& r) { record = r; });
+    rig.comm.RequestCalDataID("01", "01", 0);
+    ASSERT_TRUE(waitFor("CalDataIDReceived"));
+    rig.comm.RequestCalData("01", "01", 0);
+    ASSERT_TRUE(waitFor("CalDataReceived"));
+    rig.comm.RequestCalData("01", "01", 1);
+    ASSERT_TRUE(waitFor("CalDataEOF"));
+    EXPECT_EQ(rig.entries("CalData"), QStringList({"CalDataIDReceived:0|REC-0001-2026  ", "CalDataReceived:0",
+                                                   "CalDataEOF:1"}));
+    EXPECT_EQ(record.FieldTags.File, "run7.dat");
+    EXPECT_EQ(record.FieldTags.Customer, "Acme");
+    EXPECT_EQ(record.FieldTags.DateModified, "12/01/2026 10:30");
+    EXPECT_EQ(record.DataPoints.Rows, 2);
+    EXPECT_EQ(record.DataPoints.Report, "Hz\tK\t\r\n10\t1.5\t\r\n20\t1.25\t\r\n");
+}
+
+INSTANTIATE_TEST_SUITE_P(Wires, LinkTransfer, ::testing::Values(Wire::Tcp, Wire::Serial),
+                         [](const auto& info) { return info.param == Wire::Tcp ? "Tcp" : "Serial"; });
+
+TEST(LinkTransferTcp, ConnectionClosedMidTransferEndsIt) {
+    LinkRig rig(Wire::Tcp);
+    ASSERT_TRUE(rig.connectLink());
+    rig.device.setProfile(sampleProfile());
+    rig.sim.faults().closeAfterBytes = 500;
+    rig.comm.RequestProfileReadAll("01");
+    ASSERT_TRUE(LinkRig::waitUntil([&] { return !rig.entries("sendError").isEmpty(); }));
+    EXPECT_EQ(rig.entries("Offline"), QStringList({"Offline:01"}));
+    EXPECT_EQ(rig.entries("sendError"), QStringList({"sendError:01|Connection closed by ZEQ"}));
+    EXPECT_TRUE(rig.entries("ProfileReadAll").isEmpty());
+}
+
+}  // namespace
+}  // namespace zeq::test
