@@ -221,9 +221,11 @@ bool ProfileHistory::writeColumns(Profile& p, HistoryRow& row) {
     }
     bool written = true;
     for (const auto& [column, value] : columns) {
-        written &= trapErrors(QStringLiteral("Profile:SaveToDb"), [&] {
+        // Bindings are named through init-captures, which every supported compiler accepts.
+        const auto write = [&, &column = column, &value = value] {
             if (const std::optional<QVariant> v = value()) row.setValue(column, *v);
-        });
+        };
+        written &= trapErrors(QStringLiteral("Profile:SaveToDb"), write);
     }
     return written;
 }
