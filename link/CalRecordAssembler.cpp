@@ -26,26 +26,26 @@ void CalRecordAssembler::reset() {
 
 bool CalRecordAssembler::add(CalDataParamaterID ipid, const QString& sValue, const QDateTime& now) {
     switch (ipid) {
-    case CalDataParamaterID::cpid_FieldTag_Points:
-        fieldTagCount(sValue, now);
-        return false;
-    case CalDataParamaterID::cpid_FieldTags_XY:
-        if (sValue != EndMark) fieldTag(sValue);
-        return false;
-    case CalDataParamaterID::cpid_DataPoints_Columns:
-        if (sValue != EndMark) {
-            columns(sValue);
+        case CalDataParamaterID::cpid_FieldTag_Points:
+            fieldTagCount(sValue, now);
             return false;
-        }
-        CalDataCompileReport();
-        return true;
-    case CalDataParamaterID::cpid_DataPoints_Points:
-        points(sValue);
-        return false;
-    case CalDataParamaterID::cpid_DataPoints_XY:
-        return cell(sValue);
-    default:
-        return false;
+        case CalDataParamaterID::cpid_FieldTags_XY:
+            if (sValue != EndMark) fieldTag(sValue);
+            return false;
+        case CalDataParamaterID::cpid_DataPoints_Columns:
+            if (sValue != EndMark) {
+                columns(sValue);
+                return false;
+            }
+            CalDataCompileReport();
+            return true;
+        case CalDataParamaterID::cpid_DataPoints_Points:
+            points(sValue);
+            return false;
+        case CalDataParamaterID::cpid_DataPoints_XY:
+            return cell(sValue);
+        default:
+            return false;
     }
 }
 
@@ -54,8 +54,8 @@ void CalRecordAssembler::fieldTagCount(const QString& value, const QDateTime& no
     const auto n = count(value, MaxCount);
     if (!n) return;
     // The download time, once per record; a "date" tag replaces it wherever it stands.
-    m_record.FieldTags.DateModified = QLocale().toString(now.date(), QLocale::ShortFormat) +
-                                      u' ' + now.time().toString(QStringLiteral("HH:mm:ss"));
+    m_record.FieldTags.DateModified = QLocale().toString(now.date(), QLocale::ShortFormat) + u' ' +
+                                      now.time().toString(QStringLiteral("HH:mm:ss"));
     m_record.FieldTags.Count = int16_t(*n);
     m_record.FieldTags.Item = QList<udtCalDatatFieldTag>(*n + 1);
 }

@@ -63,7 +63,9 @@ bool isBusId(const QString& busId) {
     return true;
 }
 
-bool isSafeValue(const QString& value) { return isSafeItems(value) && !value.contains(u'}'); }
+bool isSafeValue(const QString& value) {
+    return isSafeItems(value) && !value.contains(u'}');
+}
 
 bool isSafeItems(const QString& items) {
     return !items.contains(u'{') && !items.contains(u'$') && !hasControl(items);

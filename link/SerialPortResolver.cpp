@@ -25,7 +25,9 @@ QString resolve(int16_t number, const QStringList& system) {
 }
 }  // namespace
 
-QString SerialPortResolver::devicePath(int16_t number) { return resolve(number, systemPorts()); }
+QString SerialPortResolver::devicePath(int16_t number) {
+    return resolve(number, systemPorts());
+}
 
 QStringList SerialPortResolver::validPorts() {
     const QStringList system = systemPorts();

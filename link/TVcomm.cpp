@@ -23,7 +23,9 @@ namespace {
 const QString NoDevice = QStringLiteral("0");
 const QString BadChecksumText = QStringLiteral("Failed reading all profile values from ZEQ.");
 
-QString text(const QByteArray& bytes) { return Cp1252::decode(bytes); }
+QString text(const QByteArray& bytes) {
+    return Cp1252::decode(bytes);
+}
 
 void reportInvalidCall(const QString& where) {
     Notifier::reportError(where, QStringLiteral("Invalid procedure call or argument"));
@@ -63,20 +65,29 @@ void TVcomm::connectTransport(LinkTransport& transport) {
             [this](const QString& description) { emit sendError(NoDevice, description); });
 }
 
-QString TVcomm::sMsgToSend() const { return text(m_postponed.bytes); }
+QString TVcomm::sMsgToSend() const {
+    return text(m_postponed.bytes);
+}
 
-void TVcomm::setsMsgToSend(const QString& value) { m_postponed = {Cp1252::encode(value)}; }
+void TVcomm::setsMsgToSend(const QString& value) {
+    m_postponed = {Cp1252::encode(value)};
+}
 
-QString TVcomm::sLastSent() const { return text(m_lastSent.bytes); }
+QString TVcomm::sLastSent() const {
+    return text(m_lastSent.bytes);
+}
 
 void TVcomm::setsLastSent(const QString& value) {
     const QByteArray bytes = Cp1252::encode(value);
-    m_lastSent = {bytes, LinkFrame::leadingHex(bytes.mid(6, 2)) > 0 ? Resend::Counted : Resend::Never};
+    m_lastSent = {bytes,
+                  LinkFrame::leadingHex(bytes.mid(6, 2)) > 0 ? Resend::Counted : Resend::Never};
 }
 
 // ---- send path
 
-bool TVcomm::Send(const QString& sText) { return transmit({Cp1252::encode(sText)}); }
+bool TVcomm::Send(const QString& sText) {
+    return transmit({Cp1252::encode(sText)});
+}
 
 bool TVcomm::SendTo(const QString& ReceiverAddress, const QString& meterID, const QString& Text_) {
     if (ReceiverAddress.isEmpty() || Text_.isEmpty()) return false;
@@ -162,14 +173,17 @@ void TVcomm::noResponseTick() {
 
 // ---- requests
 
-void TVcomm::RequestProfileRead(const QString& BusID, const QString& sMeterID, ProfileParameterID ipid) {
-    sendRequest(BusID, sMeterID, QStringLiteral("P") + LinkFrame::HexPadded(int32_t(ipid)) + QStringLiteral("=?:"),
+void TVcomm::RequestProfileRead(const QString& BusID, const QString& sMeterID,
+                                ProfileParameterID ipid) {
+    sendRequest(BusID, sMeterID,
+                QStringLiteral("P") + LinkFrame::HexPadded(int32_t(ipid)) + QStringLiteral("=?:"),
                 LinkSettings::accessToken());
 }
 
-void TVcomm::RequestProfileWriteValue(const QString& BusID, const QString& meterID, ProfileParameterID ipid,
-                                      const QString& sData) {
-    sendRequest(BusID, meterID, QStringLiteral("P") + LinkFrame::HexPadded(int32_t(ipid)) + u'=', sData);
+void TVcomm::RequestProfileWriteValue(const QString& BusID, const QString& meterID,
+                                      ProfileParameterID ipid, const QString& sData) {
+    sendRequest(BusID, meterID, QStringLiteral("P") + LinkFrame::HexPadded(int32_t(ipid)) + u'=',
+                sData);
 }
 
 void TVcomm::RequestRunPoll(const QString& BusID, const QString& meterID, ProfileParameterID ipid) {
@@ -186,7 +200,8 @@ void TVcomm::RequestStatus(const QString& BusID, const QString& meterID,
 void TVcomm::RequestCal(const QString& BusID, const QString& meterID, ProfileParameterID ipid,
                         double setValue) {
     try {
-        sendRequest(BusID, meterID, QStringLiteral("C") + LinkFrame::HexPadded(int32_t(ipid)) + u'=',
+        sendRequest(BusID, meterID,
+                    QStringLiteral("C") + LinkFrame::HexPadded(int32_t(ipid)) + u'=',
                     ValueText::fromDouble(setValue));
     } catch (const std::exception& e) {
         Notifier::reportError(QStringLiteral("TVComm : RequestCal"), e);
@@ -231,7 +246,9 @@ void TVcomm::sendRequest(const QString& busId, const QString& meterId, const QSt
     setResponseTimeout();
 }
 
-void TVcomm::setResponseTimeout() { m_noResponse->start(LinkIntervals::NoResponseMs); }
+void TVcomm::setResponseTimeout() {
+    m_noResponse->start(LinkIntervals::NoResponseMs);
+}
 
 // ---- transports
 
@@ -253,7 +270,9 @@ void TVcomm::setPort(int16_t ID) {
     OpenMScomm();
 }
 
-bool TVcomm::PortOpen() const { return m_rs232 ? m_serial->isOpen() : m_tcp->isOpen(); }
+bool TVcomm::PortOpen() const {
+    return m_rs232 ? m_serial->isOpen() : m_tcp->isOpen();
+}
 
 void TVcomm::setPortOpen(bool OpenCommPort) {
     if (m_rs232) {
@@ -269,7 +288,9 @@ void TVcomm::setPortOpen(bool OpenCommPort) {
     }
 }
 
-QStringList TVcomm::getValidPorts() const { return SerialPortResolver::validPorts(); }
+QStringList TVcomm::getValidPorts() const {
+    return SerialPortResolver::validPorts();
+}
 
 bool TVcomm::OpenMScomm() {
     m_serial->close();
@@ -425,20 +446,20 @@ void TVcomm::sortIncomingMessage(const QString& sBusID, const QString& sMeterID,
 void TVcomm::dispatchItem(char letter, const QString& sBusID, const QString& sMeterID,
                           ProfileParameterID ipid, const QString& sValue) {
     switch (letter) {
-    case 'C':
-        emit CalOk(sBusID, sMeterID, ipid);  // handleCal: the value is not looked at
-        break;
-    case 'P':
-        handleProfile(sBusID, sMeterID, ipid, sValue);
-        break;
-    case 'R':
-        handleRun(sBusID, sMeterID, ipid, sValue);
-        break;
-    case 'D':
-        handleDataRetrieval(sBusID, sMeterID, CalDataParamaterID(int32_t(ipid)), sValue);
-        break;
-    default:
-        break;  // other letters, lower case included, are not items of ours
+        case 'C':
+            emit CalOk(sBusID, sMeterID, ipid);  // handleCal: the value is not looked at
+            break;
+        case 'P':
+            handleProfile(sBusID, sMeterID, ipid, sValue);
+            break;
+        case 'R':
+            handleRun(sBusID, sMeterID, ipid, sValue);
+            break;
+        case 'D':
+            handleDataRetrieval(sBusID, sMeterID, CalDataParamaterID(int32_t(ipid)), sValue);
+            break;
+        default:
+            break;  // other letters, lower case included, are not items of ours
     }
 }
 
@@ -475,35 +496,35 @@ void TVcomm::handleDataRetrieval(const QString&, const QString&, CalDataParamate
                                  const QString& sValue) {
     const QString& end = CalRecordAssembler::EndMark;
     switch (ipid) {
-    case CalDataParamaterID::cpid_RetrieveRecord:
-        if (sValue == end || sValue.size() >= 15) emit CalDataIDReceived(m_calIndex, sValue);
-        break;
-    case CalDataParamaterID::cpid_RetrieveData:
-        if (sValue == end) emit CalDataEOF(m_calIndex);
-        break;
-    case CalDataParamaterID::cpid_ClearAll:
-        emit CalDataClearedALL(m_calIndex);
-        break;
-    case CalDataParamaterID::cpid_ClearDataPoints:
-        emit CalDataClearedDataPoints(m_calIndex);
-        break;
-    default:
-        if (m_calRecord.add(ipid, sValue, QDateTime::currentDateTime())) {
-            emit CalDataReceived(m_calIndex, m_calRecord.record());
-        }
-        break;
+        case CalDataParamaterID::cpid_RetrieveRecord:
+            if (sValue == end || sValue.size() >= 15) emit CalDataIDReceived(m_calIndex, sValue);
+            break;
+        case CalDataParamaterID::cpid_RetrieveData:
+            if (sValue == end) emit CalDataEOF(m_calIndex);
+            break;
+        case CalDataParamaterID::cpid_ClearAll:
+            emit CalDataClearedALL(m_calIndex);
+            break;
+        case CalDataParamaterID::cpid_ClearDataPoints:
+            emit CalDataClearedDataPoints(m_calIndex);
+            break;
+        default:
+            if (m_calRecord.add(ipid, sValue, QDateTime::currentDateTime())) {
+                emit CalDataReceived(m_calIndex, m_calRecord.record());
+            }
+            break;
     }
 }
 
-void TVcomm::handleProfile(const QString& sBusID, const QString& sMeterID,
-                           ProfileParameterID ipid, const QString& sValue) {
+void TVcomm::handleProfile(const QString& sBusID, const QString& sMeterID, ProfileParameterID ipid,
+                           const QString& sValue) {
     m_transferWindow->stop();
     if (sValue != QStringLiteral("OK")) {
         if (m_readAll) {
-            m_progress = {int16_t(ipid), LinkFrame::masked(QStringLiteral("<<  $") + sBusID + sMeterID +
-                                                               u'P' + LinkFrame::HexPadded(int32_t(ipid)) +
-                                                               u'=' + sValue,
-                                                           LinkSettings::accessToken())};
+            m_progress = {int16_t(ipid),
+                          LinkFrame::masked(QStringLiteral("<<  $") + sBusID + sMeterID + u'P' +
+                                                LinkFrame::HexPadded(int32_t(ipid)) + u'=' + sValue,
+                                            LinkSettings::accessToken())};
             m_progressTimer->start(LinkIntervals::EventDelayMs);
             buildProfile(sBusID, sMeterID, ipid, sValue);
         } else {
@@ -594,7 +615,8 @@ void TVcomm::RequestProfileWriteAll(const ProfilePtr& ProfileToWrite, const QStr
     m_windowMs = LinkIntervals::WriteAllWindowMs;
     m_transferWindow->start(m_windowMs);
     sendFrame(target, QStringLiteral("00"),
-              QStringLiteral("P00=Erase All:") + LinkSettings::accessToken(), Resend::WhileTransfer);
+              QStringLiteral("P00=Erase All:") + LinkSettings::accessToken(),
+              Resend::WhileTransfer);
     setResponseTimeout();
 }
 
@@ -603,8 +625,9 @@ QString TVcomm::firstUnsafeValue(const ProfilePtr& profile) const {
     auto step = nextWriteStep(profile, meterIndex, ProfileParameterID(0));
     while (step) {
         if (!LinkFrame::isSafeValue(step->value)) {
-            return QStringLiteral("Parameter %1 of meter %2 holds characters that cannot be sent: "
-                                  "nothing was written.")
+            return QStringLiteral(
+                       "Parameter %1 of meter %2 holds characters that cannot be sent: "
+                       "nothing was written.")
                 .arg(int32_t(step->ipid))
                 .arg(step->meterID);
         }
@@ -615,8 +638,8 @@ QString TVcomm::firstUnsafeValue(const ProfilePtr& profile) const {
 }
 
 std::optional<TVcomm::WriteStep> TVcomm::nextWriteStep(const ProfilePtr& profile,
-                                                      int16_t& meterIndex,
-                                                      ProfileParameterID acked) const {
+                                                       int16_t& meterIndex,
+                                                       ProfileParameterID acked) const {
     const auto meters = profile->Meters();
     const auto meter = meters->find(int32_t(meterIndex));
     if (!meter) return std::nullopt;
@@ -661,9 +684,10 @@ bool TVcomm::writeAllStep(ProfileParameterID acked) {
     }
     m_outstanding = step->ipid;
     const QString items = u'P' + LinkFrame::HexPadded(int32_t(step->ipid)) + u'=' + step->value;
-    emit ProfileProgress(int16_t(step->ipid),
-                         LinkFrame::masked(QStringLiteral(">>  {") + m_transferBus + step->meterID + items,
-                                           LinkSettings::accessToken()));
+    emit ProfileProgress(
+        int16_t(step->ipid),
+        LinkFrame::masked(QStringLiteral(">>  {") + m_transferBus + step->meterID + items,
+                          LinkSettings::accessToken()));
     sendFrame(m_transferBus, step->meterID, items, Resend::Counted);
     setResponseTimeout();
     return m_writeAll;  // a handler may have ended it meanwhile

@@ -78,11 +78,13 @@ public:
     // Single requests; each frames one item, sends it and arms the no-response timer. A value
     // that could end an item or start a frame is refused with sendError and nothing is sent.
     void RequestProfileRead(const QString& BusID, const QString& sMeterID, ProfileParameterID ipid);
-    void RequestProfileWriteValue(const QString& BusID, const QString& meterID, ProfileParameterID ipid,
-                                  const QString& sData);
-    void RequestRunPoll(const QString& BusID, const QString& meterID, ProfileParameterID ipid = ProfileParameterID{0});
+    void RequestProfileWriteValue(const QString& BusID, const QString& meterID,
+                                  ProfileParameterID ipid, const QString& sData);
+    void RequestRunPoll(const QString& BusID, const QString& meterID,
+                        ProfileParameterID ipid = ProfileParameterID{0});
     void RequestStatus(const QString& BusID, const QString& meterID, const QString& ReportMask);
-    void RequestCal(const QString& BusID, const QString& meterID, ProfileParameterID ipid, double setValue);
+    void RequestCal(const QString& BusID, const QString& meterID, ProfileParameterID ipid,
+                    double setValue);
     void RequestSetRTC(const QString& BusID, const QString& meterID, const QString& setValue);
     // Calibration records by index: the whole record, its identifier, clearing its points or all.
     void RequestCalData(const QString& BusID, const QString& meterID, int16_t Index);
@@ -121,7 +123,8 @@ signals:
                         const zeq::ProfilePtr& oZEQProfile);
     void ProfileOk(const QString& BusID, const QString& meterID, ProfileParameterID ipid);
     void ProfileWriteAllFinished(const QString& BusID, const QString& meterID);
-    void Status(const QString& BusID, const QString& meterID, const QString& Status, ProfileParameterID ipid);
+    void Status(const QString& BusID, const QString& meterID, const QString& Status,
+                ProfileParameterID ipid);
     void StatusReport(const QString& BusID, const QString& meterID, const QString& Value,
                       const QString& EU, const QString& Count, int16_t ReportBlock,
                       const QString& BitMask);
@@ -199,8 +202,8 @@ private:
                    QString sValue);
     void requestCalRecord(const QString& busId, const QString& meterId, const char* head,
                           int16_t index);
-    void dispatchItem(char letter, const QString& sBusID, const QString& sMeterID, ProfileParameterID ipid,
-                      const QString& sValue);
+    void dispatchItem(char letter, const QString& sBusID, const QString& sMeterID,
+                      ProfileParameterID ipid, const QString& sValue);
 
     std::unique_ptr<LinkTransport> m_serial;
     std::unique_ptr<LinkTransport> m_tcp;
@@ -217,9 +220,9 @@ private:
     int16_t m_port = 0;
     int32_t m_baud = 0;
 
-    QByteArray m_rawInput;   // received, not yet processed
-    bool m_draining = false; // bytes are being processed; later arrivals wait their turn
-    QByteArray m_incoming;   // the reply frame being assembled, from its "$"
+    QByteArray m_rawInput;    // received, not yet processed
+    bool m_draining = false;  // bytes are being processed; later arrivals wait their turn
+    QByteArray m_incoming;    // the reply frame being assembled, from its "$"
     bool m_discardingFrame = false;
     ConsoleLines m_console;
 

@@ -11,7 +11,8 @@ struct UnacknowledgedParameter {
     ProfileParameterID ipid;
     QString meterID;
 
-    friend bool operator==(const UnacknowledgedParameter&, const UnacknowledgedParameter&) = default;
+    friend bool operator==(const UnacknowledgedParameter&,
+                           const UnacknowledgedParameter&) = default;
 };
 
 }  // namespace zeq

@@ -67,7 +67,8 @@ TEST_P(LinkCore, BadChecksumRaisesCommReceivedBadAndSendError) {
     rig.comm.RequestProfileRead("01", "00", ProfileParameterID(9));
     ASSERT_TRUE(LinkRig::waitUntil([&] { return !rig.entries("sendError").isEmpty(); }));
     EXPECT_EQ(rig.entries("commReceivedBad").size(), 1);
-    EXPECT_EQ(rig.entries("sendError"), QStringList({"sendError:01|Failed reading all profile values from ZEQ."}));
+    EXPECT_EQ(rig.entries("sendError"),
+              QStringList({"sendError:01|Failed reading all profile values from ZEQ."}));
     EXPECT_TRUE(rig.entries("Profile:").isEmpty());
 }
 
@@ -87,7 +88,9 @@ TEST_P(LinkCore, ConsoleLinesReachTheHost) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Wires, LinkCore, ::testing::Values(Wire::Tcp, Wire::Serial),
-                         [](const auto& info) { return info.param == Wire::Tcp ? "Tcp" : "Serial"; });
+                         [](const auto& info) {
+                             return info.param == Wire::Tcp ? "Tcp" : "Serial";
+                         });
 
 TEST(LinkCoreTcp, PeerCloseRaisesOffline) {
     LinkRig rig(Wire::Tcp);
@@ -114,8 +117,9 @@ TEST(LinkCoreTcp, RefusedConnectionRaisesSendErrorAndOffline) {
 
 TEST(LinkCoreSerial, PortThatCannotBeOpenedRaisesSendErrorWithBusIdZero) {
     LinkRig rig(Wire::Serial);
-    SettingsStore().WriteString(SettingsStore::Hive::CurrentUser, SettingsStore::DefaultRoot + "\\options\\ports",
-                                "12", "/nonexistent/tty");
+    SettingsStore().WriteString(SettingsStore::Hive::CurrentUser,
+                                SettingsStore::DefaultRoot + "\\options\\ports", "12",
+                                "/nonexistent/tty");
     rig.comm.setRS232Connection(true);
     rig.comm.setPort(12);
     ASSERT_EQ(rig.log.size(), 1);

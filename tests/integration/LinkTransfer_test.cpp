@@ -27,7 +27,8 @@ std::shared_ptr<Profile> asDeviceHolds(const std::shared_ptr<Profile>& profile) 
     for (const auto& reply : source.answer({"01", "00", {{'P', 0, "?:0000"}}})) {
         for (const QByteArray& item : reply.items.split('}')) {
             if (item.isEmpty()) continue;
-            target.answer({"01", reply.meter, {{'P', item.mid(1, 2).toInt(nullptr, 16), item.mid(4)}}});
+            target.answer(
+                {"01", reply.meter, {{'P', item.mid(1, 2).toInt(nullptr, 16), item.mid(4)}}});
         }
     }
     return target.profile();
@@ -78,7 +79,8 @@ TEST_P(LinkTransfer, WriteAllSendsTheWriteOrderStepByStep) {
     rig.device.setProfile(std::make_shared<Profile>());
     rig.comm.RequestProfileWriteAll(profile);
     ASSERT_TRUE(waitFor("ProfileWriteAllFinished", 60000));
-    EXPECT_EQ(rig.entries("ProfileWriteAllFinished"), QStringList({"ProfileWriteAllFinished:01|02"}));
+    EXPECT_EQ(rig.entries("ProfileWriteAllFinished"),
+              QStringList({"ProfileWriteAllFinished:01|02"}));
     EXPECT_TRUE(rig.comm.UnacknowledgedParameters().isEmpty());
     EXPECT_TRUE(rig.device.profile()->isSameAs(asDeviceHolds(profile).get()));
 
@@ -127,7 +129,8 @@ TEST_P(LinkTransfer, MeterlessProfileIsRefusedBeforeAnythingIsSent) {
     auto profile = std::make_shared<Profile>();
     profile->setBusID("01");
     rig.comm.RequestProfileWriteAll(profile);
-    EXPECT_EQ(rig.entries("sendError"), QStringList({"sendError:01|Profile has no meters: nothing was written."}));
+    EXPECT_EQ(rig.entries("sendError"),
+              QStringList({"sendError:01|Profile has no meters: nothing was written."}));
     LinkRig::pause(200);
     EXPECT_TRUE(rig.sim.recorder().receivedFrames().isEmpty());
 }
@@ -141,7 +144,7 @@ TEST_P(LinkTransfer, StatusRepliesInBothStyles) {
     rig.comm.RequestStatus("01", "01", "00000010:00000000");
     ASSERT_TRUE(LinkRig::waitUntil([&] { return rig.entries("StatusReport").size() == 2; }));
     EXPECT_EQ(rig.entries("StatusReport"), QStringList({"StatusReport:01|00|BEEF|hex|0|2|8000",
-                                                         "StatusReport:01|01|12.5|kg/s|1200|16|4"}));
+                                                        "StatusReport:01|01|12.5|kg/s|1200|16|4"}));
     rig.device.oldReportStyle = true;
     rig.device.statusItems = {"R28=3.1:cSt:77}"};
     rig.comm.RequestStatus("01", "00", "00000010:00000000");
@@ -152,18 +155,21 @@ TEST_P(LinkTransfer, StatusRepliesInBothStyles) {
 }
 
 TEST_P(LinkTransfer, CalibrationRecordWithTagsAndTable) {
-    rig.device.calRecords = {{"REC-0001-2026", {"file:run_7.dat", "cust:Acme", "date:12/01/2026 10:30"}, 2,
+    rig.device.calRecords = {{"REC-0001-2026",
+                              {"file:run_7.dat", "cust:Acme", "date:12/01/2026 10:30"},
+                              2,
                               {"Hz", "K", "10", "1.5", "20", "1.25"}}};
     udtCalData record;
-    QObject::connect(&rig.comm, &TVcomm::CalDataReceived, [&](auto, const udtCalData& r) { record = r; });
+    QObject::connect(&rig.comm, &TVcomm::CalDataReceived,
+                     [&](auto, const udtCalData& r) { record = r; });
     rig.comm.RequestCalDataID("01", "01", 0);
     ASSERT_TRUE(waitFor("CalDataIDReceived"));
     rig.comm.RequestCalData("01", "01", 0);
     ASSERT_TRUE(waitFor("CalDataReceived"));
     rig.comm.RequestCalData("01", "01", 1);
     ASSERT_TRUE(waitFor("CalDataEOF"));
-    EXPECT_EQ(rig.entries("CalData"), QStringList({"CalDataIDReceived:0|REC-0001-2026  ", "CalDataReceived:0",
-                                                   "CalDataEOF:1"}));
+    EXPECT_EQ(rig.entries("CalData"), QStringList({"CalDataIDReceived:0|REC-0001-2026  ",
+                                                   "CalDataReceived:0", "CalDataEOF:1"}));
     EXPECT_EQ(record.FieldTags.File, "run7.dat");
     EXPECT_EQ(record.FieldTags.Customer, "Acme");
     EXPECT_EQ(record.FieldTags.DateModified, "12/01/2026 10:30");
@@ -172,7 +178,9 @@ TEST_P(LinkTransfer, CalibrationRecordWithTagsAndTable) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Wires, LinkTransfer, ::testing::Values(Wire::Tcp, Wire::Serial),
-                         [](const auto& info) { return info.param == Wire::Tcp ? "Tcp" : "Serial"; });
+                         [](const auto& info) {
+                             return info.param == Wire::Tcp ? "Tcp" : "Serial";
+                         });
 
 TEST(LinkTransferTcp, ConnectionClosedMidTransferEndsIt) {
     LinkRig rig(Wire::Tcp);

@@ -7,7 +7,8 @@
 namespace zeq::test {
 
 SocatPair::SocatPair() {
-    m_socat.start("socat", {"pty,raw,echo=0,link=" + hostSide(), "pty,raw,echo=0,link=" + deviceSide()});
+    m_socat.start("socat",
+                  {"pty,raw,echo=0,link=" + hostSide(), "pty,raw,echo=0,link=" + deviceSide()});
     if (!m_socat.waitForStarted(5000)) return;
     const QDeadlineTimer deadline(5000);
     while (!deadline.hasExpired()) {

@@ -10,18 +10,17 @@ TEST(LinkFrame, ChecksumSumsBytesModulo256) {
         QByteArray text;
         QByteArray sum;
     } cases[] = {
-        {"", "00"},
-        {"abc", "26"},               // 294 mod 256
-        {"\x01", "01"},              // padded to two digits
-        {"\xff\x02", "01"},          // bytes count unsigned
+        {"", "00"},           {"abc", "26"},  // 294 mod 256
+        {"\x01", "01"},                       // padded to two digits
+        {"\xff\x02", "01"},                   // bytes count unsigned
         {"0501P05=?}", "74"},
     };
     for (const auto& c : cases) EXPECT_EQ(LinkFrame::checksum(c.text), c.sum) << c.text.constData();
 }
 
 TEST(LinkFrame, HexPaddedHasAtLeastTwoUpperCaseDigits) {
-    const std::pair<int32_t, QString> cases[] = {
-        {0, "00"}, {10, "0A"}, {47, "2F"}, {229, "E5"}, {255, "FF"}, {316, "13C"}};
+    const std::pair<int32_t, QString> cases[] = {{0, "00"},   {10, "0A"},  {47, "2F"},
+                                                 {229, "E5"}, {255, "FF"}, {316, "13C"}};
     for (const auto& [value, hex] : cases) EXPECT_EQ(LinkFrame::HexPadded(value), hex);
 }
 
@@ -29,7 +28,8 @@ TEST(LinkFrame, RequestFramesBusMeterItemsChecksumAndCr) {
     const QByteArray expected = "{0501P05=?}" + LinkFrame::checksum("0501P05=?}") + "\r";
     EXPECT_EQ(LinkFrame::request("5", "01", "P05=?}"), expected);
     EXPECT_EQ(LinkFrame::request("5", "01", "P05=?"), expected);  // "}" added
-    EXPECT_EQ(LinkFrame::request("05", "", "R00=?"), "{05R00=?}" + LinkFrame::checksum("05R00=?}") + "\r");
+    EXPECT_EQ(LinkFrame::request("05", "", "R00=?"),
+              "{05R00=?}" + LinkFrame::checksum("05R00=?}") + "\r");
     // Code page 1252: the euro sign is the single byte 0x80.
     EXPECT_EQ(LinkFrame::request("01", "00", QStringLiteral("P05=\u20AC")).mid(8, 2), "=\x80");
 }
@@ -47,7 +47,8 @@ TEST(LinkFrame, HexReading) {
 
 TEST(LinkFrame, BusIdsAndSafeValues) {
     for (const char* id : {"1", "05", "fF", "A"}) EXPECT_TRUE(LinkFrame::isBusId(id)) << id;
-    for (const char* id : {"", "123", "0G", " 1", "+1", "0}"}) EXPECT_FALSE(LinkFrame::isBusId(id)) << id;
+    for (const char* id : {"", "123", "0G", " 1", "+1", "0}"})
+        EXPECT_FALSE(LinkFrame::isBusId(id)) << id;
 
     EXPECT_TRUE(LinkFrame::isSafeValue("12.5 kg/s: ok"));
     for (const char* v : {"a}b", "{", "$01", "a\rb", "a\nb", "\x17", "\x7f"}) {
@@ -60,7 +61,8 @@ TEST(LinkFrame, BusIdsAndSafeValues) {
 TEST(LinkFrame, TokenIsMaskedWhereItIsSent) {
     EXPECT_EQ(LinkFrame::masked("{0100P00=?:AB12}3C\r", "AB12"), "{0100P00=?:****}3C\r");
     EXPECT_EQ(LinkFrame::masked("{0100P00=Erase All:AB12}", "AB12"), "{0100P00=Erase All:****}");
-    EXPECT_EQ(LinkFrame::masked("{0100P05=AB12}", "AB12"), "{0100P05=AB12}");  // a value, not a token
+    EXPECT_EQ(LinkFrame::masked("{0100P05=AB12}", "AB12"),
+              "{0100P05=AB12}");  // a value, not a token
 }
 
 }  // namespace

@@ -47,8 +47,8 @@ TEST(TVcommCalRecords, RecordWithTagsAndTable) {
     CalRig rig;
     rig.h.comm->RequestCalData("01", "01", 7);
     rig.items({"D10=3", "D11=FILE:run_1.dat", "D11=date:12/01/2026 10:30:00", "D11=S_/N:A_12"});
-    rig.items({"D12=3", "D13=9", "D14=Hz", "D14=K", "D14=T", "D14=1", "D14=2.5", "D14=3",
-               "D14=4", "D14=5", "D14=6E-05"});
+    rig.items({"D12=3", "D13=9", "D14=Hz", "D14=K", "D14=T", "D14=1", "D14=2.5", "D14=3", "D14=4",
+               "D14=5", "D14=6E-05"});
     EXPECT_TRUE(rig.events().isEmpty());
     rig.items({"D14=" + End});
     ASSERT_EQ(rig.events(), QStringList({"CalDataReceived:7"}));
@@ -62,7 +62,8 @@ TEST(TVcommCalRecords, RecordWithTagsAndTable) {
     const QString today = QLocale().toString(QDate::currentDate(), QLocale::LongFormat);
     EXPECT_EQ(tags.Report, "Kestrix Calibration Report\r\n" + today +
                                "\r\n\r\nFILE\trun_1.dat\tdate\t12/01/2026 10:30:00\r\n"
-                               "S_/N\tA_12\t\t\r\n\r\n" + QString(80, '='));
+                               "S_/N\tA_12\t\t\r\n\r\n" +
+                               QString(80, '='));
     const udtCalDataTable& table = rig.record.DataPoints;
     EXPECT_EQ(table.Columns, 3);
     EXPECT_EQ(table.Rows, 2);
@@ -85,8 +86,8 @@ TEST(TVcommCalRecords, CountsFromTheDeviceAreCheckedBeforeAllocating) {
     RecordingNotifier boxes;
     CalRig rig;
     rig.h.comm->RequestCalData("01", "01", 1);
-    rig.items({"D10=99999", "D10=-1", "D10=2.5", "D10=x", "D11=a:b", "D12=1E9", "D13=5",
-               "D12=2", "D13=70000", "D13=1", "D14=h1", "D14=h2", "D14=9", "D14=" + End});
+    rig.items({"D10=99999", "D10=-1", "D10=2.5", "D10=x", "D11=a:b", "D12=1E9", "D13=5", "D12=2",
+               "D13=70000", "D13=1", "D14=h1", "D14=h2", "D14=9", "D14=" + End});
     ASSERT_EQ(rig.events(), QStringList({"CalDataReceived:1"}));
     EXPECT_EQ(rig.record.FieldTags.Count, 0);
     EXPECT_TRUE(rig.record.FieldTags.Item.isEmpty());

@@ -19,29 +19,40 @@ QStringList received(const QByteArray& bytes, const QStringList& headers = {}) {
 }
 
 TEST(TVcommReceive, FramesAndTheirItems) {
-    const QByteArray lowerCase = "$0100P05=ab}" + LinkFrame::checksum("0100P05=ab}").toLower() + "\r";
+    const QByteArray lowerCase =
+        "$0100P05=ab}" + LinkFrame::checksum("0100P05=ab}").toLower() + "\r";
     const QByteArray wrongSum = "$0100P05=2}" + LinkFrame::checksum("0100P05=1}") + "\r";
     const struct {
         const char* what;
         QByteArray bytes;
         QStringList log;
     } cases[] = {
-        {"two items", reply("0301P05=12}P09=OK}"),
+        {"two items",
+         reply("0301P05=12}P09=OK}"),
          {"commReceived:03|01|0301P05=12}P09=OK}", "Profile:03|01|12|5", "ProfileOk:03|01|9"}},
-        {"last item without its brace", reply("0301P05=12}P09=7"),
+        {"last item without its brace",
+         reply("0301P05=12}P09=7"),
          {"commReceived:03|01|0301P05=12}P09=7", "Profile:03|01|12|5"}},
-        {"lower-case id", reply("0100P2f=x}"), {"commReceived:01|00|0100P2f=x}", "Profile:01|00|x|47"}},
+        {"lower-case id",
+         reply("0100P2f=x}"),
+         {"commReceived:01|00|0100P2f=x}", "Profile:01|00|x|47"}},
         {"no items", reply("0100"), {"commReceived:01|00|0100"}},
-        {"other letters skipped", reply("0100p05=1}X05=1}"), {"commReceived:01|00|0100p05=1}X05=1}"}},
-        {"value with a colon and equals", reply("0100P05=a=b:c}"),
+        {"other letters skipped",
+         reply("0100p05=1}X05=1}"),
+         {"commReceived:01|00|0100p05=1}X05=1}"}},
+        {"value with a colon and equals",
+         reply("0100P05=a=b:c}"),
          {"commReceived:01|00|0100P05=a=b:c}", "Profile:01|00|a=b:c|5"}},
-        {"bad checksum", wrongSum,
+        {"bad checksum",
+         wrongSum,
          {"commReceivedBad:01|" + QString::fromLatin1(wrongSum),
           "sendError:01|Failed reading all profile values from ZEQ."}},
-        {"lower-case checksum digits", lowerCase,
+        {"lower-case checksum digits",
+         lowerCase,
          {"commReceivedBad:01|" + QString::fromLatin1(lowerCase),
           "sendError:01|Failed reading all profile values from ZEQ."}},
-        {"two frames in one read", reply("0100P05=1}") + reply("0200P05=2}"),
+        {"two frames in one read",
+         reply("0100P05=1}") + reply("0200P05=2}"),
          {"commReceived:01|00|0100P05=1}", "Profile:01|00|1|5", "commReceived:02|00|0200P05=2}",
           "Profile:02|00|2|5"}},
     };
@@ -81,12 +92,16 @@ TEST(TVcommReceive, ConsoleLines) {
         {"unregistered header", "Q 1.5\r\n", {}},
         {"two-character header cannot match", "BC 1\r\n", {}},
         {"fifty bytes with CR LF", fifty, {"CommandReceived:A|" + QString::fromLatin1(fifty)}},
-        {"fifty-one bytes: dropped, rest judged alone", "A" + QByteArray(49, 'x') + "ZA1\r\n",
+        {"fifty-one bytes: dropped, rest judged alone",
+         "A" + QByteArray(49, 'x') + "ZA1\r\n",
          {"CommandReceived:A|A1\r\n"}},
-        {"LF after a reply's CR goes to the console line", reply("0100") + "\nA1\r\n",
+        {"LF after a reply's CR goes to the console line",
+         reply("0100") + "\nA1\r\n",
          {"commReceived:01|00|0100"}},
-        {"a dollar inside console text starts a frame", "A1$0100\r",
-         {"commReceivedBad:01|$0100\r", "sendError:01|Failed reading all profile values from ZEQ."}},
+        {"a dollar inside console text starts a frame",
+         "A1$0100\r",
+         {"commReceivedBad:01|$0100\r",
+          "sendError:01|Failed reading all profile values from ZEQ."}},
     };
     for (const auto& c : cases) EXPECT_EQ(received(c.bytes, {"A", "BC"}), c.log) << c.what;
     EXPECT_TRUE(received("A1\r\n").isEmpty());  // no headers registered
@@ -99,8 +114,10 @@ TEST(TVcommReceive, HeadersAreKeptAsRegistered) {
 }
 
 TEST(TVcommReceive, MalformedFramesShowBoxes) {
-    const QString shortFrame = "Error in TVComm : HandleIncoming\r\nInvalid procedure call or argument";
-    const QString badItem = "Error in TVComm : sortIncomingMessage\r\nInvalid procedure call or argument";
+    const QString shortFrame =
+        "Error in TVComm : HandleIncoming\r\nInvalid procedure call or argument";
+    const QString badItem =
+        "Error in TVComm : sortIncomingMessage\r\nInvalid procedure call or argument";
     const struct {
         const char* what;
         QByteArray bytes;
@@ -110,9 +127,12 @@ TEST(TVcommReceive, MalformedFramesShowBoxes) {
         {"dollar and CR", "$\r", {shortFrame}, {}},
         {"one character", "$0\r", {shortFrame}, {}},
         {"text shorter than bus and meter", reply("010"), {badItem}, {"commReceived:01|0|010"}},
-        {"empty piece stops the rest", reply("0100P05=1}}P06=2}"), {badItem},
+        {"empty piece stops the rest",
+         reply("0100P05=1}}P06=2}"),
+         {badItem},
          {"commReceived:01|00|0100P05=1}}P06=2}", "Profile:01|00|1|5"}},
-        {"id that is not hexadecimal", reply("0100P05=1}PXY=2}P06=3}"),
+        {"id that is not hexadecimal",
+         reply("0100P05=1}PXY=2}P06=3}"),
          {"Error in TVComm : sortIncomingMessage\r\nType mismatch"},
          {"commReceived:01|00|0100P05=1}PXY=2}P06=3}", "Profile:01|00|1|5"}},
     };
@@ -143,7 +163,8 @@ TEST(TVcommReceive, HandlerSendingInsideDispatchKeepsTheItemOrder) {
     LinkHarness h;
     h.openLink();
     QObject::connect(h.comm.get(), &TVcomm::Profile, [&h](auto, auto, auto, ProfileParameterID id) {
-        if (id == ProfileParameterID(5)) h.socket->feed(reply("0100P07=late}"));  // arrives while dispatching
+        if (id == ProfileParameterID(5))
+            h.socket->feed(reply("0100P07=late}"));  // arrives while dispatching
     });
     h.socket->feed(reply("0100P05=1}P06=2}"));
     EXPECT_EQ(h.entries("Profile:"),

@@ -13,14 +13,21 @@ TEST(TVcommRequests, ItemsOfTheSingleRequests) {
         std::function<void(TVcomm&)> call;
         QByteArray frame;
     } cases[] = {
-        {[](TVcomm& c) { c.RequestProfileRead("2", "01", ProfileParameterID(5)); }, LinkFrame::request("02", "01", "P05=?:0000")},
-        {[](TVcomm& c) { c.RequestProfileRead("2", "01", ProfileParameterID(316)); }, LinkFrame::request("02", "01", "P13C=?:0000")},
-        {[](TVcomm& c) { c.RequestProfileWriteValue("01", "02", ProfileParameterID(10), "3.5"); }, LinkFrame::request("01", "02", "P0A=3.5")},
+        {[](TVcomm& c) { c.RequestProfileRead("2", "01", ProfileParameterID(5)); },
+         LinkFrame::request("02", "01", "P05=?:0000")},
+        {[](TVcomm& c) { c.RequestProfileRead("2", "01", ProfileParameterID(316)); },
+         LinkFrame::request("02", "01", "P13C=?:0000")},
+        {[](TVcomm& c) { c.RequestProfileWriteValue("01", "02", ProfileParameterID(10), "3.5"); },
+         LinkFrame::request("01", "02", "P0A=3.5")},
         {[](TVcomm& c) { c.RequestRunPoll("01", "00"); }, LinkFrame::request("01", "00", "R00=?")},
-        {[](TVcomm& c) { c.RequestStatus("01", "01", "00000000:00008000"); }, LinkFrame::request("01", "01", "R2F=00000000:00008000")},
-        {[](TVcomm& c) { c.RequestCal("01", "00", ProfileParameterID(24), 12.5); }, LinkFrame::request("01", "00", "C18=12.5")},
-        {[](TVcomm& c) { c.RequestCal("01", "00", ProfileParameterID(24), 1000); }, LinkFrame::request("01", "00", "C18=1000")},
-        {[](TVcomm& c) { c.RequestSetRTC("01", "00", "12/15/2026 03:40:21"); }, LinkFrame::request("01", "00", "PE5=12/15/2026 03:40:21")},
+        {[](TVcomm& c) { c.RequestStatus("01", "01", "00000000:00008000"); },
+         LinkFrame::request("01", "01", "R2F=00000000:00008000")},
+        {[](TVcomm& c) { c.RequestCal("01", "00", ProfileParameterID(24), 12.5); },
+         LinkFrame::request("01", "00", "C18=12.5")},
+        {[](TVcomm& c) { c.RequestCal("01", "00", ProfileParameterID(24), 1000); },
+         LinkFrame::request("01", "00", "C18=1000")},
+        {[](TVcomm& c) { c.RequestSetRTC("01", "00", "12/15/2026 03:40:21"); },
+         LinkFrame::request("01", "00", "PE5=12/15/2026 03:40:21")},
     };
     for (const auto& c : cases) {
         LinkHarness h;

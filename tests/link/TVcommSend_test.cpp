@@ -201,8 +201,9 @@ TEST(TVcommSend, BaudReachesTheOpenPortAndARefusedRateIsReported) {
     EXPECT_EQ(h.serialPort->baudRate, 19200);
     h.serialPort->refuseBaud = true;
     h.comm->setbaud(7);
-    EXPECT_EQ(boxes.messages(), QStringList({"Error in TVcomm : SetBaudRate\r\nCould not set port to "
-                                             "specified baud rate"}));
+    EXPECT_EQ(boxes.messages(),
+              QStringList({"Error in TVcomm : SetBaudRate\r\nCould not set port to "
+                           "specified baud rate"}));
     EXPECT_EQ(h.comm->baud(), 7);
 }
 
@@ -215,7 +216,8 @@ TEST(TVcommSend, PersistedPropertiesDefaultAndReportBadValues) {
     EXPECT_EQ(h.comm->baud(), 115200);
     EXPECT_EQ(h.comm->Port(), 1);
     h.comm->ReadProperties({{"Baud", "19200"}, {"Port", "3"}});
-    EXPECT_EQ(h.comm->WriteProperties(), (QHash<QString, QString>{{"Baud", "19200"}, {"Port", "3"}}));
+    EXPECT_EQ(h.comm->WriteProperties(),
+              (QHash<QString, QString>{{"Baud", "19200"}, {"Port", "3"}}));
     h.comm->ReadProperties({{"Baud", "fast"}, {"Port", "4"}});
     EXPECT_EQ(h.comm->Port(), 3);  // reading stops at the bad value
     ASSERT_EQ(boxes.messages().size(), 1);

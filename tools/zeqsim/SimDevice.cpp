@@ -10,11 +10,19 @@ namespace zeq::sim {
 namespace {
 const QByteArray EndMark("\x17");
 
-QByteArray bytes(const QString& text) { return Cp1252::encode(text); }
-QString text(const QByteArray& bytes) { return Cp1252::decode(bytes); }
-ProfileParameterID pid(int id) { return ProfileParameterID(id); }
+QByteArray bytes(const QString& text) {
+    return Cp1252::encode(text);
+}
+QString text(const QByteArray& bytes) {
+    return Cp1252::decode(bytes);
+}
+ProfileParameterID pid(int id) {
+    return ProfileParameterID(id);
+}
 
-bool meterLevel(int id) { return (id >= 10 && id <= 95) || (id >= 128 && id <= 131); }
+bool meterLevel(int id) {
+    return (id >= 10 && id <= 95) || (id >= 128 && id <= 131);
+}
 
 // The "D" items of one stored record, as the device streams it.
 QList<QByteArray> recordItems(const SimDevice::CalRecord& record) {
@@ -64,20 +72,20 @@ QList<SimDevice::Reply> SimDevice::answer(const SimCodec::Request& request) {
     for (const SimCodec::Item& item : request.items) {
         QList<QByteArray> answers;
         switch (item.letter) {
-        case 'P':
-            answers.append(profileItem(item, request.meter));
-            break;
-        case 'R':
-            answers = runItems(item);
-            break;
-        case 'C':
-            answers.append(SimCodec::item('C', item.id, "OK"));
-            break;
-        case 'D':
-            answers = calRecordItems(item);
-            break;
-        default:
-            break;
+            case 'P':
+                answers.append(profileItem(item, request.meter));
+                break;
+            case 'R':
+                answers = runItems(item);
+                break;
+            case 'C':
+                answers.append(SimCodec::item('C', item.id, "OK"));
+                break;
+            case 'D':
+                answers = calRecordItems(item);
+                break;
+            default:
+                break;
         }
         for (const QByteArray& answer : answers) items.append({request.meter, answer});
     }
@@ -126,11 +134,13 @@ QByteArray SimDevice::profileItem(const SimCodec::Item& item, const QByteArray& 
 }
 
 QList<QByteArray> SimDevice::runItems(const SimCodec::Item& item) const {
-    if (item.id == 0) return oldReportStyle ? statusItems : QList<QByteArray>{SimCodec::item('R', 0, "OK")};
+    if (item.id == 0)
+        return oldReportStyle ? statusItems : QList<QByteArray>{SimCodec::item('R', 0, "OK")};
     if (item.id != 47) return {};
     if (oldReportStyle) return {SimCodec::item('R', 47, "OK")};
     if (item.value == "00000000:00008000") {
-        return {SimCodec::item('R', 2, bytes(m_profile->FirmwareProgramChecksum()) + ":hex:0:8000")};
+        return {
+            SimCodec::item('R', 2, bytes(m_profile->FirmwareProgramChecksum()) + ":hex:0:8000")};
     }
     if (item.value == "00000000:00010000") {
         return {SimCodec::item('R', 2, bytes(m_profile->FirmwareTableChecksum()) + ":hex:0:10000")};
@@ -142,18 +152,20 @@ QList<QByteArray> SimDevice::calRecordItems(const SimCodec::Item& item) {
     const int index = item.value.toInt();
     const bool held = index >= 0 && index < calRecords.size();
     switch (item.id) {
-    case 1:
-        return {SimCodec::item('D', 1, held ? calRecords[index].id.leftJustified(15, ' ') : EndMark)};
-    case 2:
-        return held ? recordItems(calRecords[index]) : QList<QByteArray>{SimCodec::item('D', 2, EndMark)};
-    case 3:
-        if (held) calRecords.removeAt(index);
-        return {SimCodec::item('D', 3, "OK")};
-    case 4:
-        if (held) calRecords[index].cells.clear();
-        return {SimCodec::item('D', 4, "OK")};
-    default:
-        return {};
+        case 1:
+            return {SimCodec::item('D', 1,
+                                   held ? calRecords[index].id.leftJustified(15, ' ') : EndMark)};
+        case 2:
+            return held ? recordItems(calRecords[index])
+                        : QList<QByteArray>{SimCodec::item('D', 2, EndMark)};
+        case 3:
+            if (held) calRecords.removeAt(index);
+            return {SimCodec::item('D', 3, "OK")};
+        case 4:
+            if (held) calRecords[index].cells.clear();
+            return {SimCodec::item('D', 4, "OK")};
+        default:
+            return {};
     }
 }
 

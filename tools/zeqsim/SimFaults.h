@@ -12,15 +12,15 @@ namespace zeq::sim {
 struct SimFaults {
     // Answers not sent: the first k requests whose first item has this letter and id.
     QHash<QPair<char, int>, int> dropFirst;
-    int replyDelayMs = 0;                    // wait before answering
+    int replyDelayMs = 0;                                                 // wait before answering
     SimCodec::ChecksumStyle checksum = SimCodec::ChecksumStyle::Correct;  // every reply frame
-    int wrongChecksumAtFrame = -1;           // only the n-th reply frame sent (from 0)
-    int splitInto = 1;                       // each frame in this many writes
-    bool oneWritePerAnswer = false;          // all frames of one answer in a single write
-    bool lfAfterCr = false;                  // LF after every frame's CR
-    int closeAfterBytes = -1;                // close the connection once this many reply bytes are out
-    QByteArray answerAsBus;                  // answer with this bus id instead of the device's
-    int lineRateBaud = 0;                    // every byte takes 10 bits at this rate
+    int wrongChecksumAtFrame = -1;   // only the n-th reply frame sent (from 0)
+    int splitInto = 1;               // each frame in this many writes
+    bool oneWritePerAnswer = false;  // all frames of one answer in a single write
+    bool lfAfterCr = false;          // LF after every frame's CR
+    int closeAfterBytes = -1;        // close the connection once this many reply bytes are out
+    QByteArray answerAsBus;          // answer with this bus id instead of the device's
+    int lineRateBaud = 0;            // every byte takes 10 bits at this rate
 };
 
 }  // namespace zeq::sim

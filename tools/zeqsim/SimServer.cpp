@@ -53,9 +53,13 @@ void SimServer::attach(QIODevice* connection) {
     connect(connection, &QIODevice::readyRead, this, &SimServer::bytesIn);
 }
 
-bool SimServer::connected() const { return m_connection && m_connection->isOpen(); }
+bool SimServer::connected() const {
+    return m_connection && m_connection->isOpen();
+}
 
-void SimServer::sendRaw(const QByteArray& bytes) { m_writer.queue(bytes, 0, m_faults.lineRateBaud); }
+void SimServer::sendRaw(const QByteArray& bytes) {
+    m_writer.queue(bytes, 0, m_faults.lineRateBaud);
+}
 
 void SimServer::closeConnection() {
     m_writer.setDevice(nullptr);
@@ -89,7 +93,8 @@ void SimServer::frameIn(const QByteArray& frame) {
 void SimServer::consoleLineIn(const QByteArray& line) {
     m_recorder.received(line + '\r', std::nullopt);
     const auto reply = m_console.constFind(line);
-    if (reply != m_console.constEnd()) m_writer.queue(*reply, m_faults.replyDelayMs, m_faults.lineRateBaud);
+    if (reply != m_console.constEnd())
+        m_writer.queue(*reply, m_faults.replyDelayMs, m_faults.lineRateBaud);
 }
 
 bool SimServer::dropped(const SimCodec::Request& request) {

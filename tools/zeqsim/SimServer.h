@@ -36,7 +36,9 @@ public:
     SimRecorder& recorder() { return m_recorder; }
 
     // An unframed line (its text up to CR) that the simulator answers with `reply`, sent raw.
-    void setConsoleReply(const QByteArray& line, const QByteArray& reply) { m_console[line] = reply; }
+    void setConsoleReply(const QByteArray& line, const QByteArray& reply) {
+        m_console[line] = reply;
+    }
     // Bytes to the connection now, as they are.
     void sendRaw(const QByteArray& bytes);
     void closeConnection();

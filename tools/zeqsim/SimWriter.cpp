@@ -39,7 +39,8 @@ void SimWriter::writeDue() {
             continue;
         }
         // Every byte whose time has come, then wait for the next one.
-        const qint64 count = std::min<qint64>(piece.bytes.size(), (now - piece.dueUs) / piece.byteUs + 1);
+        const qint64 count =
+            std::min<qint64>(piece.bytes.size(), (now - piece.dueUs) / piece.byteUs + 1);
         put(piece.bytes.left(count));
         piece.bytes.remove(0, count);
         piece.dueUs += count * piece.byteUs;

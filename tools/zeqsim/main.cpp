@@ -1,10 +1,11 @@
 // zeqsim: the device simulator as a program, for tests that run it as a separate process.
-//   zeqsim (--tcp PORT | --serial DEVICE) [--bus ID]... [--line-rate BAUD]
+//   zeqsim (--tcp PORT | --serial DEVICE) [--bus ID]... [--profile FILE.tvp] [--line-rate BAUD]
 // With --tcp 0 it picks a free port; the port it listens on is printed on the first line.
 #include <QCommandLineParser>
 #include <QCoreApplication>
 #include <cstdio>
 
+#include "profile/Profile.h"
 #include "tools/zeqsim/SimServer.h"
 
 int main(int argc, char** argv) {
@@ -14,6 +15,7 @@ int main(int argc, char** argv) {
     parser.addOption({"tcp", "Listen on 127.0.0.1 at PORT.", "PORT"});
     parser.addOption({"serial", "Answer on the serial DEVICE.", "DEVICE"});
     parser.addOption({"bus", "Host a device with this bus id (default 01).", "ID"});
+    parser.addOption({"profile", "The profile the devices hold.", "FILE"});
     parser.addOption({"line-rate", "Delay every byte as a line of BAUD would.", "BAUD"});
     parser.process(app);
     if (parser.isSet("tcp") == parser.isSet("serial")) {
@@ -23,7 +25,14 @@ int main(int argc, char** argv) {
 
     zeq::sim::SimServer server;
     const QStringList buses = parser.isSet("bus") ? parser.values("bus") : QStringList{"01"};
-    for (const QString& bus : buses) server.addDevice(bus.toLatin1());
+    for (const QString& bus : buses) {
+        zeq::sim::SimDevice& device = server.addDevice(bus.toLatin1());
+        if (parser.isSet("profile") &&
+            !device.profile()->LoadProfileFromXMLFile(parser.value("profile"))) {
+            std::fprintf(stderr, "zeqsim: the profile could not be loaded\n");
+            return 1;
+        }
+    }
     server.faults().lineRateBaud = parser.value("line-rate").toInt();
 
     QString error;

@@ -1,0 +1,139 @@
+// zeqlink: drives the link control from the command line (test tooling).
+//   zeqlink read  (--tcp HOST:PORT | --serial DEVICE) --bus ID [--baud N] [--token T]
+//                 [--timeout S] --out FILE.tvp
+//   zeqlink write (--tcp HOST:PORT | --serial DEVICE) --bus ID [--baud N] [--token T]
+//                 [--timeout S] FILE.tvp
+// Exit status: 0 done; 1 failed (the control's error text on standard error); 2 bad usage;
+// 3 a write-all finished with parameters left unacknowledged (listed on standard error).
+// --serial and --token are stored in the settings (options\ports\30, options\accesstoken),
+// where the control reads them.
+#include <QCommandLineParser>
+#include <QCoreApplication>
+#include <QTimer>
+#include <cstdio>
+#include <memory>
+
+#include "common/SettingsStore.h"
+#include "link/TVcomm.h"
+#include "profile/Profile.h"
+
+using namespace zeq;
+
+namespace {
+
+constexpr int16_t SerialPortNumber = 30;
+
+int fail(const QString& text, int status = 1) {
+    std::fprintf(stderr, "zeqlink: %s\n", qPrintable(text));
+    return status;
+}
+
+void storeOption(const QString& key, const QString& name, const QString& value) {
+    SettingsStore().WriteString(SettingsStore::Hive::CurrentUser,
+                                SettingsStore::DefaultRoot + QStringLiteral("\\options") + key,
+                                name, value);
+}
+
+// Sets the transport up from the options; an empty text when it is ready, else what is wrong.
+QString setUpLink(TVcomm& comm, const QCommandLineParser& args) {
+    comm.setbaud(args.isSet("baud") ? args.value("baud").toInt() : 115200);
+    if (args.isSet("serial")) {
+        storeOption(QStringLiteral("\\ports"), QString::number(SerialPortNumber),
+                    args.value("serial"));
+        comm.setRS232Connection(true);
+        comm.setPort(SerialPortNumber);
+        return QString();
+    }
+    const QString target = args.value("tcp");
+    const qsizetype colon = target.lastIndexOf(u':');
+    bool ok = false;
+    const int port = target.mid(colon + 1).toInt(&ok);
+    if (colon <= 0 || !ok || port < 1 || port > 32767)
+        return QStringLiteral("--tcp needs HOST:PORT, PORT 1 to 32767");
+    comm.setRS232Connection(false);
+    comm.setRemoteIP(target.left(colon));
+    comm.setPort(int16_t(port));
+    return QString();
+}
+
+int run(QCoreApplication& app, const QCommandLineParser& args) {
+    const QStringList positional = args.positionalArguments();
+    const QString command = positional.value(0);
+    const bool reading = command == QStringLiteral("read");
+    if ((!reading && command != QStringLiteral("write")) ||
+        args.isSet("tcp") == args.isSet("serial") || !args.isSet("bus") ||
+        (reading ? !args.isSet("out") || positional.size() != 1 : positional.size() != 2)) {
+        return fail(QStringLiteral("bad usage; see --help"), 2);
+    }
+    if (args.isSet("token"))
+        storeOption(QString(), QStringLiteral("accesstoken"), args.value("token"));
+
+    TVcomm comm;
+    if (const QString problem = setUpLink(comm, args); !problem.isEmpty()) return fail(problem, 2);
+    const QString bus = args.value("bus");
+    int status = 1;
+    QString error;
+    const auto finish = [&](int code, const QString& text = QString()) {
+        status = code;
+        error = text;
+        app.quit();
+    };
+
+    // The program's own watchdog: restarted by every step of the transfer.
+    QTimer watchdog;
+    watchdog.setSingleShot(true);
+    watchdog.setInterval((args.isSet("timeout") ? args.value("timeout").toInt() : 60) * 1000);
+    QObject::connect(&watchdog, &QTimer::timeout, [&] { finish(1, QStringLiteral("timed out")); });
+    QObject::connect(&comm, &TVcomm::ProfileProgress, [&] { watchdog.start(); });
+    QObject::connect(&comm, &TVcomm::sendError, [&](const QString&, const QString& text) {
+        comm.StopRequesting();
+        finish(1, text);
+    });
+
+    std::shared_ptr<Profile> profile;
+    if (reading) {
+        QObject::connect(&comm, &TVcomm::ProfileReadAll, [&](auto, auto, const ProfilePtr& read) {
+            finish(read->SaveProfileToXMLfile(args.value("out")) ? 0 : 1,
+                   QStringLiteral("the profile could not be saved"));
+        });
+        QTimer::singleShot(0, [&] { comm.RequestProfileReadAll(bus); });
+    } else {
+        profile = std::make_shared<Profile>();
+        if (!profile->LoadProfileFromXMLFile(positional.value(1)))
+            return fail(QStringLiteral("the profile could not be loaded"));
+        profile->setCheckSumOfAllValues(profile->ChecksumActual());
+        QObject::connect(&comm, &TVcomm::ProfileWriteAllFinished, [&] {
+            QStringList left;
+            for (const UnacknowledgedParameter& p : comm.UnacknowledgedParameters()) {
+                left.append(
+                    QStringLiteral("parameter %1 of meter %2").arg(int32_t(p.ipid)).arg(p.meterID));
+            }
+            finish(left.isEmpty() ? 0 : 3,
+                   QStringLiteral("not acknowledged: ") + left.join(QStringLiteral(", ")));
+        });
+        QTimer::singleShot(0, [&] { comm.RequestProfileWriteAll(profile, bus); });
+    }
+    watchdog.start();
+    app.exec();
+    if (status != 0) fail(error, status);
+    return status;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    QCommandLineParser parser;
+    parser.addHelpOption();
+    parser.addPositionalArgument("command", "read or write");
+    parser.addPositionalArgument("file", "the profile to write (write)");
+    parser.addOption({"tcp", "The device at HOST:PORT.", "HOST:PORT"});
+    parser.addOption({"serial", "The device on the serial DEVICE.", "DEVICE"});
+    parser.addOption({"bus", "The device's bus id.", "ID"});
+    parser.addOption({"baud", "Serial baud rate (115200).", "N"});
+    parser.addOption({"token", "The device access token.", "T"});
+    parser.addOption({"timeout", "Seconds without progress before giving up (60).", "S"});
+    parser.addOption({"out", "Where the profile read is saved (read).", "FILE"});
+    parser.process(app);
+    return run(app, parser);
+}
