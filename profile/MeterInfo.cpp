@@ -221,10 +221,10 @@ void MeterInfo::LoadXML(const pugi::xml_node& oMI) {
     });
 }
 
-bool MeterInfo::saveToDb(int32_t iPID, HistoryRow& Rs, QSqlDatabase& conn) {
+bool MeterInfo::saveToDb(qint64 iPID, HistoryRow& Rs, QSqlDatabase& conn) {
     bool partsSaved = false;
     const bool saved = trapErrors(QStringLiteral("MeterInfo:saveToDb"), [&] {
-        m_iD = ValueText::roundToInt16(double(Rs.id()));
+        m_iD = Rs.id();
         Rs.setValue(QStringLiteral("profileID"), iPID);
         Rs.setValue(QStringLiteral("meterIDinZEQ"), m_idInZEQ);
         Rs.setValue(QStringLiteral("MeterModelNumber"), m_modelNumber);
@@ -243,7 +243,7 @@ bool MeterInfo::saveToDb(int32_t iPID, HistoryRow& Rs, QSqlDatabase& conn) {
     return saved && partsSaved;
 }
 
-void MeterInfo::LoadRecordset(int32_t, const HistoryRow& Rs, QSqlDatabase& conn) {
+void MeterInfo::LoadRecordset(qint64, const HistoryRow& Rs, QSqlDatabase& conn) {
     trapErrors(QStringLiteral("MeterInfo:LoadRecordset"), [&] {
         const auto withValue = [&Rs](const QString& column, const auto& store) {
             if (const std::optional<QVariant> v = Rs.value(column)) store(*v);

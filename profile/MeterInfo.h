@@ -30,8 +30,8 @@ public:
     const QString& SerialNumber() const { return m_serialNumber; }
     void setSerialNumber(const QString& value) { m_serialNumber = value; }
     // The id of the meter's history row; set by saveToDb.
-    int16_t iD() const { return m_iD; }
-    void setiD(int16_t value) { m_iD = value; }
+    qint64 iD() const { return m_iD; }
+    void setiD(qint64 value) { m_iD = value; }
     int16_t MeterType() const { return m_meterType; }
     void setMeterType(int16_t value) { m_meterType = value; }
 
@@ -75,10 +75,10 @@ public:
     // parts write their columns and child rows keyed by its id, then the meter stores the row
     // and iD holds its id. False after "Error in MeterInfo:saveToDb" or a part's own message:
     // the caller's transaction must then be rolled back.
-    bool saveToDb(int32_t iPID, HistoryRow& Rs, QSqlDatabase& conn);
+    bool saveToDb(qint64 iPID, HistoryRow& Rs, QSqlDatabase& conn);
     // Fills the meter and its parts from a stored meter row; a column holding no value is
     // skipped. Another failure shows "Error in MeterInfo:LoadRecordset" and ends the load.
-    void LoadRecordset(int32_t iPID, const HistoryRow& Rs, QSqlDatabase& conn);
+    void LoadRecordset(qint64 iPID, const HistoryRow& Rs, QSqlDatabase& conn);
     // The fingerprint, part of the profile checksum; only meter "01" adds its fluid.
     QString toString();
 
@@ -117,7 +117,7 @@ public:
 private:
     QString m_modelNumber;
     QString m_serialNumber;
-    int16_t m_iD = 0;
+    qint64 m_iD = 0;
     int16_t m_meterType = 0;
     QString m_idInZEQ;
     std::array<QString, 4> m_comments;

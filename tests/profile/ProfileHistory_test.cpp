@@ -411,17 +411,23 @@ TEST_F(ProfileHistoryTest, IdsGoPastSixteenBits) {
     rowsOf(QStringLiteral("INSERT INTO profile (id, guid, ZEQModelNumber, ZEQSerialNumber, "
                           "PowerUpMode, CarrierFrequency, ClockFrequency) "
                           "VALUES (5000000000, 'old', '', '', 0, 0, 0)"));
+    rowsOf(QStringLiteral("INSERT INTO meter (id, profileID) VALUES (33000, 5000000000)"));
     Profile p;
     p.setTechName(QStringLiteral("Tech"));
     p.setCompanyName(QStringLiteral("Co"));
+    p.Meters()->AddMeter(std::make_shared<MeterInfo>());
     ASSERT_TRUE(p.SaveProfileToDb(path()));
     EXPECT_EQ(valueOf(QStringLiteral("SELECT id, techID, companyID FROM profile WHERE guid = '%1'")
                           .arg(p.GUID())),
               QStringLiteral("5000000001|40001|70001"));
+    EXPECT_EQ(valueOf(QStringLiteral("SELECT id FROM meter WHERE profileID = 5000000001")),
+              QStringLiteral("33001"));
+    EXPECT_EQ(p.Meters()->Item(1)->iD(), 33001);
     Profile loaded;
     ASSERT_TRUE(loaded.LoadProfileFromDb_ID(path(), 5000000001));
     EXPECT_EQ(loaded.TechName(), QStringLiteral("Tech"));
     EXPECT_EQ(loaded.CompanyName(), QStringLiteral("Co"));
+    EXPECT_EQ(loaded.Meters()->Count(), 1);
 }
 
 TEST_F(ProfileHistoryTest, FindTechandCompany) {
