@@ -11,6 +11,7 @@
 #include "calibration/MeterLookup.h"
 #include "calibration/RawSetMerge.h"
 #include "calibration/SeriesPoints.h"
+#include "calibration/StandImport.h"
 #include "calibration/TablecurveResult.h"
 #include "calibration/clsDataFit.h"
 #include "calibration/misc.h"
@@ -621,6 +622,32 @@ DoubleArray2D RawData::ImportCurvedData(const QString& sFilepath, const QString&
         ArrayIsEmpty = false;
         return points;
     });
+}
+
+// ---- Test-stand runs
+
+SeriesInfoRecord RawData::importCaldb(const QString& MeterSN, QSqlDatabase& conn_calDB,
+                                      const QStringList& JobID_RawA, const QStringList& JobID_RawB,
+                                      const QStringList& FluidName, const QStringList& OperatorName,
+                                      bool Create_RotorA_SumSeries, bool Create_RotorB_SumSeries,
+                                      bool Create_RotorAB_SumSeries, bool Create_Ratio_Series,
+                                      int16_t StandID, int16_t PositionID,
+                                      QSqlDatabase* Conn_curveDB, int16_t ReCalID) {
+    return StandImport(*this).importCaldb(
+        MeterSN, conn_calDB, {JobID_RawA, JobID_RawB, FluidName, OperatorName},
+        {Create_RotorA_SumSeries, Create_RotorB_SumSeries, Create_RotorAB_SumSeries,
+         Create_Ratio_Series},
+        StandID, PositionID, Conn_curveDB, ReCalID);
+}
+
+bool RawData::copyCaldb(int32_t CalSetupID, const QString& JobID_RawA, const QString& JobID_RawB,
+                        QSqlDatabase& conn_calDB, QSqlDatabase& Conn_curveDB) {
+    return StandImport(*this).copyCaldb(CalSetupID, JobID_RawA, JobID_RawB, conn_calDB,
+                                        Conn_curveDB);
+}
+
+QStringList RawData::getJobID(const QString& MeterSN, int16_t ReCalID) {
+    return StandImport(*this).getJobID(MeterSN, ReCalID);
 }
 
 }  // namespace zeq

@@ -119,6 +119,24 @@ class RawData : public QObject {
                                    const QString& MeterSN, bool& ArrayIsEmpty,
                                    int16_t ReCalID = -1);
 
+    // Test-stand runs of a meter (parallel arrays, one run per index) copied into the calibration
+    // database under their set-ups, and on request the rotor series derived from them. With
+    // Unattended set, a failure is told by StatusUpdate instead of a box.
+    SeriesInfoRecord importCaldb(const QString& MeterSN, QSqlDatabase& conn_calDB,
+                                 const QStringList& JobID_RawA, const QStringList& JobID_RawB,
+                                 const QStringList& FluidName, const QStringList& OperatorName,
+                                 bool Create_RotorA_SumSeries = false,
+                                 bool Create_RotorB_SumSeries = false,
+                                 bool Create_RotorAB_SumSeries = false,
+                                 bool Create_Ratio_Series = false, int16_t StandID = -1,
+                                 int16_t PositionID = -1, QSqlDatabase* Conn_curveDB = nullptr,
+                                 int16_t ReCalID = -1);
+    // One run's jobs copied under a set-up (its earlier points removed first).
+    bool copyCaldb(int32_t CalSetupID, const QString& JobID_RawA, const QString& JobID_RawB,
+                   QSqlDatabase& conn_calDB, QSqlDatabase& Conn_curveDB);
+    // The stand job id of every stored point of the calibration.
+    QStringList getJobID(const QString& MeterSN, int16_t ReCalID = -1);
+
   signals:
     void FittingProgress(int16_t finishedStep, int16_t maxSteps);
     void StatusUpdate(const QString& sMessage);
