@@ -70,16 +70,27 @@ QStringList startedEquations(const FitRun& run) {
 
 }  // namespace
 
-TEST(clsDataFit, BuiltInListWithoutAFile) {
-    clsDataFit fitter(test::freshFolder());
-    fitter.setNumberOfFittedPoints(10);
-    fitter.setBandPercent(5);
-    const FitRun run = fit(fitter, scattered());
-    EXPECT_EQ(startedEquations(run), QStringList({"TC eq6405", "Polynomial 10th Order", "Polynomial 9th Order",
-                                                  "Polynomial 8th Order", "Polynomial 7th Order",
-                                                  "Polynomial 6th Order"}));
-    ASSERT_EQ(run.progress.size(), 6u);
-    for (int k = 0; k < 6; ++k) EXPECT_EQ(run.progress[k], std::make_pair(k + 1, 6));
+// Without a list file the built-in list; the shipped lists hold the same equations in that order.
+TEST(clsDataFit, BuiltInAndShippedLists) {
+    const QString shipped = test::freshFolder();  // a copy: unsolved fits leave their log beside the lists
+    for (const QString name : {"equations.txt", "ratio equations.txt"})
+        ASSERT_TRUE(QFile::copy(QStringLiteral(ZEQ_SOURCE_DIR) + "/data/" + name, QDir(shipped).filePath(name)));
+    for (const QString& folder : {test::freshFolder(), shipped}) {
+        for (bool ratio : {false, true}) {
+            clsDataFit fitter(folder);
+            fitter.setRatioCurve(ratio);
+            fitter.LoadEquations();
+            fitter.setNumberOfFittedPoints(10);
+            fitter.setBandPercent(5);
+            const FitRun run = fit(fitter, scattered());
+            EXPECT_EQ(startedEquations(run), QStringList({"TC eq6405", "Polynomial 10th Order", "Polynomial 9th Order",
+                                                          "Polynomial 8th Order", "Polynomial 7th Order",
+                                                          "Polynomial 6th Order"}))
+                << folder.toStdString();
+            ASSERT_EQ(run.progress.size(), 6u);
+            for (int k = 0; k < 6; ++k) EXPECT_EQ(run.progress[k], std::make_pair(k + 1, 6));
+        }
+    }
 }
 
 TEST(clsDataFit, ListFileOrderCommentsAndFields) {
