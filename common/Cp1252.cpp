@@ -1,6 +1,7 @@
 #include "common/Cp1252.h"
 
 #include <QStringView>
+#include <algorithm>
 #include <array>
 
 namespace zeq::Cp1252 {
@@ -13,45 +14,61 @@ constexpr std::array<char16_t, 32> kHigh = {
     0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
     0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
 
+bool isHighRange(char32_t c) { return c >= 0x80 && c < 0xA0; }
+
+// The bytes written for a character the code page lacks.
+QByteArray unmappable(char32_t codePoint, Unmappable policy) {
+    if (policy == Unmappable::Question) return QByteArrayLiteral("?");
+    return "&#" + QByteArray::number(uint(codePoint)) + ';';
+}
+
 }  // namespace
 
 int byteOf(char32_t codePoint) {
     if (codePoint < 0x80 || (codePoint >= 0xA0 && codePoint <= 0xFF)) return int(codePoint);
-    for (std::size_t i = 0; i < kHigh.size(); ++i)
-        if (kHigh[i] == codePoint) return int(0x80 + i);
-    return -1;
+    const auto* it = std::find(kHigh.begin(), kHigh.end(), codePoint);
+    return it == kHigh.end() ? -1 : int(0x80 + (it - kHigh.begin()));
 }
 
 QString decode(const QByteArray& bytes) {
-    QString out;
-    out.resize(bytes.size());
-    QChar* d = out.data();
-    for (qsizetype i = 0; i < bytes.size(); ++i) {
-        const auto b = static_cast<unsigned char>(bytes[i]);
-        d[i] = (b >= 0x80 && b < 0xA0) ? QChar(kHigh[b - 0x80]) : QChar(b);
+    // Latin-1 gives every byte its own code point; only 0x80 to 0x9F differ.
+    QString out = QString::fromLatin1(bytes);
+    for (QChar& ch : out) {
+        if (isHighRange(ch.unicode())) ch = QChar(kHigh[ch.unicode() - 0x80]);
     }
     return out;
 }
 
 QByteArray encode(const QString& text, Unmappable policy) {
-    QByteArray out;
-    out.reserve(text.size());
+    // One byte a character, the usual case; a numeric reference grows the buffer.
+    QByteArray out(text.size(), Qt::Uninitialized);
+    char* d = out.data();
+    qsizetype n = 0;
     const QStringView view(text);
     for (qsizetype i = 0; i < view.size(); ++i) {
         char32_t cp = view[i].unicode();
+        if (cp < 0x80) {
+            d[n++] = char(cp);
+            continue;
+        }
         if (QChar::isHighSurrogate(cp) && i + 1 < view.size() && view[i + 1].isLowSurrogate()) {
             cp = QChar::surrogateToUcs4(view[i], view[i + 1]);
             ++i;
         }
-        const int b = byteOf(cp);
-        if (b >= 0) {
-            out.append(char(b));
-        } else if (policy == Unmappable::NumericReference) {
-            out.append("&#").append(QByteArray::number(uint(cp))).append(';');
-        } else {
-            out.append('?');
+        if (const int b = byteOf(cp); b >= 0) {
+            d[n++] = char(b);
+            continue;
         }
+        const QByteArray replacement = unmappable(cp, policy);
+        const qsizetype needed = n + replacement.size() + (view.size() - i - 1);
+        if (needed > out.size()) {
+            out.resize(std::max(needed, out.size() * 2));
+            d = out.data();
+        }
+        std::copy(replacement.begin(), replacement.end(), d + n);
+        n += replacement.size();
     }
+    out.truncate(n);
     return out;
 }
 

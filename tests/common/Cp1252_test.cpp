@@ -23,3 +23,13 @@ TEST(Cp1252, UnmappableCharacters) {
     EXPECT_EQ(Cp1252::encode(text, Cp1252::Unmappable::NumericReference),
               QByteArray("a&#937;b&#128512;"));
 }
+
+TEST(Cp1252, ReferencesGrowTheBufferAndLoneSurrogatesAreUnmappable) {
+    const QString omegas(300, QChar(0x03A9));
+    EXPECT_EQ(Cp1252::encode(omegas + "a", Cp1252::Unmappable::NumericReference),
+              QByteArray("&#937;").repeated(300) + "a");
+    const QString lone = QString("x") + QChar(0xD83D) + "y" + QChar(0xDE00);
+    EXPECT_EQ(Cp1252::encode(lone), QByteArray("x?y?"));
+    EXPECT_EQ(Cp1252::encode(lone, Cp1252::Unmappable::NumericReference),
+              QByteArray("x&#55357;y&#56832;"));
+}
