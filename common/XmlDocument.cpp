@@ -21,27 +21,30 @@ void appendText(const pugi::xml_node& node, QString& out) {
 
 bool isControl(char16_t c) { return c < 0x20 || c == 0xFFFE || c == 0xFFFF; }
 
+// Whether a character is written as itself; element text keeps TAB and LF.
+bool isPlain(char16_t c, bool attribute) {
+    if (c == u'&' || c == u'<') return false;
+    if (c == u'\'' || c == u'\t' || c == u'\n') return !attribute;
+    return !isControl(c);
+}
+
 QString escape(const QString& text, bool attribute) {
+    const auto plain = [attribute](QChar ch) { return isPlain(ch.unicode(), attribute); };
+    if (std::all_of(text.begin(), text.end(), plain)) return text;
     QString out;
     out.reserve(text.size() + 8);
     for (const QChar ch : text) {
         const char16_t c = ch.unicode();
-        switch (c) {
-        case u'&': out += QStringLiteral("&amp;"); continue;
-        case u'<': out += QStringLiteral("&lt;"); continue;
-        case u'\'':
-            if (attribute) { out += QStringLiteral("&apos;"); continue; }
-            break;
-        case u'\t':
-        case u'\n':
-            if (!attribute) { out += ch; continue; }
-            break;
-        default: break;
-        }
-        if (isControl(c) || (attribute && (c == u'\t' || c == u'\n'))) {
-            out += QStringLiteral("&#") + QString::number(int(c)) + u';';
-        } else {
+        if (plain(ch)) {
             out += ch;
+        } else if (c == u'&') {
+            out += QStringLiteral("&amp;");
+        } else if (c == u'<') {
+            out += QStringLiteral("&lt;");
+        } else if (c == u'\'') {
+            out += QStringLiteral("&apos;");
+        } else {
+            out += QStringLiteral("&#") + QString::number(int(c)) + u';';
         }
     }
     return out;

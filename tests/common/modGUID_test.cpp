@@ -83,6 +83,14 @@ TEST(XmlDocument, EscapedTextsReadBackUnchanged) {
     }
 }
 
+TEST(XmlDocument, EscapedForms) {
+    const QString text = QString("a&b<c>'d\"\te\nf\rg") + QChar(1) + QChar(0xFFFE) + "h";
+    EXPECT_EQ(xmlEscapeText(text), QString("a&amp;b&lt;c>'d\"\te\nf&#13;g&#1;&#65534;h"));
+    EXPECT_EQ(xmlEscapeAttribute(text),
+              QString("a&amp;b&lt;c>&apos;d\"&#9;e&#10;f&#13;g&#1;&#65534;h"));
+    EXPECT_EQ(xmlEscapeAttribute("plain text"), QString("plain text"));
+}
+
 TEST(XmlDocument, ParseErrorGivesReasonLineAndSource) {
     XmlDocument doc;
     const auto result = doc.load("<Profile>\r\n\t<BusID>1</Bus>\r\n</Profile>");
