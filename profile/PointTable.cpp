@@ -15,6 +15,7 @@ namespace {
 constexpr int16_t kGrowth = 100;
 constexpr int32_t kMaxCapacity = 32767;
 const QString kCrLf = QStringLiteral("\r\n");
+constexpr qsizetype kRowLength = 48;  // a typical Row line without its indent, for the reserve
 
 QString outText(const QString& value, bool exp2Normal) {
     return exp2Normal ? modCommon::Exp2Normal(value) : value;
@@ -100,25 +101,32 @@ QString PointTable::toStringDelimited(const QString& sColDelim, const QString& s
 
 QString PointTable::xml(const QString& name, const QString& indent, bool exp2Normal) const {
     if (m_count == 0) return {};
-    const QString rows = xmlRows(indent + modGUID::Tab1, exp2Normal);
-    m_text.Clear();
-    m_text.Append(indent + QStringLiteral("<Points name='") + xmlEscapeAttribute(name) +
-                  QStringLiteral("'>") + kCrLf);
-    m_text.Append(rows);
-    m_text.Append(indent + QStringLiteral("</Points>") + kCrLf);
-    return m_text.Value();
+    QString out = indent + QStringLiteral("<Points name='") + xmlEscapeAttribute(name) +
+                  QStringLiteral("'>") + kCrLf;
+    appendRows(out, indent + modGUID::Tab1, exp2Normal);
+    out += indent;
+    out += u"</Points>\r\n";
+    return out;
 }
 
 QString PointTable::xmlRows(const QString& rowIndent, bool exp2Normal) const {
-    m_text.Clear();
+    QString out;
+    appendRows(out, rowIndent, exp2Normal);
+    return out;
+}
+
+void PointTable::appendRows(QString& out, const QString& rowIndent, bool exp2Normal) const {
+    out.reserve(out.size() + m_count * (rowIndent.size() + kRowLength));
     for (int32_t i = 1; i <= m_count; ++i) {
-        const QString x = xmlEscapeAttribute(outText(point(i).X, exp2Normal));
-        const QString y = xmlEscapeAttribute(outText(point(i).Y, exp2Normal));
-        m_text.Append(rowIndent + QStringLiteral("<Row index='") + QString::number(i) +
-                      QStringLiteral("' x='") + x + QStringLiteral("' y='") + y +
-                      QStringLiteral("'/>") + kCrLf);
+        out += rowIndent;
+        out += u"<Row index='";
+        out += QString::number(i);
+        out += u"' x='";
+        out += xmlEscapeAttribute(outText(point(i).X, exp2Normal));
+        out += u"' y='";
+        out += xmlEscapeAttribute(outText(point(i).Y, exp2Normal));
+        out += u"'/>\r\n";
     }
-    return m_text.Value();
 }
 
 bool PointTable::isPoints(const pugi::xml_node& node) {

@@ -81,6 +81,7 @@ public:
 
 private:
     void appendPoint(const XYPoint& point);
+    void appendRows(QString& out, const QString& rowIndent, bool exp2Normal) const;
     // Count becomes n; storage made anew when n does not fit. Raises Overflow past 16 bits.
     void resetForLoad(qsizetype n);
     const XYPoint& point(int32_t i) const { return m_slots[i]; }
