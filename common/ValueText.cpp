@@ -72,26 +72,29 @@ QString fromDouble(double value) {
     const bool negative = s[0] == '-';
     const std::size_t start = negative ? 1 : 0;
     const std::size_t ePos = s.find('e');
-    std::string digits = s.substr(start, 1) + s.substr(start + 2, ePos - start - 2);
+    // Built by appends only: GCC 12 at -O3 reports a false overlap for chained string sums.
+    std::string digits = s.substr(start, 1);
+    digits.append(s, start + 2, ePos - start - 2);
     const int exponent = std::stoi(s.substr(ePos + 1));
     while (digits.size() > 1 && digits.back() == '0') digits.pop_back();
 
     std::string out = negative ? "-" : "";
     if (exponent < -4 || exponent >= 15) {
-        out += digits[0];
-        if (digits.size() > 1) out += "." + digits.substr(1);
+        out.push_back(digits[0]);
+        if (digits.size() > 1) out.append(".").append(digits, 1);
         const std::string expDigits = std::to_string(std::abs(exponent));
-        out += std::string("E") + (exponent < 0 ? "-" : "+") +
-               (expDigits.size() < 2 ? "0" : "") + expDigits;
+        out.append("E").append(exponent < 0 ? "-" : "+");
+        if (expDigits.size() < 2) out.push_back('0');
+        out.append(expDigits);
     } else if (exponent >= 0) {
         const std::size_t intDigits = std::size_t(exponent) + 1;
         if (digits.size() <= intDigits) {
-            out += digits + std::string(intDigits - digits.size(), '0');
+            out.append(digits).append(intDigits - digits.size(), '0');
         } else {
-            out += digits.substr(0, intDigits) + "." + digits.substr(intDigits);
+            out.append(digits, 0, intDigits).append(".").append(digits, intDigits);
         }
     } else {
-        out += "0." + std::string(std::size_t(-exponent - 1), '0') + digits;
+        out.append("0.").append(std::size_t(-exponent - 1), '0').append(digits);
     }
     return QString::fromLatin1(out);
 }
