@@ -25,7 +25,8 @@ public:
 
     SimRecorder() { m_clock.start(); }
 
-    qint64 nowUs() const { return m_clock.nsecsElapsed() / 1000; }
+    qint64 nowUs() const { return nowNs() / 1000; }
+    qint64 nowNs() const { return m_clock.nsecsElapsed(); }
     void received(const QByteArray& frame, const std::optional<SimCodec::Request>& request) {
         m_received.append({nowUs(), frame, request});
     }

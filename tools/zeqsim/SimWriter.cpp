@@ -16,39 +16,40 @@ SimWriter::SimWriter(SimRecorder& recorder, QObject* parent)
 void SimWriter::setDevice(QIODevice* device) {
     m_device = device;
     m_pending.clear();
-    m_lineFreeUs = 0;
+    m_lineFreeNs = 0;
     m_closeAfter = -1;
 }
 
 void SimWriter::queue(const QByteArray& bytes, int delayMs, int baud) {
-    const qint64 now = m_recorder.nowUs();
-    const qint64 byteUs = baud > 0 ? std::max<qint64>(1, 10'000'000 / baud) : 0;
-    const qint64 due = std::max(now + qint64(delayMs) * 1000, m_lineFreeUs);
-    m_pending.append({due, bytes, byteUs});
-    m_lineFreeUs = due + byteUs * bytes.size();
+    const qint64 now = m_recorder.nowNs();
+    const qint64 byteNs = baud > 0 ? 10'000'000'000LL / baud : 0;
+    const qint64 start = std::max(now + qint64(delayMs) * 1000000, m_lineFreeNs);
+    // On a line a byte arrives once its ten bits are out.
+    m_pending.append({start + byteNs, bytes, byteNs});
+    m_lineFreeNs = start + byteNs * bytes.size();
     writeDue();
 }
 
 void SimWriter::writeDue() {
-    const qint64 now = m_recorder.nowUs();
-    while (!m_pending.isEmpty() && m_pending.front().dueUs <= now) {
+    const qint64 now = m_recorder.nowNs();
+    while (!m_pending.isEmpty() && m_pending.front().dueNs <= now) {
         Piece& piece = m_pending.front();
-        if (piece.byteUs == 0) {
+        if (piece.byteNs == 0) {
             put(piece.bytes);
             m_pending.removeFirst();
             continue;
         }
         // Every byte whose time has come, then wait for the next one.
         const qint64 count =
-            std::min<qint64>(piece.bytes.size(), (now - piece.dueUs) / piece.byteUs + 1);
+            std::min<qint64>(piece.bytes.size(), (now - piece.dueNs) / piece.byteNs + 1);
         put(piece.bytes.left(count));
         piece.bytes.remove(0, count);
-        piece.dueUs += count * piece.byteUs;
+        piece.dueNs += count * piece.byteNs;
         if (piece.bytes.isEmpty()) m_pending.removeFirst();
     }
     if (!m_pending.isEmpty()) {
-        const qint64 waitUs = m_pending.front().dueUs - m_recorder.nowUs();
-        m_timer.start(int(std::max<qint64>(0, (waitUs + 999) / 1000)));
+        const qint64 waitNs = m_pending.front().dueNs - m_recorder.nowNs();
+        m_timer.start(int(std::max<qint64>(0, (waitNs + 999999) / 1000000)));
     }
 }
 

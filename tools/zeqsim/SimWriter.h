@@ -31,9 +31,9 @@ signals:
 
 private:
     struct Piece {
-        qint64 dueUs;
+        qint64 dueNs;
         QByteArray bytes;
-        qint64 byteUs;  // 0: the piece goes in one write
+        qint64 byteNs;  // 0: the piece goes in one write
     };
     void writeDue();
     void put(const QByteArray& bytes);
@@ -41,7 +41,7 @@ private:
     SimRecorder& m_recorder;
     QPointer<QIODevice> m_device;
     QList<Piece> m_pending;
-    qint64 m_lineFreeUs = 0;  // when the simulated line has sent its last queued byte
+    qint64 m_lineFreeNs = 0;  // when the simulated line has sent its last queued byte
     int m_closeAfter = -1;
     QTimer m_timer;
 };

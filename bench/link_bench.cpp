@@ -1,0 +1,178 @@
+// The link against the simulator in the same process.
+// - Read-all and write-all of a large profile (16 meters, tables of 200 points) over TCP on
+//   127.0.0.1 with no device delay: wall time per item and CPU time (both ends) per frame.
+// - Read-all of a two-meter profile over a socat pair with the simulator's line-rate delay at
+//   115200 and 19200 baud: the measured time over the line-rate floor (reply bytes x 10 / baud).
+#include <benchmark/benchmark.h>
+
+#include <QCoreApplication>
+#include <QEventLoop>
+#include <QRandomGenerator>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <chrono>
+#include <ctime>
+
+#include "SocatPair.h"
+#include "common/SettingsStore.h"
+#include "link/TVcomm.h"
+#include "profile/Profile.h"
+#include "tests/profile/SampleProfile.h"
+#include "tools/zeqsim/SimServer.h"
+
+using namespace zeq;
+
+namespace {
+
+double cpuSeconds() {
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
+}
+
+// Runs the event loop until `signal` of the control comes (true) or `timeoutMs` passes.
+template <typename Signal>
+bool runUntil(TVcomm& comm, Signal signal, int timeoutMs) {
+    QEventLoop loop;
+    bool arrived = false;
+    QObject::connect(&comm, signal, &loop, [&] {
+        arrived = true;
+        loop.quit();
+    });
+    QTimer::singleShot(timeoutMs, &loop, &QEventLoop::quit);
+    loop.exec();
+    return arrived;
+}
+
+std::shared_ptr<Profile> sampleProfile(int meters, int points) {
+    auto profile = std::make_shared<Profile>();
+    sample::fillProfile(*profile, meters, points, 5);
+    profile->setBusID(QStringLiteral("01"));
+    profile->setCheckSumOfAllValues(profile->ChecksumActual());
+    return profile;
+}
+
+// A TVcomm joined to an in-process simulator hosting device "01".
+struct Bench {
+    sim::SimServer sim;
+    sim::SimDevice& device = sim.addDevice("01");
+    std::unique_ptr<test::SocatPair> socat;
+    TVcomm comm;
+    bool overTcp() {
+        for (int attempt = 0; attempt < 50; ++attempt) {
+            const auto port = quint16(QRandomGenerator::global()->bounded(20000, 32000));
+            if (!sim.listenTcp(port, nullptr)) continue;
+            comm.setRemoteIP(QStringLiteral("127.0.0.1"));
+            comm.setPort(int16_t(port));
+            comm.setPortOpen(true);
+            return comm.PortOpen();
+        }
+        return false;
+    }
+    bool overSerial(int baud) {
+        socat = std::make_unique<test::SocatPair>();
+        if (!socat->ready() || !sim.openSerial(socat->deviceSide(), nullptr)) return false;
+        SettingsStore().WriteString(SettingsStore::Hive::CurrentUser,
+                                    SettingsStore::DefaultRoot + QStringLiteral("\\options\\ports"),
+                                    QStringLiteral("9"), socat->hostSide());
+        sim.faults().lineRateBaud = baud;
+        comm.setRS232Connection(true);
+        comm.setbaud(baud);
+        comm.setPort(9);
+        return comm.PortOpen();
+    }
+    qsizetype replyBytes() {
+        qsizetype total = 0;
+        for (const auto& chunk : sim.recorder().writtenChunks()) total += chunk.bytes.size();
+        return total;
+    }
+};
+
+void ReadAllTcp(benchmark::State& state) {
+    Bench b;
+    if (!b.overTcp()) return state.SkipWithError("no TCP link");
+    b.device.setProfile(sampleProfile(16, 200));
+    double wall = 0, cpu = 0;
+    qsizetype items = 0, frames = 0;
+    for (auto _ : state) {
+        b.sim.recorder().clear();
+        const auto t0 = std::chrono::steady_clock::now();
+        const double c0 = cpuSeconds();
+        b.comm.RequestProfileReadAll(QStringLiteral("01"));
+        if (!runUntil(b.comm, &TVcomm::ProfileReadAll, 120000))
+            return state.SkipWithError("no profile");
+        cpu += cpuSeconds() - c0;
+        wall += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+        frames += b.sim.recorder().writtenChunks().size();
+        for (const auto& chunk : b.sim.recorder().writtenChunks()) items += chunk.bytes.count('}');
+    }
+    state.counters["us_per_item"] = wall * 1e6 / double(items);
+    state.counters["cpu_us_per_frame"] = cpu * 1e6 / double(frames);
+    state.counters["items"] = double(items) / double(state.iterations());
+}
+
+void WriteAllTcp(benchmark::State& state) {
+    Bench b;
+    if (!b.overTcp()) return state.SkipWithError("no TCP link");
+    const auto profile = sampleProfile(16, 200);
+    double wall = 0, cpu = 0;
+    qsizetype steps = 0;
+    for (auto _ : state) {
+        b.sim.recorder().clear();
+        const auto t0 = std::chrono::steady_clock::now();
+        const double c0 = cpuSeconds();
+        b.comm.RequestProfileWriteAll(profile);
+        if (!runUntil(b.comm, &TVcomm::ProfileWriteAllFinished, 600000))
+            return state.SkipWithError("not written");
+        cpu += cpuSeconds() - c0;
+        wall += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+        steps += b.sim.recorder().receivedFrames().size();
+    }
+    // One item per step; a step is one request frame and one reply frame.
+    state.counters["us_per_item"] = wall * 1e6 / double(steps);
+    state.counters["cpu_us_per_frame"] = cpu * 1e6 / double(2 * steps);
+    state.counters["items"] = double(steps) / double(state.iterations());
+}
+
+void ReadAllSerialLineRate(benchmark::State& state) {
+    const int baud = int(state.range(0));
+    Bench b;
+    if (!b.overSerial(baud)) return state.SkipWithError("no socat pair");
+    b.device.setProfile(sampleProfile(2, 20));
+    double measured = 0, floor = 0;
+    for (auto _ : state) {
+        b.sim.recorder().clear();
+        const auto t0 = std::chrono::steady_clock::now();
+        b.comm.RequestProfileReadAll(QStringLiteral("01"));
+        if (!runUntil(b.comm, &TVcomm::ProfileReadAll, 600000))
+            return state.SkipWithError("no profile");
+        measured += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+        floor += double(b.replyBytes()) * 10 / baud;
+    }
+    state.counters["over_floor"] = measured / floor;
+    state.counters["floor_s"] = floor / double(state.iterations());
+    state.counters["reply_bytes"] = double(b.replyBytes());
+}
+
+BENCHMARK(ReadAllTcp)->Iterations(3)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(WriteAllTcp)->Iterations(2)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(ReadAllSerialLineRate)
+    ->Arg(115200)
+    ->Arg(19200)
+    ->Iterations(2)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    // Settings go to a private folder, never to a user's.
+    QTemporaryDir home;
+    qputenv("ZEQ_HOME", home.path().toLocal8Bit());
+    qputenv("XDG_CONFIG_HOME", (home.path() + QStringLiteral("/config")).toLocal8Bit());
+    QCoreApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
