@@ -1,0 +1,192 @@
+#include <gtest/gtest.h>
+
+#include "LinkHarness.h"
+#include "common/Notifier.h"
+#include "link/LinkFrame.h"
+#include "profile/MeterInfo.h"
+#include "profile/Meters.h"
+#include "profile/Profile.h"
+#include "tests/profile/SampleProfile.h"
+
+namespace zeq::test {
+namespace {
+
+struct Sent {
+    int id;
+    QByteArray meter;
+    QByteArray value;
+};
+
+// The id, meter and value of the last frame written.
+Sent lastSent(const FakeTransport& link) {
+    const QByteArray frame = link.written.back();
+    const qsizetype eq = frame.indexOf('=');
+    return {frame.mid(6, eq - 6).toInt(nullptr, 16), frame.mid(3, 2),
+            frame.mid(eq + 1, frame.size() - eq - 5)};
+}
+
+std::shared_ptr<Profile> twoMeters() {
+    auto profile = std::make_shared<Profile>();
+    sample::fillProfile(*profile, 2, 2);
+    profile->setBusID("01");
+    return profile;
+}
+
+struct TransferRig {
+    TransferRig() {
+        h.openLink();
+        QObject::connect(h.comm.get(), &TVcomm::ProfileReadAll,
+                         [this](auto, auto, const ProfilePtr& p) { read = p; });
+    }
+    // Acknowledges the frame outstanding with "OK" from the frame's meter id.
+    void ack() {
+        const Sent s = lastSent(*h.socket);
+        h.reply("01" + s.meter + "P" +
+                QByteArray::number(s.id, 16).toUpper().rightJustified(2, '0') + "=OK}");
+    }
+    LinkHarness h;
+    ProfilePtr read;
+};
+
+TEST(TVcommTransfer, ReadAllBuildsANewProfileAddingMetersAsTheyAppear) {
+    TransferRig rig;
+    rig.h.comm->RequestProfileReadAll("1");
+    EXPECT_EQ(rig.h.socket->written.back(), LinkFrame::request("01", "00", "P00=?:0000"));
+    rig.h.reply("0100P02=ZQ-16}P03=S1}P04=2.5}");
+    rig.h.reply("0101P0A=M1}");
+    rig.h.reply("010AP0A=M10}");
+    rig.h.reply("0101P0B=SN1}");
+    rig.h.clock->advance(1);
+    EXPECT_EQ(rig.h.entries("ProfileProgress"),
+              QStringList({"ProfileProgress:11|<<  $0101P0B=SN1"}));
+    rig.h.reply("0100PFF=ABCD}");
+    EXPECT_FALSE(rig.read);  // handed over from the event timer, after the frame
+    rig.h.clock->advance(1);
+    ASSERT_TRUE(rig.read);
+    EXPECT_EQ(rig.h.entries("ProfileReadAll"), QStringList({"ProfileReadAll:01|00"}));
+    EXPECT_EQ(rig.read->Meters()->Count(), 2);
+    EXPECT_EQ(rig.read->Meters()->Item(2)->IDinZEQ(), "0A");
+    EXPECT_EQ(rig.read->Meters()->Item("0A")->ModelNumber(), "M10");
+    EXPECT_EQ(rig.read->ZEQModelNumber(), "ZQ-16");
+    EXPECT_EQ(rig.read->CheckSumOfAllValues(), "ABCD");
+    rig.h.clock->advance(30000);
+    EXPECT_TRUE(rig.h.entries("sendError").isEmpty());
+}
+
+TEST(TVcommTransfer, ReadAllRequestIsResentOnlyWhileItsWindowRuns) {
+    TransferRig rig;
+    rig.h.comm->RequestProfileReadAll("01");
+    rig.h.clock->advance(1000);
+    EXPECT_EQ(rig.h.socket->written.size(), 11);
+    EXPECT_EQ(rig.h.comm->iNoResponse(), 0);
+    rig.h.clock->advance(19000);
+    EXPECT_EQ(rig.h.entries("sendError"), QStringList({"sendError:01|Profile Read All timed out"}));
+    const qsizetype sent = rig.h.socket->written.size();
+    rig.h.clock->advance(1000);
+    EXPECT_EQ(rig.h.socket->written.size(), sent);
+}
+
+TEST(TVcommTransfer, WriteAllFollowsTheMeterRules) {
+    TransferRig rig;
+    const auto profile = twoMeters();
+    rig.h.comm->RequestProfileWriteAll(profile);
+    EXPECT_EQ(lastSent(*rig.h.socket).value, "Erase All:0000");
+    QList<Sent> sent;
+    for (int guard = 0; guard < 5000 && rig.h.entries("ProfileWriteAllFinished").isEmpty();
+         ++guard) {
+        rig.ack();
+        if (rig.h.entries("ProfileWriteAllFinished").isEmpty())
+            sent.append(lastSent(*rig.h.socket));
+    }
+    ASSERT_EQ(rig.h.entries("ProfileWriteAllFinished"),
+              QStringList({"ProfileWriteAllFinished:01|02"}));
+    const auto second =
+        std::find_if(sent.begin(), sent.end(), [](const Sent& s) { return s.meter == "02"; });
+    ASSERT_NE(second, sent.end());
+    EXPECT_EQ(second->id, 10);
+    EXPECT_EQ((second - 1)->id, 254);
+    for (auto s = sent.begin(); s != second; ++s) {
+        const bool meterLevel = (s->id >= 10 && s->id <= 95) || (s->id >= 128 && s->id <= 131);
+        EXPECT_EQ(s->meter, meterLevel ? "01" : "00") << s->id;
+    }
+    for (auto s = second; s != sent.end(); ++s) {
+        EXPECT_EQ(s->meter, "02") << s->id;
+        EXPECT_FALSE(s->id >= 112 && s->id < 128) << s->id;
+        EXPECT_FALSE(s->id >= 192 && s->id < 254) << s->id;
+    }
+    EXPECT_EQ(sent.back().id, 255);
+    const qsizetype frames = rig.h.socket->written.size();
+    rig.h.clock->advance(60000);
+    EXPECT_EQ(rig.h.socket->written.size(), frames);  // nothing after the checksum, no time-out
+    EXPECT_TRUE(rig.h.entries("sendError").isEmpty());
+    EXPECT_EQ(rig.h.entries("ProfileProgress").size(), sent.size());
+}
+
+TEST(TVcommTransfer, OnlyTheOutstandingFrameIsAcknowledged) {
+    TransferRig rig;
+    rig.h.comm->RequestProfileWriteAll(twoMeters());
+    rig.ack();                   // Erase All: id 1 goes out
+    rig.h.reply("0100P00=OK}");  // a late duplicate of the Erase All acknowledgement
+    rig.h.reply("0100P07=OK}");  // not outstanding
+    EXPECT_EQ(rig.h.socket->written.size(), 2);
+    rig.h.reply("0100P01=busy}");  // not OK: raised as a value, the write-all waits
+    EXPECT_EQ(rig.h.entries("Profile:"), QStringList({"Profile:01|00|busy|1"}));
+    EXPECT_EQ(rig.h.socket->written.size(), 2);
+    EXPECT_TRUE(rig.h.entries("ProfileOk").isEmpty());
+    rig.h.clock->advance(40000);
+    EXPECT_EQ(rig.h.entries("sendError"),
+              QStringList({"sendError:01|Profile Write All timed out"}));
+}
+
+TEST(TVcommTransfer, GivenUpFramesArePassedOverAndListed) {
+    TransferRig rig;
+    rig.h.comm->RequestProfileWriteAll(twoMeters());
+    rig.ack();
+    const Sent first = lastSent(*rig.h.socket);
+    rig.h.clock->advance(600);  // five resends, then the sixth miss gives it up
+    EXPECT_EQ(rig.h.socket->written.size(), 2 + 5 + 1);
+    EXPECT_EQ(rig.h.comm->UnacknowledgedParameters(),
+              QList<UnacknowledgedParameter>({{ProfileParameterID(first.id), "00"}}));
+    EXPECT_EQ(lastSent(*rig.h.socket).id, first.id + 1);
+    rig.h.comm->RequestProfileWriteAll(twoMeters());
+    EXPECT_TRUE(rig.h.comm->UnacknowledgedParameters().isEmpty());
+}
+
+TEST(TVcommTransfer, UnsafeOrMeterlessProfilesAreRefused) {
+    TransferRig rig;
+    auto meterless = std::make_shared<Profile>();
+    meterless->setBusID("01");
+    rig.h.comm->RequestProfileWriteAll(meterless);
+    auto unsafe = twoMeters();
+    unsafe->setZEQSerialNumber("S1}P05=07");
+    rig.h.comm->RequestProfileWriteAll(unsafe, "01");
+    EXPECT_TRUE(rig.h.socket->written.isEmpty());
+    ASSERT_EQ(rig.h.entries("sendError").size(), 2);
+    EXPECT_EQ(rig.h.entries("sendError")[0],
+              "sendError:01|Profile has no meters: nothing was written.");
+    EXPECT_TRUE(rig.h.entries("sendError")[1].startsWith("sendError:01|Parameter 3 of meter 00"));
+}
+
+TEST(TVcommTransfer, WriteAllStartedInsideProfileReadAllKeepsRunning) {
+    TransferRig rig;
+    const auto edited = twoMeters();
+    QObject::connect(rig.h.comm.get(), &TVcomm::ProfileReadAll,
+                     [&](auto, auto, auto) { rig.h.comm->RequestProfileWriteAll(edited, "01"); });
+    rig.h.comm->RequestProfileReadAll("01");
+    rig.h.reply("0100PFF=0}");
+    rig.h.clock->advance(1);
+    EXPECT_EQ(lastSent(*rig.h.socket).value, "Erase All:0000");
+    rig.ack();
+    EXPECT_EQ(lastSent(*rig.h.socket).id, 1);
+}
+
+TEST(TVcommTransfer, PeerCloseEndsATransfer) {
+    TransferRig rig;
+    rig.h.comm->RequestProfileReadAll("01");
+    rig.h.log.clear();
+    rig.h.socket->closeByPeer();
+    EXPECT_EQ(rig.h.log, QStringList({"Offline:01", "sendError:01|Connection closed by ZEQ"}));
+}
+
+}  // namespace
+}  // namespace zeq::test
