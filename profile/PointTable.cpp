@@ -1,5 +1,7 @@
 #include "profile/PointTable.h"
 
+#include <QStringBuilder>
+
 #include "common/ValueText.h"
 #include "common/VbError.h"
 #include "common/XmlDocument.h"
@@ -118,14 +120,9 @@ QString PointTable::xmlRows(const QString& rowIndent, bool exp2Normal) const {
 void PointTable::appendRows(QString& out, const QString& rowIndent, bool exp2Normal) const {
     out.reserve(out.size() + m_count * (rowIndent.size() + kRowLength));
     for (int32_t i = 1; i <= m_count; ++i) {
-        out += rowIndent;
-        out += u"<Row index='";
-        out += QString::number(i);
-        out += u"' x='";
-        out += xmlEscapeAttribute(outText(point(i).X, exp2Normal));
-        out += u"' y='";
-        out += xmlEscapeAttribute(outText(point(i).Y, exp2Normal));
-        out += u"'/>\r\n";
+        out += rowIndent % u"<Row index='" % QString::number(i) % u"' x='" %
+               xmlEscapeAttribute(outText(point(i).X, exp2Normal)) % u"' y='" %
+               xmlEscapeAttribute(outText(point(i).Y, exp2Normal)) % u"'/>\r\n";
     }
 }
 
