@@ -1,5 +1,6 @@
 #include "common/modCommon.h"
 
+#include <algorithm>
 #include <charconv>
 #include <vector>
 
@@ -15,8 +16,10 @@ QString ZeroPad(QString text, int16_t width) {
 
 QString Exp2Normal(const QString& text) {
     if (text.isEmpty()) return text;
-    const qsizetype p = text.indexOf(u'e', 0, Qt::CaseInsensitive) + 1;  // 1-based, 0 = none
-    if (p == 0) return text;
+    const auto isE = [](QChar c) { return c == u'e' || c == u'E'; };
+    const auto e = std::find_if(text.begin(), text.end(), isE);
+    if (e == text.end()) return text;
+    const qsizetype p = e - text.begin() + 1;  // 1-based
     QString exponentText = text.mid(p);
     if (exponentText.startsWith(u'+') || exponentText.startsWith(u'-'))
         exponentText.remove(0, 1);
