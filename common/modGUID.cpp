@@ -1,6 +1,7 @@
 #include "common/modGUID.h"
 
 #include <QUuid>
+#include <algorithm>
 
 #include "common/VbError.h"
 #include "common/XmlDocument.h"
@@ -13,6 +14,25 @@ QString attributeValue(const pugi::xml_node& element, const QString& name) {
     const pugi::xml_attribute attr = element.attribute(name.toUtf8().constData());
     return attr ? QString::fromUtf8(attr.value()) : QString();
 }
+
+// Whether a query is one ASCII element name, which selects the first child of that name.
+bool isPlainName(const QByteArray& query) {
+    const auto isNameChar = [](char c) {
+        return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') ||
+               c == '_';
+    };
+    return !query.isEmpty() && !(query[0] >= '0' && query[0] <= '9') &&
+           std::all_of(query.begin(), query.end(), isNameChar);
+}
+
+pugi::xml_node selectElement(const pugi::xml_node& node, const QByteArray& query) {
+    if (isPlainName(query)) return node.child(query.constData());
+    try {
+        return node.select_node(query.constData()).node();
+    } catch (const pugi::xpath_exception& e) {
+        throw VbError::service(QString::fromUtf8(e.what()));
+    }
+}
 }  // namespace
 
 QString PadID(QString& text) {
@@ -22,13 +42,7 @@ QString PadID(QString& text) {
 
 std::optional<QString> xmlReadValue(const pugi::xml_node& node, const QString& query,
                                     QString& firstAttribute, QString& secondAttribute) {
-    pugi::xpath_node found;
-    try {
-        found = node.select_node(query.toUtf8().constData());
-    } catch (const pugi::xpath_exception& e) {
-        throw VbError::service(QString::fromUtf8(e.what()));
-    }
-    const pugi::xml_node element = found.node();
+    const pugi::xml_node element = selectElement(node, query.toUtf8());
     if (!element) {
         firstAttribute.clear();
         secondAttribute.clear();

@@ -69,6 +69,18 @@ TEST(modGUID, ReadValueAndAttributes) {
     EXPECT_EQ(modGUID::xmlReadAttribute(method, "none"), std::nullopt);
 }
 
+TEST(modGUID, ReadValueByNameIsTheFirstChildElementAndQueriesStillSelect) {
+    XmlDocument doc;
+    ASSERT_TRUE(doc.load("<R>V<W><V>deep</V></W><V>1</V><V>2</V><_x9>n</_x9></R>"));
+    const auto root = doc.root();
+    EXPECT_EQ(modGUID::xmlReadValue(root, "V"), QString("1"));
+    EXPECT_EQ(modGUID::xmlReadValue(root, "_x9"), QString("n"));
+    EXPECT_EQ(modGUID::xmlReadValue(root, "W/V"), QString("deep"));
+    EXPECT_EQ(modGUID::xmlReadValue(root, "V[2]"), QString("2"));
+    EXPECT_EQ(modGUID::xmlReadValue(root, "v"), std::nullopt);
+    EXPECT_THROW(modGUID::xmlReadValue(root, "1"), VbError);
+}
+
 TEST(XmlDocument, EscapedTextsReadBackUnchanged) {
     const QString texts[] = {
         "plain", "a&b<c>d", "it's \"quoted\"", "  spaces  ", "tab\there", "cr\rlf\nboth\r\n",
