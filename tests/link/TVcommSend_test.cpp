@@ -234,3 +234,24 @@ TEST(TVcommSend, PeerCloseRaisesOffline) {
 
 }  // namespace
 }  // namespace zeq::test
+
+namespace zeq::test {
+namespace {
+
+TEST(TVcommSend, ValidPortsComeFromTheSettingsAndTheSystemWithoutOpeningAny) {
+    for (const char* n : {"3", "5"}) {
+        SettingsStore().WriteString(SettingsStore::Hive::CurrentUser,
+                                    SettingsStore::DefaultRoot + "\\options\\ports", n,
+                                    "/dev/pts/x");
+    }
+    LinkHarness h(true);
+    const QStringList ports = h.comm->getValidPorts();
+    EXPECT_TRUE(ports.contains("3"));
+    EXPECT_TRUE(ports.contains("5"));
+    for (const QString& p : ports)
+        EXPECT_TRUE(p.toInt() >= 1 && p.toInt() <= 30) << p.toStdString();
+    EXPECT_TRUE(h.serialPort->opened.isEmpty());
+}
+
+}  // namespace
+}  // namespace zeq::test
