@@ -12,10 +12,12 @@ namespace {
 
 // zeqsim as a process, on a free TCP port below 32768, holding `profile`.
 struct SimProcess {
-    explicit SimProcess(const QString& profile) {
+    explicit SimProcess(const QString& profile, const QStringList& faults = {}) {
         for (int attempt = 0; attempt < 20 && port == 0; ++attempt) {
             const int candidate = QRandomGenerator::global()->bounded(20000, 32000);
-            process.start(ZEQSIM_PATH, {"--tcp", QString::number(candidate), "--profile", profile});
+            process.start(
+                ZEQSIM_PATH,
+                QStringList{"--tcp", QString::number(candidate), "--profile", profile} + faults);
             if (process.waitForReadyRead(5000) &&
                 process.readLine().trimmed().toInt() == candidate) {
                 port = candidate;
@@ -65,6 +67,19 @@ TEST(ZeqLink, ReadThenWriteRoundTripsAProfileFile) {
     ASSERT_TRUE(b.LoadProfileFromXMLFile(second));
     EXPECT_TRUE(a.isSameAs(&b));
     EXPECT_EQ(a.Meters()->Count(), 2);
+}
+
+TEST(ZeqLink, WriteLeavingParametersUnacknowledgedExitsWithThree) {
+    QTemporaryDir dir;
+    Profile sample;
+    sample::fillProfile(sample, 1, 2);
+    const QString file = dir.filePath("one.tvp");
+    ASSERT_TRUE(sample.SaveProfileToXMLfile(file));
+    SimProcess sim(file, {"--drop", "P:2:100"});
+    ASSERT_NE(sim.port, 0);
+    QString errors;
+    EXPECT_EQ(zeqlink({"write", "--tcp", sim.address(), "--bus", "01", file}, &errors), 3);
+    EXPECT_TRUE(errors.contains("parameter 2 of meter 00")) << errors.toStdString();
 }
 
 TEST(ZeqLink, ExitStatusForBadUsageAndFailure) {

@@ -1,5 +1,6 @@
 // zeqsim: the device simulator as a program, for tests that run it as a separate process.
 //   zeqsim (--tcp PORT | --serial DEVICE) [--bus ID]... [--profile FILE.tvp] [--line-rate BAUD]
+//          [--drop LETTER:ID:COUNT]...
 // With --tcp 0 it picks a free port; the port it listens on is printed on the first line.
 #include <QCommandLineParser>
 #include <QCoreApplication>
@@ -16,6 +17,9 @@ int main(int argc, char** argv) {
     parser.addOption({"serial", "Answer on the serial DEVICE.", "DEVICE"});
     parser.addOption({"bus", "Host a device with this bus id (default 01).", "ID"});
     parser.addOption({"profile", "The profile the devices hold.", "FILE"});
+    parser.addOption({"drop",
+                      "Leave the first COUNT requests for LETTER and hexadecimal ID unanswered.",
+                      "LETTER:ID:COUNT"});
     parser.addOption({"line-rate", "Delay every byte as a line of BAUD would.", "BAUD"});
     parser.process(app);
     if (parser.isSet("tcp") == parser.isSet("serial")) {
@@ -32,6 +36,15 @@ int main(int argc, char** argv) {
             std::fprintf(stderr, "zeqsim: the profile could not be loaded\n");
             return 1;
         }
+    }
+    for (const QString& drop : parser.values("drop")) {
+        const QStringList parts = drop.split(u':');
+        if (parts.size() != 3 || parts[0].size() != 1) {
+            std::fprintf(stderr, "zeqsim: --drop needs LETTER:ID:COUNT\n");
+            return 2;
+        }
+        server.faults().dropFirst[{parts[0].at(0).toLatin1(), parts[1].toInt(nullptr, 16)}] =
+            parts[2].toInt();
     }
     server.faults().lineRateBaud = parser.value("line-rate").toInt();
 
