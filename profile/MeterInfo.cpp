@@ -175,10 +175,10 @@ QString MeterInfo::ReportMasks() const {
 QString MeterInfo::xml() {
     QString text;
     trapErrors(QStringLiteral("MeterInfo:xml"), [&] {
-        m_builder.Clear();
-        m_builder.Append(modGUID::Tab1 + QStringLiteral("<MeterInfo>\r\n"));
-        const auto element = [this](const QString& value, const QString& tag) {
-            m_builder.Append(modGUID::xmlWriteElement(value, tag, modGUID::Tab2));
+        QString out;
+        out.append(modGUID::Tab1 + QStringLiteral("<MeterInfo>\r\n"));
+        const auto element = [&out](const QString& value, const QString& tag) {
+            out.append(modGUID::xmlWriteElement(value, tag, modGUID::Tab2));
         };
         element(m_idInZEQ, QStringLiteral("MeterIDinZEQ"));
         element(m_modelNumber, QStringLiteral("MeterModelNumber"));
@@ -190,11 +190,11 @@ QString MeterInfo::xml() {
             element(flagText(row.Enabled), QStringLiteral("Report") + row.XMLBaseName);
             element(row.Value, QStringLiteral("Status") + row.XMLBaseName);
         }
-        m_builder.Append(m_linearization->xml());
-        m_builder.Append(m_fluid->xml());
-        m_builder.Append(m_temperatureInput->xml());
-        m_builder.Append(modGUID::Tab1 + QStringLiteral("</MeterInfo>\r\n"));
-        text = m_builder.Value();
+        out.append(m_linearization->xml());
+        out.append(m_fluid->xml());
+        out.append(m_temperatureInput->xml());
+        out.append(modGUID::Tab1 + QStringLiteral("</MeterInfo>\r\n"));
+        text = std::move(out);
     });
     return text;
 }

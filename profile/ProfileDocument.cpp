@@ -11,7 +11,6 @@
 #include "common/ValueText.h"
 #include "common/VbError.h"
 #include "common/XmlDocument.h"
-#include "common/cStringHandler.h"
 #include "common/modGUID.h"
 #include "profile/AnalogOutputs.h"
 #include "profile/ErrorTrap.h"
@@ -86,8 +85,8 @@ void readChannels(const pugi::xml_node& root, const char* name, int16_t count, S
     }
 }
 
-void element(cStringHandler& out, const char* name, const QString& value) {
-    out.Append(modGUID::xmlWriteElement(value, QString::fromLatin1(name), modGUID::Tab1));
+void element(QString& out, const char* name, const QString& value) {
+    out.append(modGUID::xmlWriteElement(value, QString::fromLatin1(name), modGUID::Tab1));
 }
 
 }  // namespace
@@ -118,30 +117,30 @@ bool Profile::LoadProfileFromXMLFile(const QString& sFileName, bool /*Merge*/) {
 // ---- writing ----
 
 QString ProfileDocument::write(Profile& profile) {
-    cStringHandler out;
+    QString out;
     if (!trapErrors(QStringLiteral("Profile:xmlFormatProfile"), [&] { writeHeader(profile, out); })) {
         return {};
     }
     writeParts(profile, out);
-    out.Append(QStringLiteral("</Profile>"));
-    return out.Value();
+    out.append(QStringLiteral("</Profile>"));
+    return out;
 }
 
-void ProfileDocument::writeParts(Profile& profile, cStringHandler& out) {
-    for (const std::shared_ptr<MeterInfo>& meter : *profile.Meters()) out.Append(meter->xml());
+void ProfileDocument::writeParts(Profile& profile, QString& out) {
+    for (const std::shared_ptr<MeterInfo>& meter : *profile.Meters()) out.append(meter->xml());
     const std::shared_ptr<PCB_TemperatureInput>& temperature = profile.PCBTemperatureInput();
     if (!temperature) throw VbError::objectNotSet();
-    out.Append(temperature->xml());
-    out.Append(modGUID::Tab1 + QStringLiteral("<PCBOscillation>") + kCrLf);
-    out.Append(profile.PCBOscillation()->xml());
-    out.Append(modGUID::Tab1 + QStringLiteral("</PCBOscillation>") + kCrLf);
-    for (int16_t c = 1; c <= 2; ++c) out.Append(profile.FrequencyOutputs(c)->xml());
-    for (int16_t c = 1; c <= 4; ++c) out.Append(profile.AnalogOutputs(c)->xml());
-    for (int16_t c = 1; c <= 3; ++c) out.Append(profile.AnalogInputs(c)->xml());
+    out.append(temperature->xml());
+    out.append(modGUID::Tab1 + QStringLiteral("<PCBOscillation>") + kCrLf);
+    out.append(profile.PCBOscillation()->xml());
+    out.append(modGUID::Tab1 + QStringLiteral("</PCBOscillation>") + kCrLf);
+    for (int16_t c = 1; c <= 2; ++c) out.append(profile.FrequencyOutputs(c)->xml());
+    for (int16_t c = 1; c <= 4; ++c) out.append(profile.AnalogOutputs(c)->xml());
+    for (int16_t c = 1; c <= 3; ++c) out.append(profile.AnalogInputs(c)->xml());
 }
 
-void ProfileDocument::writeHeader(const Profile& p, cStringHandler& out) {
-    out.Append(QStringLiteral("<Profile date='") + dateText() + QStringLiteral("' guid='") +
+void ProfileDocument::writeHeader(const Profile& p, QString& out) {
+    out.append(QStringLiteral("<Profile date='") + dateText() + QStringLiteral("' guid='") +
                xmlEscapeAttribute(p.m_guid) + QStringLiteral("'>") + kCrLf);
     element(out, "firmware", p.m_revision);
     element(out, "ZeqModelNumber", p.m_zeqModelNumber);
@@ -164,10 +163,10 @@ void ProfileDocument::writeHeader(const Profile& p, cStringHandler& out) {
     element(out, "PersistanceHi", ValueText::fromInt(p.m_persistanceHi));
     element(out, "InactivityTimeout", ValueText::fromInt(p.m_inactivityTimeout));
     for (const udtReportItem& row : p.m_report.rows()) {
-        out.Append(modGUID::xmlWriteElement(row.Enabled ? QStringLiteral("1") : QStringLiteral("0"),
+        out.append(modGUID::xmlWriteElement(row.Enabled ? QStringLiteral("1") : QStringLiteral("0"),
                                             QStringLiteral("Report") + row.XMLBaseName,
                                             modGUID::Tab2));
-        out.Append(modGUID::xmlWriteElement(row.Value, QStringLiteral("Status") + row.XMLBaseName,
+        out.append(modGUID::xmlWriteElement(row.Value, QStringLiteral("Status") + row.XMLBaseName,
                                             modGUID::Tab2));
     }
     writeKestrix(QStringLiteral("KestrixDisplay"), p.m_kestrixDisplay, out);
@@ -175,15 +174,15 @@ void ProfileDocument::writeHeader(const Profile& p, cStringHandler& out) {
 }
 
 void ProfileDocument::writeKestrix(const QString& name, const KestrixRows& rows,
-                                   cStringHandler& out) {
+                                   QString& out) {
     if (rows.Count() == 0) return;
-    out.Append(modGUID::Tab1 + u'<' + name + QStringLiteral(" xml:space='preserve'>") + kCrLf);
+    out.append(modGUID::Tab1 + u'<' + name + QStringLiteral(" xml:space='preserve'>") + kCrLf);
     for (int16_t i = 0; i < rows.Count(); ++i) {
-        out.Append(modGUID::Tab2 + QStringLiteral("<Row index='") + QString::number(i + 1) +
+        out.append(modGUID::Tab2 + QStringLiteral("<Row index='") + QString::number(i + 1) +
                    QStringLiteral("'>") + xmlEscapeText(rows.Get(i)) + QStringLiteral("</Row>") +
                    kCrLf);
     }
-    out.Append(modGUID::Tab1 + QStringLiteral("</") + name + u'>' + kCrLf);
+    out.append(modGUID::Tab1 + QStringLiteral("</") + name + u'>' + kCrLf);
 }
 
 bool ProfileDocument::save(Profile& profile, const QString& sFileName) {

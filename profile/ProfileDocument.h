@@ -7,7 +7,6 @@ namespace zeq {
 
 class KestrixRows;
 class Profile;
-class cStringHandler;
 
 // The profile XML document (the .tvp file): the header, report rows and Kestrix rows written and
 // read here, the meters and channel tables by their own classes. A load reads into a fresh
@@ -28,10 +27,10 @@ public:
 
 private:
     // Document items 1 to 5: start tag, header elements, report rows, Kestrix rows.
-    static void writeHeader(const Profile& profile, cStringHandler& out);
-    static void writeKestrix(const QString& name, const KestrixRows& rows, cStringHandler& out);
+    static void writeHeader(const Profile& profile, QString& out);
+    static void writeKestrix(const QString& name, const KestrixRows& rows, QString& out);
     // Document items 6 to 11: meters, board tables, channels, each written by its own class.
-    static void writeParts(Profile& profile, cStringHandler& out);
+    static void writeParts(Profile& profile, QString& out);
 
     // What the document does not hold, kept from the profile being replaced.
     static void keepUnstored(const Profile& from, Profile& into);

@@ -58,20 +58,20 @@ QString cls_Fluid::xml() const {
         return Tab3 + u'<' + QLatin1String(tag) + u'>' + number(value) + QStringLiteral("</") +
                QLatin1String(tag) + u'>' + kCrLf;
     };
-    m_text.Clear();
-    m_text.Append(Tab2 + QStringLiteral("<Fluid name='") + xmlEscapeAttribute(m_name) +
+    QString text;
+    text.append(Tab2 + QStringLiteral("<Fluid name='") + xmlEscapeAttribute(m_name) +
                   QStringLiteral("'>") + kCrLf);
-    m_text.Append(element("UGC", m_univGasConstant));
-    m_text.Append(element("ThroatDiameter", m_throatDiameter));
-    m_text.Append(element("UpStreamDiameter", m_upStreamDiameter));
-    m_text.Append(element("PressureCoefficient", m_pressureCoefficient));
-    m_text.Append(element("ReferencePressure", m_referencePressure));
+    text.append(element("UGC", m_univGasConstant));
+    text.append(element("ThroatDiameter", m_throatDiameter));
+    text.append(element("UpStreamDiameter", m_upStreamDiameter));
+    text.append(element("PressureCoefficient", m_pressureCoefficient));
+    text.append(element("ReferencePressure", m_referencePressure));
     for (int kind = ViscosityGrid; kind <= CompConC; ++kind)
-        m_text.Append(m_grids[kind]->xml() + kCrLf);
-    m_text.Append(m_grids[CompConD]->xml() + Tab2);
-    m_text.Append(m_grids[PressureCorrection]->xml() + Tab2);
-    m_text.Append(QStringLiteral("</Fluid>") + kCrLf);
-    return m_text.Value();
+        text.append(m_grids[kind]->xml() + kCrLf);
+    text.append(m_grids[CompConD]->xml() + Tab2);
+    text.append(m_grids[PressureCorrection]->xml() + Tab2);
+    text.append(QStringLiteral("</Fluid>") + kCrLf);
+    return text;
 }
 
 void cls_Fluid::LoadXML(const pugi::xml_node& oF) {
