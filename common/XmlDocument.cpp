@@ -19,10 +19,10 @@ void appendText(const pugi::xml_node& node, QString& out) {
     }
 }
 
-bool isControl(char16_t c) { return c < 0x20 || c == 0xFFFE || c == 0xFFFF; }
+inline bool isControl(char16_t c) { return c < 0x20 || c == 0xFFFE || c == 0xFFFF; }
 
 // Whether a character is written as itself; element text keeps TAB and LF.
-bool isPlain(char16_t c, bool attribute) {
+inline bool isPlain(char16_t c, bool attribute) {
     if (c == u'&' || c == u'<') return false;
     if (c == u'\'' || c == u'\t' || c == u'\n') return !attribute;
     return !isControl(c);
