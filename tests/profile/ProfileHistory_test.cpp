@@ -478,11 +478,16 @@ TEST_F(ProfileHistoryTest, ProfilesOfOneSerialNumber) {
     // A column the second row leaves empty must not carry the first row's value.
     rowsOf(QStringLiteral("UPDATE profile SET RTC = NULL WHERE guid = '%1'").arg(guids[1]));
 
+    // Each document carries the time it was written; the list and the expectation may straddle
+    // a second, so the dates are compared apart from the rest.
+    const QRegularExpression date(QStringLiteral("date='\\d{8}T\\d\\d:\\d\\d:\\d\\d'"));
+    const auto undated = [&](QString text) { return text.replace(date, QStringLiteral("date=''")); };
     QString expected;
     for (const QString& guid : guids) expected += stored(guid, true).ProfileToXml();
     Profile target;
     const QString list = target.LoadProfilesFromDb_ZEQ15SN(path(), QStringLiteral("SN-7"));
-    EXPECT_EQ(list, "<Profiles>\r\n" + expected + "\r\n</Profiles>");
+    EXPECT_EQ(list.count(date), 2);
+    EXPECT_EQ(undated(list), undated("<Profiles>\r\n" + expected + "\r\n</Profiles>"));
     EXPECT_EQ(list.count(QStringLiteral("first clock")), 1);
     EXPECT_EQ(target.GUID(), guids[1]);
     EXPECT_EQ(target.RTC(), QString());

@@ -6,9 +6,11 @@
 // Exit status: 0 done; 1 failed (the control's error text on standard error); 2 bad usage;
 // 3 a write-all finished with parameters left unacknowledged (listed on standard error).
 // --serial and --token are stored in the settings (options\ports\30, options\accesstoken),
-// where the control reads them.
+// where the control reads them; without ZEQ_HOME those settings live in a temporary folder for
+// the run, so a user's own settings are never changed.
 #include <QCommandLineParser>
 #include <QCoreApplication>
+#include <QTemporaryDir>
 #include <QTimer>
 #include <cstdio>
 #include <memory>
@@ -122,6 +124,8 @@ int run(QCoreApplication& app, const QCommandLineParser& args) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    QTemporaryDir privateHome;
+    if (qEnvironmentVariableIsEmpty("ZEQ_HOME")) qputenv("ZEQ_HOME", privateHome.path().toLocal8Bit());
     QCoreApplication app(argc, argv);
     QCommandLineParser parser;
     parser.addHelpOption();
