@@ -173,8 +173,7 @@ void ProfileDocument::writeHeader(const Profile& p, QString& out) {
     writeKestrix(QStringLiteral("KestrixReport"), p.m_kestrixReport, out);
 }
 
-void ProfileDocument::writeKestrix(const QString& name, const KestrixRows& rows,
-                                   QString& out) {
+void ProfileDocument::writeKestrix(const QString& name, const KestrixRows& rows, QString& out) {
     if (rows.Count() == 0) return;
     out.append(modGUID::Tab1 + u'<' + name + QStringLiteral(" xml:space='preserve'>") + kCrLf);
     for (int16_t i = 0; i < rows.Count(); ++i) {

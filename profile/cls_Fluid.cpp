@@ -60,7 +60,7 @@ QString cls_Fluid::xml() const {
     };
     QString text;
     text.append(Tab2 + QStringLiteral("<Fluid name='") + xmlEscapeAttribute(m_name) +
-                  QStringLiteral("'>") + kCrLf);
+                QStringLiteral("'>") + kCrLf);
     text.append(element("UGC", m_univGasConstant));
     text.append(element("ThroatDiameter", m_throatDiameter));
     text.append(element("UpStreamDiameter", m_upStreamDiameter));

@@ -87,48 +87,51 @@ void cls_Linearization::setPressureDiff(std::shared_ptr<cls_PressureDiff> table)
 }
 
 QString cls_Linearization::xml() const {
-    if (!trapErrors(QStringLiteral("cls_Linearization : xml"), [&] { buildXml(); })) return {};
-    return m_text.Value();
+    QString text;
+    if (!trapErrors(QStringLiteral("cls_Linearization : xml"), [&] { text = buildXml(); }))
+        return {};
+    return text;
 }
 
-void cls_Linearization::buildXml() const {
+QString cls_Linearization::buildXml() const {
     using modGUID::Tab2, modGUID::Tab3, modGUID::Tab4, modGUID::xmlWriteElement;
-    m_text.Clear();
-    m_text.Append(Tab2 + QStringLiteral("<Linearization>") + kCrLf);
-    m_text.Append(Tab3 + QStringLiteral("<ReferenceTemperature>") + number(m_referenceTemperature) +
-                  QStringLiteral("</ReferenceTemperature>") + kCrLf);
-    m_text.Append(Tab3 + QStringLiteral("<DualRotor>") + ValueText::fromBool(m_dualRotor) +
-                  QStringLiteral("</DualRotor>") + kCrLf);
-    m_text.Append(Tab3 + QStringLiteral("<Method EU='") + decimal(m_methodEU) +
-                  QStringLiteral("'>") + decimal(m_method) + QStringLiteral("</Method>") + kCrLf);
-    m_text.Append(Tab3 + QStringLiteral("<Alpha EU='") + decimal(m_alphaEU) + QStringLiteral("'>") +
-                  number(m_alpha) + QStringLiteral("</Alpha>") + kCrLf);
+    QString text;
+    text.append(Tab2 + QStringLiteral("<Linearization>") + kCrLf);
+    text.append(Tab3 + QStringLiteral("<ReferenceTemperature>") + number(m_referenceTemperature) +
+                QStringLiteral("</ReferenceTemperature>") + kCrLf);
+    text.append(Tab3 + QStringLiteral("<DualRotor>") + ValueText::fromBool(m_dualRotor) +
+                QStringLiteral("</DualRotor>") + kCrLf);
+    text.append(Tab3 + QStringLiteral("<Method EU='") + decimal(m_methodEU) + QStringLiteral("'>") +
+                decimal(m_method) + QStringLiteral("</Method>") + kCrLf);
+    text.append(Tab3 + QStringLiteral("<Alpha EU='") + decimal(m_alphaEU) + QStringLiteral("'>") +
+                number(m_alpha) + QStringLiteral("</Alpha>") + kCrLf);
     const auto rotor = [&](const char* name, const RotorLimits& limits) {
-        m_text.Append(Tab3 + QStringLiteral("<Rotor name='") + QLatin1String(name) +
-                      QStringLiteral("'>") + kCrLf);
-        m_text.Append(limits.xml());
-        m_text.Append(xmlWriteElement(number(limits.MinHz()), QStringLiteral("Min"), Tab4));
-        m_text.Append(xmlWriteElement(number(limits.MaxHz()), QStringLiteral("Max"), Tab4));
-        m_text.Append(Tab3 + QStringLiteral("</Rotor>") + kCrLf);
+        text.append(Tab3 + QStringLiteral("<Rotor name='") + QLatin1String(name) +
+                    QStringLiteral("'>") + kCrLf);
+        text.append(limits.xml());
+        text.append(xmlWriteElement(number(limits.MinHz()), QStringLiteral("Min"), Tab4));
+        text.append(xmlWriteElement(number(limits.MaxHz()), QStringLiteral("Max"), Tab4));
+        text.append(Tab3 + QStringLiteral("</Rotor>") + kCrLf);
     };
     rotor("A", *m_rotorA);
     rotor("B", *m_rotorB);
-    m_text.Append(Tab3 + QStringLiteral("<Rotor name='Sum'>") + kCrLf);
-    m_text.Append(m_rotorSum->xml());
-    m_text.Append(Tab3 + QStringLiteral("</Rotor>") + kCrLf);
-    m_text.Append(Tab3 + QStringLiteral("<Rotor name='FreqRatio'>") + kCrLf);
-    m_text.Append(m_freqRatio->xml());
-    m_text.Append(xmlWriteElement(number(m_freqRatio->ErrorRange()), "ErrorRange", Tab4));
-    m_text.Append(xmlWriteElement(number(m_freqRatio->ErrorTimer()), "ErrorTimer", Tab4));
-    m_text.Append(xmlWriteElement(number(m_freqRatio->ErrorOutputFreq()), "ErrorOutputFreq", Tab4));
-    m_text.Append(
+    text.append(Tab3 + QStringLiteral("<Rotor name='Sum'>") + kCrLf);
+    text.append(m_rotorSum->xml());
+    text.append(Tab3 + QStringLiteral("</Rotor>") + kCrLf);
+    text.append(Tab3 + QStringLiteral("<Rotor name='FreqRatio'>") + kCrLf);
+    text.append(m_freqRatio->xml());
+    text.append(xmlWriteElement(number(m_freqRatio->ErrorRange()), "ErrorRange", Tab4));
+    text.append(xmlWriteElement(number(m_freqRatio->ErrorTimer()), "ErrorTimer", Tab4));
+    text.append(xmlWriteElement(number(m_freqRatio->ErrorOutputFreq()), "ErrorOutputFreq", Tab4));
+    text.append(
         xmlWriteElement(number(m_freqRatio->ErrorDisplayPercent()), "ErrorDisplayPercent", Tab4));
-    m_text.Append(Tab3 + QStringLiteral("</Rotor>") + kCrLf);
-    m_text.Append(m_pressure->xml() + kCrLf);
-    m_text.Append(m_pressureDiff->xml() + kCrLf);
-    m_text.Append(m_cFactor->xml() + kCrLf);
-    m_text.Append(m_genericGrid->xml() + kCrLf);
-    m_text.Append(Tab2 + QStringLiteral("</Linearization>") + kCrLf);
+    text.append(Tab3 + QStringLiteral("</Rotor>") + kCrLf);
+    text.append(m_pressure->xml() + kCrLf);
+    text.append(m_pressureDiff->xml() + kCrLf);
+    text.append(m_cFactor->xml() + kCrLf);
+    text.append(m_genericGrid->xml() + kCrLf);
+    text.append(Tab2 + QStringLiteral("</Linearization>") + kCrLf);
+    return text;
 }
 
 void cls_Linearization::LoadXML(const pugi::xml_node& oL) {

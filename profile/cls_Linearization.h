@@ -69,7 +69,7 @@ private:
     static std::shared_ptr<cls_Grid> newRotorSum();
     static std::shared_ptr<cls_Grid> newCFactor();
     static std::shared_ptr<cls_Grid> newGenericGrid();
-    void buildXml() const;
+    QString buildXml() const;
     void loadRotors(const pugi::xml_node& oL);
     void loadTables(const pugi::xml_node& oL);
 
