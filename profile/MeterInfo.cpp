@@ -105,7 +105,8 @@ QString flagText(bool on) {
 }  // namespace
 
 MeterInfo::MeterInfo()
-    : m_linearization(std::make_shared<cls_Linearization>()),
+    : ReportRows(ReportTable::MaskOverflow::Skip, QStringLiteral("meter")),
+      m_linearization(std::make_shared<cls_Linearization>()),
       m_fluid(std::make_shared<cls_Fluid>()),
       m_temperatureInput(std::make_shared<cls_TemperatureInput>()) {
     setOldReportStyle(true);

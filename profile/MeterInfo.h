@@ -9,7 +9,7 @@
 
 #include "common/cStringHandler.h"
 #include "profile/HistoryRow.h"
-#include "profile/ReportTable.h"
+#include "profile/ReportRows.h"
 #include "profile/udtReportItem.h"
 
 namespace zeq {
@@ -21,7 +21,7 @@ class cls_TemperatureInput;
 // One meter of a profile: identity, four comment lines of up to 80 characters, its report
 // table with the two report masks (25 rows in the old report style, 39 in the new), and its
 // linearization, fluid and temperature input.
-class MeterInfo {
+class MeterInfo : public ReportRows {
 public:
     MeterInfo();
 
@@ -87,30 +87,6 @@ public:
     // Grows the 25 old-style rows to 39 or shrinks 39 to 25, keeping rows 0 to 24 whole; the
     // size of the table decides, and the masks are not touched.
     void setOldReportStyle(bool value);
-    udtReportItem ReportItem(int16_t index) const { return m_report.item(index); }
-    void ReportItemSetValue(int16_t index, const QString& value) {
-        m_report.setValue(index, value);
-    }
-    void ReportItemSetEU(int16_t index, const QString& value) { m_report.setEU(index, value); }
-    void ReportItemSetCounts(int16_t index, const QString& value) {
-        m_report.setCounts(index, value);
-    }
-    // Sets Enabled and the row's bits; a mask beyond 32 bits is left as it is.
-    void ReportItemSetEnabled(int16_t index, bool value) { m_report.setEnabled(index, value); }
-    // Enabled alone, the masks untouched (the document and history readers).
-    void ReportItemSetEnabledOnly(int16_t index, bool value) {
-        m_report.setEnabledOnly(index, value);
-    }
-    // The highest row index (24 or 38); the let makes n + 1 empty rows.
-    int16_t ReportItemCount() const { return m_report.upperBound(); }
-    void setReportItemCount(int16_t n) { m_report.setUpperBound(n); }
-    double ReportMask1() const { return m_report.mask1(); }
-    void setReportMask1(double mask) { m_report.setMask1(mask); }
-    double ReportMask2() const { return m_report.mask2(); }
-    void setReportMask2(double mask) { m_report.setMask2(mask); }
-    void setReportMasks(const QString& sData) {
-        m_report.setMasksFromText(sData, QStringLiteral("meter"));
-    }
     // "XXXXXXXX:XXXXXXXX"; a mask beyond 32 bits raises Overflow.
     QString ReportMasks() const;
 
@@ -123,7 +99,6 @@ private:
     std::array<QString, 4> m_comments;
     int16_t m_commentIndex = 0;
     bool m_oldReportStyle = false;
-    ReportTable m_report{ReportTable::MaskOverflow::Skip};
     std::shared_ptr<cls_Linearization> m_linearization;
     std::shared_ptr<cls_Fluid> m_fluid;
     std::shared_ptr<cls_TemperatureInput> m_temperatureInput;

@@ -163,7 +163,8 @@ void createChannels(std::array<std::shared_ptr<T>, N>& channels) {
 }  // namespace
 
 Profile::Profile()
-    : m_meters(std::make_shared<zeq::Meters>()),
+    : ReportRows(ReportTable::MaskOverflow::Raise, QStringLiteral("profile")),
+      m_meters(std::make_shared<zeq::Meters>()),
       m_pcbTemperature(std::make_shared<PCB_TemperatureInput>()),
       m_pcbOscillation(std::make_shared<cls_Grid>(QStringLiteral("PCBOscillation"),
                                                   QStringLiteral("PCBOscillation"))) {

@@ -12,7 +12,7 @@
 #include "profile/KestrixRows.h"
 #include "profile/PowerUpMode_Type.h"
 #include "profile/ProfileParameterID.h"
-#include "profile/ReportTable.h"
+#include "profile/ReportRows.h"
 #include "profile/udtCalData.h"
 #include "profile/udtReportItem.h"
 
@@ -39,7 +39,7 @@ class PCB_TemperatureInput;
 // held (every value and part, the calibration records included) by the source's contents; a
 // loader fills a fresh Profile and moves it into the target, carrying over what the load must
 // keep (the calibration records: CalData/CalDataSet).
-class Profile {
+class Profile : public ReportRows {
 public:
     Profile();
     Profile(const Profile&) = delete;
@@ -153,30 +153,6 @@ public:
     bool OldReportStyle() const { return m_oldReportStyle; }
     // Converts the table (6 <-> 16 rows, by its size) and passes the style on to every meter.
     void setOldReportStyle(bool value);
-    udtReportItem ReportItem(int16_t index) const { return m_report.item(index); }
-    void ReportItemSetValue(int16_t index, const QString& value) {
-        m_report.setValue(index, value);
-    }
-    void ReportItemSetEU(int16_t index, const QString& value) { m_report.setEU(index, value); }
-    void ReportItemSetCounts(int16_t index, const QString& value) {
-        m_report.setCounts(index, value);
-    }
-    // Sets Enabled and the row's bits in the masks; a mask beyond 32 bits raises Overflow.
-    void ReportItemSetEnabled(int16_t index, bool value) { m_report.setEnabled(index, value); }
-    // Enabled alone, the masks untouched (the document and history readers).
-    void ReportItemSetEnabledOnly(int16_t index, bool value) {
-        m_report.setEnabledOnly(index, value);
-    }
-    // The highest row index (5 or 15); the let makes n + 1 blank rows.
-    int16_t ReportItemCount() const { return m_report.upperBound(); }
-    void setReportItemCount(int16_t n) { m_report.setUpperBound(n); }
-    double ReportMask1() const { return m_report.mask1(); }
-    void setReportMask1(double mask) { m_report.setMask1(mask); }
-    double ReportMask2() const { return m_report.mask2(); }
-    void setReportMask2(double mask) { m_report.setMask2(mask); }
-    void setReportMasks(const QString& sData) {
-        m_report.setMasksFromText(sData, QStringLiteral("profile"));
-    }
     // The mask text of the profile's masks OR those of the meter at that position (from 1); a
     // position without a meter adds nothing.
     QString ReportMasks(int16_t idxMeter) const;
@@ -282,7 +258,6 @@ private:
     int32_t m_persistanceLow = 0;
     int32_t m_persistanceHi = 0;
     int32_t m_inactivityTimeout = 0;
-    ReportTable m_report{ReportTable::MaskOverflow::Raise};
     std::array<udtCalData, 51> m_calData;
     cStringHandler m_builder;
 };
