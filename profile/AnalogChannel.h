@@ -9,17 +9,15 @@
 
 #include "profile/ChannelEnums.h"
 #include "profile/HistoryRow.h"
-#include "profile/PointTable.h"
+#include "profile/TablePoints.h"
 
 namespace zeq {
 
 // What the analog outputs and inputs share: signal, unit, a point table and a calibration table
 // (members ending in _Cal), each form of them named after the channel's kind. The outputs add
 // the accumulation flag; where a text holds it, it follows the point count.
-class AnalogChannel {
+class AnalogChannel : public TablePoints {
 public:
-    int16_t Index() const { return m_points.Index(); }
-    void setIndex(int16_t index) { m_points.setIndex(index); }
     Output_EU EngineeringUnit() const { return m_engineeringUnit; }
     void setEngineeringUnit(Output_EU unit) { m_engineeringUnit = unit; }
     Signal_Type Signal() const { return m_signal; }
@@ -29,16 +27,12 @@ public:
     int16_t Index_Cal() const { return m_cal.Index(); }
     void setIndex_Cal(int16_t index) { m_cal.setIndex(index); }
 
-    void Add(double X, double Y) { m_points.Add(X, Y); }
     void Add_Cal(double X, double Y) { m_cal.Add(X, Y); }
     // Every slot of the storage, 0 to the capacity, also those beyond the count.
     QList<XYPoint> Rows() const { return m_points.Rows(); }
     QList<XYPoint> Rows_Cal() const { return m_cal.Rows(); }
-    XYPoint Item(int16_t vntIndexKey) const { return m_points.Item(vntIndexKey); }
     XYPoint Item_Cal(int16_t vntIndexKey) const { return m_cal.Item(vntIndexKey); }
-    int32_t Count() const { return m_points.Count(); }
     int32_t Count_Cal() const { return m_cal.Count(); }
-    void Clear() { m_points.Clear(); }
     void Clear_Cal() { m_cal.Clear(); }
 
     // The fingerprint: signal, unit, count, [flag,] points, calibration count and points.
@@ -75,7 +69,8 @@ protected:
         bool accumulation;     // the kind has the accumulation flag
     };
 
-    explicit AnalogChannel(Kind kind) : m_kind(std::move(kind)) {}
+    explicit AnalogChannel(Kind kind)
+        : TablePoints(PointTable::ChannelCapacity), m_kind(std::move(kind)) {}
 
     bool m_setAccumulation = false;
 
@@ -89,7 +84,6 @@ private:
     Output_EU m_engineeringUnit{0};
     Signal_Type m_signal{0};
     int16_t m_channel = 1;
-    PointTable m_points{PointTable::ChannelCapacity};
     PointTable m_cal{PointTable::ChannelCapacity};
 };
 

@@ -6,23 +6,18 @@
 #include <pugixml.hpp>
 
 #include "profile/HistoryRow.h"
-#include "profile/PointTable.h"
+#include "profile/TablePoints.h"
 
 namespace zeq {
 
 // A meter's frequency-ratio table with its four error settings.
-class FreqRatio {
+class FreqRatio : public TablePoints {
 public:
     double ErrorRange() const { return m_errorRange; }
     void setErrorRange(double value) { m_errorRange = value; }
     double ErrorTimer() const { return m_errorTimer; }
     void setErrorTimer(double value) { m_errorTimer = value; }
 
-    void Add(double X, double Y) { m_points.Add(X, Y); }
-    int32_t Count() const { return m_points.Count(); }
-    XYPoint Item(int16_t vntIndexKey) const { return m_points.Item(vntIndexKey); }
-    int16_t Index() const { return m_points.Index(); }
-    void setIndex(int16_t index) { m_points.setIndex(index); }
     // The Points fragment "freqRatio" at three TABs; empty without points.
     QString xml() const;
     // `oNode` is the Points element. Raises to the caller.
@@ -42,7 +37,6 @@ public:
     QString PointToStringDelimited(const QString& sColDelim) {
         return m_points.PointToStringDelimited(sColDelim);
     }
-    void Clear() { m_points.Clear(); }
 
     double ErrorOutputFreq() const { return m_errorOutputFreq; }
     void setErrorOutputFreq(double value) { m_errorOutputFreq = value; }
@@ -50,7 +44,6 @@ public:
     void setErrorDisplayPercent(double value) { m_errorDisplayPercent = value; }
 
 private:
-    PointTable m_points;
     double m_errorRange = 0;
     double m_errorTimer = 0;
     double m_errorOutputFreq = 0;

@@ -8,19 +8,17 @@
 
 #include "profile/ChannelEnums.h"
 #include "profile/HistoryRow.h"
-#include "profile/PointTable.h"
+#include "profile/TablePoints.h"
 
 namespace zeq {
 
 // One frequency output channel of the device (1 or 2): its unit, its accumulation flag and a
 // point table. The channel number names its XML attribute, its profile-row columns
 // (FreqOut<c>EU, FreqOut<c>SetAccumulation) and its child table (FreqOut<c>).
-class FrequencyOutputs {
+class FrequencyOutputs : public TablePoints {
 public:
-    FrequencyOutputs() = default;
+    FrequencyOutputs() : TablePoints(PointTable::ChannelCapacity) {}
 
-    int16_t Index() const { return m_points.Index(); }
-    void setIndex(int16_t index) { m_points.setIndex(index); }
     Output_EU EngineeringUnit() const { return m_engineeringUnit; }
     void setEngineeringUnit(Output_EU unit) { m_engineeringUnit = unit; }
     int16_t Channel() const { return m_channel; }
@@ -28,10 +26,6 @@ public:
     bool SetAccumulation() const { return m_setAccumulation; }
     void setSetAccumulation(bool on) { m_setAccumulation = on; }
 
-    void Add(double X, double Y) { m_points.Add(X, Y); }
-    XYPoint Item(int16_t vntIndexKey) const { return m_points.Item(vntIndexKey); }
-    int32_t Count() const { return m_points.Count(); }
-    void Clear() { m_points.Clear(); }
 
     // The fingerprint: unit, count, flag, then X and Y of every point, no separators.
     QString toString() const;
@@ -62,7 +56,6 @@ private:
     Output_EU m_engineeringUnit{0};
     int16_t m_channel = 1;
     bool m_setAccumulation = false;
-    PointTable m_points{PointTable::ChannelCapacity};
 };
 
 }  // namespace zeq

@@ -8,25 +8,19 @@
 
 #include "profile/HistoryRow.h"
 #include "profile/MeterEnums.h"
-#include "profile/PointTable.h"
+#include "profile/TablePoints.h"
 
 namespace zeq {
 
 // The device's board temperature input: a temperature unit and a point table. Its profile-row
 // column is PCBTempInputEU, its child table PCBTemperature.
-class PCB_TemperatureInput {
+class PCB_TemperatureInput : public TablePoints {
 public:
     PCB_TemperatureInput() = default;
 
     Temperature_EU EngineeringUnit() const { return m_engineeringUnit; }
     void setEngineeringUnit(Temperature_EU unit) { m_engineeringUnit = unit; }
 
-    void Add(double X, double Y) { m_points.Add(X, Y); }
-    XYPoint Item(int16_t vntIndexKey) const { return m_points.Item(vntIndexKey); }
-    int32_t Count() const { return m_points.Count(); }
-    int16_t Index() const { return m_points.Index(); }
-    void setIndex(int16_t index) { m_points.setIndex(index); }
-    void Clear() { m_points.Clear(); }
 
     // Unit, count, then X and Y of every point, no separators.
     QString toString() const;
@@ -54,7 +48,6 @@ public:
 private:
     QString unitAndCount(const QString& delimiter) const;
 
-    PointTable m_points;
     Temperature_EU m_engineeringUnit{0};
 };
 

@@ -8,7 +8,7 @@
 
 #include "profile/HistoryRow.h"
 #include "profile/MeterEnums.h"
-#include "profile/PointTable.h"
+#include "profile/TablePoints.h"
 
 namespace zeq {
 
@@ -22,16 +22,11 @@ struct PressureTableNames {
 
 // A meter's pressure-type table: a point table with a unit. The unit is declared as a
 // temperature unit but holds the position in the editor's unit list; it is stored unchecked.
-class PressureTable {
+class PressureTable : public TablePoints {
 public:
     Temperature_EU EngineeringUnit() const { return m_engineeringUnit; }
     void setEngineeringUnit(Temperature_EU unit) { m_engineeringUnit = unit; }
 
-    void Add(double X, double Y) { m_points.Add(X, Y); }
-    XYPoint Item(int16_t vntIndexKey) const { return m_points.Item(vntIndexKey); }
-    int32_t Count() const { return m_points.Count(); }
-    int16_t Index() const { return m_points.Index(); }
-    void setIndex(int16_t index) { m_points.setIndex(index); }
 
     QString toString() const;
     // Unit and count, then the point list.
@@ -48,7 +43,6 @@ public:
     void LoadRecordset(const HistoryRow& Rs, QSqlDatabase& conn);
     // True when the unit and every point were written.
     bool saveToDb(HistoryRow& Rs, QSqlDatabase& conn);
-    void Clear() { m_points.Clear(); }
 
 protected:
     explicit PressureTable(PressureTableNames names) : m_names(std::move(names)) {}
@@ -57,7 +51,6 @@ private:
     QString where(const char* member) const;
 
     PressureTableNames m_names;
-    PointTable m_points;
     Temperature_EU m_engineeringUnit{};
 };
 

@@ -6,14 +6,14 @@
 #include <pugixml.hpp>
 
 #include "profile/HistoryRow.h"
-#include "profile/PointTable.h"
+#include "profile/TablePoints.h"
 
 namespace zeq {
 
 // A point table named by its owner: the child table of its points and the name of its Points
 // fragment (also the name in its messages). Values leave it for XML and the device through
 // modCommon::Exp2Normal; the fingerprint and the database keep them as stored.
-class cls_Grid {
+class cls_Grid : public TablePoints {
 public:
     cls_Grid() = default;
     // A grid already given both names, as its owners create it.
@@ -26,10 +26,6 @@ public:
 
     // X as its value text, Y unchanged.
     void Add(double X, const QString& Y = QString());
-    XYPoint Item(int16_t vntIndexKey) const { return m_points.Item(vntIndexKey); }
-    int16_t Index() const { return m_points.Index(); }
-    void setIndex(int16_t index) { m_points.setIndex(index); }
-    int32_t Count() const { return m_points.Count(); }
 
     // The Points fragment at three TABs; empty without a name or without points.
     QString xml() const;
@@ -49,14 +45,12 @@ public:
     QString PointToStringDelimited(const QString& sColDelim) {
         return m_points.PointToStringDelimited(sColDelim, true);
     }
-    void Clear() { m_points.Clear(); }
 
 private:
     QString where(const char* member) const;
 
     QString m_databaseTableName;
     QString m_xmlBaseName;
-    PointTable m_points;
 };
 
 }  // namespace zeq

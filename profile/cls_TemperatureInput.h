@@ -8,24 +8,19 @@
 
 #include "profile/HistoryRow.h"
 #include "profile/MeterEnums.h"
-#include "profile/PointTable.h"
+#include "profile/TablePoints.h"
 
 namespace zeq {
 
 // A meter's temperature input: the sensor kind, the unit and the table from reading to
 // temperature.
-class cls_TemperatureInput {
+class cls_TemperatureInput : public TablePoints {
 public:
     Temperature_EU EngineeringUnit() const { return m_engineeringUnit; }
     void setEngineeringUnit(Temperature_EU unit) { m_engineeringUnit = unit; }
     Temperature_Type InputType() const { return m_inputType; }
     void setInputType(Temperature_Type type) { m_inputType = type; }
 
-    void Add(double X, double Y) { m_points.Add(X, Y); }
-    XYPoint Item(int16_t vntIndexKey) const { return m_points.Item(vntIndexKey); }
-    int32_t Count() const { return m_points.Count(); }
-    int16_t Index() const { return m_points.Index(); }
-    void setIndex(int16_t index) { m_points.setIndex(index); }
 
     QString toString() const;
     // Type, unit and count, then the point list.
@@ -46,10 +41,8 @@ public:
     void LoadRecordset(const HistoryRow& Rs, QSqlDatabase& conn);
     // True when the columns and every point were written.
     bool saveToDb(HistoryRow& Rs, QSqlDatabase& conn);
-    void Clear() { m_points.Clear(); }
 
 private:
-    PointTable m_points;
     Temperature_Type m_inputType{};
     Temperature_EU m_engineeringUnit{};
 };
