@@ -7,7 +7,8 @@ packages=(
   libqt6opengl6-dev libgl-dev libxkbcommon-dev libqt6svg6
   libpugixml-dev libgsl-dev libmuparser-dev libsqlite3-dev
   googletest libgtest-dev libgmock-dev libbenchmark-dev
-  socat xvfb clang libclang-rt-dev
+  socat xvfb xauth clang libclang-rt-dev ccache
+  qtkeychain-qt6-dev libxlsxwriter-dev poppler-utils
 )
 missing=()
 for p in "${packages[@]}"; do
