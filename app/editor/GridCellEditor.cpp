@@ -1,0 +1,317 @@
+#include "app/editor/GridCellEditor.h"
+
+#include <QCoreApplication>
+#include <QCursor>
+#include <QFocusEvent>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QMenu>
+#include <QScopedValueRollback>
+#include <optional>
+
+#include "app/editor/modGridRoutines.h"
+#include "common/Cp1252.h"
+#include "widgets/FlexGrid.h"
+#include "widgets/Twips.h"
+#include "widgets/VbInput.h"
+
+namespace zeq {
+
+namespace {
+
+bool s_scrolling = false;
+bool s_keyHandling = false;
+
+constexpr int16_t kKeyLeft = 37;
+constexpr int16_t kKeyUp = 38;
+constexpr int16_t kKeyRight = 39;
+constexpr int16_t kKeyDown = 40;
+constexpr int16_t kKeyDelete = 46;
+constexpr int16_t kShiftAlone = 1;
+constexpr int16_t kRightButton = 2;
+constexpr int16_t kBackspace = 8;
+constexpr int16_t kEnter = 13;
+
+// The characters a number is typed with: they go into box and cell at once.
+bool isNumberChar(int16_t code) {
+    return (code >= '0' && code <= '9') || code == '+' || code == '-' || code == '.' ||
+           code == 'E' || code == 'e';
+}
+
+// Control characters and printable ASCII that no number holds; TAB, 11 and codes from 127 on
+// are left to the box.
+bool isDropped(int16_t code) {
+    return (code >= 0 && code <= 7) || code == 10 || code == 12 || (code >= 14 && code <= 126);
+}
+
+// The character code a key press types, as the desktop delivers it: Enter 13, Backspace 8,
+// Ctrl with a letter 1 to 26, a code-page character its byte, any other character its code
+// point (above 127); nothing for a key that types no character.
+std::optional<int16_t> keyAscii(const QKeyEvent& event) {
+    switch (event.key()) {
+        case Qt::Key_Return:
+        case Qt::Key_Enter:
+            return kEnter;
+        case Qt::Key_Backspace:
+            return kBackspace;
+        case Qt::Key_Tab:
+            return int16_t(9);
+        case Qt::Key_Escape:
+            return int16_t(27);
+        default:
+            break;
+    }
+    const Qt::KeyboardModifiers mods = event.modifiers();
+    if ((mods & Qt::ControlModifier) && !(mods & Qt::AltModifier) && event.key() >= Qt::Key_A &&
+        event.key() <= Qt::Key_Z)
+        return int16_t(event.key() - Qt::Key_A + 1);
+    const QString text = event.text();
+    if (text.isEmpty()) return std::nullopt;
+    const char32_t codePoint = text.toUcs4().value(0);
+    if (text.size() == 1 && codePoint < 128) return int16_t(codePoint);
+    const int byte = Cp1252::byteOf(codePoint);
+    return byte > 127 ? int16_t(byte) : int16_t(std::min<char32_t>(codePoint, 0x7fff));
+}
+
+}  // namespace
+
+GridCellEditor::KeyHandling::KeyHandling() : m_was(s_keyHandling) {
+    s_keyHandling = true;
+}
+GridCellEditor::KeyHandling::~KeyHandling() {
+    s_keyHandling = m_was;
+}
+
+bool GridCellEditor::bGridScrolling() {
+    return s_scrolling;
+}
+
+GridCellEditor::GridCellEditor(FlexGrid& grid, QLineEdit& box, Handlers handlers)
+    : QObject(&grid), m_grid(&grid), m_box(&box), m_handlers(handlers) {
+    if (handlers & GridClickHandler)
+        connect(&grid, &FlexGrid::Click, this, [this] { GridClick(); });
+    if (handlers & GridKeyDownHandler)
+        connect(&grid, &FlexGrid::KeyDown, this,
+                [this](int16_t keyCode, int16_t shift) { GridKeyDown(keyCode, shift); });
+    if (handlers & GridMouseDownHandler)
+        connect(&grid, &FlexGrid::MouseDown, this,
+                [this](int16_t button, int16_t, float, float) { GridMouseDown(button); });
+    if (handlers & GridScrollHandler)
+        connect(&grid, &FlexGrid::Scroll, this, [this] { GridScroll(); });
+    if (handlers & (BoxKeyHandlers | BoxLostFocusHandler)) box.installEventFilter(this);
+}
+
+GridCellEditor* GridCellEditor::of(const FlexGrid& grid) {
+    return grid.findChild<GridCellEditor*>(QString(), Qt::FindDirectChildrenOnly);
+}
+
+void GridCellEditor::CommitPending() {
+    if (m_box->isVisible()) commit();
+}
+
+void GridCellEditor::GridClick() {
+    FlexGrid& grid = *m_grid;
+    if (grid.MouseRow() == 0 || grid.MouseCol() == 0 || s_scrolling) {
+        if (m_box->isVisible()) m_box->hide();
+        return;
+    }
+    grid.setTextMatrix(grid.Row(), 0, QString::number(grid.Row()));
+    OpenBox();
+}
+
+void GridCellEditor::OpenBox() {
+    FlexGrid& grid = *m_grid;
+    QLineEdit& box = *m_box;
+    const QPoint cell(Twips::toPixelsX(grid, grid.CellLeft()),
+                      Twips::toPixelsY(grid, grid.CellTop()));
+    const QSize size(Twips::toPixelsX(grid, grid.CellWidth()),
+                     Twips::toPixelsY(grid, grid.CellHeight()));
+    const QPoint at =
+        box.parentWidget() ? grid.mapTo(box.parentWidget(), cell) : grid.mapToGlobal(cell);
+    box.setGeometry(QRect(at, size));
+    box.setText(grid.Text());
+    box.selectAll();
+    box.raise();
+    box.show();
+    box.setFocus(Qt::OtherFocusReason);
+}
+
+void GridCellEditor::GridKeyDown(int16_t keyCode, int16_t) {
+    if (keyCode == kKeyDelete) deleteSelection();
+}
+
+void GridCellEditor::deleteSelection() {
+    FlexGrid& grid = *m_grid;
+    const int32_t top = std::min(grid.Row(), grid.RowSel());
+    const int32_t bottom = std::max(grid.Row(), grid.RowSel());
+    const bool wholeRows = std::min(grid.Col(), grid.ColSel()) == 1 &&
+                           std::max(grid.Col(), grid.ColSel()) == grid.Cols() - 1;
+    if (!wholeRows || top < 1) {
+        grid.setClip(QString());
+        return;
+    }
+    for (int32_t i = bottom; i >= top; --i) {
+        if (i == 1 && grid.Rows() == 2) {
+            grid.setRow(1);
+            grid.setCol(1);
+            grid.setColSel(grid.Cols() - 1);
+            grid.setClip(QStringLiteral("\t"));
+        } else {
+            grid.RemoveItem(i);
+        }
+    }
+    for (int32_t r = 1; r < grid.Rows(); ++r) grid.setTextMatrix(r, 0, QString::number(r));
+}
+
+void GridCellEditor::GridMouseDown(int16_t button) {
+    if (button != kRightButton) return;
+    m_grid->SetFocus();
+    if (m_menu) m_menu->exec(QCursor::pos());
+    QCoreApplication::processEvents();
+    if (m_grid) m_grid->Refresh();
+}
+
+void GridCellEditor::GridScroll() {
+    if (s_keyHandling) return;
+    QScopedValueRollback scrolling(s_scrolling, true);
+    QCoreApplication::processEvents();
+    if (m_box && m_box->isVisible()) m_box->hide();
+    QCoreApplication::processEvents();
+    if (m_grid) m_grid->SetFocus();
+}
+
+bool GridCellEditor::GridEditKeyDown(int16_t keyCode, int16_t shift) {
+    KeyHandling busy;
+    FlexGrid& grid = *m_grid;
+    switch (keyCode) {
+        case kKeyLeft:
+            if (shift != kShiftAlone) return false;
+            commit();
+            if (grid.Col() > 1) {
+                grid.setCol(grid.Col() - 1);
+            } else if (grid.Row() > 1) {
+                grid.setRow(grid.Row() - 1);
+                grid.setCol(grid.Cols() - 1);
+            }
+            break;
+        case kKeyUp:
+            commit();
+            if (grid.Row() > 1) grid.setRow(grid.Row() - 1);
+            break;
+        case kKeyRight:
+            if (shift != kShiftAlone) return false;
+            commit();
+            if (grid.Col() < grid.Cols() - 1) {
+                grid.setCol(grid.Col() + 1);
+            } else {
+                if (!toNextRow()) return true;
+                grid.setCol(1);
+            }
+            break;
+        case kKeyDown:
+            commit();
+            if (!toNextRow()) return true;
+            break;
+        default:
+            return false;
+    }
+    GridClick();
+    return true;
+}
+
+void GridCellEditor::GridEditKeyPress(int16_t& keyAscii) {
+    KeyHandling busy;
+    FlexGrid& grid = *m_grid;
+    if (isNumberChar(keyAscii)) {
+        m_box->insert(QString(QChar(keyAscii)));
+        commit();
+        keyAscii = 0;
+    } else if (keyAscii == kBackspace) {
+        const QString text = grid.Text();
+        if (!text.isEmpty()) grid.setText(text.chopped(1));
+    } else if (keyAscii == kEnter) {
+        commit();
+        if (grid.Col() == grid.Cols() - 1) {
+            if (!toNextRow()) return;
+            grid.setCol(1);
+        } else {
+            grid.setCol(grid.Col() + 1);
+        }
+        GridClick();
+    } else if (isDropped(keyAscii)) {
+        keyAscii = 0;
+    }
+}
+
+void GridCellEditor::GridEditLostFocus() {
+    if (!m_box->isVisible()) return;
+    QCoreApplication::processEvents();
+    if (!m_box || !m_grid) return;
+    const QWidget* active = m_box->window()->focusWidget();
+    const auto* activeGrid = qobject_cast<const FlexGrid*>(active);
+    if (activeGrid &&
+        modGridRoutines::ControlName(*activeGrid) == modGridRoutines::ControlName(*m_grid))
+        return;
+    commit();
+    QCoreApplication::processEvents();
+    if (m_box) m_box->hide();
+}
+
+bool GridCellEditor::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == m_box) {
+        if (event->type() == QEvent::KeyPress && (m_handlers & BoxKeyHandlers))
+            return boxKey(*static_cast<QKeyEvent*>(event));
+        if (event->type() == QEvent::FocusOut && (m_handlers & BoxLostFocusHandler)) {
+            const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
+            // A menu or another window taking the focus for a while is no leaving of the box.
+            if (reason != Qt::PopupFocusReason && reason != Qt::ActiveWindowFocusReason)
+                boxLostFocus();
+        }
+    }
+    return QObject::eventFilter(watched, event);
+}
+
+bool GridCellEditor::boxKey(QKeyEvent& event) {
+    if (GridEditKeyDown(VbInput::keyCode(event.key()), VbInput::shiftState(event.modifiers())))
+        return true;
+    std::optional<int16_t> code = keyAscii(event);
+    if (!code) return false;
+    GridEditKeyPress(*code);
+    return *code == 0;
+}
+
+void GridCellEditor::boxLostFocus() {
+    if (m_hideOnly && m_hideOnly()) {
+        m_box->hide();
+        return;
+    }
+    GridEditLostFocus();
+}
+
+void GridCellEditor::commit() {
+    m_grid->setText(m_box->text());
+}
+
+bool GridCellEditor::currentRowEmpty() const {
+    for (int32_t c = 1; c < m_grid->Cols(); ++c)
+        if (!m_grid->TextMatrix(m_grid->Row(), c).isEmpty()) return false;
+    return true;
+}
+
+void GridCellEditor::appendNumberedRow() {
+    FlexGrid& grid = *m_grid;
+    grid.setRows(grid.Rows() + 1);
+    grid.setTextMatrix(grid.Rows() - 1, 0, QString::number(grid.Rows() - 1));
+}
+
+bool GridCellEditor::toNextRow() {
+    FlexGrid& grid = *m_grid;
+    if (grid.Row() == grid.Rows() - 1) {
+        if (currentRowEmpty()) return false;
+        appendNumberedRow();
+    }
+    grid.setRow(grid.Row() + 1);
+    return true;
+}
+
+}  // namespace zeq

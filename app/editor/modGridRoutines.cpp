@@ -1,0 +1,219 @@
+#include "app/editor/modGridRoutines.h"
+
+#include <QAbstractSlider>
+#include <QRegularExpression>
+#include <QWidget>
+#include <charconv>
+#include <cmath>
+
+#include "app/editor/GridCellEditor.h"
+#include "common/ValueText.h"
+#include "common/VbError.h"
+#include "profile/AnalogChannel.h"
+#include "profile/TablePoints.h"
+#include "profile/cls_Grid.h"
+#include "widgets/FlexGrid.h"
+
+namespace zeq::modGridRoutines {
+
+namespace {
+
+const QString kTab = QStringLiteral("\t");
+constexpr int kBarAtRest = 1;
+constexpr int kBarDown = 0;
+constexpr int32_t kValueCol = 2;
+
+QString number(int32_t i) {
+    return QString::number(i);
+}
+
+// Point i's X, or "" past the table's end.
+QString CollectionItemX(int16_t i, const TablePoints& table) {
+    return i > table.Count() ? QString() : table.Item(i).X;
+}
+
+// The cell's text when numeric, else "0".
+QString GridCellNumeric(int32_t row, int32_t col, const FlexGrid& grid) {
+    const QString text = grid.TextMatrix(row, col);
+    return IsNumeric(text) ? text : QStringLiteral("0");
+}
+
+bool cellsEmpty(const FlexGrid& grid, int32_t row, int32_t firstCol, int32_t lastCol) {
+    for (int32_t c = firstCol; c <= lastCol; ++c)
+        if (!grid.TextMatrix(row, c).isEmpty()) return false;
+    return true;
+}
+
+// A blank last data row is dropped; false when it is the only data row (nothing to read).
+bool dropBlankLastRow(FlexGrid& grid, int32_t lastCol) {
+    const int32_t last = grid.Rows() - 1;
+    if (!cellsEmpty(grid, last, 1, lastCol)) return true;
+    if (grid.Rows() == 2) return false;
+    grid.RemoveItem(last);
+    return true;
+}
+
+template <typename Point>
+void showPoints(FlexGrid& grid, int32_t count, const Point& point) {
+    grid.setRows(1);
+    if (count == 0) {
+        grid.AddItem(QStringLiteral("1\t\t"));
+        return;
+    }
+    for (int32_t i = 1; i <= count; ++i) {
+        const XYPoint p = point(int16_t(i));
+        grid.AddItem(number(i) + kTab + p.X + kTab + p.Y);
+    }
+}
+
+// The step as the single-precision number it is held in, read back at its seven digits.
+double singleStep(double step) {
+    char buf[32];
+    const auto end = std::to_chars(buf, buf + sizeof buf, static_cast<float>(step),
+                                   std::chars_format::general, 7)
+                         .ptr;
+    return ValueText::toDouble(QString::fromLatin1(buf, end - buf));
+}
+
+double chosenStep(double step, double shiftStep, double ctrlStep, Qt::KeyboardModifiers held) {
+    if (held & Qt::ControlModifier) return ctrlStep;
+    if (held & Qt::ShiftModifier) return shiftStep;
+    return step;
+}
+
+}  // namespace
+
+bool IsNumeric(const QString& text) {
+    try {
+        return ValueText::tryDouble(text).has_value();
+    } catch (const VbError&) {
+        return false;  // beyond a double
+    }
+}
+
+QString ControlName(const QWidget& control) {
+    static const QRegularExpression memberSuffix(QStringLiteral("_\\d+$"));
+    return control.objectName().remove(memberSuffix);
+}
+
+void CollectionToGridX(FlexGrid& grid, const TablePoints& table) {
+    grid.setRows(1);
+    if (table.Count() == 0) {
+        grid.AddItem(QStringLiteral("1\t"));
+        return;
+    }
+    for (int32_t i = 1; i <= table.Count(); ++i)
+        grid.AddItem(number(i) + kTab + table.Item(int16_t(i)).X);
+}
+
+void CollectionToGridXY(FlexGrid& grid, const TablePoints& table) {
+    showPoints(grid, table.Count(), [&](int16_t i) { return table.Item(i); });
+}
+
+void CollectionToGridXY(FlexGrid& grid, const AnalogChannel& table) {
+    if (ControlName(grid) != u"grdAnalogCal") {
+        CollectionToGridXY(grid, static_cast<const TablePoints&>(table));
+        return;
+    }
+    showPoints(grid, table.Count_Cal(), [&](int16_t i) { return table.Item_Cal(i); });
+}
+
+void CollectionToGridVor(FlexGrid& grid, const TablePoints& table) {
+    const int32_t count = table.Count();
+    const int32_t cols = grid.Cols();
+    grid.setRows(0);
+    grid.setRows(cols > 0 ? (count + cols - 1) / cols : 0);
+    if (count > 0) grid.setTextArray(0, QString());
+    for (int32_t i = 1; i < count; ++i) grid.setTextArray(i, table.Item(int16_t(i + 1)).X);
+}
+
+void CollectionToGridCompCon(FlexGrid& grid, const TablePoints& A, const TablePoints& B,
+                             const TablePoints& C, const TablePoints& D) {
+    grid.setRows(1);
+    for (int32_t n = 1; n <= A.Count(); ++n) {
+        const auto i = int16_t(n);
+        grid.AddItem(number(i) + kTab + CollectionItemX(i, A) + kTab + CollectionItemX(i, B) +
+                     kTab + CollectionItemX(i, C) + kTab + CollectionItemX(i, D));
+    }
+    if (grid.Rows() == 1) {
+        grid.setRows(2);
+        grid.setTextMatrix(1, 0, QStringLiteral("1"));
+    }
+}
+
+void GridToCollectionX(FlexGrid& grid, cls_Grid& table) {
+    table.Clear();
+    if (!dropBlankLastRow(grid, 1)) return;
+    for (int32_t i = 1; i < grid.Rows(); ++i) {
+        const QString x = grid.TextMatrix(i, 1);
+        if (IsNumeric(x)) table.Add(ValueText::toDouble(x));
+    }
+}
+
+void GridToCollectionXY(FlexGrid& grid, TablePoints& table) {
+    table.Clear();
+    const int32_t rows = grid.Rows();
+    if (!dropBlankLastRow(grid, 2)) return;
+    if (grid.Rows() < rows)
+        if (GridCellEditor* editor = GridCellEditor::of(grid)) editor->box().hide();
+    for (int32_t i = 1; i < grid.Rows(); ++i) {
+        const QString x = grid.TextMatrix(i, 1);
+        const QString y = grid.TextMatrix(i, 2);
+        if (IsNumeric(x) && IsNumeric(y)) table.Add(ValueText::toDouble(x), ValueText::toDouble(y));
+    }
+}
+
+void GridToCollectionVor(FlexGrid& grid, TablePoints& table) {
+    table.Clear();
+    const int32_t cells = grid.Rows() * grid.Cols();
+    for (int32_t k = 0; k < cells; ++k) {
+        const QString x = grid.TextArray(k);
+        table.Add(IsNumeric(x) ? ValueText::toDouble(x) : 0.0, 0.0);
+    }
+}
+
+void GridToCollectionCompCon(FlexGrid& grid, TablePoints& A, TablePoints& B, TablePoints& C,
+                             TablePoints& D) {
+    TablePoints* const tables[] = {&A, &B, &C, &D};
+    for (TablePoints* table : tables) table->Clear();
+    if (!dropBlankLastRow(grid, 4)) return;
+    for (int32_t i = 1; i < grid.Rows(); ++i)
+        for (int32_t c = 1; c <= 4; ++c)
+            tables[c - 1]->Add(ValueText::toDouble(GridCellNumeric(i, c, grid)), 0.0);
+}
+
+void GridOffsetColumn(QAbstractSlider& bar, FlexGrid& grid, double step, double shiftStep,
+                      double ctrlStep, Qt::KeyboardModifiers held, const StatusLine& status) {
+    if (bar.value() == kBarAtRest) return;
+    double offset = singleStep(chosenStep(step, shiftStep, ctrlStep, held));
+    if (bar.value() == kBarDown) offset = -offset;
+    status(QStringLiteral("Offset ") + grid.ToolTipText() + QStringLiteral(" by ") +
+           ValueText::fromDouble(offset));
+    for (int32_t i = 1; i < grid.Rows(); ++i) {
+        const QString text = grid.TextMatrix(i, kValueCol);
+        if (IsNumeric(text))
+            grid.setTextMatrix(i, kValueCol,
+                               ValueText::fromDouble(ValueText::toDouble(text) + offset));
+    }
+    bar.setValue(kBarAtRest);
+    grid.SetFocus();
+}
+
+void GridOffsetSelectedRow(QAbstractSlider& bar, FlexGrid& grid, double step, double shiftStep,
+                           double ctrlStep, Qt::KeyboardModifiers held) {
+    if (bar.value() == kBarAtRest) return;
+    const int32_t row = grid.RowSel();
+    const QString text = grid.TextMatrix(row, kValueCol);
+    if (IsNumeric(text)) {
+        int32_t offset = ValueText::roundToInt16(chosenStep(step, shiftStep, ctrlStep, held));
+        if (bar.value() == kBarDown) offset = -offset;
+        const int32_t sum = ValueText::roundToInt32(ValueText::toDouble(text) + offset);
+        grid.setTextMatrix(row, kValueCol, ValueText::fromInt(std::max(sum, 0)));
+    }
+    bar.setValue(kBarAtRest);
+    grid.setCol(kValueCol);
+    grid.setColSel(kValueCol);
+    grid.SetFocus();
+}
+
+}  // namespace zeq::modGridRoutines

@@ -1,0 +1,75 @@
+#pragma once
+
+#include <QString>
+#include <Qt>
+#include <functional>
+
+class QAbstractSlider;
+class QWidget;
+
+namespace zeq {
+
+class AnalogChannel;
+class FlexGrid;
+class TablePoints;
+class cls_Grid;
+
+// Moving point tables between the editor's table grids and the profile, and the nudges of a
+// grid's value column. A table grid has a header row 0, a number column 0 and data rows 1 to
+// Rows - 1; the steam-density grid has no fixed cells and numbers its cells row x Cols + column.
+// Nothing here traps errors: a failing grid or table raises to the caller, and a reader leaves
+// the table with the points added so far.
+namespace modGridRoutines {
+
+// A cell counts as numeric when the value-text conversion reads it as a finite double.
+bool IsNumeric(const QString& text);
+
+// The name a grid's handlers know it by: the object name without the "_<n>" that tells the
+// members of a control array apart ("grdAnalogCal_3" is "grdAnalogCal").
+QString ControlName(const QWidget& control);
+
+// Column 1 of the data rows shows the X of every point; an empty table one row "1" and a
+// blank cell.
+void CollectionToGridX(FlexGrid& grid, const TablePoints& table);
+// Columns 1 and 2 show X and Y of every point; an empty table one row "1" and two blank cells.
+void CollectionToGridXY(FlexGrid& grid, const TablePoints& table);
+// A grid whose control name is exactly "grdAnalogCal" (case counts) shows the channel's
+// calibration list.
+void CollectionToGridXY(FlexGrid& grid, const AnalogChannel& table);
+// Point k + 1 in cell k, with as many rows as every point needs; cell 0 is shown blank (point
+// 1 is the grid's fixed corner value and not shown).
+void CollectionToGridVor(FlexGrid& grid, const TablePoints& table);
+// The X of tables A to D in columns 1 to 4; A's count decides the rows, a shorter table leaves
+// its cells blank; an empty A one row "1" with four blank cells.
+void CollectionToGridCompCon(FlexGrid& grid, const TablePoints& A, const TablePoints& B,
+                             const TablePoints& C, const TablePoints& D);
+
+// The readers empty the table, drop a blank last row from the grid (a grid whose only data
+// row is blank adds nothing), then store each row through the table's number conversion, so
+// "1.50" is stored as "1.5".
+// Rows whose column 1 is no number are passed over; Y stays empty.
+void GridToCollectionX(FlexGrid& grid, cls_Grid& table);
+// Rows whose two cells are not both numbers are passed over. Removing a blank last row also
+// hides the grid's edit box.
+void GridToCollectionXY(FlexGrid& grid, TablePoints& table);
+// Every cell, blank or not, becomes a point (X the number or 0, Y 0); nothing is removed.
+void GridToCollectionVor(FlexGrid& grid, TablePoints& table);
+// One point (X, 0) per data row in each of the four tables; a cell that is no number is 0.
+void GridToCollectionCompCon(FlexGrid& grid, TablePoints& A, TablePoints& B, TablePoints& C,
+                             TablePoints& D);
+
+using StatusLine = std::function<void(const QString&)>;
+
+// The change handler of a nudge bar (0 down, 1 at rest, 2 up): adds the step (Ctrl step while
+// Ctrl is held, else the Shift step while Shift is, else the step; held in single precision)
+// to every numeric cell of column 2, writes "Offset <tool tip> by <step>" to the status line,
+// puts the bar back to 1 and gives the grid the focus. Does nothing at rest.
+void GridOffsetColumn(QAbstractSlider& bar, FlexGrid& grid, double step, double shiftStep,
+                      double ctrlStep, Qt::KeyboardModifiers held, const StatusLine& status);
+// The same for the selection's end row alone, in whole 16-bit steps: the sum is rounded half
+// to even and kept at 0 or above. Then column 2 of the current row is selected.
+void GridOffsetSelectedRow(QAbstractSlider& bar, FlexGrid& grid, double step, double shiftStep,
+                           double ctrlStep, Qt::KeyboardModifiers held);
+
+}  // namespace modGridRoutines
+}  // namespace zeq
