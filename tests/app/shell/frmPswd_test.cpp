@@ -19,7 +19,7 @@ TEST(frmPswd, OkStoresTheTypedPassword) {
     whenModal([&](QWidget* dialog) {
         caption = dialog->windowTitle();
         auto* text = dialog->findChild<QLineEdit*>("txtPassword");
-        focused = text->hasFocus();
+        focused = dialog->focusWidget() == text;
         echo = text->echoMode();
         QTest::keyClicks(text, "s3cret");
         QTest::mouseClick(dialog->findChild<QPushButton*>("OKButton"), Qt::LeftButton);
