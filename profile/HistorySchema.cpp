@@ -117,6 +117,15 @@ QList<Column> nameColumns() {
             {QStringLiteral("name"), kKey}};
 }
 
+// Operators; "password" holds a password hash or the old cipher's byte list text.
+QList<Column> userColumns() {
+    return {{QStringLiteral("id"), QStringLiteral("INTEGER PRIMARY KEY")},
+            {QStringLiteral("loginID"), kKey},
+            {QStringLiteral("password"), kText},
+            {QStringLiteral("technicianID"), kInt},
+            {QStringLiteral("companyID"), kInt}};
+}
+
 QList<Column> kestrixColumns() {
     return {{QStringLiteral("ProfileID"), kInt}, {QStringLiteral("DisplayText"), kText}};
 }
@@ -146,6 +155,7 @@ const Schema& schema() {
         out.add(QStringLiteral("profile"), profileColumns());
         out.add(QStringLiteral("technician"), nameColumns());
         out.add(QStringLiteral("company"), nameColumns());
+        out.add(QStringLiteral("User"), userColumns());
         out.add(QStringLiteral("KestrixDisplay"), kestrixColumns());
         out.add(QStringLiteral("KestrixReport"), kestrixColumns());
         out.add(QStringLiteral("meter"), meterColumns());
@@ -179,6 +189,7 @@ const QStringList& indexStatements() {
             QStringLiteral("CREATE INDEX IF NOT EXISTS profile_serial ON profile (ZEQSerialNumber)"),
             QStringLiteral("CREATE INDEX IF NOT EXISTS technician_name ON technician (name)"),
             QStringLiteral("CREATE INDEX IF NOT EXISTS company_name ON company (name)"),
+            QStringLiteral("CREATE INDEX IF NOT EXISTS User_login ON \"User\" (loginID)"),
             QStringLiteral("CREATE INDEX IF NOT EXISTS KestrixDisplay_profile ON KestrixDisplay (ProfileID)"),
             QStringLiteral("CREATE INDEX IF NOT EXISTS KestrixReport_profile ON KestrixReport (ProfileID)"),
             QStringLiteral("CREATE INDEX IF NOT EXISTS meter_profile ON meter (profileID)"),

@@ -93,3 +93,14 @@ TEST_F(HistoryDb, TextKeysCompareWithoutCase) {
     ASSERT_TRUE(q.exec());
     EXPECT_EQ(HistoryRow::selectWhere(db(), "technician", "name", "JANE doe").size(), 1);
 }
+
+TEST_F(HistoryDb, OperatorTableKeysLoginsWithoutCase) {
+    QStringList columns;
+    for (const HistorySchema::Column& c : HistorySchema::columns("user")) columns << c.name;
+    EXPECT_EQ(columns, QStringList({"id", "loginID", "password", "technicianID", "companyID"}));
+    EXPECT_EQ(HistorySchema::tableName("USER"), "User");
+    HistoryRow row = HistoryRow::insertNew(db(), "User");
+    row.setValue("loginid", "JDoe");
+    row.update(db());
+    EXPECT_EQ(HistoryRow::selectWhere(db(), "User", "loginID", "jdoe").size(), 1);
+}

@@ -1,0 +1,143 @@
+#include "app/settings/OperatorLogin.h"
+
+#include <QFileInfo>
+#include <QSqlError>
+
+#include "app/settings/cCrypto.h"
+#include "app/shell/ProgramState.h"
+#include "common/SqlConnection.h"
+#include "common/SqlTransaction.h"
+#include "common/ValueText.h"
+
+namespace zeq {
+
+namespace {
+
+using Kind = OperatorMessage::Kind;
+
+const QString kCrLf = QStringLiteral("\r\n");
+const QString kLoginWhere = QStringLiteral("Error in frmOptions:cmdLogin_Click");
+const QString kNewUserWhere = QStringLiteral("Error in frmOptions:cmdNewUser_click");
+const QString kEnterBoth = QStringLiteral("Please enter login and password.");
+const QString kEmptyLocation = QStringLiteral("Empty database location");
+
+// The old stored form: the password enciphered under the login as a byte list text.
+QString cipherText(const QString& password, const QString& login) {
+    return cCrypto::StringToByteList(cCrypto::EncryptText(password, login), QStringLiteral("O"));
+}
+
+// The ids of the operator's rows are 16-bit integers; a larger one raises Overflow.
+qint64 shortId(qint64 id) {
+    return ValueText::roundToInt16(double(id));
+}
+
+// Why the login cannot look at the file; empty when it exists.
+QString locationProblem(const QString& path) {
+    if (path.isEmpty()) return kEmptyLocation;
+    if (!QFileInfo(path).isFile()) return QStringLiteral("Database not found: ") + path;
+    return {};
+}
+
+}  // namespace
+
+OperatorLogin::OperatorLogin(ProgramState& state, MessageSink sink, PasswordHash hasher)
+    : m_state(state), m_sink(std::move(sink)), m_hasher(hasher) {}
+
+void OperatorLogin::tell(Kind kind, const QString& text) const {
+    if (m_sink) m_sink({kind, text});
+}
+
+bool OperatorLogin::Login(const LoginRequest& request, const Found& found) {
+    if (request.applyPending) {
+        tell(Kind::Warning, QStringLiteral("Save changes before logging in."));
+        return false;
+    }
+    if (request.login.isEmpty() || request.password.isEmpty()) {
+        tell(Kind::Warning, kEnterBoth);
+        return false;
+    }
+    if (const QString problem = locationProblem(request.database); !problem.isEmpty()) {
+        // While File > New rebuilds the editor the location is being replaced: nothing to say.
+        if (!m_state.bFileNewBusy) tell(Kind::Error, kLoginWhere + kCrLf + problem);
+        return false;
+    }
+    std::optional<Names> names;
+    try {
+        names = find(request);
+    } catch (const OperatorTable::CannotOpen&) {
+        tell(Kind::Critical, QStringLiteral("Database path invalid:") + kCrLf + request.database);
+        return false;
+    } catch (const std::exception& e) {
+        tell(Kind::Error, kLoginWhere + kCrLf + errorDescription(e));
+        return false;
+    }
+    if (!names) {
+        tell(Kind::Warning, QStringLiteral("User login/password not found"));
+        tell(Kind::Status, QStringLiteral("Failed to login as ") + request.login);
+        return false;
+    }
+    if (found) found(*names);
+    m_state.bLoggedIn = true;
+    m_state.sPassword = request.password;
+    m_state.sLogin = request.login;
+    tell(Kind::Status, QStringLiteral("Logged in as ") + request.login);
+    return true;
+}
+
+std::optional<OperatorLogin::Names> OperatorLogin::find(const LoginRequest& request) {
+    const auto connection = OperatorTable::connect(request.database);
+    OperatorTable table(connection->db());
+    for (const OperatorTable::Row& row : table.rowsOf(request.login))
+        if (matches(table, row, request)) return Names{row.techName, row.companyName};
+    return std::nullopt;
+}
+
+bool OperatorLogin::matches(OperatorTable& table, const OperatorTable::Row& row,
+                            const LoginRequest& request) {
+    if (PasswordHash::isHash(row.password))
+        return PasswordHash::verify(request.password, row.password);
+    const QString cipher = cipherText(request.password, request.login);
+    if (!PasswordHash::constantTimeEquals(cipher.toLatin1(), row.password.toLatin1())) return false;
+    try {
+        table.setPassword(row.id, m_hasher.hash(request.password));
+    } catch (const std::exception& e) {
+        // The operator is who they say; a database that cannot be written keeps the old form.
+        tell(Kind::Error, kLoginWhere + kCrLf + errorDescription(e));
+    }
+    return true;
+}
+
+bool OperatorLogin::NewUser(const NewUserRequest& request, const Confirm& confirm) {
+    if (request.login.isEmpty() || request.password.isEmpty()) {
+        tell(Kind::Warning, kEnterBoth);
+        return false;
+    }
+    if (!confirm || confirm() != request.password) {
+        tell(Kind::Warning, QStringLiteral("Confirmation password did not match original."));
+        return false;
+    }
+    try {
+        if (addOperator(request)) return true;
+        tell(Kind::Warning, QStringLiteral("That login name has already been taken."));
+    } catch (const std::exception& e) {
+        tell(Kind::Error, kNewUserWhere + kCrLf + errorDescription(e));
+    }
+    return false;
+}
+
+bool OperatorLogin::addOperator(const NewUserRequest& request) {
+    if (request.database.isEmpty()) throw VbError::service(kEmptyLocation);
+    const auto connection = OperatorTable::connect(request.database);
+    OperatorTable table(connection->db());
+    SqlTransaction transaction(connection->db());
+    if (!transaction.active()) throw VbError::service(connection->db().lastError().text());
+    if (table.loginTaken(request.login)) return false;
+    const qint64 technician =
+        shortId(table.nameId(QStringLiteral("Technician"), request.names.technician));
+    const qint64 company = shortId(table.nameId(QStringLiteral("Company"), request.names.company));
+    table.addUser(request.login, m_hasher.hash(request.password), technician, company);
+    if (!transaction.commit()) throw VbError::service(connection->db().lastError().text());
+    return true;
+}
+
+}  // namespace zeq
