@@ -4,6 +4,7 @@
 #include <cmath>
 #include <utility>
 
+#include "common/Cp1252.h"
 #include "common/Notifier.h"
 #include "common/VbError.h"
 
@@ -82,6 +83,95 @@ DbPathRecord SplitPath(const QString& path) {
     const qsizetype colon = path.indexOf(u':');
     if (colon >= 0) record.Drive = path.left(colon + 1);
     return record;
+}
+
+namespace {
+
+VbError invalidProcedureCall() {
+    return {5, QStringLiteral("Invalid procedure call or argument")};
+}
+
+bool isHexDigit(QChar c) {
+    return (c >= u'0' && c <= u'9') || (c >= u'A' && c <= u'F') || (c >= u'a' && c <= u'f');
+}
+
+}  // namespace
+
+QString PadRight(const QString& text, const QString& pad, int16_t length) {
+    if (length < 0) throw invalidProcedureCall();
+    if (text.size() >= length) return text.left(length);
+    if (pad.isEmpty()) throw invalidProcedureCall();
+    return text + QString(length - text.size(), pad[0]);
+}
+
+bool IsHex(const QString& text) {
+    if (text.isEmpty()) return false;
+    return std::all_of(text.begin(), text.end(),
+                       [](QChar c) { return c == u'\b' || isHexDigit(c); });
+}
+
+int32_t HexToLong(const QString& digits) {
+    if (digits.isEmpty() || !std::all_of(digits.begin(), digits.end(), isHexDigit))
+        throw VbError::typeMismatch();
+    qsizetype first = 0;
+    while (first < digits.size() - 1 && digits[first] == u'0') ++first;
+    if (digits.size() - first > 8) throw VbError::overflow();
+    return int32_t(digits.mid(first).toUInt(nullptr, 16));
+}
+
+QString HexToDecimal(const QString& text) {
+    if (text.isEmpty()) return {};
+    try {
+        return QString::number(HexToLong(text));
+    } catch (const std::exception& e) {
+        Notifier::reportError(QStringLiteral("modTVIcommon:HexToDecimal"), e);
+        return {};
+    }
+}
+
+QString HexToString(const QString& text) {
+    if (text.isEmpty()) return {};
+    try {
+        QByteArray codes;
+        for (qsizetype i = 0; i < text.size(); i += 2)
+            codes.append(char(HexToLong(text.mid(i, 2))));
+        return Cp1252::decode(codes);
+    } catch (const std::exception& e) {
+        Notifier::reportError(QStringLiteral("modTVIcommon:HexToString"), e);
+        return {};
+    }
+}
+
+QString SumChecksum(const QString& text) {
+    uint32_t sum = 0;
+    for (const char byte : Cp1252::encode(text)) sum += uint8_t(byte);
+    return HexByte(int32_t(sum % 256));
+}
+
+QString HexByte(int32_t value) {
+    const QString hex = QString::number(uint32_t(value), 16).toUpper();
+    return hex.size() == 1 ? u'0' + hex : hex;
+}
+
+QString CRC16(const QString& text) {
+    if (text.isEmpty()) throw VbError::subscriptOutOfRange();
+    return QString::number(CRC16Bytes(Cp1252::encode(text)), 16).toUpper();
+}
+
+int32_t CRC16Bytes(const QByteArray& bytes) {
+    uint32_t reg = 0xFFFF;
+    const auto shiftIn = [&reg](bool bit) {
+        const bool top = reg & 0x8000;
+        reg = ((reg << 1) & 0xFFFF) | (bit ? 1 : 0);
+        if (top) reg ^= 0x1021;
+    };
+    for (const char c : bytes) {
+        const auto byte = uint8_t(c);
+        if (byte == 0) break;  // a zero byte ends the message
+        for (int bit = 7; bit >= 0; --bit) shiftIn((byte >> bit) & 1);
+    }
+    for (int i = 0; i < 16; ++i) shiftIn(false);  // the augmentation
+    return int32_t(reg);
 }
 
 }  // namespace zeq::modTVIcommon

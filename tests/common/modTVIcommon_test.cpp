@@ -6,6 +6,7 @@
 #include <random>
 
 #include "common/Notifier.h"
+#include "common/VbError.h"
 
 using namespace zeq;
 
@@ -108,4 +109,134 @@ TEST(SplitPath, FivePartsOfAPath) {
         {"", {"", "\\", "", "", ""}},
     };
     for (const auto& c : cases) EXPECT_EQ(modTVIcommon::SplitPath(c.path), c.parts) << c.path;
+}
+
+TEST(PadRight, FillsWithThePadsFirstCharacterOrCuts) {
+    const struct {
+        const char* text;
+        const char* pad;
+        int16_t length;
+        const char* out;
+    } cases[] = {
+        {"ABC", ".", 5, "ABC.."}, {"ABC", ".", 2, "AB"},   {"ABC", "-+", 3, "ABC"},
+        {"", " ", 3, "   "},      {"AB", "xy", 4, "ABxx"}, {"ABC", "", 0, ""},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(modTVIcommon::PadRight(c.text, c.pad, c.length), c.out) << c.text << c.length;
+    EXPECT_THROW(modTVIcommon::PadRight("A", "", 3), VbError);
+    EXPECT_THROW(modTVIcommon::PadRight("A", " ", -1), VbError);
+}
+
+TEST(IsHex, EveryCharacterAHexDigitOrBackspace) {
+    const struct {
+        QString text;
+        bool hex;
+    } cases[] = {
+        {"", false},     {"0A9f", true},
+        {"\b", true},    {"ABCDEF0123456789", true},
+        {"0A\n", false}, {"G", false},
+        {" 1", false},   {"-1", false},
+        {"1,2", false},  {QString(u'\u0661'), false},  // a digit of another script
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(modTVIcommon::IsHex(c.text), c.hex) << c.text.toStdString();
+}
+
+TEST(HexToDecimal, ThirtyTwoBitValueOrAMessage) {
+    RecordingNotifier recorder;
+    const struct {
+        const char* text;
+        const char* out;
+    } cases[] = {
+        {"", ""},
+        {"0", "0"},
+        {"ff", "255"},
+        {"FFFF", "65535"},
+        {"7FFFFFFF", "2147483647"},
+        {"80000000", "-2147483648"},
+        {"FFFFFFFF", "-1"},
+        {"000000001", "1"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(modTVIcommon::HexToDecimal(c.text), c.out) << c.text;
+    EXPECT_TRUE(recorder.messages().isEmpty());
+
+    EXPECT_EQ(modTVIcommon::HexToDecimal("1G"), "");
+    EXPECT_EQ(modTVIcommon::HexToDecimal("100000000"), "");
+    EXPECT_EQ(recorder.messages(),
+              QStringList({"Error in modTVIcommon:HexToDecimal\r\nType mismatch",
+                           "Error in modTVIcommon:HexToDecimal\r\nOverflow"}));
+}
+
+TEST(HexToString, PairsBecomeCharactersOfTheCodePage) {
+    RecordingNotifier recorder;
+    const struct {
+        const char* text;
+        QString out;
+    } cases[] = {
+        {"", ""},
+        {"414243", "ABC"},
+        {"41", "A"},
+        {"414", "A\x04"},
+        {"2C0D", ",\r"},
+        {"80", QString(u'\u20AC')},
+        {"e9", QString(u'\u00E9')},
+        {"00", QString(QChar(0))},
+    };
+    for (const auto& c : cases) EXPECT_EQ(modTVIcommon::HexToString(c.text), c.out) << c.text;
+    EXPECT_TRUE(recorder.messages().isEmpty());
+
+    EXPECT_EQ(modTVIcommon::HexToString("41ZZ43"), "");  // nothing of a partial result
+    EXPECT_EQ(recorder.messages(),
+              QStringList({"Error in modTVIcommon:HexToString\r\nType mismatch"}));
+}
+
+TEST(SumChecksum, ByteSumModulo256InTwoDigits) {
+    const struct {
+        QString text;
+        const char* sum;
+    } cases[] = {
+        {"", "00"},
+        {"abc", "26"},
+        {"\x01", "01"},
+        {QString::fromUtf8("ZEQ\u20AC"), "70"},  // € is byte 0x80 of the code page
+        {QString(300, u'\xFF'), "D4"},           // 300 x 255 = 76500 = 0x12AD4
+    };
+    for (const auto& c : cases) EXPECT_EQ(modTVIcommon::SumChecksum(c.text), c.sum);
+}
+
+TEST(HexByte, AtLeastTwoUpperCaseDigits) {
+    const struct {
+        int32_t value;
+        const char* out;
+    } cases[] = {{0, "00"},    {10, "0A"},         {255, "FF"},
+                 {256, "100"}, {0xABCDE, "ABCDE"}, {-1, "FFFFFFFF"}};
+    for (const auto& c : cases) EXPECT_EQ(modTVIcommon::HexByte(c.value), c.out) << c.value;
+}
+
+TEST(CRC16, AugCcittWithoutLeadingZeros) {
+    const struct {
+        QString text;
+        const char* crc;
+    } cases[] = {
+        {"123456789", "E5CC"},
+        {"abc", "8CDA"},
+        {"A", "9479"},
+        {"H", "550"},
+        {"T7", "F"},                            // short results keep no leading zeros
+        {QString::fromUtf8("\u00E9"), "A09B"},  // é as its code-page byte 0xE9
+        {"12", "A475"},
+        {QStringLiteral("12") + QChar(0) + QStringLiteral("xyz"), "A475"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(modTVIcommon::CRC16(c.text), c.crc) << c.text.toStdString();
+    EXPECT_THROW(modTVIcommon::CRC16(""), VbError);
+}
+
+TEST(CRC16Bytes, StopsAtTheFirstZeroByte) {
+    EXPECT_EQ(modTVIcommon::CRC16Bytes(QByteArray("123456789")), 0xE5CC);
+    EXPECT_EQ(modTVIcommon::CRC16Bytes(QByteArray()), 0x1D0F);
+    EXPECT_EQ(modTVIcommon::CRC16Bytes(QByteArray("\0abc", 4)), 0x1D0F);
+    EXPECT_EQ(modTVIcommon::CRC16Bytes(QByteArray("abc\0def", 7)), 0x8CDA);
+    EXPECT_EQ(modTVIcommon::CRC16Bytes(QByteArray("\xFF\x80", 2)),
+              modTVIcommon::CRC16Bytes(QByteArray("\xFF\x80\0", 3)));
 }
