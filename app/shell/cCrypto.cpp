@@ -2,6 +2,7 @@
 
 #include <QLineEdit>
 
+#include "app/services/MessageStyle.h"
 #include "app/shell/modCommonRoutines.h"
 #include "common/ValueText.h"
 #include "common/modGUID.h"
@@ -12,7 +13,6 @@ namespace zeq::cCrypto {
 namespace {
 
 constexpr int16_t kEsc = 27;
-constexpr int32_t kExclamation = 48;
 
 // Key codes between commas, so that a code matches whole.
 const QString kDecimalKeys =
@@ -39,13 +39,13 @@ bool isHexKey(int16_t code) {
 }
 
 // A text that is no number (a lone "-", "1e") counts as out of range.
-bool validRange(const QString& text, double low, double high, const MessageBoxCall& messageBox) {
+bool validRange(const QString& text, double low, double high, DialogService& dialogs) {
     if (text.isEmpty()) return true;
     const auto value = modCommonRoutines::NumericValue(text);
     if (value && *value >= low && *value <= high) return true;
-    messageBox(QStringLiteral("Values entered must be between %1 and %2.")
-                   .arg(ValueText::fromDouble(low), ValueText::fromDouble(high)),
-               kExclamation);
+    dialogs.MsgBox(QStringLiteral("Values entered must be between %1 and %2.")
+                       .arg(ValueText::fromDouble(low), ValueText::fromDouble(high)),
+                   MessageStyle::vbExclamation, QString());
     return false;
 }
 
@@ -59,12 +59,12 @@ int16_t FilterHexKey(int16_t& KeyAscii, QLineEdit& activeControl, const QString&
     return filterKey(KeyAscii, activeControl, focusText, isHexKey);
 }
 
-bool ValidUnsigned16(const QString& text, const MessageBoxCall& messageBox) {
-    return validRange(text, 0, 65535, messageBox);
+bool ValidUnsigned16(const QString& text, DialogService& dialogs) {
+    return validRange(text, 0, 65535, dialogs);
 }
 
-bool ValidCarrierFrequency(const QString& text, const MessageBoxCall& messageBox) {
-    return validRange(text, 25000, 65000, messageBox);
+bool ValidCarrierFrequency(const QString& text, DialogService& dialogs) {
+    return validRange(text, 25000, 65000, dialogs);
 }
 
 QString PadTo2(QString& text) {

@@ -2,7 +2,8 @@
 
 #include <QString>
 #include <cstdint>
-#include <functional>
+
+#include "app/services/DialogService.h"
 
 class QLineEdit;
 
@@ -10,19 +11,17 @@ class QLineEdit;
 // AnsiKeyFilter), the range checks run when a box loses the focus, and bus id padding.
 namespace zeq::cCrypto {
 
-// Shows a message box with a prompt and a standard message-box style (48: exclamation icon).
-using MessageBoxCall = std::function<void(const QString& prompt, int32_t style)>;
-
 // Digits, "-", ".", ":", "E", "e", backspace, TAB and DEL pass; Esc puts `focusText` back
 // into `activeControl` and, like every other key, becomes 0. KeyAscii is changed in place.
 int16_t FilterNumericKey(int16_t& KeyAscii, QLineEdit& activeControl, const QString& focusText);
 // The same for the bus id box: hexadecimal digits and backspace pass.
 int16_t FilterHexKey(int16_t& KeyAscii, QLineEdit& activeControl, const QString& focusText);
 
-// An empty text, or a number from 0 to 65535; otherwise the range message and False.
-bool ValidUnsigned16(const QString& text, const MessageBoxCall& messageBox);
+// An empty text, or a number from 0 to 65535; otherwise the range message (a message box with
+// the exclamation icon) and False.
+bool ValidUnsigned16(const QString& text, DialogService& dialogs);
 // An empty text, or a number from 25000 to 65000; otherwise the range message and False.
-bool ValidCarrierFrequency(const QString& text, const MessageBoxCall& messageBox);
+bool ValidCarrierFrequency(const QString& text, DialogService& dialogs);
 
 // A one-character text gets a "0" in front, in the caller's variable too.
 QString PadTo2(QString& text);

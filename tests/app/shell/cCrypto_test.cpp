@@ -5,14 +5,12 @@
 #include <QLineEdit>
 #include <set>
 
+#include "app/services/MessageStyle.h"
+#include "tests/app/support/ScriptedDialogService.h"
+
 using namespace zeq;
 
 namespace {
-
-struct RecordedBox {
-    QString prompt;
-    int32_t style = -1;
-};
 
 std::set<int16_t> passedCodes(int16_t (*filter)(int16_t&, QLineEdit&, const QString&)) {
     QLineEdit box;
@@ -56,7 +54,7 @@ TEST(RangeChecks, EmptyOrInRangeElseTheMessage) {
     const QString u16 = QStringLiteral("Values entered must be between 0 and 65535.");
     const QString carrier = QStringLiteral("Values entered must be between 25000 and 65000.");
     const struct {
-        bool (*check)(const QString&, const cCrypto::MessageBoxCall&);
+        bool (*check)(const QString&, DialogService&);
         const char* text;
         bool valid;
         QString message;
@@ -78,13 +76,14 @@ TEST(RangeChecks, EmptyOrInRangeElseTheMessage) {
         {cCrypto::ValidCarrierFrequency, "1:30", false, carrier},
     };
     for (const auto& c : cases) {
-        QStringList shown;
-        const auto messageBox = [&shown](const QString& prompt, int32_t style) {
-            shown.append(prompt);
-            EXPECT_EQ(style, 48);  // exclamation icon, OK button
-        };
-        EXPECT_EQ(c.check(c.text, messageBox), c.valid) << c.text;
-        EXPECT_EQ(shown, c.message.isEmpty() ? QStringList() : QStringList(c.message)) << c.text;
+        ScriptedDialogService dialogs;
+        EXPECT_EQ(c.check(c.text, dialogs), c.valid) << c.text;
+        EXPECT_EQ(dialogs.prompts(), c.message.isEmpty() ? QStringList() : QStringList(c.message))
+            << c.text;
+        for (const auto& q : dialogs.questions()) {
+            EXPECT_EQ(q.kind, ScriptedDialogService::Kind::MsgBox);
+            EXPECT_EQ(q.style, MessageStyle::vbExclamation);  // OK button, exclamation icon
+        }
     }
 }
 
