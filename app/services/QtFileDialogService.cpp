@@ -8,6 +8,7 @@ namespace zeq {
 std::optional<QString> QtFileDialogService::choose(const Request& request) {
     QFileDialog dialog(QApplication::activeWindow(), request.options.DialogTitle);
     dialog.setOption(QFileDialog::DontUseNativeDialog);
+    dialog.setOption(QFileDialog::DontConfirmOverwrite);
     dialog.setAcceptMode(request.mode == Mode::Save ? QFileDialog::AcceptSave
                                                     : QFileDialog::AcceptOpen);
     dialog.setFileMode(QFileDialog::AnyFile);
