@@ -63,12 +63,26 @@ bool isBusId(const QString& busId) {
     return true;
 }
 
+bool isMeterId(const QString& meterId) {
+    return meterId.size() == 2 && hexDigit(meterId[0].unicode()) >= 0 &&
+           hexDigit(meterId[1].unicode()) >= 0;
+}
+
 bool isSafeValue(const QString& value) {
     return isSafeItems(value) && !value.contains(u'}');
 }
 
 bool isSafeItems(const QString& items) {
     return !items.contains(u'{') && !items.contains(u'$') && !hasControl(items);
+}
+
+QString requestFault(const QString& busId, const QString& meterId, const QString& items,
+                     const QString& value) {
+    if (!isBusId(busId)) return QStringLiteral("Bus id must be one or two hexadecimal digits");
+    if (!isMeterId(meterId)) return QStringLiteral("Meter id must be two hexadecimal digits");
+    if (!isSafeItems(items)) return QStringLiteral("Request holds characters that cannot be sent");
+    if (!isSafeValue(value)) return QStringLiteral("Value holds characters that cannot be sent");
+    return QString();
 }
 
 QString masked(const QString& text, const QString& token) {

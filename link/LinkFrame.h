@@ -27,10 +27,17 @@ std::optional<int32_t> hexValue(const QByteArray& text);
 
 // A bus id is one or two hexadecimal digits.
 bool isBusId(const QString& busId);
+// A meter id is two hexadecimal digits ("00" the device level).
+bool isMeterId(const QString& meterId);
 // Text that could end an item or start a frame: "{", "}", "$" or any control character.
 bool isSafeValue(const QString& value);
 // Text that could start or end a frame: "{", "$" or any control character ("}" is allowed).
 bool isSafeItems(const QString& items);
+// The one check of every request the link control frames: why `items` followed by `value` cannot
+// be framed safely for `busId` and `meterId`, empty when they can. `items` may separate items
+// with "}", `value` may not (it would end its item early). The reason never quotes a text.
+QString requestFault(const QString& busId, const QString& meterId, const QString& items,
+                     const QString& value = QString());
 
 // `text` with the access token after "?:" and "Erase All:" replaced by "****".
 QString masked(const QString& text, const QString& token);

@@ -1,6 +1,7 @@
 #include "link/LinkSettings.h"
 
 #include "common/SettingsStore.h"
+#include "link/LinkFrame.h"
 
 namespace zeq {
 
@@ -14,6 +15,15 @@ const QString& optionsKey() {
 QString LinkSettings::accessToken() {
     return SettingsStore().ReadString(SettingsStore::Hive::CurrentUser, optionsKey(),
                                       QStringLiteral("accesstoken"), DefaultAccessToken);
+}
+
+std::optional<QString> LinkSettings::sendableAccessToken(QString& fault) {
+    const QString token = accessToken();
+    if (LinkFrame::isSafeValue(token)) return token;
+    fault = QStringLiteral(
+        "Settings fault: the access token (options\\accesstoken) holds characters that cannot "
+        "be sent; nothing was sent.");
+    return std::nullopt;
 }
 
 QString LinkSettings::portDevice(int16_t number) {

@@ -2,6 +2,7 @@
 
 #include <QString>
 #include <cstdint>
+#include <optional>
 
 namespace zeq {
 
@@ -11,8 +12,12 @@ public:
     // The device access token sent with protected reads and the write-all opening.
     static inline const QString DefaultAccessToken = QStringLiteral("0000");
 
-    // "options\accesstoken", DefaultAccessToken when unset.
+    // "options\accesstoken", DefaultAccessToken when unset, as stored: what is masked where
+    // frames show.
     static QString accessToken();
+    // The stored token, when it can be sent; nothing, with `fault` set (never quoting the
+    // token), when it holds characters that could end an item or start a frame.
+    static std::optional<QString> sendableAccessToken(QString& fault);
     // "options\ports\<number>": the device path a port number stands for; empty when unset.
     static QString portDevice(int16_t number);
 };

@@ -30,6 +30,16 @@ QString text(const QByteArray& bytes) {
 void reportInvalidCall(const QString& where) {
     Notifier::reportError(where, QStringLiteral("Invalid procedure call or argument"));
 }
+
+// The bus id an event may name: the one given when it is one, else "0".
+QString reportedBus(const QString& busId) {
+    return LinkFrame::isBusId(busId) ? busId : NoDevice;
+}
+
+// Letter, parameter id and "=": the start of every item the control builds.
+QString itemHead(char16_t letter, ProfileParameterID ipid) {
+    return QChar(letter) + LinkFrame::HexPadded(int32_t(ipid)) + u'=';
+}
 }  // namespace
 
 TVcomm::TVcomm(QObject* parent)
@@ -91,22 +101,37 @@ bool TVcomm::Send(const QString& sText) {
 
 bool TVcomm::SendTo(const QString& ReceiverAddress, const QString& meterID, const QString& Text_) {
     if (ReceiverAddress.isEmpty() || Text_.isEmpty()) return false;
-    if (!LinkFrame::isBusId(ReceiverAddress)) {
-        emit sendError(NoDevice, QStringLiteral("Bus id must be one or two hexadecimal digits"));
-        return false;
-    }
-    if (!LinkFrame::isSafeItems(meterID) || !LinkFrame::isSafeItems(Text_)) {
-        emit sendError(ReceiverAddress,
-                       QStringLiteral("Request holds characters that cannot be sent"));
-        return false;
-    }
-    const bool counted = LinkFrame::leadingHex(Cp1252::encode(Text_.mid(1, 2))) > 0;
-    return sendFrame(ReceiverAddress, meterID, Text_, counted ? Resend::Counted : Resend::Never);
+    const auto frame = checkedFrame(ReceiverAddress, meterID, Text_, QString(), resendFor(Text_));
+    return frame && transmit(*frame);
 }
 
-bool TVcomm::sendFrame(const QString& busId, const QString& meterId, const QString& items,
-                       Resend resend) {
-    return transmit({LinkFrame::request(busId, meterId, items), resend});
+TVcomm::Resend TVcomm::resendFor(const QString& items) {
+    return LinkFrame::leadingHex(Cp1252::encode(items.mid(1, 2))) > 0 ? Resend::Counted
+                                                                      : Resend::Never;
+}
+
+std::optional<TVcomm::Outgoing> TVcomm::buildFrame(const QString& busId, const QString& meterId,
+                                                   const QString& items, const QString& value,
+                                                   Resend resend, QString& fault) {
+    fault = LinkFrame::requestFault(busId, meterId, items, value);
+    if (!fault.isEmpty()) return std::nullopt;
+    return Outgoing{LinkFrame::request(busId, meterId, items + value), resend};
+}
+
+std::optional<TVcomm::Outgoing> TVcomm::checkedFrame(const QString& busId, const QString& meterId,
+                                                     const QString& items, const QString& value,
+                                                     Resend resend) {
+    QString fault;
+    auto built = buildFrame(busId, meterId, items, value, resend, fault);
+    if (!built) emit sendError(reportedBus(busId), fault);
+    return built;
+}
+
+std::optional<QString> TVcomm::sendableToken() {
+    QString fault;
+    auto token = LinkSettings::sendableAccessToken(fault);
+    if (!token) emit sendError(NoDevice, fault);
+    return token;
 }
 
 bool TVcomm::transmit(const Outgoing& frame) {
@@ -175,46 +200,41 @@ void TVcomm::noResponseTick() {
 
 void TVcomm::RequestProfileRead(const QString& BusID, const QString& sMeterID,
                                 ProfileParameterID ipid) {
-    sendRequest(BusID, sMeterID,
-                QStringLiteral("P") + LinkFrame::HexPadded(int32_t(ipid)) + QStringLiteral("=?:"),
-                LinkSettings::accessToken());
+    if (const auto token = sendableToken()) {
+        request(BusID, sMeterID, itemHead(u'P', ipid) + QStringLiteral("?:"), *token);
+    }
 }
 
 void TVcomm::RequestProfileWriteValue(const QString& BusID, const QString& meterID,
                                       ProfileParameterID ipid, const QString& sData) {
-    sendRequest(BusID, meterID, QStringLiteral("P") + LinkFrame::HexPadded(int32_t(ipid)) + u'=',
-                sData);
+    request(BusID, meterID, itemHead(u'P', ipid), sData);
 }
 
 void TVcomm::RequestRunPoll(const QString& BusID, const QString& meterID, ProfileParameterID ipid) {
-    sendRequest(BusID, meterID, QStringLiteral("R") + LinkFrame::HexPadded(int32_t(ipid)) + u'=',
-                QStringLiteral("?"));
+    request(BusID, meterID, itemHead(u'R', ipid), QStringLiteral("?"));
 }
 
 void TVcomm::RequestStatus(const QString& BusID, const QString& meterID,
                            const QString& ReportMask) {
     if (ReportMask.isEmpty()) return;
-    sendRequest(BusID, meterID, QStringLiteral("R2F="), ReportMask);
+    request(BusID, meterID, QStringLiteral("R2F="), ReportMask);
 }
 
 void TVcomm::RequestCal(const QString& BusID, const QString& meterID, ProfileParameterID ipid,
                         double setValue) {
     try {
-        sendRequest(BusID, meterID,
-                    QStringLiteral("C") + LinkFrame::HexPadded(int32_t(ipid)) + u'=',
-                    ValueText::fromDouble(setValue));
+        request(BusID, meterID, itemHead(u'C', ipid), ValueText::fromDouble(setValue));
     } catch (const std::exception& e) {
         Notifier::reportError(QStringLiteral("TVComm : RequestCal"), e);
     }
 }
 
 void TVcomm::RequestSetRTC(const QString& BusID, const QString& meterID, const QString& setValue) {
-    sendRequest(BusID, meterID, QStringLiteral("PE5="), setValue);
+    request(BusID, meterID, QStringLiteral("PE5="), setValue);
 }
 
 void TVcomm::RequestCalData(const QString& BusID, const QString& meterID, int16_t Index) {
-    m_calRecord.reset();
-    requestCalRecord(BusID, meterID, "D02=", Index);
+    requestCalRecord(BusID, meterID, "D02=", Index, true);
 }
 
 void TVcomm::RequestCalDataID(const QString& BusID, const QString& meterID, int16_t Index) {
@@ -231,18 +251,25 @@ void TVcomm::RequestClearCal_ALL(const QString& BusID, const QString& meterID, i
 }
 
 void TVcomm::requestCalRecord(const QString& busId, const QString& meterId, const char* head,
-                              int16_t index) {
+                              int16_t index, bool newRecord) {
+    const QString items = QLatin1String(head);
+    const auto frame =
+        checkedFrame(busId, meterId, items, QString::number(index), resendFor(items));
+    if (!frame) return;
+    if (newRecord) m_calRecord.reset();
     m_calIndex = index;
-    sendRequest(busId, meterId, QLatin1String(head), QString::number(index));
+    sendRequest(*frame);
 }
 
-void TVcomm::sendRequest(const QString& busId, const QString& meterId, const QString& head,
-                         const QString& value) {
-    if (!LinkFrame::isSafeValue(value)) {
-        emit sendError(NoDevice, QStringLiteral("Value holds characters that cannot be sent"));
-        return;
+void TVcomm::request(const QString& busId, const QString& meterId, const QString& head,
+                     const QString& value) {
+    if (const auto frame = checkedFrame(busId, meterId, head, value, resendFor(head))) {
+        sendRequest(*frame);
     }
-    SendTo(busId, meterId, head + value);
+}
+
+void TVcomm::sendRequest(const Outgoing& frame) {
+    transmit(frame);
     setResponseTimeout();
 }
 
@@ -541,7 +568,12 @@ void TVcomm::handleProfile(const QString& sBusID, const QString& sMeterID, Profi
 
 // ---- profile read-all and write-all
 
-void TVcomm::RequestProfileReadAll(const QString& BusID) {
+bool TVcomm::RequestProfileReadAll(const QString& BusID) {
+    const auto token = sendableToken();
+    const auto opening = token ? checkedFrame(BusID, QStringLiteral("00"), QStringLiteral("P00=?:"),
+                                              *token, Resend::WhileTransfer)
+                               : std::nullopt;
+    if (!opening) return false;
     m_profile = std::make_shared<zeq::Profile>();
     m_profile->setBusID(BusID);
     m_transferBus = m_profile->BusID();
@@ -549,9 +581,8 @@ void TVcomm::RequestProfileReadAll(const QString& BusID) {
     m_readAll = true;
     m_windowMs = LinkIntervals::ReadAllWindowMs;
     m_transferWindow->start(m_windowMs);
-    sendFrame(BusID, QStringLiteral("00"), QStringLiteral("P00=?:") + LinkSettings::accessToken(),
-              Resend::WhileTransfer);
-    setResponseTimeout();
+    sendRequest(*opening);
+    return true;
 }
 
 void TVcomm::buildProfile(const QString& sBusID, const QString& sMeterID, ProfileParameterID ipid,
@@ -594,17 +625,24 @@ void TVcomm::buildProfileTick() {
     if (!m_writeAll) m_profile.reset();
 }
 
-void TVcomm::RequestProfileWriteAll(const ProfilePtr& ProfileToWrite, const QString& BusID) {
-    if (!ProfileToWrite) return;
+bool TVcomm::RequestProfileWriteAll(const ProfilePtr& ProfileToWrite, const QString& BusID) {
+    if (!ProfileToWrite) return false;
     const QString target = BusID.isEmpty() ? ProfileToWrite->BusID() : BusID;
     if (ProfileToWrite->Meters()->Count() == 0) {
-        emit sendError(target, QStringLiteral("Profile has no meters: nothing was written."));
-        return;
+        emit sendError(reportedBus(target),
+                       QStringLiteral("Profile has no meters: nothing was written."));
+        return false;
     }
-    const QString unsafe = firstUnsafeValue(ProfileToWrite);
-    if (!unsafe.isEmpty()) {
-        emit sendError(target, unsafe);
-        return;
+    const auto token = sendableToken();
+    const auto opening =
+        token ? checkedFrame(target, QStringLiteral("00"), QStringLiteral("P00=Erase All:"), *token,
+                             Resend::WhileTransfer)
+              : std::nullopt;
+    if (!opening) return false;
+    // Every frame is checked before the device's profile is erased.
+    if (const QString fault = writeAllFault(ProfileToWrite, target); !fault.isEmpty()) {
+        emit sendError(target, fault);
+        return false;
     }
     m_profile = ProfileToWrite;
     m_transferBus = target;
@@ -614,27 +652,31 @@ void TVcomm::RequestProfileWriteAll(const ProfilePtr& ProfileToWrite, const QStr
     m_unacknowledged.clear();
     m_windowMs = LinkIntervals::WriteAllWindowMs;
     m_transferWindow->start(m_windowMs);
-    sendFrame(target, QStringLiteral("00"),
-              QStringLiteral("P00=Erase All:") + LinkSettings::accessToken(),
-              Resend::WhileTransfer);
-    setResponseTimeout();
+    sendRequest(*opening);
+    return true;
 }
 
-QString TVcomm::firstUnsafeValue(const ProfilePtr& profile) const {
+QString TVcomm::writeAllFault(const ProfilePtr& profile, const QString& busId) const {
     int16_t meterIndex = 1;
     auto step = nextWriteStep(profile, meterIndex, ProfileParameterID(0));
     while (step) {
-        if (!LinkFrame::isSafeValue(step->value)) {
-            return QStringLiteral(
-                       "Parameter %1 of meter %2 holds characters that cannot be sent: "
-                       "nothing was written.")
-                .arg(int32_t(step->ipid))
-                .arg(step->meterID);
+        QString fault;
+        if (!buildFrame(busId, step->meterID, itemHead(u'P', step->ipid), step->value,
+                        Resend::Counted, fault)) {
+            return stepFault(*step, meterIndex, fault) + QStringLiteral(": nothing was written.");
         }
         if (step->ipid == ProfileParameterID(255)) return QString();
         step = nextWriteStep(profile, meterIndex, step->ipid);
     }
     return QStringLiteral("Profile could not be encoded: nothing was written.");
+}
+
+QString TVcomm::stepFault(const WriteStep& step, int16_t meterIndex, const QString& fault) {
+    // A meter id that fails the check is not quoted: the meter is named by its position.
+    const QString meter = LinkFrame::isMeterId(step.meterID)
+                              ? step.meterID
+                              : QStringLiteral("at position %1").arg(meterIndex);
+    return QStringLiteral("Parameter %1 of meter %2: %3").arg(int32_t(step.ipid)).arg(meter, fault);
 }
 
 std::optional<TVcomm::WriteStep> TVcomm::nextWriteStep(const ProfilePtr& profile,
@@ -682,14 +724,22 @@ bool TVcomm::writeAllStep(ProfileParameterID acked) {
                         .arg(int32_t(acked)));
         return false;
     }
+    // The caller's profile may have changed since it was checked: each step is checked again.
+    QString fault;
+    const QString head = itemHead(u'P', step->ipid);
+    const auto next =
+        buildFrame(m_transferBus, step->meterID, head, step->value, Resend::Counted, fault);
+    if (!next) {
+        endTransfer(QStringLiteral("Profile Write All stopped: ") +
+                    stepFault(*step, m_meterIndex, fault));
+        return false;
+    }
     m_outstanding = step->ipid;
-    const QString items = u'P' + LinkFrame::HexPadded(int32_t(step->ipid)) + u'=' + step->value;
-    emit ProfileProgress(
-        int16_t(step->ipid),
-        LinkFrame::masked(QStringLiteral(">>  {") + m_transferBus + step->meterID + items,
-                          LinkSettings::accessToken()));
-    sendFrame(m_transferBus, step->meterID, items, Resend::Counted);
-    setResponseTimeout();
+    emit ProfileProgress(int16_t(step->ipid),
+                         LinkFrame::masked(QStringLiteral(">>  {") + m_transferBus + step->meterID +
+                                               head + step->value,
+                                           LinkSettings::accessToken()));
+    sendRequest(*next);
     return m_writeAll;  // a handler may have ended it meanwhile
 }
 

@@ -62,21 +62,28 @@ public:
     // A ready text on the current transport, unchanged (the console's raw texts); never resent.
     bool Send(const QString& sText);
     // Frames `Text_` for a bus id and meter id and sends it.
+    //
+    // Every frame the control builds passes one check: the bus id is one or two hexadecimal
+    // digits, the meter id two, and no item holds "{", "$" or a control character, nor any value
+    // or the access token a "}". A request that fails it is refused: nothing is sent, no timer
+    // or transfer window is armed, and sendError says why (never quoting the token). An access
+    // token setting that fails it is reported as a settings fault.
     bool SendTo(const QString& ReceiverAddress, const QString& meterID, const QString& Text_);
 
-    // Reads a whole profile into a new Profile, handed over by ProfileReadAll.
-    void RequestProfileReadAll(const QString& BusID);
+    // Reads a whole profile into a new Profile, handed over by ProfileReadAll. False when the
+    // request was refused.
+    bool RequestProfileReadAll(const QString& BusID);
     // Writes the caller's profile parameter by parameter, each after the previous one's "OK";
-    // the bus id defaults to the profile's. A profile without meters, or with a value that
-    // cannot be sent safely, is refused with sendError before anything is sent.
-    void RequestProfileWriteAll(const ProfilePtr& ProfileToWrite, const QString& BusID = {});
+    // the bus id defaults to the profile's. A profile without meters, or with a frame that
+    // fails the check, is refused (false) with sendError before anything is sent.
+    bool RequestProfileWriteAll(const ProfilePtr& ProfileToWrite, const QString& BusID = {});
     // The parameters of the last write-all that the device left unacknowledged.
     const QList<UnacknowledgedParameter>& UnacknowledgedParameters() const {
         return m_unacknowledged;
     }
 
-    // Single requests; each frames one item, sends it and arms the no-response timer. A value
-    // that could end an item or start a frame is refused with sendError and nothing is sent.
+    // Single requests; each frames one item, sends it and arms the no-response timer, unless the
+    // frame fails the check.
     void RequestProfileRead(const QString& BusID, const QString& sMeterID, ProfileParameterID ipid);
     void RequestProfileWriteValue(const QString& BusID, const QString& meterID,
                                   ProfileParameterID ipid, const QString& sData);
@@ -161,8 +168,18 @@ private:
     };
 
     void connectTransport(LinkTransport& transport);
-    bool sendFrame(const QString& busId, const QString& meterId, const QString& items,
-                   Resend resend);
+    // The resend rule of a frame by its first item's id: ids above 0 are counted.
+    static Resend resendFor(const QString& items);
+    // Every frame the control builds comes from here: `items` then `value`, when they pass the
+    // request check; nothing otherwise, with `fault` saying why.
+    static std::optional<Outgoing> buildFrame(const QString& busId, const QString& meterId,
+                                              const QString& items, const QString& value,
+                                              Resend resend, QString& fault);
+    // buildFrame(), raising sendError with the fault.
+    std::optional<Outgoing> checkedFrame(const QString& busId, const QString& meterId,
+                                         const QString& items, const QString& value, Resend resend);
+    // The access token to send; nothing, with sendError raised, when the setting fails the check.
+    std::optional<QString> sendableToken();
     bool transferRunning() const { return m_readAll || m_writeAll; }
     void buildProfile(const QString& sBusID, const QString& sMeterID, ProfileParameterID ipid,
                       const QString& sValue);
@@ -170,15 +187,19 @@ private:
     // nothing when the profile cannot render it.
     std::optional<WriteStep> nextWriteStep(const ProfilePtr& profile, int16_t& meterIndex,
                                            ProfileParameterID acked) const;
-    QString firstUnsafeValue(const ProfilePtr& profile) const;
+    // Why some frame of a write-all of `profile` to `busId` would fail the check; empty when none.
+    QString writeAllFault(const ProfilePtr& profile, const QString& busId) const;
+    static QString stepFault(const WriteStep& step, int16_t meterIndex, const QString& fault);
     bool writeAllStep(ProfileParameterID acked);
     void endTransfer(const QString& description);
     void progressTick();
     void buildProfileTick();
     void transferWindowTick();
     void frameGivenUp();
-    void sendRequest(const QString& busId, const QString& meterId, const QString& head,
-                     const QString& value);
+    // A single request: checked, sent, and the no-response timer armed.
+    void request(const QString& busId, const QString& meterId, const QString& head,
+                 const QString& value);
+    void sendRequest(const Outgoing& frame);
     void setResponseTimeout();
     bool transmit(const Outgoing& frame);
     bool SendMScomm(const Outgoing& frame);
@@ -200,8 +221,9 @@ private:
                              const QByteArray& sText);
     void handleRun(const QString& sBusID, const QString& sMeterID, ProfileParameterID ipid,
                    QString sValue);
+    // A "D" request; `newRecord` empties the record being received once the frame is checked.
     void requestCalRecord(const QString& busId, const QString& meterId, const char* head,
-                          int16_t index);
+                          int16_t index, bool newRecord = false);
     void dispatchItem(char letter, const QString& sBusID, const QString& sMeterID,
                       ProfileParameterID ipid, const QString& sValue);
 

@@ -4,8 +4,10 @@
 #include <QRandomGenerator>
 #include <QTemporaryDir>
 
+#include "LinkRig.h"
 #include "profile/Profile.h"
 #include "tests/profile/SampleProfile.h"
+#include "tools/zeqsim/SimServer.h"
 
 namespace zeq::test {
 namespace {
@@ -44,13 +46,19 @@ int zeqlink(const QStringList& args, QString* errors = nullptr) {
     return link.exitStatus() == QProcess::NormalExit ? link.exitCode() : -1;
 }
 
+// A sample profile of device "01" saved in `dir`; empty when it could not be saved.
+QString sampleFile(const QTemporaryDir& dir, int meters, int points) {
+    Profile sample;
+    sample::fillProfile(sample, meters, points);
+    sample.setBusID("01");
+    const QString file = dir.filePath(QStringLiteral("sample-%1-%2.tvp").arg(meters).arg(points));
+    return sample.SaveProfileToXMLfile(file) ? file : QString();
+}
+
 TEST(ZeqLink, ReadThenWriteRoundTripsAProfileFile) {
     QTemporaryDir dir;
-    Profile sample;
-    sample::fillProfile(sample, 2, 5);
-    sample.setBusID("01");
-    const QString held = dir.filePath("held.tvp");
-    ASSERT_TRUE(sample.SaveProfileToXMLfile(held));
+    const QString held = sampleFile(dir, 2, 5);
+    ASSERT_FALSE(held.isEmpty());
     SimProcess sim(held);
     ASSERT_NE(sim.port, 0);
 
@@ -71,10 +79,8 @@ TEST(ZeqLink, ReadThenWriteRoundTripsAProfileFile) {
 
 TEST(ZeqLink, WriteLeavingParametersUnacknowledgedExitsWithThree) {
     QTemporaryDir dir;
-    Profile sample;
-    sample::fillProfile(sample, 1, 2);
-    const QString file = dir.filePath("one.tvp");
-    ASSERT_TRUE(sample.SaveProfileToXMLfile(file));
+    const QString file = sampleFile(dir, 1, 2);
+    ASSERT_FALSE(file.isEmpty());
     SimProcess sim(file, {"--drop", "P:2:100"});
     ASSERT_NE(sim.port, 0);
     QString errors;
@@ -92,6 +98,82 @@ TEST(ZeqLink, ExitStatusForBadUsageAndFailure) {
                       &errors),
               1);
     EXPECT_FALSE(errors.isEmpty());
+}
+
+// zeqlink against the simulator hosted here, so every frame that reaches it is seen; the event
+// loop runs while zeqlink does. Each run keeps its settings (--token) to itself.
+struct RecordedSim {
+    explicit RecordedSim(const QString& profile) {
+        sim.addDevice("01").profile()->LoadProfileFromXMLFile(profile);
+        for (int attempt = 0; attempt < 50 && port == 0; ++attempt) {
+            const auto candidate = quint16(QRandomGenerator::global()->bounded(20000, 32000));
+            if (sim.listenTcp(candidate, nullptr)) port = candidate;
+        }
+    }
+    struct Run {
+        int status = -1;
+        QString errors;
+    };
+    Run zeqlink(const QStringList& args) {
+        QProcess link;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.remove("ZEQ_HOME");
+        link.setProcessEnvironment(environment);
+        link.start(ZEQLINK_PATH, args);
+        LinkRig::waitUntil([&] { return link.state() == QProcess::NotRunning; }, 60000);
+        Run run{link.exitStatus() == QProcess::NormalExit ? link.exitCode() : -1,
+                QString::fromLocal8Bit(link.readAllStandardError())};
+        if (link.state() != QProcess::NotRunning) {
+            link.kill();
+            link.waitForFinished();
+        }
+        return run;
+    }
+    QString address() const { return "127.0.0.1:" + QString::number(port); }
+    sim::SimServer sim;
+    quint16 port = 0;
+};
+
+TEST(ZeqLink, RefusedRequestsEndAtOnceWithTwoAndNothingReachesTheDevice) {
+    QTemporaryDir dir;
+    const QString file = sampleFile(dir, 1, 2);
+    ASSERT_FALSE(file.isEmpty());
+    RecordedSim rig(file);
+    ASSERT_NE(rig.port, 0);
+    const QString out = dir.filePath("read.tvp");
+
+    // A request that can be sent reaches the simulator: what is recorded here is real.
+    const auto read = rig.zeqlink({"read", "--tcp", rig.address(), "--bus", "01", "--out", out});
+    ASSERT_EQ(read.status, 0) << read.errors.toStdString();
+    ASSERT_FALSE(rig.sim.recorder().receivedFrames().isEmpty());
+    rig.sim.recorder().clear();
+
+    const QString busFault = "Bus id must be one or two hexadecimal digits";
+    const QString tokenFault = "Settings fault: the access token";
+    const struct {
+        QStringList args;
+        QString reason;
+    } cases[] = {
+        {{"read", "--bus", "Z}", "--out", out}, busFault},
+        {{"read", "--bus", "123", "--out", out}, busFault},
+        {{"read", "--bus", "17", "--token", "AB}C", "--out", out}, tokenFault},
+        {{"write", "--bus", "1}", file}, busFault},
+        {{"write", "--bus", "01", "--token", "AB}C", file}, tokenFault},
+        {{"read", "--bus", "01", "--out", dir.filePath("missing/read.tvp")},
+         "the --out folder does not exist"},
+        {{"read", "--bus", "01", "--out", dir.path()}, "--out names a folder"},
+    };
+    for (const auto& c : cases) {
+        // Its own watchdog would end it after one second with status 1: a 2 ended it sooner,
+        // however long the busy machine took to start it.
+        const auto run =
+            rig.zeqlink(QStringList{"--tcp", rig.address(), "--timeout", "1"} + c.args);
+        const std::string what = c.args.join(' ').toStdString();
+        EXPECT_EQ(run.status, 2) << what << run.errors.toStdString();
+        EXPECT_TRUE(run.errors.contains(c.reason)) << what << run.errors.toStdString();
+        EXPECT_FALSE(run.errors.contains("AB}C")) << what;
+        EXPECT_TRUE(rig.sim.recorder().receivedFrames().isEmpty()) << what;
+    }
 }
 
 }  // namespace

@@ -58,6 +58,29 @@ TEST(LinkFrame, BusIdsAndSafeValues) {
     EXPECT_FALSE(LinkFrame::isSafeItems("P05=?}\r{01"));
 }
 
+TEST(LinkFrame, RequestCheckNamesTheFirstFault) {
+    const struct {
+        const char* bus;
+        const char* meter;
+        const char* items;
+        const char* value;
+        const char* fault;
+    } cases[] = {
+        {"1", "0A", "P05=?}P09=?}", "", ""},
+        {"Z}", "00", "P00=?:", "ABCD", "Bus id must be one or two hexadecimal digits"},
+        {"", "00", "P05=", "1", "Bus id must be one or two hexadecimal digits"},
+        {"01", "0}", "P05=", "1", "Meter id must be two hexadecimal digits"},
+        {"01", "1", "P05=", "1", "Meter id must be two hexadecimal digits"},
+        {"01", "", "P05=", "1", "Meter id must be two hexadecimal digits"},
+        {"01", "01", "P05=\r", "", "Request holds characters that cannot be sent"},
+        {"01", "01", "P05=", "AB}C", "Value holds characters that cannot be sent"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(LinkFrame::requestFault(c.bus, c.meter, c.items, c.value), c.fault)
+            << c.bus << "|" << c.meter << "|" << c.value;
+    }
+}
+
 TEST(LinkFrame, TokenIsMaskedWhereItIsSent) {
     EXPECT_EQ(LinkFrame::masked("{0100P00=?:AB12}3C\r", "AB12"), "{0100P00=?:****}3C\r");
     EXPECT_EQ(LinkFrame::masked("{0100P00=Erase All:AB12}", "AB12"), "{0100P00=Erase All:****}");

@@ -2,6 +2,7 @@
 
 #include "common/SettingsStore.h"
 #include "link/LinkFrame.h"
+#include "link/LinkSettings.h"
 
 namespace zeq::test {
 
@@ -32,6 +33,22 @@ void LinkHarness::reply(const QByteArray& body) {
 
 QStringList LinkHarness::entries(const QString& prefix) const {
     return LinkEventLog::entries(log, prefix);
+}
+
+namespace {
+void storeAccessToken(const QString& token) {
+    SettingsStore().WriteString(SettingsStore::Hive::CurrentUser,
+                                SettingsStore::DefaultRoot + QStringLiteral("\\options"),
+                                QStringLiteral("accesstoken"), token);
+}
+}  // namespace
+
+AccessTokenSetting::AccessTokenSetting(const QString& token) {
+    storeAccessToken(token);
+}
+
+AccessTokenSetting::~AccessTokenSetting() {
+    storeAccessToken(LinkSettings::DefaultAccessToken);
 }
 
 }  // namespace zeq::test

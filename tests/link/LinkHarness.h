@@ -31,4 +31,10 @@ struct LinkHarness {
     std::unique_ptr<LinkEventLog> events;
 };
 
+// The access token setting for one test; the default again afterwards.
+struct AccessTokenSetting {
+    explicit AccessTokenSetting(const QString& token);
+    ~AccessTokenSetting();
+};
+
 }  // namespace zeq::test

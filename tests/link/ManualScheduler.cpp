@@ -50,4 +50,9 @@ void ManualScheduler::advance(int ms) {
     m_now = end;
 }
 
+int ManualScheduler::activeTimers() const {
+    return int(std::count_if(m_timers.begin(), m_timers.end(),
+                             [](const Timer* t) { return t->isActive(); }));
+}
+
 }  // namespace zeq::test

@@ -14,6 +14,8 @@ public:
     // Moves the clock on by `ms`, firing every timer that runs out meanwhile.
     void advance(int ms);
     long long now() const { return m_now; }
+    // How many timers are armed now.
+    int activeTimers() const;
 
 private:
     class Timer;

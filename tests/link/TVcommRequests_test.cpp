@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <iterator>
 
 #include "LinkHarness.h"
 #include "link/LinkFrame.h"
@@ -47,15 +48,63 @@ TEST(TVcommRequests, EmptyMaskSendsNothingAndArmsNothing) {
     EXPECT_EQ(h.socket->written.size(), 1);
 }
 
-TEST(TVcommRequests, EmptyBusIdSendsNothingButArmsTheTimer) {
-    LinkHarness h;
-    h.openLink();
-    h.comm->RequestProfileRead("01", "00", ProfileParameterID(5));
-    h.socket->feed("$");
-    h.comm->RequestProfileRead("", "00", ProfileParameterID(9));
-    EXPECT_EQ(h.socket->written.size(), 1);
-    h.clock->advance(100);  // the timer resends the last frame sent
-    EXPECT_EQ(h.socket->written.size(), 2);
+using Request = std::function<void(TVcomm&, const QString& bus, const QString& meter)>;
+
+// Every single request, with a value that can be sent.
+const Request singleRequests[] = {
+    [](TVcomm& c, auto& b, auto& m) { c.RequestProfileRead(b, m, ProfileParameterID(5)); },
+    [](TVcomm& c, auto& b, auto& m) {
+        c.RequestProfileWriteValue(b, m, ProfileParameterID(10), "3.5");
+    },
+    [](TVcomm& c, auto& b, auto& m) { c.RequestRunPoll(b, m); },
+    [](TVcomm& c, auto& b, auto& m) { c.RequestStatus(b, m, "00000000:00008000"); },
+    [](TVcomm& c, auto& b, auto& m) { c.RequestCal(b, m, ProfileParameterID(24), 12.5); },
+    [](TVcomm& c, auto& b, auto& m) { c.RequestSetRTC(b, m, "12/15/2026 03:40:21"); },
+    [](TVcomm& c, auto& b, auto& m) { c.RequestCalData(b, m, 3); },
+    [](TVcomm& c, auto& b, auto& m) { c.RequestCalDataID(b, m, 3); },
+    [](TVcomm& c, auto& b, auto& m) { c.RequestClearCalDatapoints(b, m, 3); },
+    [](TVcomm& c, auto& b, auto& m) { c.RequestClearCal_ALL(b, m, 3); },
+};
+
+TEST(TVcommRequests, EveryRequestRefusesAnUnsafeAddressSendingAndArmingNothing) {
+    const QString busFault = "sendError:0|Bus id must be one or two hexadecimal digits";
+    const QString meterFault = "sendError:01|Meter id must be two hexadecimal digits";
+    const struct {
+        const char* bus;
+        const char* meter;
+        QString error;  // empty: the request goes out
+    } cases[] = {
+        {"01", "01", ""},        {"Z}", "01", busFault}, {"1}", "01", busFault},
+        {"123", "01", busFault}, {"", "01", busFault},   {"01", "0}", meterFault},
+        {"01", "1", meterFault}, {"01", "", meterFault}, {"01", "\r1", meterFault},
+    };
+    for (size_t r = 0; r < std::size(singleRequests); ++r) {
+        for (const auto& c : cases) {
+            LinkHarness h;
+            h.openLink();
+            singleRequests[r](*h.comm, c.bus, c.meter);
+            const bool sent = c.error.isEmpty();
+            EXPECT_EQ(h.socket->written.size(), sent ? 1 : 0) << r << c.bus << c.meter;
+            EXPECT_EQ(h.clock->activeTimers() > 0, sent) << r << c.bus << c.meter;
+            EXPECT_EQ(h.entries("sendError"), sent ? QStringList() : QStringList({c.error}))
+                << r << c.bus << c.meter;
+        }
+    }
+}
+
+TEST(TVcommRequests, AnUnsafeAccessTokenIsASettingsFaultAndNeverShown) {
+    for (const char* unsafe : {"AB}C", "A\rBC", "{ABC", "$ABC"}) {
+        const AccessTokenSetting token(unsafe);
+        LinkHarness h(false, true);
+        h.openLink();
+        h.comm->RequestProfileRead("17", "00", ProfileParameterID(5));
+        EXPECT_TRUE(h.socket->written.isEmpty()) << unsafe;
+        EXPECT_EQ(h.clock->activeTimers(), 0) << unsafe;
+        const QStringList errors = h.entries("sendError");
+        ASSERT_EQ(errors.size(), 1) << unsafe;
+        EXPECT_TRUE(errors[0].startsWith("sendError:0|Settings fault: the access token")) << unsafe;
+        EXPECT_FALSE(h.log.join("\n").contains(unsafe)) << unsafe;
+    }
 }
 
 TEST(TVcommRequests, UnsafeValuesAreRefused) {
@@ -66,6 +115,7 @@ TEST(TVcommRequests, UnsafeValuesAreRefused) {
         h.comm->RequestSetRTC("01", "00", value);
         h.comm->RequestStatus("01", "00", value);
         EXPECT_TRUE(h.socket->written.isEmpty()) << value;
+        EXPECT_EQ(h.clock->activeTimers(), 0) << value;
         EXPECT_EQ(h.entries("sendError").size(), 3) << value;
     }
 }

@@ -29,11 +29,10 @@ TEST(TVcommSend, SendToRefusesWhatCannotBeFramed) {
         bool raisesError;
     } cases[] = {
         {"", "01", "P05=?", false},  // nothing to address: silent
-        {"05", "01", "", false},
-        {"123", "01", "P05=?", true},
-        {"0x", "01", "P05=?", true},
-        {"05", "0\r", "P05=?", true},
-        {"05", "01", "P05=?}\r{0100P00=Erase All:", true},
+        {"05", "01", "", false},     {"123", "01", "P05=?", true},
+        {"0x", "01", "P05=?", true}, {"05", "0\r", "P05=?", true},
+        {"05", "1", "P05=?", true},  // the meter id is two hexadecimal digits
+        {"05", "", "P05=?", true},   {"05", "01", "P05=?}\r{0100P00=Erase All:", true},
         {"05", "01", "P05=$", true},
     };
     for (const auto& c : cases) {
@@ -46,8 +45,7 @@ TEST(TVcommSend, SendToRefusesWhatCannotBeFramed) {
 }
 
 TEST(TVcommSend, TokenIsMaskedInWatchCommButSentInClear) {
-    SettingsStore().WriteString(SettingsStore::Hive::CurrentUser,
-                                SettingsStore::DefaultRoot + "\\options", "accesstoken", "K9x2");
+    const AccessTokenSetting token("K9x2");
     LinkHarness h(false, true);
     h.openLink();
     h.comm->RequestProfileRead("01", "00", ProfileParameterID(5));
@@ -55,8 +53,6 @@ TEST(TVcommSend, TokenIsMaskedInWatchCommButSentInClear) {
     EXPECT_EQ(h.socket->written, QList<QByteArray>({sent}));
     EXPECT_EQ(h.entries("WatchComm"),
               QStringList({"WatchComm:" + QString::fromLatin1(sent).replace("K9x2", "****")}));
-    SettingsStore().WriteString(SettingsStore::Hive::CurrentUser,
-                                SettingsStore::DefaultRoot + "\\options", "accesstoken", "0000");
 }
 
 TEST(TVcommSend, SerialPauseKeepsOnlyTheLatestRequest) {

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "LinkHarness.h"
 #include "common/Notifier.h"
 #include "link/LinkFrame.h"
@@ -165,6 +167,67 @@ TEST(TVcommTransfer, UnsafeOrMeterlessProfilesAreRefused) {
     EXPECT_EQ(rig.h.entries("sendError")[0],
               "sendError:01|Profile has no meters: nothing was written.");
     EXPECT_TRUE(rig.h.entries("sendError")[1].startsWith("sendError:01|Parameter 3 of meter 00"));
+}
+
+TEST(TVcommTransfer, ReadAllAndWriteAllRefuseUnsafeAddressesAndTokens) {
+    const QString busFault = "sendError:0|Bus id must be one or two hexadecimal digits";
+    const auto badMeter = [] {
+        auto p = twoMeters();
+        p->Meters()->find(2)->setIDinZEQ("0}");
+        return p;
+    };
+    const auto badBus = [] {
+        auto p = twoMeters();
+        p->setBusID("1}");
+        return p;
+    };
+    const struct {
+        const char* token;
+        std::function<bool(TVcomm&)> start;
+        QString error;  // the start of the one sendError raised
+    } cases[] = {
+        {"0000", [](TVcomm& c) { return c.RequestProfileReadAll("Z}"); }, busFault},
+        {"0000", [](TVcomm& c) { return c.RequestProfileReadAll("123"); }, busFault},
+        {"0000", [](TVcomm& c) { return c.RequestProfileReadAll(""); }, busFault},
+        {"0000", [](TVcomm& c) { return c.RequestProfileWriteAll(twoMeters(), "1}"); }, busFault},
+        {"0000", [&](TVcomm& c) { return c.RequestProfileWriteAll(badBus()); }, busFault},
+        {"0000", [&](TVcomm& c) { return c.RequestProfileWriteAll(badMeter(), "01"); },
+         "sendError:01|Parameter 10 of meter at position 2: Meter id must be two hexadecimal "
+         "digits: nothing was written."},
+        {"AB}C", [](TVcomm& c) { return c.RequestProfileReadAll("17"); },
+         "sendError:0|Settings fault: the access token"},
+        {"AB}C", [](TVcomm& c) { return c.RequestProfileWriteAll(twoMeters(), "17"); },
+         "sendError:0|Settings fault: the access token"},
+    };
+    for (const auto& c : cases) {
+        const AccessTokenSetting token(c.token);
+        TransferRig rig;
+        EXPECT_FALSE(c.start(*rig.h.comm)) << c.error.toStdString();
+        EXPECT_TRUE(rig.h.socket->written.isEmpty()) << c.error.toStdString();
+        EXPECT_EQ(rig.h.clock->activeTimers(), 0) << c.error.toStdString();
+        const QStringList errors = rig.h.entries("sendError");
+        ASSERT_EQ(errors.size(), 1) << c.error.toStdString();
+        EXPECT_TRUE(errors[0].startsWith(c.error)) << errors[0].toStdString();
+        EXPECT_FALSE(errors[0].contains("AB}C"));
+    }
+}
+
+TEST(TVcommTransfer, AWriteAllStepThatNoLongerPassesTheCheckEndsTheWriteAll) {
+    TransferRig rig;
+    const auto profile = twoMeters();
+    ASSERT_TRUE(rig.h.comm->RequestProfileWriteAll(profile));
+    profile->setZEQSerialNumber("S1}P05=07");  // the caller edits its profile meanwhile
+    for (int guard = 0; guard < 20 && rig.h.entries("sendError").isEmpty(); ++guard) rig.ack();
+    EXPECT_EQ(rig.h.entries("sendError"),
+              QStringList({"sendError:01|Profile Write All stopped: Parameter 3 of meter 00: "
+                           "Value holds characters that cannot be sent"}));
+    EXPECT_EQ(lastSent(*rig.h.socket).id, 2);
+    rig.h.clock->advance(15);  // the pause after the last reply
+    EXPECT_EQ(rig.h.clock->activeTimers(), 0);
+    const qsizetype frames = rig.h.socket->written.size();
+    rig.ack();  // a late acknowledgement moves nothing
+    rig.h.clock->advance(60000);
+    EXPECT_EQ(rig.h.socket->written.size(), frames);
 }
 
 TEST(TVcommTransfer, WriteAllStartedInsideProfileReadAllKeepsRunning) {

@@ -3,14 +3,19 @@
 //                 [--timeout S] --out FILE.tvp
 //   zeqlink write (--tcp HOST:PORT | --serial DEVICE) --bus ID [--baud N] [--token T]
 //                 [--timeout S] FILE.tvp
-// Exit status: 0 done; 1 failed (the control's error text on standard error); 2 bad usage;
-// 3 a write-all finished with parameters left unacknowledged (listed on standard error).
+// Exit status: 0 done; 1 failed (the control's error text on standard error); 2 bad usage, an
+// --out that cannot be written, or a request the control refused before sending anything (its
+// reason on standard error); 3 a write-all finished with parameters left unacknowledged (listed
+// on standard error).
 // --serial and --token are stored in the settings (options\ports\30, options\accesstoken),
 // where the control reads them; without ZEQ_HOME those settings live in a temporary folder for
 // the run, so a user's own settings are never changed.
 #include <QCommandLineParser>
 #include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
 #include <QTemporaryDir>
+#include <QTemporaryFile>
 #include <QTimer>
 #include <cstdio>
 #include <memory>
@@ -34,6 +39,20 @@ void storeOption(const QString& key, const QString& name, const QString& value) 
     SettingsStore().WriteString(SettingsStore::Hive::CurrentUser,
                                 SettingsStore::DefaultRoot + QStringLiteral("\\options") + key,
                                 name, value);
+}
+
+// Why the profile read could not be saved at `path`, found before the read starts; empty when
+// it can be.
+QString outFault(const QString& path) {
+    const QFileInfo out(path);
+    if (out.isDir()) return QStringLiteral("--out names a folder: ") + path;
+    const QString folder = out.absolutePath();
+    if (!QFileInfo(folder).isDir())
+        return QStringLiteral("the --out folder does not exist: ") + folder;
+    QTemporaryFile probe(QDir(folder).filePath(QStringLiteral(".zeqlink-XXXXXX")));
+    if (!probe.open() || (out.exists() && !out.isWritable()))
+        return QStringLiteral("the --out file cannot be written: ") + path;
+    return QString();
 }
 
 // Sets the transport up from the options; an empty text when it is ready, else what is wrong.
@@ -67,6 +86,10 @@ int run(QCoreApplication& app, const QCommandLineParser& args) {
         (reading ? !args.isSet("out") || positional.size() != 1 : positional.size() != 2)) {
         return fail(QStringLiteral("bad usage; see --help"), 2);
     }
+    if (reading) {
+        if (const QString problem = outFault(args.value("out")); !problem.isEmpty())
+            return fail(problem, 2);
+    }
     if (args.isSet("token"))
         storeOption(QString(), QStringLiteral("accesstoken"), args.value("token"));
 
@@ -91,6 +114,10 @@ int run(QCoreApplication& app, const QCommandLineParser& args) {
         comm.StopRequesting();
         finish(1, text);
     });
+    // A refused request has raised sendError with its reason; nothing was sent.
+    const auto refusedUnless = [&](bool accepted) {
+        if (!accepted) finish(2, error);
+    };
 
     std::shared_ptr<Profile> profile;
     if (reading) {
@@ -98,7 +125,7 @@ int run(QCoreApplication& app, const QCommandLineParser& args) {
             finish(read->SaveProfileToXMLfile(args.value("out")) ? 0 : 1,
                    QStringLiteral("the profile could not be saved"));
         });
-        QTimer::singleShot(0, [&] { comm.RequestProfileReadAll(bus); });
+        QTimer::singleShot(0, [&] { refusedUnless(comm.RequestProfileReadAll(bus)); });
     } else {
         profile = std::make_shared<Profile>();
         if (!profile->LoadProfileFromXMLFile(positional.value(1)))
@@ -113,7 +140,7 @@ int run(QCoreApplication& app, const QCommandLineParser& args) {
             finish(left.isEmpty() ? 0 : 3,
                    QStringLiteral("not acknowledged: ") + left.join(QStringLiteral(", ")));
         });
-        QTimer::singleShot(0, [&] { comm.RequestProfileWriteAll(profile, bus); });
+        QTimer::singleShot(0, [&] { refusedUnless(comm.RequestProfileWriteAll(profile, bus)); });
     }
     watchdog.start();
     app.exec();
@@ -125,7 +152,8 @@ int run(QCoreApplication& app, const QCommandLineParser& args) {
 
 int main(int argc, char** argv) {
     QTemporaryDir privateHome;
-    if (qEnvironmentVariableIsEmpty("ZEQ_HOME")) qputenv("ZEQ_HOME", privateHome.path().toLocal8Bit());
+    if (qEnvironmentVariableIsEmpty("ZEQ_HOME"))
+        qputenv("ZEQ_HOME", privateHome.path().toLocal8Bit());
     QCoreApplication app(argc, argv);
     QCommandLineParser parser;
     parser.addHelpOption();
