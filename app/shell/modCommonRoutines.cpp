@@ -90,6 +90,7 @@ QString plainForm(QString s, const QString& typed, bool flag) {
     const bool noWholeDigits = typed.mid(sign).startsWith(u'.');
     const qsizetype zero = s.startsWith(u'-') ? 1 : 0;
     const bool zeroWhole = s.mid(zero, 1) == u'0' && (s.size() == zero + 1 || s[zero + 1] == u'.');
+    // Without the fill a lone "0" stays, or nothing would be shown.
     if (noWholeDigits && zeroWhole && (!flag || s.contains(u'.'))) s.remove(zero, 1);
     const qsizetype typedPoint = typed.indexOf(u'.');
     if (flag || typedPoint < 0) return s;
@@ -189,7 +190,8 @@ QString DecimalToBinary(double number) {
 }
 
 QString DecimalToBinary(const QString& number) {
-    static const QRegularExpression plain(QStringLiteral(R"(^\s*([+-]?)(\d*)(?:\.(\d*))?\s*$)"));
+    static const QRegularExpression plain(
+        QStringLiteral(R"(^\s*([+-]?)([0-9]*)(?:\.([0-9]*))?\s*$)"));
     const auto match = plain.match(number);
     if (!match.hasMatch() || match.capturedLength(2) + match.capturedLength(3) == 0)
         return DecimalToBinary(ValueText::toDouble(number));

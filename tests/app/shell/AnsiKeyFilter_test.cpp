@@ -6,7 +6,7 @@
 #include <QLineEdit>
 #include <QTest>
 
-#include "app/shell/cCrypto.h"
+#include "app/shell/NumberEntry.h"
 
 using namespace zeq;
 

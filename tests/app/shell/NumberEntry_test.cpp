@@ -1,4 +1,4 @@
-#include "app/shell/cCrypto.h"
+#include "app/shell/NumberEntry.h"
 
 #include <gtest/gtest.h>
 

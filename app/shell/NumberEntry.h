@@ -7,12 +7,13 @@
 
 class QLineEdit;
 
-// Entry rules of the editor's number boxes: the key filters (on ANSI key codes, see
-// AnsiKeyFilter), the range checks run when a box loses the focus, and bus id padding.
+// The number-entry routines of cCrypto (its cipher is app/settings/cCrypto.h): the key filters
+// of the editor's number boxes (on ANSI key codes, see AnsiKeyFilter), the range checks run when
+// a box loses the focus, and bus id padding.
 namespace zeq::cCrypto {
 
-// Digits, "-", ".", ":", "E", "e", backspace, TAB and DEL pass; Esc puts `focusText` back
-// into `activeControl` and, like every other key, becomes 0. KeyAscii is changed in place.
+// Digits, "-", ".", ":", "E", "e", backspace, TAB and DEL pass, any other key becomes 0; Esc
+// also puts `focusText` back into `activeControl`. KeyAscii is changed in place.
 int16_t FilterNumericKey(int16_t& KeyAscii, QLineEdit& activeControl, const QString& focusText);
 // The same for the bus id box: hexadecimal digits and backspace pass.
 int16_t FilterHexKey(int16_t& KeyAscii, QLineEdit& activeControl, const QString& focusText);
