@@ -87,7 +87,7 @@ bool GridCellEditor::bGridScrolling() {
 }
 
 GridCellEditor::GridCellEditor(FlexGrid& grid, QLineEdit& box, Handlers handlers)
-    : QObject(&grid), m_grid(&grid), m_box(&box), m_handlers(handlers) {
+    : QObject(&grid), m_grid(&grid), m_box(&box), m_boxObject(&box), m_handlers(handlers) {
     if (handlers & GridClickHandler)
         connect(&grid, &FlexGrid::Click, this, [this] { GridClick(); });
     if (handlers & GridKeyDownHandler)
@@ -99,6 +99,8 @@ GridCellEditor::GridCellEditor(FlexGrid& grid, QLineEdit& box, Handlers handlers
     if (handlers & GridScrollHandler)
         connect(&grid, &FlexGrid::Scroll, this, [this] { GridScroll(); });
     if (handlers & (BoxKeyHandlers | BoxLostFocusHandler)) box.installEventFilter(this);
+    // Cell-sized: a frame would leave no room for the text.
+    box.setFrame(false);
 }
 
 GridCellEditor* GridCellEditor::of(const FlexGrid& grid) {
@@ -258,7 +260,8 @@ void GridCellEditor::GridEditLostFocus() {
 }
 
 bool GridCellEditor::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == m_box) {
+    // A box being destroyed is a QLineEdit no more.
+    if (watched == m_boxObject && qobject_cast<QLineEdit*>(watched)) {
         if (event->type() == QEvent::KeyPress && (m_handlers & BoxKeyHandlers))
             return boxKey(*static_cast<QKeyEvent*>(event));
         if (event->type() == QEvent::FocusOut && (m_handlers & BoxLostFocusHandler)) {

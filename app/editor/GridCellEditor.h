@@ -109,6 +109,7 @@ private:
 
     QPointer<FlexGrid> m_grid;
     QPointer<QLineEdit> m_box;
+    const QObject* m_boxObject;  // compared only: the box's filtered events
     Handlers m_handlers;
     QPointer<QMenu> m_menu;
     std::function<bool()> m_hideOnly;
