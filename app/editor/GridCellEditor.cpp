@@ -10,7 +10,7 @@
 #include <optional>
 
 #include "app/editor/modGridRoutines.h"
-#include "common/Cp1252.h"
+#include "app/shell/AnsiKeyFilter.h"
 #include "widgets/FlexGrid.h"
 #include "widgets/Twips.h"
 #include "widgets/VbInput.h"
@@ -42,35 +42,6 @@ bool isNumberChar(int16_t code) {
 // are left to the box.
 bool isDropped(int16_t code) {
     return (code >= 0 && code <= 7) || code == 10 || code == 12 || (code >= 14 && code <= 126);
-}
-
-// The character code a key press types, as the desktop delivers it: Enter 13, Backspace 8,
-// Ctrl with a letter 1 to 26, a code-page character its byte, any other character its code
-// point (above 127); nothing for a key that types no character.
-std::optional<int16_t> keyAscii(const QKeyEvent& event) {
-    switch (event.key()) {
-        case Qt::Key_Return:
-        case Qt::Key_Enter:
-            return kEnter;
-        case Qt::Key_Backspace:
-            return kBackspace;
-        case Qt::Key_Tab:
-            return int16_t(9);
-        case Qt::Key_Escape:
-            return int16_t(27);
-        default:
-            break;
-    }
-    const Qt::KeyboardModifiers mods = event.modifiers();
-    if ((mods & Qt::ControlModifier) && !(mods & Qt::AltModifier) && event.key() >= Qt::Key_A &&
-        event.key() <= Qt::Key_Z)
-        return int16_t(event.key() - Qt::Key_A + 1);
-    const QString text = event.text();
-    if (text.isEmpty()) return std::nullopt;
-    const char32_t codePoint = text.toUcs4().value(0);
-    if (text.size() == 1 && codePoint < 128) return int16_t(codePoint);
-    const int byte = Cp1252::byteOf(codePoint);
-    return byte > 127 ? int16_t(byte) : int16_t(std::min<char32_t>(codePoint, 0x7fff));
 }
 
 }  // namespace
@@ -277,7 +248,7 @@ bool GridCellEditor::eventFilter(QObject* watched, QEvent* event) {
 bool GridCellEditor::boxKey(QKeyEvent& event) {
     if (GridEditKeyDown(VbInput::keyCode(event.key()), VbInput::shiftState(event.modifiers())))
         return true;
-    std::optional<int16_t> code = keyAscii(event);
+    std::optional<int16_t> code = AnsiKeyFilter::keyAscii(event);
     if (!code) return false;
     GridEditKeyPress(*code);
     return *code == 0;

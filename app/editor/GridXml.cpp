@@ -2,7 +2,6 @@
 
 #include <exception>
 
-#include "app/editor/modGridRoutines.h"
 #include "common/VbError.h"
 #include "common/XmlDocument.h"
 #include "widgets/FlexGrid.h"
@@ -73,7 +72,8 @@ QString GridXMLVor(const FlexGrid& grid) {
         const QString text = grid.TextArray(k);
         rows += kRowIndent + QStringLiteral("<Row ") +
                 attribute(QStringLiteral("index"), QString::number(k)) +
-                attribute(QStringLiteral("c1"), IsNumeric(text) ? text : QStringLiteral("0")) +
+                attribute(QStringLiteral("c1"),
+                          modCommonRoutines::NumericValue(text) ? text : QStringLiteral("0")) +
                 QStringLiteral("c2='0'/>") + kCrLf;
     }
     return fragment(grid,
@@ -82,7 +82,7 @@ QString GridXMLVor(const FlexGrid& grid) {
                     rows);
 }
 
-QString GridXMLCompCon(FlexGrid& grid, const ErrorReport& logError) {
+QString GridXMLCompCon(FlexGrid& grid, const modCommonRoutines::ErrorReport& logError) {
     constexpr int32_t kConstants = 4;
     try {
         const int32_t last = grid.Rows() - 1;

@@ -1,7 +1,8 @@
 #pragma once
 
 #include <QString>
-#include <functional>
+
+#include "app/shell/modCommonRoutines.h"
 
 namespace zeq {
 
@@ -22,12 +23,10 @@ QString GridXML(const FlexGrid& grid);
 // 0; the headers are the fixed Header1 and Header2.
 QString GridXMLVor(const FlexGrid& grid);
 
-using ErrorReport = std::function<void(const QString&)>;
-
 // Columns 1 to 4 whatever the column count. A blank last row is first removed from the grid;
 // "" when it is the only data row. A grid that cannot give four columns is reported as
 // "Error in modGridRoutines:GridXMLCompCon", CR LF and the error's description, and gives "".
-QString GridXMLCompCon(FlexGrid& grid, const ErrorReport& logError);
+QString GridXMLCompCon(FlexGrid& grid, const modCommonRoutines::ErrorReport& logError);
 
 }  // namespace modGridRoutines
 }  // namespace zeq

@@ -7,8 +7,9 @@
 #include <cmath>
 
 #include "app/editor/GridCellEditor.h"
+#include "app/services/modKeyboard.h"
+#include "app/shell/modCommonRoutines.h"
 #include "common/ValueText.h"
-#include "common/VbError.h"
 #include "profile/AnalogChannel.h"
 #include "profile/TablePoints.h"
 #include "profile/cls_Grid.h"
@@ -35,7 +36,7 @@ QString CollectionItemX(int16_t i, const TablePoints& table) {
 // The cell's text when numeric, else "0".
 QString GridCellNumeric(int32_t row, int32_t col, const FlexGrid& grid) {
     const QString text = grid.TextMatrix(row, col);
-    return IsNumeric(text) ? text : QStringLiteral("0");
+    return modCommonRoutines::NumericValue(text) ? text : QStringLiteral("0");
 }
 
 bool cellsEmpty(const FlexGrid& grid, int32_t row, int32_t firstCol, int32_t lastCol) {
@@ -75,21 +76,13 @@ double singleStep(double step) {
     return ValueText::toDouble(QString::fromLatin1(buf, end - buf));
 }
 
-double chosenStep(double step, double shiftStep, double ctrlStep, Qt::KeyboardModifiers held) {
-    if (held & Qt::ControlModifier) return ctrlStep;
-    if (held & Qt::ShiftModifier) return shiftStep;
+double chosenStep(double step, double shiftStep, double ctrlStep, const KeyboardService& keyboard) {
+    if (modKeyboard::CtrlDown(keyboard)) return ctrlStep;
+    if (modKeyboard::ShiftDown(keyboard)) return shiftStep;
     return step;
 }
 
 }  // namespace
-
-bool IsNumeric(const QString& text) {
-    try {
-        return ValueText::tryDouble(text).has_value();
-    } catch (const VbError&) {
-        return false;  // beyond a double
-    }
-}
 
 QString ControlName(const QWidget& control) {
     static const QRegularExpression memberSuffix(QStringLiteral("_\\d+$"));
@@ -145,8 +138,7 @@ void GridToCollectionX(FlexGrid& grid, cls_Grid& table) {
     table.Clear();
     if (!dropBlankLastRow(grid, 1)) return;
     for (int32_t i = 1; i < grid.Rows(); ++i) {
-        const QString x = grid.TextMatrix(i, 1);
-        if (IsNumeric(x)) table.Add(ValueText::toDouble(x));
+        if (const auto x = modCommonRoutines::NumericValue(grid.TextMatrix(i, 1))) table.Add(*x);
     }
 }
 
@@ -157,9 +149,9 @@ void GridToCollectionXY(FlexGrid& grid, TablePoints& table) {
     if (grid.Rows() < rows)
         if (GridCellEditor* editor = GridCellEditor::of(grid)) editor->box().hide();
     for (int32_t i = 1; i < grid.Rows(); ++i) {
-        const QString x = grid.TextMatrix(i, 1);
-        const QString y = grid.TextMatrix(i, 2);
-        if (IsNumeric(x) && IsNumeric(y)) table.Add(ValueText::toDouble(x), ValueText::toDouble(y));
+        const auto x = modCommonRoutines::NumericValue(grid.TextMatrix(i, 1));
+        const auto y = modCommonRoutines::NumericValue(grid.TextMatrix(i, 2));
+        if (x && y) table.Add(*x, *y);
     }
 }
 
@@ -167,8 +159,7 @@ void GridToCollectionVor(FlexGrid& grid, TablePoints& table) {
     table.Clear();
     const int32_t cells = grid.Rows() * grid.Cols();
     for (int32_t k = 0; k < cells; ++k) {
-        const QString x = grid.TextArray(k);
-        table.Add(IsNumeric(x) ? ValueText::toDouble(x) : 0.0, 0.0);
+        table.Add(modCommonRoutines::NumericValue(grid.TextArray(k)).value_or(0.0), 0.0);
     }
 }
 
@@ -183,31 +174,28 @@ void GridToCollectionCompCon(FlexGrid& grid, TablePoints& A, TablePoints& B, Tab
 }
 
 void GridOffsetColumn(QAbstractSlider& bar, FlexGrid& grid, double step, double shiftStep,
-                      double ctrlStep, Qt::KeyboardModifiers held, const StatusLine& status) {
+                      double ctrlStep, const KeyboardService& keyboard, const StatusLine& status) {
     if (bar.value() == kBarAtRest) return;
-    double offset = singleStep(chosenStep(step, shiftStep, ctrlStep, held));
+    double offset = singleStep(chosenStep(step, shiftStep, ctrlStep, keyboard));
     if (bar.value() == kBarDown) offset = -offset;
     status(QStringLiteral("Offset ") + grid.ToolTipText() + QStringLiteral(" by ") +
            ValueText::fromDouble(offset));
     for (int32_t i = 1; i < grid.Rows(); ++i) {
-        const QString text = grid.TextMatrix(i, kValueCol);
-        if (IsNumeric(text))
-            grid.setTextMatrix(i, kValueCol,
-                               ValueText::fromDouble(ValueText::toDouble(text) + offset));
+        if (const auto value = modCommonRoutines::NumericValue(grid.TextMatrix(i, kValueCol)))
+            grid.setTextMatrix(i, kValueCol, ValueText::fromDouble(*value + offset));
     }
     bar.setValue(kBarAtRest);
     grid.SetFocus();
 }
 
 void GridOffsetSelectedRow(QAbstractSlider& bar, FlexGrid& grid, double step, double shiftStep,
-                           double ctrlStep, Qt::KeyboardModifiers held) {
+                           double ctrlStep, const KeyboardService& keyboard) {
     if (bar.value() == kBarAtRest) return;
     const int32_t row = grid.RowSel();
-    const QString text = grid.TextMatrix(row, kValueCol);
-    if (IsNumeric(text)) {
-        int32_t offset = ValueText::roundToInt16(chosenStep(step, shiftStep, ctrlStep, held));
+    if (const auto value = modCommonRoutines::NumericValue(grid.TextMatrix(row, kValueCol))) {
+        int32_t offset = ValueText::roundToInt16(chosenStep(step, shiftStep, ctrlStep, keyboard));
         if (bar.value() == kBarDown) offset = -offset;
-        const int32_t sum = ValueText::roundToInt32(ValueText::toDouble(text) + offset);
+        const int32_t sum = ValueText::roundToInt32(*value + offset);
         grid.setTextMatrix(row, kValueCol, ValueText::fromInt(std::max(sum, 0)));
     }
     bar.setValue(kBarAtRest);

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <QString>
-#include <Qt>
 #include <functional>
 
 class QAbstractSlider;
@@ -11,18 +10,17 @@ namespace zeq {
 
 class AnalogChannel;
 class FlexGrid;
+class KeyboardService;
 class TablePoints;
 class cls_Grid;
 
 // Moving point tables between the editor's table grids and the profile, and the nudges of a
-// grid's value column. A table grid has a header row 0, a number column 0 and data rows 1 to
-// Rows - 1; the steam-density grid has no fixed cells and numbers its cells row x Cols + column.
-// Nothing here traps errors: a failing grid or table raises to the caller, and a reader leaves
-// the table with the points added so far.
+// grid's value column. A cell is numeric when modCommonRoutines::NumericValue reads it. A table
+// grid has a header row 0, a number column 0 and data rows 1 to Rows - 1; the steam-density grid
+// has no fixed cells and numbers its cells row x Cols + column. Nothing here traps errors: a
+// failing grid or table raises to the caller, and a reader leaves the table with the points added
+// so far.
 namespace modGridRoutines {
-
-// A cell counts as numeric when the value-text conversion reads it as a finite double.
-bool IsNumeric(const QString& text);
 
 // The name a grid's handlers know it by: the object name without the "_<n>" that tells the
 // members of a control array apart ("grdAnalogCal_3" is "grdAnalogCal").
@@ -65,11 +63,11 @@ using StatusLine = std::function<void(const QString&)>;
 // to every numeric cell of column 2, writes "Offset <tool tip> by <step>" to the status line,
 // puts the bar back to 1 and gives the grid the focus. Does nothing at rest.
 void GridOffsetColumn(QAbstractSlider& bar, FlexGrid& grid, double step, double shiftStep,
-                      double ctrlStep, Qt::KeyboardModifiers held, const StatusLine& status);
+                      double ctrlStep, const KeyboardService& keyboard, const StatusLine& status);
 // The same for the selection's end row alone, in whole 16-bit steps: the sum is rounded half
 // to even and kept at 0 or above. Then column 2 of the current row is selected.
 void GridOffsetSelectedRow(QAbstractSlider& bar, FlexGrid& grid, double step, double shiftStep,
-                           double ctrlStep, Qt::KeyboardModifiers held);
+                           double ctrlStep, const KeyboardService& keyboard);
 
 }  // namespace modGridRoutines
 }  // namespace zeq

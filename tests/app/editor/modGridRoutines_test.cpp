@@ -11,6 +11,7 @@
 #include "profile/FreqRatio.h"
 #include "profile/cls_Grid.h"
 #include "tests/app/editor/GridCells.h"
+#include "tests/app/support/FakeKeyboardService.h"
 
 using namespace zeq;
 using namespace zeq::modGridRoutines;
@@ -34,11 +35,7 @@ void makeSteamGrid(FlexGrid& grid) {
 
 }  // namespace
 
-TEST(GridConversions, NumericTextsAndControlNames) {
-    for (const char* yes : {"1", "-1.5", "1.50", "1E3", "+2", " 3 ", ".5"})
-        EXPECT_TRUE(IsNumeric(QString::fromLatin1(yes))) << yes;
-    for (const char* no : {"", "-", ".", "E", "e", "abc", "1x", "1E999", "--1"})
-        EXPECT_FALSE(IsNumeric(QString::fromLatin1(no))) << no;
+TEST(GridConversions, ControlNamesLeaveOutTheMemberNumber) {
     QWidget widget;
     for (const auto& [object, control] : {std::pair{"grdAnalogCal_3", "grdAnalogCal"},
                                           {"grdLin", "grdLin"},
@@ -254,7 +251,9 @@ TEST(GridOffsets, ColumnNudgeAddsTheSingleStepToEveryNumericValue) {
         bar.setRange(0, 2);
         bar.setValue(c.bar);
         QStringList status;
-        GridOffsetColumn(bar, grid, c.step, c.shiftStep, c.ctrlStep, c.held,
+        FakeKeyboardService keyboard;
+        keyboard.setModifiers(c.held);
+        GridOffsetColumn(bar, grid, c.step, c.shiftStep, c.ctrlStep, keyboard,
                          [&](const QString& text) { status << text; });
         EXPECT_EQ(cells(grid), QStringLiteral("IDX|Counts|Fahrenheit/") + c.after) << c.before;
         EXPECT_EQ(status, QStringList{c.status});
@@ -269,9 +268,10 @@ TEST(GridOffsets, BarAtRestChangesNothing) {
     bar.setRange(0, 2);
     bar.setValue(1);
     bool spoke = false;
-    GridOffsetColumn(bar, grid, 1000, 10000, 100000, Qt::NoModifier,
+    const FakeKeyboardService keyboard;
+    GridOffsetColumn(bar, grid, 1000, 10000, 100000, keyboard,
                      [&](const QString&) { spoke = true; });
-    GridOffsetSelectedRow(bar, grid, 1, 10, 100, Qt::NoModifier);
+    GridOffsetSelectedRow(bar, grid, 1, 10, 100, keyboard);
     EXPECT_FALSE(spoke);
     EXPECT_EQ(cells(grid), "IDX|Counts|Hertz/1|0|5");
 }
@@ -300,7 +300,9 @@ TEST(GridOffsets, SelectedRowStepsInWholeNumbersAndStopsAtZero) {
         QScrollBar bar(Qt::Horizontal);
         bar.setRange(0, 2);
         bar.setValue(c.bar);
-        GridOffsetSelectedRow(bar, grid, c.step, 10, 100, c.held);
+        FakeKeyboardService keyboard;
+        keyboard.setModifiers(c.held);
+        GridOffsetSelectedRow(bar, grid, c.step, 10, 100, keyboard);
         EXPECT_EQ(cells(grid), QStringLiteral("IDX|GPM|Counts/1|1|50/2|2|") + c.after + "/3|3|60")
             << c.value;
         EXPECT_EQ(bar.value(), 1);
@@ -314,5 +316,5 @@ TEST(GridOffsets, SelectedRowStepsInWholeNumbersAndStopsAtZero) {
     QScrollBar bar(Qt::Horizontal);
     bar.setRange(0, 2);
     bar.setValue(2);
-    EXPECT_THROW(GridOffsetSelectedRow(bar, grid, 40000, 10, 100, Qt::NoModifier), VbError);
+    EXPECT_THROW(GridOffsetSelectedRow(bar, grid, 40000, 10, 100, FakeKeyboardService()), VbError);
 }
