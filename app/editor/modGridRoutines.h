@@ -34,8 +34,8 @@ void CollectionToGridXY(FlexGrid& grid, const TablePoints& table);
 // A grid whose control name is exactly "grdAnalogCal" (case counts) shows the channel's
 // calibration list.
 void CollectionToGridXY(FlexGrid& grid, const AnalogChannel& table);
-// Point k + 1 in cell k, with as many rows as every point needs; cell 0 is shown blank (point
-// 1 is the grid's fixed corner value and not shown).
+// Point k + 1 in cell k, with as many rows as every point needs; cell 0 is shown blank, so
+// point 1 is not shown (it comes back as 0).
 void CollectionToGridVor(FlexGrid& grid, const TablePoints& table);
 // The X of tables A to D in columns 1 to 4; A's count decides the rows, a shorter table leaves
 // its cells blank; an empty A one row "1" with four blank cells.

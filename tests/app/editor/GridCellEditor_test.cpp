@@ -135,6 +135,19 @@ TEST(GridCellEditor, EnterMovesOnAndAppendsANumberedRowBelowAFilledLastRow) {
     EXPECT_EQ(form.grid->Rows(), 5);
 }
 
+TEST(GridCellEditor, ARowAppendedOutOfViewScrollsWithoutClosingTheBox) {
+    Form form(QStringLiteral("IDX|GPM|Hz/1|1|1/2|2|2/3|3|3/4|4|4/5|5|5/6|6|6/7|7|7/8|8|8/9|9|9"));
+    form.grid->verticalScrollBar()->setValue(form.grid->verticalScrollBar()->maximum());
+    form.click(9, 2);
+    const int scrolled = form.grid->verticalScrollBar()->value();
+    form.key(Qt::Key_Return);
+    QApplication::processEvents();
+    ASSERT_TRUE(form.boxOpenAt(10, 1));
+    EXPECT_GT(form.grid->verticalScrollBar()->value(), scrolled);
+    const QRect cell = form.grid->visualRect(form.grid->model()->index(9, 0));
+    EXPECT_EQ(form.box->pos(), form.grid->viewport()->mapTo(&form.window, cell.topLeft()));
+}
+
 TEST(GridCellEditor, MoveKeysCommitAndMoveTheBox) {
     struct Case {
         int row, col;
@@ -188,6 +201,21 @@ TEST(GridCellEditor, LeavingTheBoxCommitsUnlessTheFocusGoesToTheGrid) {
     QApplication::processEvents();
     EXPECT_FALSE(form.box->isVisible());
     EXPECT_EQ(form.grid->TextMatrix(1, 1), "42");
+}
+
+TEST(GridCellEditor, FocusOnAnotherMemberOfTheGridArrayKeepsTheBoxOpen) {
+    Form form;
+    form.grid->setName(QStringLiteral("grdAnalogCal_1"));
+    auto* second = new FlexGrid(&form.window);
+    second->setName(QStringLiteral("grdAnalogCal_2"));
+    second->setGeometry(200, 190, 100, 40);
+    second->show();
+    form.click(1, 1);
+    form.box->insert(QStringLiteral("42"));
+    second->setFocus();
+    QApplication::processEvents();
+    EXPECT_TRUE(form.box->isVisible());
+    EXPECT_EQ(form.grid->TextMatrix(1, 1), "10");
 }
 
 TEST(GridCellEditor, DuringATransferLeavingTheBoxOnlyHidesIt) {
