@@ -1,0 +1,16 @@
+#pragma once
+
+#include <QDateTime>
+#include <QLocale>
+#include <QString>
+
+namespace zeq {
+
+// A date and time in the system's general date form: the short date, then the long time
+// without a time zone; at midnight the date alone.
+class GeneralDate {
+public:
+    static QString Text(const QDateTime& when, const QLocale& locale = QLocale::system());
+};
+
+}  // namespace zeq
