@@ -3,6 +3,12 @@
 //   127.0.0.1 with no device delay: wall time per item and CPU time (both ends) per frame.
 // - Read-all of a two-meter profile over a socat pair with the simulator's line-rate delay at
 //   115200 and 19200 baud: the measured time over the line-rate floor (reply bytes x 10 / baud).
+// - Write-all of the same profile over the same line: the measured time over its floor, the
+//   request and reply bytes at the line rate, the simulator's turnaround before every reply and
+//   the send pause after every reply but the last. The simulator takes requests in at once, so
+//   over_line_floor also gives the time over what the simulated line can do (reply bytes,
+//   turnaround and pauses alone); pause_ms is the link's side of a step, sim_reply_ms the
+//   simulator's.
 #include <benchmark/benchmark.h>
 
 #include <QCoreApplication>
@@ -10,11 +16,13 @@
 #include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <algorithm>
 #include <chrono>
 #include <ctime>
 
 #include "SocatPair.h"
 #include "common/SettingsStore.h"
+#include "link/LinkIntervals.h"
 #include "link/TVcomm.h"
 #include "profile/Profile.h"
 #include "tests/profile/SampleProfile.h"
@@ -86,6 +94,17 @@ struct Bench {
         for (const auto& chunk : sim.recorder().writtenChunks()) total += chunk.bytes.size();
         return total;
     }
+    // The line rate writes a frame in many pieces; each frame ends with its CR.
+    qsizetype replyFrames() {
+        qsizetype total = 0;
+        for (const auto& chunk : sim.recorder().writtenChunks()) total += chunk.bytes.count('\r');
+        return total;
+    }
+    qsizetype requestBytes() {
+        qsizetype total = 0;
+        for (const auto& frame : sim.recorder().receivedFrames()) total += frame.frame.size();
+        return total;
+    }
 };
 
 void ReadAllTcp(benchmark::State& state) {
@@ -154,9 +173,85 @@ void ReadAllSerialLineRate(benchmark::State& state) {
     state.counters["reply_bytes"] = double(b.replyBytes());
 }
 
+// Mean time from a reply's CR to the control's next request, as the control sees both: the
+// send pause and whatever the link adds to it.
+struct PauseWatch {
+    double total = 0, crAt = -1;
+    int count = 0;
+    explicit PauseWatch(TVcomm& comm) {
+        QObject::connect(&comm, &TVcomm::WatchComm, [this](const QString& data) {
+            const double now = std::chrono::duration<double>(
+                                   std::chrono::steady_clock::now().time_since_epoch())
+                                   .count();
+            if (data == QStringLiteral("\r")) {
+                crAt = now;
+            } else if (data.startsWith(u'{') && crAt >= 0) {
+                total += now - crAt;
+                ++count;
+                crAt = -1;
+            }
+        });
+    }
+    double meanMs() const { return count ? total * 1e3 / count : 0; }
+};
+
+// Mean time from a request's arrival at the simulator to the last byte of its reply.
+double simulatorReplyMs(const sim::SimRecorder& recorder) {
+    QList<qint64> ends;
+    for (const auto& chunk : recorder.writtenChunks()) {
+        if (chunk.bytes.endsWith('\r')) ends.append(chunk.atUs);
+    }
+    const auto& requests = recorder.receivedFrames();
+    const qsizetype n = std::min(requests.size(), ends.size());
+    double total = 0;
+    for (qsizetype i = 0; i < n; ++i) total += double(ends[i] - requests[i].atUs);
+    return n ? total / 1e3 / double(n) : 0;
+}
+
+void WriteAllSerialLineRate(benchmark::State& state) {
+    const int baud = int(state.range(0));
+    Bench b;
+    if (!b.overSerial(baud)) return state.SkipWithError("no socat pair");
+    const auto profile = sampleProfile(2, 20);
+    const double turnaround = b.sim.faults().replyDelayMs * 1e-3;
+    const double pause = LinkIntervals::SendPauseMs * 1e-3;
+    PauseWatch pauses(b.comm);
+    double measured = 0, floor = 0, lineFloor = 0, simReply = 0;
+    qsizetype steps = 0;
+    for (auto _ : state) {
+        b.sim.recorder().clear();
+        const auto t0 = std::chrono::steady_clock::now();
+        b.comm.RequestProfileWriteAll(profile);
+        if (!runUntil(b.comm, &TVcomm::ProfileWriteAllFinished, 600000))
+            return state.SkipWithError("not written");
+        measured += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+        const auto replies = double(b.replyFrames());
+        const double replyLine = double(b.replyBytes()) * 10 / baud;
+        const double fixed = replies * turnaround + (replies - 1) * pause;
+        floor += double(b.requestBytes()) * 10 / baud + replyLine + fixed;
+        lineFloor += replyLine + fixed;
+        simReply += simulatorReplyMs(b.sim.recorder());
+        steps += b.sim.recorder().receivedFrames().size();
+    }
+    const auto runs = double(state.iterations());
+    state.counters["over_floor"] = measured / floor;
+    state.counters["over_line_floor"] = measured / lineFloor;
+    state.counters["floor_s"] = floor / runs;
+    state.counters["ms_per_step"] = measured * 1e3 / double(steps);
+    state.counters["pause_ms"] = pauses.meanMs();
+    state.counters["sim_reply_ms"] = simReply / runs;
+    state.counters["steps"] = double(steps) / runs;
+}
+
 BENCHMARK(ReadAllTcp)->Iterations(3)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(WriteAllTcp)->Iterations(2)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(ReadAllSerialLineRate)
+    ->Arg(115200)
+    ->Arg(19200)
+    ->Iterations(2)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+BENCHMARK(WriteAllSerialLineRate)
     ->Arg(115200)
     ->Arg(19200)
     ->Iterations(2)
