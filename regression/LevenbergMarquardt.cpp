@@ -2,14 +2,15 @@
 
 #include <gsl/gsl_blas.h>
 #include <gsl/gsl_errno.h>
-#include <gsl/gsl_linalg.h>
 #include <gsl/gsl_multifit_nlinear.h>
-#include <gsl/gsl_permutation.h>
 
 #include <algorithm>
 #include <cfloat>
 #include <cmath>
 #include <memory>
+
+#include "regression/GslHandles.h"
+#include "regression/LinearLeastSquares.h"
 
 namespace zeq {
 
@@ -68,17 +69,6 @@ int jacobianOf(const gsl_vector* x, void* data, gsl_matrix* jacobian) {
 struct WorkspaceFree {
     void operator()(gsl_multifit_nlinear_workspace* w) const { gsl_multifit_nlinear_free(w); }
 };
-struct MatrixFree {
-    void operator()(gsl_matrix* m) const { gsl_matrix_free(m); }
-};
-struct VectorFree {
-    void operator()(gsl_vector* v) const { gsl_vector_free(v); }
-};
-struct PermutationFree {
-    void operator()(gsl_permutation* p) const { gsl_permutation_free(p); }
-};
-using Matrix = std::unique_ptr<gsl_matrix, MatrixFree>;
-using Vector = std::unique_ptr<gsl_vector, VectorFree>;
 
 double sumOfSquares(gsl_multifit_nlinear_workspace* w) {
     double sum = 0;
@@ -87,29 +77,14 @@ double sumOfSquares(gsl_multifit_nlinear_workspace* w) {
     return sum;
 }
 
-// Rank of J with every column scaled to unit length, so the test sees dependence, not scale.
-int numericalRank(const gsl_matrix* jacobian) {
-    const std::size_t n = jacobian->size1;
-    const std::size_t p = jacobian->size2;
-    Matrix a(gsl_matrix_alloc(n, p));
-    gsl_matrix_memcpy(a.get(), jacobian);
-    for (std::size_t j = 0; j < p; ++j) {
-        gsl_vector_view column = gsl_matrix_column(a.get(), j);
-        const double norm = gsl_blas_dnrm2(&column.vector);
-        if (norm == 0 || !std::isfinite(norm)) return 0;
-        gsl_vector_scale(&column.vector, 1 / norm);
+// Rank of the Jacobian, its rows copied out of the solver's matrix.
+int rankOf(const gsl_matrix* jacobian) {
+    const std::size_t n = jacobian->size1, p = jacobian->size2;
+    std::vector<double> rows(n * p);
+    for (std::size_t i = 0; i < n; ++i) {
+        for (std::size_t j = 0; j < p; ++j) rows[i * p + j] = gsl_matrix_get(jacobian, i, j);
     }
-    Vector tau(gsl_vector_alloc(std::min(n, p)));
-    Vector norms(gsl_vector_alloc(p));
-    std::unique_ptr<gsl_permutation, PermutationFree> permutation(gsl_permutation_alloc(p));
-    int signum = 0;
-    gsl_linalg_QRPT_decomp(a.get(), tau.get(), permutation.get(), &signum, norms.get());
-    const double limit = double(std::max(n, p)) * DBL_EPSILON * std::fabs(gsl_matrix_get(a.get(), 0, 0));
-    int rank = 0;
-    for (std::size_t k = 0; k < std::min(n, p); ++k) {
-        if (std::fabs(gsl_matrix_get(a.get(), k, k)) > limit) ++rank;
-    }
-    return rank;
+    return LinearLeastSquares::numericalRank(rows, p);
 }
 
 void finish(gsl_multifit_nlinear_workspace* w, LevenbergMarquardt::Outcome& outcome) {
@@ -117,9 +92,9 @@ void finish(gsl_multifit_nlinear_workspace* w, LevenbergMarquardt::Outcome& outc
     const std::size_t p = x->size;
     outcome.parameters.assign(x->data, x->data + p);
     const gsl_matrix* jacobian = gsl_multifit_nlinear_jac(w);
-    outcome.rank = numericalRank(jacobian);
+    outcome.rank = rankOf(jacobian);
     if (outcome.rank < int(p)) return;
-    Matrix covariance(gsl_matrix_alloc(p, p));
+    gsl::Matrix covariance = gsl::matrix(p, p);
     gsl_multifit_nlinear_covar(jacobian, 0.0, covariance.get());
     outcome.covariance.resize(p * p);
     for (std::size_t i = 0; i < p; ++i) {

@@ -2,9 +2,12 @@
 
 #include <cmath>
 #include <limits>
+#include <optional>
 
 #include "common/AnsiFile.h"
 #include "common/ValueText.h"
+#include "regression/LinearLeastSquares.h"
+#include "regression/LinearModel.h"
 
 namespace zeq {
 
@@ -25,6 +28,35 @@ std::vector<double> valuesOf(const std::vector<RegressionParameter>& parameters)
     std::vector<double> values;
     for (const RegressionParameter& p : parameters) values.push_back(p.value);
     return values;
+}
+
+double sumOfSquares(std::span<const double> y, std::span<const double> fitted) {
+    double sum = 0;
+    for (std::size_t i = 0; i < y.size(); ++i) sum += (y[i] - fitted[i]) * (y[i] - fitted[i]);
+    return sum;
+}
+
+// The closed-form optimum, reported as one step from the start values; nothing when the
+// formula does not follow the linear model at the solution (it is then fitted iteratively).
+std::optional<LevenbergMarquardt::Outcome> solveDirectly(const LinearModel& model, const ModelFormula& formula,
+                                                         const RegressionSeries& x, const RegressionSeries& y,
+                                                         std::vector<double> start, std::vector<double>& fitted) {
+    LevenbergMarquardt::Outcome outcome;
+    LinearLeastSquares::Solution solution = LinearLeastSquares::solve(model, y.values);
+    outcome.status = LevenbergMarquardt::Status::Converged;
+    outcome.iterations = 1;
+    outcome.rank = solution.rank;
+    outcome.sumOfSquares.push_back(sumOfSquares(y.values, model.valuesAt(start)));
+    if (solution.parameters.empty()) {  // short of full rank: nothing to report but the rank
+        outcome.parameters = std::move(start);
+        return outcome;
+    }
+    if (!model.agreesWith(formula, x.values, solution.parameters)) return std::nullopt;
+    outcome.parameters = std::move(solution.parameters);
+    outcome.covariance = std::move(solution.covariance);
+    outcome.sumOfSquares.push_back(sumOfSquares(y.values, solution.fitted));
+    fitted = std::move(solution.fitted);
+    return outcome;
 }
 }  // namespace
 
@@ -55,27 +87,37 @@ bool RegressionFit::fit(const RegressionSeries& x, const RegressionSeries& y) {
     } else if (y.values.size() <= p) {
         m_status = Status::TooFewObservations;
     } else {
-        const ModelFormula& formula = *m_parsed.formula;
-        auto residuals = [&](std::span<const double> parameters, std::span<double> r) {
-            bool finite = true;
-            for (std::size_t i = 0; i < r.size(); ++i) {
-                r[i] = y.values[i] - formula.evaluate(x.values[i], parameters);
-                finite = finite && std::isfinite(r[i]);
-            }
-            return finite;
-        };
-        const auto outcome = LevenbergMarquardt::solve(residuals, y.values.size(), valuesOf(m_parameters), m_settings);
-        m_iterations = outcome.iterations;
-        m_sumOfSquares = outcome.sumOfSquares;
-        m_detail = outcome.detail;
-        for (std::size_t j = 0; j < p; ++j) m_parameters[j].value = outcome.parameters[j];
-        m_status = evaluateSolution(x, y, outcome);
+        std::vector<double> fitted;
+        std::optional<LevenbergMarquardt::Outcome> outcome;
+        if (const auto linear = LinearModel::detect(*m_parsed.formula, x.values)) {
+            outcome = solveDirectly(*linear, *m_parsed.formula, x, y, valuesOf(m_parameters), fitted);
+        }
+        if (!outcome) outcome = solveIteratively(x, y);
+        m_iterations = outcome->iterations;
+        m_sumOfSquares = outcome->sumOfSquares;
+        m_detail = outcome->detail;
+        for (std::size_t j = 0; j < p; ++j) m_parameters[j].value = outcome->parameters[j];
+        m_status = evaluateSolution(x, y, *outcome, std::move(fitted));
     }
     return isSolved();
 }
 
+LevenbergMarquardt::Outcome RegressionFit::solveIteratively(const RegressionSeries& x, const RegressionSeries& y) const {
+    const ModelFormula& formula = *m_parsed.formula;
+    auto residuals = [&](std::span<const double> parameters, std::span<double> r) {
+        bool finite = true;
+        for (std::size_t i = 0; i < r.size(); ++i) {
+            r[i] = y.values[i] - formula.evaluate(x.values[i], parameters);
+            finite = finite && std::isfinite(r[i]);
+        }
+        return finite;
+    };
+    return LevenbergMarquardt::solve(residuals, y.values.size(), valuesOf(m_parameters), m_settings);
+}
+
 RegressionFit::Status RegressionFit::evaluateSolution(const RegressionSeries& x, const RegressionSeries& y,
-                                                      const LevenbergMarquardt::Outcome& outcome) {
+                                                      const LevenbergMarquardt::Outcome& outcome,
+                                                      std::vector<double> fitted) {
     switch (outcome.status) {
     case LevenbergMarquardt::Status::NotFinite: return Status::NotFinite;
     case LevenbergMarquardt::Status::IterationLimit: return Status::IterationLimit;
@@ -84,7 +126,7 @@ RegressionFit::Status RegressionFit::evaluateSolution(const RegressionSeries& x,
     }
     const std::size_t p = m_parameters.size();
     if (outcome.rank < int(p)) return Status::Singular;
-    const std::vector<double> fitted = predict(x.values);
+    if (fitted.empty()) fitted = predict(x.values);
     m_statistics = RegressionStatistics::compute(y.values, fitted, int(p));
     const double variance = m_statistics.sse / double(y.values.size() - p);
     bool finite = std::isfinite(m_statistics.sse) && std::isfinite(m_statistics.ssr) &&

@@ -19,6 +19,8 @@ struct RegressionParameter {
 };
 
 // Fits one model text (see ModelFormula) to observed (x, y) data by unweighted least squares.
+// A model linear in its parameters (see LinearModel) is solved directly, as one iteration; any
+// other by Levenberg-Marquardt from the start values.
 //
 // What the callers may rely on:
 // - Every parameter starts at 1.
@@ -83,8 +85,11 @@ public:
     bool saveLog(const QString& path, QString* error = nullptr) const;
 
 private:
+    LevenbergMarquardt::Outcome solveIteratively(const RegressionSeries& x,
+                                                 const RegressionSeries& y) const;
+    // `fitted` empty: taken from the formula at the solution.
     Status evaluateSolution(const RegressionSeries& x, const RegressionSeries& y,
-                            const LevenbergMarquardt::Outcome& outcome);
+                            const LevenbergMarquardt::Outcome& outcome, std::vector<double> fitted);
     QString logText() const;
 
     QString m_text;
