@@ -1,0 +1,201 @@
+#include "app/settings/HistoryQuery.h"
+
+#include <QDate>
+#include <QLocale>
+#include <QMap>
+#include <QStringList>
+
+#include "common/ValueText.h"
+#include "common/VbError.h"
+#include "profile/HistorySchema.h"
+
+namespace zeq {
+
+namespace {
+
+QString quoted(const QString& name) {
+    return u'"' + name + u'"';
+}
+QString qualified(const QString& table, const QString& column) {
+    return quoted(table) + u'.' + quoted(column);
+}
+
+const QString kProfile = QStringLiteral("profile");
+const QString kMeter = QStringLiteral("meter");
+
+// A plain column of the profile row or of its meter row, whichever the schema gives it to.
+HistoryQuery::Entry plain(const QString& caption, const QString& name) {
+    for (const QString& table : {kProfile, kMeter}) {
+        const QString column = HistorySchema::columnName(table, name);
+        if (!column.isEmpty()) return {caption, name, table, column, qualified(table, column)};
+    }
+    // Older databases had it; ours keeps no such column, so the entry shows empty cells.
+    return {caption, name, QString(), QString(), quoted(name)};
+}
+
+HistoryQuery::Entry named(const QString& caption, const QString& table, const QString& idColumn) {
+    return {caption, table, HistorySchema::tableName(table), QStringLiteral("name"),
+            qualified(kProfile, HistorySchema::columnName(kProfile, idColumn))};
+}
+
+struct Criterion {
+    QString table;
+    QString column;
+    bool numeric = false;
+};
+
+const QMap<QString, Criterion>& criteria() {
+    static const QMap<QString, Criterion> map = {
+        {QStringLiteral("BusID"), {kProfile, QStringLiteral("BusID"), true}},
+        {QStringLiteral("Comment"), {kMeter, QStringLiteral("Comment")}},
+        {QStringLiteral("Company"), {QStringLiteral("company"), QStringLiteral("name")}},
+        {QStringLiteral("Fluid"), {kMeter, QStringLiteral("FluidName")}},
+        {QStringLiteral("Fluid Name"), {kMeter, QStringLiteral("FluidName")}},
+        {QStringLiteral("Guid"), {kProfile, QStringLiteral("guid")}},
+        {QStringLiteral("ZEQ Model Number"), {kProfile, QStringLiteral("ZEQModelNumber")}},
+        {QStringLiteral("ZEQ Serial Number"), {kProfile, QStringLiteral("ZEQSerialNumber")}},
+        {QStringLiteral("Meter Model Number"), {kMeter, QStringLiteral("MeterModelNumber")}},
+        {QStringLiteral("Meter Serial Number"), {kMeter, QStringLiteral("MeterSerialNumber")}},
+        {QStringLiteral("Profile ID"), {kProfile, QStringLiteral("id"), true}},
+        {QStringLiteral("Technician"), {QStringLiteral("technician"), QStringLiteral("name")}},
+    };
+    return map;
+}
+
+const QString kTimeStampForm = QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz");
+
+}  // namespace
+
+const std::array<HistoryQuery::Entry, HistoryQuery::kEntries>& HistoryQuery::entries() {
+    static const std::array<Entry, kEntries> list = {
+        plain(QStringLiteral("Date"), QStringLiteral("timestamp")),
+        named(QStringLiteral("Technician"), QStringLiteral("technician"), QStringLiteral("techID")),
+        named(QStringLiteral("Company"), QStringLiteral("company"), QStringLiteral("companyID")),
+        plain(QStringLiteral("ZEQ Model Number"), QStringLiteral("ZEQModelNumber")),
+        plain(QStringLiteral("ZEQ Serial Number"), QStringLiteral("ZEQSerialNumber")),
+        plain(QStringLiteral("Meter Model Number"), QStringLiteral("MeterModelNumber")),
+        plain(QStringLiteral("Meter Serial Number"), QStringLiteral("MeterSerialNumber")),
+        plain(QStringLiteral("Output Average"), QStringLiteral("OutputAverage")),
+        plain(QStringLiteral("BusID"), QStringLiteral("BusID")),
+        plain(QStringLiteral("Power Up Mode"), QStringLiteral("PowerUpMode")),
+        plain(QStringLiteral("Report Display"), QStringLiteral("Reportdisplay")),
+        plain(QStringLiteral("Comment"), QStringLiteral("Comment")),
+        plain(QStringLiteral("Dual Roter"), QStringLiteral("dualrotor")),
+        plain(QStringLiteral("Linearization Method"), QStringLiteral("linmethod")),
+        plain(QStringLiteral("Linearization EU"), QStringLiteral("lineu")),
+        plain(QStringLiteral("Linearization Alpha"), QStringLiteral("linalpha")),
+        plain(QStringLiteral("Linearization Alpha EU"), QStringLiteral("linalphaeu")),
+        plain(QStringLiteral("RotorA Min"), QStringLiteral("linrotoramin")),
+        plain(QStringLiteral("RotorA Max"), QStringLiteral("linrotoramax")),
+        plain(QStringLiteral("RotorB Min"), QStringLiteral("linrotorbmin")),
+        plain(QStringLiteral("RotorB Max"), QStringLiteral("linrotorbmax")),
+        plain(QStringLiteral("Fluid Name"), QStringLiteral("fluidname")),
+        plain(QStringLiteral("Temperature Input Type"), QStringLiteral("tempinputtype")),
+        plain(QStringLiteral("Temperature Input EU"), QStringLiteral("tempinputeu")),
+        plain(QStringLiteral("Temperature Low Cal"), QStringLiteral("templowcal")),
+        plain(QStringLiteral("Temperature Low Cal Counts"), QStringLiteral("templowcalcounts")),
+        plain(QStringLiteral("Temperature High Cal"), QStringLiteral("temphighcal")),
+        plain(QStringLiteral("Temperature High Cal Counts"), QStringLiteral("temphighcalcounts")),
+        plain(QStringLiteral("Guid"), QStringLiteral("Guid")),
+    };
+    return list;
+}
+
+const std::array<int, 6>& HistoryQuery::defaultTicks() {
+    static const std::array<int, 6> ticks = {0, 1, 2, 5, 7, 12};
+    return ticks;
+}
+
+QString HistoryQuery::selectExpression(const Entry& entry) {
+    const QString value =
+        entry.column.isEmpty() ? QStringLiteral("NULL") : qualified(entry.table, entry.column);
+    return value + QStringLiteral(" AS ") + quoted(entry.resultName);
+}
+
+HistoryQuery::Statement HistoryQuery::buildQuery() {
+    QStringList columns;
+    int first = -1;
+    for (int i = 0; i < kEntries; ++i) {
+        if (!ticked[size_t(i)]) continue;
+        if (first < 0) first = i;
+        columns << selectExpression(entries()[size_t(i)]);
+    }
+    if (first < 0) return {};
+    if (iSortBy < 0 || iSortBy >= kEntries || !ticked[size_t(iSortBy)]) iSortBy = int16_t(first);
+
+    Statement s;
+    s.sql = QStringLiteral(
+                "SELECT \"profile\".\"id\" AS \"id\", %1 FROM \"profile\""
+                " LEFT JOIN \"technician\" ON \"profile\".\"techID\" = \"technician\".\"id\""
+                " LEFT JOIN \"company\" ON \"profile\".\"companyID\" = \"company\".\"id\""
+                " LEFT JOIN \"meter\" ON \"profile\".\"id\" = \"meter\".\"profileID\"")
+                .arg(columns.join(QStringLiteral(", ")));
+    QStringList conditions;
+    if (hasCriterion()) {
+        // A number column compares as a number: LIKE would compare its text ("7.0" to "7").
+        conditions << criteriaColumn() +
+                          (numericCriterion() ? QStringLiteral(" = ?") : QStringLiteral(" LIKE ?"));
+        s.values << criteriaValue();
+    }
+    const QString stamp = qualified(kProfile, QStringLiteral("TimeStamp"));
+    if (!DateStart.isEmpty() && !DateEnd.isEmpty()) {
+        conditions << stamp + QStringLiteral(" BETWEEN ? AND ?");
+        s.values << dateValue(DateStart) << dateValue(DateEnd);
+    } else if (!DateStart.isEmpty()) {
+        conditions << stamp + QStringLiteral(" > ?");
+        s.values << dateValue(DateStart);
+    } else if (!DateEnd.isEmpty()) {
+        conditions << stamp + QStringLiteral(" < ?");
+        s.values << dateValue(DateEnd);
+    }
+    if (!conditions.isEmpty())
+        s.sql += QStringLiteral(" WHERE ") + conditions.join(QStringLiteral(" AND "));
+    // The profile id keeps rows of equal keys in the order they were stored.
+    s.sql += QStringLiteral(" ORDER BY %1 %2, \"profile\".\"id\"")
+                 .arg(entries()[size_t(iSortBy)].sortColumn,
+                      bSortAscending ? QStringLiteral("ASC") : QStringLiteral("DESC"));
+    return s;
+}
+
+bool HistoryQuery::hasCriterion() const {
+    return !CriteriaData.isEmpty() && CriteriaType != NoCriterion;
+}
+
+QString HistoryQuery::criteriaColumn() const {
+    if (!hasCriterion()) return {};
+    const auto it = criteria().find(CriteriaType);
+    if (it == criteria().end())
+        throw VbError::service(QStringLiteral("Unknown search criterion: ") + CriteriaType);
+    return qualified(HistorySchema::tableName(it->table),
+                     HistorySchema::columnName(it->table, it->column));
+}
+
+bool HistoryQuery::numericCriterion() const {
+    const auto it = criteria().find(CriteriaType);
+    return it != criteria().end() && it->numeric;
+}
+
+QVariant HistoryQuery::criteriaValue() const {
+    if (numericCriterion()) return ValueText::toDouble(CriteriaData);
+    return CriteriaData;
+}
+
+QVariant HistoryQuery::dateValue(const QString& text) {
+    const QString t = text.trimmed();
+    QDate date = QDate::fromString(t, Qt::ISODate);
+    if (!date.isValid()) date = QLocale().toDate(t, QLocale::ShortFormat);
+    if (!date.isValid()) date = QDate::fromString(t, QStringLiteral("M/d/yyyy"));
+    if (!date.isValid()) throw VbError::typeMismatch();
+    // The stored time stamps are local "yyyy-MM-dd HH:mm:ss.zzz" texts; a date is its midnight.
+    return date.startOfDay().toString(kTimeStampForm);
+}
+
+int HistoryQuery::entryOfGridColumn(int gridColumn) const {
+    if (gridColumn == 0) return 0;
+    int shown = 0;
+    for (int i = 0; i < kEntries; ++i)
+        if (ticked[size_t(i)] && ++shown == gridColumn) return i;
+    return -1;
+}
+
+}  // namespace zeq

@@ -1,0 +1,56 @@
+#include "app/settings/HistoryRecords.h"
+
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QSqlRecord>
+
+#include "common/SqlConnection.h"
+#include "common/ValueText.h"
+#include "common/VbError.h"
+
+namespace zeq {
+
+namespace {
+
+QString cellText(const QVariant& value) {
+    if (value.isNull()) return {};
+    switch (value.typeId()) {
+        case QMetaType::Double:
+            return ValueText::fromDouble(value.toDouble());
+        case QMetaType::LongLong:
+        case QMetaType::Int:
+            return ValueText::fromInt(value.toLongLong());
+        default:
+            return value.toString();
+    }
+}
+
+}  // namespace
+
+HistoryRecords HistoryRecords::read(const QString& location,
+                                    const HistoryQuery::Statement& statement) {
+    if (location.isEmpty()) throw VbError::service(QStringLiteral("Empty database location"));
+    if (statement.sql.isEmpty()) throw VbError::service(QStringLiteral("No column is ticked"));
+    QString error;
+    const auto connection = SqlConnection::open(location, &error);
+    if (!connection) throw VbError::service(error);
+    QSqlQuery query(connection->db());
+    query.setForwardOnly(true);
+    if (!query.prepare(statement.sql)) throw VbError::service(query.lastError().text());
+    for (const QVariant& v : statement.values) query.addBindValue(v);
+    if (!query.exec()) throw VbError::service(query.lastError().text());
+
+    HistoryRecords out;
+    const QSqlRecord record = query.record();
+    const int count = record.count();
+    for (int i = 0; i < count; ++i) out.fields << record.fieldName(i);
+    while (query.next()) {
+        QStringList row;
+        row.reserve(count);
+        for (int i = 0; i < count; ++i) row << cellText(query.value(i));
+        out.rows.append(std::move(row));
+    }
+    return out;
+}
+
+}  // namespace zeq
