@@ -16,7 +16,6 @@ namespace zeq {
 
 namespace {
 
-constexpr int16_t kLastShownStatusRow = 40;
 const QColor kAliveColour(0x00, 0xFF, 0x00);
 
 // The meter id of an answer as the number the markers compare: hexadecimal, as the device
@@ -66,12 +65,22 @@ void showItem(tviStatora& grid, int16_t row, const udtGrdItem& value) {
 
 }  // namespace
 
+template <typename Take>
+StatusOutcome StatusHandler::trapped(const char* procedure, const Take& take) {
+    try {
+        return take();
+    } catch (const std::exception& e) {
+        m_logError(QStringLiteral("Error in frmSimpleView:") + QLatin1String(procedure) +
+                   QStringLiteral("\r\n") + errorDescription(e));
+        return {};
+    }
+}
+
 StatusOutcome StatusHandler::updateStatus(const StatusScreen& screen, const QString& BusID,
                                           const QString& meterID, const QString& sText,
                                           ProfileParameterID iPID) {
     if (BusID != screen.txtBusID || !screen.Connected) return {};
-    return trapped(QStringLiteral("updateStatus"),
-                   [&] { return takeStatus(screen, meterID, sText, iPID); });
+    return trapped("updateStatus", [&] { return takeStatus(screen, meterID, sText, iPID); });
 }
 
 StatusOutcome StatusHandler::updateStatusReport(const StatusScreen& screen, const QString&,
@@ -83,7 +92,7 @@ StatusOutcome StatusHandler::updateStatusReport(const StatusScreen& screen, cons
     value.Value = sValue;
     value.EU = EU;
     value.Counts = Count;
-    return trapped(QStringLiteral("updateStatusReport"),
+    return trapped("updateStatusReport",
                    [&] { return takeReport(screen, meterID, value, ReportBlock, BitMask); });
 }
 
@@ -99,7 +108,7 @@ StatusOutcome StatusHandler::takeStatus(const StatusScreen& screen, const QStrin
         setValueOfPid(*owner, iPID, sText);
     }
     raiseStatusMarkers(meter, int32_t(iPID));
-    if (*row <= kLastShownStatusRow && id.compare(shownMeterID(screen), Qt::CaseInsensitive) == 0)
+    if (id.compare(shownMeterID(screen), Qt::CaseInsensitive) == 0)
         showItem(screen.grid, *row, SplitStatusText(sText));
     return {true, int32_t(iPID) == m_lLastItem && meter == m_iLastMeter};
 }
@@ -146,8 +155,7 @@ void StatusHandler::raiseReportMarkers(int16_t meter, int16_t row, int16_t block
 }
 
 void StatusHandler::PresetMarkers(Profile& profile, int32_t MeterListNumber, bool bOldReportStyle) {
-    const std::shared_ptr<MeterInfo> meter =
-        profile.Meters()->Count() > 0 ? profile.Meters()->find(MeterListNumber) : nullptr;
+    const std::shared_ptr<MeterInfo> meter = profile.Meters()->find(MeterListNumber);
     // Without a shown meter the new style polls meter "00", and its answers carry that id.
     m_iLastMeter = meter || bOldReportStyle ? 1 : 0;
     m_iLastBlock = 1;
@@ -180,17 +188,6 @@ void StatusHandler::presetFromRow(const udtReportItem& row, bool bOldReportStyle
         }
     }
     if (x > m_lLastItem) m_lLastItem = x;
-}
-
-StatusOutcome StatusHandler::trapped(const QString& procedure,
-                                     const std::function<StatusOutcome()>& take) {
-    try {
-        return take();
-    } catch (const std::exception& e) {
-        m_logError(QStringLiteral("Error in frmSimpleView:") + procedure + QStringLiteral("\r\n") +
-                   errorDescription(e));
-        return {};
-    }
 }
 
 udtGrdItem StatusHandler::SplitStatusText(const QString& text) {

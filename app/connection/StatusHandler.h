@@ -87,7 +87,9 @@ private:
     void raiseStatusMarkers(int16_t meter, int32_t pid);
     void raiseReportMarkers(int16_t meter, int16_t row, int16_t block, double mask);
     void presetFromRow(const udtReportItem& row, bool bOldReportStyle, int32_t& x);
-    StatusOutcome trapped(const QString& procedure, const std::function<StatusOutcome()>& take);
+    // Runs `take`; a failure is reported as "Error in frmSimpleView:" procedure and takes nothing.
+    template <typename Take>
+    StatusOutcome trapped(const char* procedure, const Take& take);
 
     ErrorReport m_logError;
     int16_t m_iLastMeter = 1;

@@ -165,7 +165,9 @@ TEST_F(StatusHandlerTest, StatusWithoutMetersShowsTheDeviceItemsOfThePollsMeter)
     const StatusScreen noMeter{bare, grid, "05", true, shown};
     EXPECT_TRUE(handler.updateStatus(noMeter, "05", "00", "7:Hz:1", P(24)).answered);
     EXPECT_TRUE(handler.updateStatus(noMeter, "05", "00", "9:C:1", P(16)).answered);
+    EXPECT_TRUE(handler.updateStatus(noMeter, "05", "00", "30:C:1", P(33)).answered);
     EXPECT_EQ(bare.ReportItem(0).Value, "7:Hz:1");
+    EXPECT_EQ(bare.ReportItem(4).Value, "30:C:1");
     EXPECT_EQ(bare.Meters()->Count(), 0);
     EXPECT_EQ(cell(0, 1), "7");
     EXPECT_EQ(cell(6, 1), "9.00");
