@@ -1,0 +1,189 @@
+#include "app/console/CommandSetEdits.h"
+
+#include <iterator>
+
+#include "app/console/CommandSetDocument.h"
+#include "app/console/CommandSetFile.h"
+#include "app/console/ConsoleTrap.h"
+#include "app/services/DialogService.h"
+#include "app/services/MessageStyle.h"
+#include "common/VbError.h"
+
+namespace zeq {
+
+namespace {
+
+pugi::xml_node selectSet(const CommandSetDocument& document, const QString& name) {
+    pugi::xpath_variable_set variables;
+    variables.set("name", name.toUtf8().constData());
+    const pugi::xpath_query query("//commandset[displayName=$name]", &variables);
+    return document.document().select_node(query).node();
+}
+
+pugi::xml_node nthCommand(const pugi::xml_node& set, int16_t index) {
+    int16_t i = 0;
+    for (const pugi::xml_node command : set.children("command")) {
+        if (i++ == index) return command;
+    }
+    return {};
+}
+
+// Writes `values` into the "defaultItem" of each element, in order; more elements than values
+// raises before anything is written.
+void writeDefaults(pugi::xml_node command, const char* name, const QList<udtCmdField>& values) {
+    const auto elements = command.children(name);
+    if (std::distance(elements.begin(), elements.end()) > values.size()) {
+        throw VbError::subscriptOutOfRange();
+    }
+    qsizetype j = 0;
+    for (pugi::xml_node element : elements) {
+        pugi::xml_node item = element.child("defaultItem");
+        if (!item) item = CommandSetDocument::appendElement(element, "defaultItem");
+        item.text().set(values[j++].value.toUtf8().constData());
+    }
+}
+
+}  // namespace
+
+bool CommandSetEdits::saveCmdSet(const udtCmdSet& set) const {
+    bool saved = false;
+    ConsoleTrap::run(m_logError, QStringLiteral("saveCmdSet"), [&] {
+        const auto document = m_file.getCmdSetFile();
+        if (!document) return;
+        const pugi::xml_node setNode = findSet(*document, set.displayName);
+        if (!setNode) return;
+        // A mismatch raises before the save, so the file stays as it was.
+        for (qsizetype i = 0; i < set.commands.size(); ++i) {
+            const pugi::xml_node command = nthCommand(setNode, int16_t(i));
+            if (!command) continue;
+            writeDefaults(command, "headerSuffix", set.commands[i].headerSuffix);
+            writeDefaults(command, "field", set.commands[i].fields);
+        }
+        save(*document);
+        saved = true;
+    });
+    return saved;
+}
+
+bool CommandSetEdits::deleteCmdSet(const QString& name) const {
+    if (name.isEmpty()) return false;
+    if (!confirm(QStringLiteral("There is no recovery for deleting a command set, do you wish to "
+                                "delete this command set permenantly?"),
+                 QStringLiteral("Delete Command Set: ") + name)) {
+        return false;
+    }
+    bool deleted = false;
+    ConsoleTrap::run(m_logError, QStringLiteral("deleteCmdSet"), [&] {
+        const auto document = m_file.getCmdSetFile();
+        if (!document) return;
+        const pugi::xml_node setNode = findSet(*document, name);
+        if (!setNode) return;
+        if (setNode.parent() != document->root()) {
+            throw VbError::service(
+                QStringLiteral("The command set is not a child of the "
+                               "document element."));
+        }
+        CommandSetDocument::removeElement(setNode);
+        save(*document);
+        deleted = true;
+    });
+    return deleted;
+}
+
+bool CommandSetEdits::copyCmdSet(const QString& name) const {
+    if (name.isEmpty()) return false;
+    bool copied = false;
+    ConsoleTrap::run(m_logError, QStringLiteral("copyCmdSet"), [&] {
+        const auto document = m_file.getCmdSetFile();
+        if (!document) return;
+        const pugi::xml_node setNode = findSet(*document, name);
+        if (!setNode) return;
+        const QString answer = askName(QStringLiteral("Copy Command Set"), name);
+        if (answer.isEmpty()) return;
+        const pugi::xml_node copy = CommandSetDocument::appendElement(document->root(), setNode);
+        copy.child("displayName").text().set(answer.toUtf8().constData());
+        save(*document);
+        copied = true;
+    });
+    return copied;
+}
+
+bool CommandSetEdits::deleteCmd(const QString& setName, int16_t index,
+                                const QString& commandName) const {
+    if (!confirm(QStringLiteral("There is no recovery for deleting a command, do you wish to "
+                                "delete this command permenantly?"),
+                 QStringLiteral("Delete Command: ") + commandName)) {
+        return false;
+    }
+    bool deleted = false;
+    ConsoleTrap::run(m_logError, QStringLiteral("deleteCmd"), [&] {
+        const auto document = m_file.getCmdSetFile();
+        if (!document) return;
+        const pugi::xml_node command = findCommand(*document, setName, index, commandName);
+        if (!command) return;
+        CommandSetDocument::removeElement(command);
+        save(*document);
+        deleted = true;
+    });
+    return deleted;
+}
+
+std::optional<QString> CommandSetEdits::copyCmd(const QString& setName, int16_t index,
+                                                const QString& commandName) const {
+    std::optional<QString> copiedAs;
+    ConsoleTrap::run(m_logError, QStringLiteral("copyCmd"), [&] {
+        const auto document = m_file.getCmdSetFile();
+        if (!document) return;
+        const pugi::xml_node command = findCommand(*document, setName, index, commandName);
+        if (!command) return;
+        const QString answer = askName(QStringLiteral("Copy Command"), commandName);
+        if (answer.isEmpty()) return;
+        const pugi::xml_node name = command.child("displayName");
+        if (!name) throw VbError::objectNotSet();
+        const pugi::xml_node copy = CommandSetDocument::appendElement(command.parent(), command);
+        copy.child("displayName").text().set(answer.toUtf8().constData());
+        save(*document);
+        copiedAs = answer;
+    });
+    return copiedAs;
+}
+
+bool CommandSetEdits::confirm(const QString& prompt, const QString& title) const {
+    return m_file.dialogs().MsgBox(prompt, MessageStyle::vbOKCancel, title) !=
+           MessageStyle::vbCancel;
+}
+
+QString CommandSetEdits::askName(const QString& title, const QString& name) const {
+    return m_file.dialogs().InputBox(QStringLiteral("Name to save as:"), title,
+                                     QStringLiteral("copy of ") + name);
+}
+
+pugi::xml_node CommandSetEdits::findSet(const CommandSetDocument& document,
+                                        const QString& name) const {
+    const pugi::xml_node found = selectSet(document, name);
+    if (!found) {
+        m_file.dialogs().MsgBox(
+            QStringLiteral("Unable to find CommandSet:") + name + QStringLiteral(" in file"),
+            MessageStyle::vbOKOnly, QString());
+    }
+    return found;
+}
+
+pugi::xml_node CommandSetEdits::findCommand(const CommandSetDocument& document,
+                                            const QString& setName, int16_t index,
+                                            const QString& commandName) const {
+    const pugi::xml_node found = nthCommand(selectSet(document, setName), index);
+    if (!found) {
+        m_file.dialogs().MsgBox(
+            QStringLiteral("Unable to find Command '") + commandName + QStringLiteral("' in file"),
+            MessageStyle::vbOKOnly, QString());
+    }
+    return found;
+}
+
+void CommandSetEdits::save(const CommandSetDocument& document) const {
+    QString error;
+    if (!m_file.saveCustom(document, &error)) throw VbError::service(error);
+}
+
+}  // namespace zeq

@@ -1,0 +1,44 @@
+#include "app/console/CommandSetFile.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+#include "app/services/DialogService.h"
+#include "app/services/MessageStyle.h"
+
+namespace zeq {
+
+QString CommandSetFile::shippedPath() const {
+    return QDir(m_shippedFolder).filePath(ShippedName);
+}
+
+QString CommandSetFile::customPath() const {
+    return QDir(m_customFolder).filePath(CustomName);
+}
+
+std::unique_ptr<CommandSetDocument> CommandSetFile::getCmdSetFile() const {
+    if (QFileInfo::exists(customPath())) {
+        return load(customPath(), QStringLiteral("Failed to load Custom CommandSet file"));
+    }
+    if (QFileInfo::exists(shippedPath())) {
+        return load(shippedPath(), QStringLiteral("Failed to load CommandSet file"));
+    }
+    return std::make_unique<CommandSetDocument>();
+}
+
+std::unique_ptr<CommandSetDocument> CommandSetFile::load(const QString& path,
+                                                         const QString& failure) const {
+    auto document = std::make_unique<CommandSetDocument>();
+    const CommandSetDocument::LoadResult loaded = document->loadFile(path);
+    if (loaded) return document;
+    m_dialogs.MsgBox(failure + QStringLiteral("\r\n\r\n") + loaded.reason, MessageStyle::vbOKOnly,
+                     QString());
+    return nullptr;
+}
+
+bool CommandSetFile::saveCustom(const CommandSetDocument& document, QString* error) const {
+    QDir().mkpath(m_customFolder);
+    return document.saveFile(customPath(), error);
+}
+
+}  // namespace zeq

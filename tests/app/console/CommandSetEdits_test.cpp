@@ -1,0 +1,203 @@
+#include "app/console/CommandSetEdits.h"
+
+#include <gtest/gtest.h>
+
+#include "app/console/CommandSetDocument.h"
+#include "app/console/CommandSetReader.h"
+#include "app/services/MessageStyle.h"
+#include "tests/app/console/ConsoleFiles.h"
+
+using namespace zeq;
+using test::ConsoleFiles;
+
+namespace {
+
+const QString kToms = "Tom's set";
+
+struct Editing : ::testing::Test {
+    void SetUp() override { files.writeShipped(ConsoleFiles::fixture("edit_base.xml")); }
+    QList<udtCmdSet> sets() {
+        const auto document = files.file.getCmdSetFile();
+        return document ? CommandSetReader(files.logError()).readSets(*document)
+                        : QList<udtCmdSet>();
+    }
+    bool shippedUnchanged() const {
+        return ConsoleFiles::read(files.file.shippedPath()) ==
+               ConsoleFiles::fixture("edit_base.xml");
+    }
+    ConsoleFiles files;
+    CommandSetEdits edits{files.file, files.logError()};
+};
+
+}  // namespace
+
+TEST(CommandSetDocumentLayout, WritesBackTheBytesItRead) {
+    for (const char* name : {"edit_base.xml", "every_element.xml"}) {
+        const QByteArray bytes = ConsoleFiles::fixture(name);
+        CommandSetDocument document;
+        ASSERT_TRUE(document.load(bytes));
+        EXPECT_EQ(document.toBytes(), bytes) << name;
+        CommandSetDocument withBom;
+        ASSERT_TRUE(withBom.load("\xEF\xBB\xBF" + bytes));
+        EXPECT_EQ(withBom.toBytes(), "\xEF\xBB\xBF" + bytes) << name;
+    }
+}
+
+TEST_F(Editing, SaveWritesTheHeldValuesIntoTheCustomFile) {
+    QList<udtCmdSet> held = sets();
+    ASSERT_EQ(held.size(), 2);
+    held[0].commands[0].headerSuffix[0].value = "7";
+    held[0].commands[0].fields[0].value = "2";  // the third entry of the list
+    EXPECT_TRUE(edits.saveCmdSet(held[0]));
+    EXPECT_EQ(files.custom(), ConsoleFiles::fixture("edit_saved.xml"));
+    EXPECT_TRUE(shippedUnchanged());
+    EXPECT_EQ(sets()[0].commands[0].fields[0].value, "2");  // the custom file is read now
+    EXPECT_TRUE(files.errors.isEmpty());
+}
+
+TEST_F(Editing, SaveRefusesAFileWithMoreElementsThanHeld) {
+    QList<udtCmdSet> held = sets();
+    held[0].commands[0].fields.clear();
+    EXPECT_FALSE(edits.saveCmdSet(held[0]));
+    EXPECT_EQ(files.errors,
+              QStringList{"Error in frmCommand:saveCmdSet\r\nSubscript out of range"});
+    EXPECT_FALSE(QFile::exists(files.file.customPath()));
+}
+
+TEST_F(Editing, DeleteSet) {
+    files.dialogs.answer(MessageStyle::vbCancel);
+    EXPECT_FALSE(edits.deleteCmdSet(kToms));
+    EXPECT_FALSE(QFile::exists(files.file.customPath()));
+    ASSERT_EQ(files.dialogs.questions().size(), 1);
+    EXPECT_EQ(files.dialogs.questions()[0].title, "Delete Command Set: Tom's set");
+    EXPECT_EQ(files.dialogs.questions()[0].prompt,
+              "There is no recovery for deleting a command set, do you wish to delete this "
+              "command set permenantly?");
+    EXPECT_EQ(files.dialogs.questions()[0].style, MessageStyle::vbOKCancel);
+
+    files.dialogs.answer(MessageStyle::vbOK);
+    EXPECT_TRUE(edits.deleteCmdSet(kToms));  // a name with an apostrophe is matched as a value
+    EXPECT_EQ(files.custom(), ConsoleFiles::fixture("edit_set_deleted.xml"));
+    EXPECT_TRUE(shippedUnchanged());
+
+    files.dialogs.clear();
+    EXPECT_FALSE(edits.deleteCmdSet(QString()));  // an empty name asks nothing
+    EXPECT_TRUE(files.dialogs.questions().isEmpty());
+    files.dialogs.answer(MessageStyle::vbOK);
+    EXPECT_FALSE(edits.deleteCmdSet(kToms));
+    EXPECT_EQ(files.dialogs.prompts().last(), "Unable to find CommandSet:Tom's set in file");
+}
+
+TEST_F(Editing, DeleteAllSetsLeavesNone) {
+    files.dialogs.answer(MessageStyle::vbOK);
+    files.dialogs.answer(MessageStyle::vbOK);
+    EXPECT_TRUE(edits.deleteCmdSet(kToms));
+    EXPECT_TRUE(edits.deleteCmdSet("R&D > all"));
+    EXPECT_TRUE(sets().isEmpty());
+}
+
+TEST_F(Editing, DeleteSetBelowTheDocumentElementIsReported) {
+    files.writeShipped(
+        "<r><group><commandset><displayName>Deep</displayName></commandset></group></r>");
+    files.dialogs.answer(MessageStyle::vbOK);
+    EXPECT_FALSE(edits.deleteCmdSet("Deep"));
+    ASSERT_EQ(files.errors.size(), 1);
+    EXPECT_TRUE(files.errors[0].startsWith("Error in frmCommand:deleteCmdSet\r\n"));
+    EXPECT_FALSE(QFile::exists(files.file.customPath()));
+}
+
+TEST_F(Editing, CopySet) {
+    files.dialogs.answerText("Copy's");
+    EXPECT_TRUE(edits.copyCmdSet(kToms));
+    EXPECT_EQ(files.custom(), ConsoleFiles::fixture("edit_set_copied.xml"));
+    ASSERT_EQ(files.dialogs.questions().size(), 1);
+    const auto& asked = files.dialogs.questions()[0];
+    EXPECT_EQ(asked.kind, ScriptedDialogService::Kind::InputBox);
+    EXPECT_EQ(asked.prompt, "Name to save as:");
+    EXPECT_EQ(asked.title, "Copy Command Set");
+    EXPECT_EQ(asked.defaultText, "copy of Tom's set");
+    const QList<udtCmdSet> now = sets();
+    ASSERT_EQ(now.size(), 3);
+    EXPECT_EQ(now[0].displayName, kToms);
+    EXPECT_EQ(now[2].displayName, "Copy's");
+    EXPECT_EQ(now[2].commands.size(), 2);
+}
+
+TEST_F(Editing, CopyCancelledOrUnnamedCopiesNothing) {
+    files.dialogs.answerText(QString());
+    EXPECT_FALSE(edits.copyCmdSet(kToms));
+    files.dialogs.answerText(QString());
+    EXPECT_FALSE(edits.copyCmd(kToms, 0, "First"));
+    EXPECT_FALSE(QFile::exists(files.file.customPath()));
+}
+
+TEST_F(Editing, DeleteCommand) {
+    files.dialogs.answer(MessageStyle::vbCancel);
+    EXPECT_FALSE(edits.deleteCmd(kToms, 0, "First"));
+    EXPECT_EQ(files.dialogs.questions()[0].title, "Delete Command: First");
+    EXPECT_EQ(files.dialogs.questions()[0].prompt,
+              "There is no recovery for deleting a command, do you wish to delete this command "
+              "permenantly?");
+    EXPECT_FALSE(QFile::exists(files.file.customPath()));
+
+    files.dialogs.answer(MessageStyle::vbOK);
+    EXPECT_TRUE(edits.deleteCmd(kToms, 0, "First"));
+    EXPECT_EQ(files.custom(), ConsoleFiles::fixture("edit_command_deleted.xml"));
+
+    files.dialogs.answer(MessageStyle::vbOK);
+    EXPECT_FALSE(edits.deleteCmd(kToms, 5, "Ghost"));
+    EXPECT_EQ(files.dialogs.prompts().last(), "Unable to find Command 'Ghost' in file");
+}
+
+TEST_F(Editing, DeleteTheOnlyCommandKeepsTheSet) {
+    files.dialogs.answer(MessageStyle::vbOK);
+    EXPECT_TRUE(edits.deleteCmd("R&D > all", 0, "Only"));
+    const QList<udtCmdSet> now = sets();
+    ASSERT_EQ(now.size(), 2);
+    EXPECT_EQ(now[1].displayName, "R&D > all");
+    EXPECT_TRUE(now[1].commands.isEmpty());
+}
+
+TEST_F(Editing, CopyCommand) {
+    files.dialogs.answerText("Third");
+    EXPECT_EQ(edits.copyCmd(kToms, 0, "First"), "Third");
+    EXPECT_EQ(files.custom(), ConsoleFiles::fixture("edit_command_copied.xml"));
+    EXPECT_EQ(files.dialogs.questions()[0].title, "Copy Command");
+    EXPECT_EQ(files.dialogs.questions()[0].defaultText, "copy of First");
+    // The copy is the set's last command: deleting it removes the element at that place.
+    files.dialogs.answer(MessageStyle::vbOK);
+    EXPECT_TRUE(edits.deleteCmd(kToms, 2, "Third"));
+    EXPECT_EQ(files.custom(), ConsoleFiles::fixture("edit_base.xml"));
+}
+
+TEST_F(Editing, CopyCommandWithoutNameLeavesTheFile) {
+    files.writeShipped(
+        "<r><commandset><displayName>S</displayName><command><header>A</header>"
+        "</command></commandset></r>");
+    files.dialogs.answerText("New");
+    EXPECT_FALSE(edits.copyCmd("S", 0, ""));
+    EXPECT_EQ(files.errors,
+              QStringList{"Error in frmCommand:copyCmd\r\nObject variable or With block variable "
+                          "not set"});
+    EXPECT_FALSE(QFile::exists(files.file.customPath()));
+}
+
+TEST_F(Editing, ABrokenCustomFileStopsEveryEdit) {
+    files.writeCustom("<r>");
+    QList<udtCmdSet> held;
+    held.append(udtCmdSet{kToms, {}, {}, {}});
+    files.dialogs.answer(MessageStyle::vbOK);
+    EXPECT_FALSE(edits.deleteCmdSet(kToms));
+    EXPECT_FALSE(edits.saveCmdSet(held[0]));
+    EXPECT_EQ(files.custom(), "<r>");
+    EXPECT_TRUE(files.dialogs.prompts().last().startsWith("Failed to load Custom CommandSet file"));
+}
+
+TEST_F(Editing, AFailedSaveIsReported) {
+    QDir(files.base).removeRecursively();
+    ConsoleFiles::write(files.base, "a file where the folder should be");
+    files.dialogs.answer(MessageStyle::vbOK);
+    EXPECT_FALSE(edits.deleteCmdSet(kToms));
+    ASSERT_EQ(files.errors.size(), 1);
+    EXPECT_TRUE(files.errors[0].startsWith("Error in frmCommand:deleteCmdSet\r\n"));
+}
