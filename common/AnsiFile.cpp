@@ -27,7 +27,10 @@ bool AnsiFile::write(const QString& path, const QString& text, Cp1252::Unmappabl
                      QString* error) {
     QSaveFile file(path);
     const QByteArray bytes = Cp1252::encode(text, policy);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
+    // commit() renames even after a write cut short (a full disk stores what fits and reports
+    // no error), so the flush is checked first.
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.flush() ||
+        !file.commit()) {
         if (error) *error = file.errorString();
         return false;
     }

@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QFile>
 
+#include "tests/support/FileSizeLimit.h"
 #include "tests/support/TestPaths.h"
 
 using namespace zeq;
@@ -29,4 +30,17 @@ TEST(AnsiFile, FailedWriteKeepsThePreviousFile) {
     EXPECT_FALSE(error.isEmpty());
     EXPECT_EQ(AnsiFile::read(path), QString("old"));
     EXPECT_EQ(AnsiFile::read(QDir(dir).filePath("nothing.txt"), &error), std::nullopt);
+}
+
+TEST(AnsiFile, AWriteCutShortKeepsThePreviousFile) {
+    const QString path = QDir(test::freshFolder()).filePath("keep.txt");
+    ASSERT_TRUE(AnsiFile::write(path, "old"));
+    QString error;
+    {
+        const test::FileSizeLimit limit(64);
+        EXPECT_FALSE(
+            AnsiFile::write(path, QString(200, 'x'), Cp1252::Unmappable::Question, &error));
+    }
+    EXPECT_FALSE(error.isEmpty());
+    EXPECT_EQ(AnsiFile::read(path), QString("old"));
 }
