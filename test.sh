@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds the test configuration (AddressSanitizer and
-# UndefinedBehaviorSanitizer) and runs every test with ctest.
+# UndefinedBehaviorSanitizer) and runs every test with ctest; then builds the libraries as another
+# project's subdirectory, checks an install into a temporary prefix, and fuzzes briefly.
 set -euo pipefail
 cd "$(dirname "$0")"
 ./scripts/deps.sh
@@ -9,6 +10,8 @@ export ASAN_OPTIONS=detect_leaks=0:abort_on_error=1
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 export QT_QPA_PLATFORM=offscreen
 ctest --test-dir build/test --output-on-failure --parallel "$(nproc)" --timeout 300
+./scripts/subproject.sh
+./scripts/install-check.sh
 if [ -x scripts/fuzz.sh ] && command -v clang++ >/dev/null; then
   ./scripts/fuzz.sh 10
 fi
