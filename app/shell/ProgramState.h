@@ -3,8 +3,11 @@
 #include <QObject>
 #include <QString>
 #include <cstdint>
+#include <functional>
 
 namespace zeq {
+
+class TimerService;
 
 // The program-wide values every window shares. The main window owns the one instance and hands it
 // to each window it creates; nothing else keeps such values.
@@ -39,6 +42,9 @@ public:
     int32_t lLocateTimer = 0;
     int32_t lLoginTimer = 0;
 
+    // Stops the poll, log-stop, device-scan and login timers (ids back to 0).
+    void KillTimers(TimerService& timers);
+
     // The text a field held when it took the focus (Esc puts it back).
     QString sFocusText;
 
@@ -47,6 +53,11 @@ public:
     void EnableSave() { setSaveEnabled(true); }
     void DisableSave() { setSaveEnabled(false); }
 
+    // The program's one error reporter (the Errors window); never throws. Until a reporter is
+    // installed a report goes to the libraries' notifier.
+    void LogError(const QString& text) const;
+    void setErrorSink(std::function<void(const QString&)> sink) { m_errorSink = std::move(sink); }
+
 signals:
     void saveEnabledChanged(bool enabled);
 
@@ -54,6 +65,7 @@ private:
     void setSaveEnabled(bool enabled);
 
     bool m_saveEnabled = false;
+    std::function<void(const QString&)> m_errorSink;
 };
 
 }  // namespace zeq

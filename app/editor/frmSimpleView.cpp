@@ -1,0 +1,718 @@
+#include "app/editor/frmSimpleView.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QDate>
+#include <QDir>
+#include <QLineEdit>
+#include <QRadioButton>
+#include <QToolBar>
+#include <cmath>
+
+#include "app/editor/FocusHooks.h"
+#include "app/editor/SpinBar.h"
+#include "app/services/MessageStyle.h"
+#include "app/services/Services.h"
+#include "app/shell/AnsiKeyFilter.h"
+#include "app/shell/MainStatusBar.h"
+#include "app/shell/ProgramState.h"
+#include "app/shell/cCrypto.h"
+#include "app/shell/frmMain.h"
+#include "app/shell/modCommonRoutines.h"
+#include "common/AnsiFile.h"
+#include "common/BaseFolder.h"
+#include "common/SettingsStore.h"
+#include "common/ValueText.h"
+#include "common/VbError.h"
+#include "link/TVcomm.h"
+#include "profile/Meters.h"
+#include "profile/Profile.h"
+#include "ui_frmSimpleView.h"
+#include "widgets/FlexGrid.h"
+#include "widgets/Twips.h"
+
+namespace zeq {
+
+namespace {
+
+constexpr int16_t kProgressMax = 255;
+constexpr int32_t kResizeMinTwips = 9100;
+constexpr int32_t kStatusOffsetTwips = 9370;
+constexpr int kVorCells = 11;
+constexpr int32_t kVorDesignColTwips = 840;
+constexpr int32_t kVorDesignWidthTwips = 5235;
+constexpr int32_t kVorGridLeftTwips = 570;
+constexpr int32_t kFluidDesignWidthTwips = 5970;
+constexpr int32_t kFluidDesignLeftTwips = 3030;
+constexpr int32_t kVorBlockDesignWidthTwips = 5850;
+constexpr int32_t kFluidToolbarTwips = 1065;
+constexpr int32_t kRotorToolbarTwips = 375;
+
+const QString kOptions = QStringLiteral("\\options");
+
+using SH = SettingsStore::Hive;
+
+// A twips geometry helper bound to the editor, whose resize rules are written in twips.
+struct TwipsOf {
+    const QWidget& ref;
+    int x(int32_t twips) const { return Twips::toPixelsX(ref, std::max<int32_t>(0, twips)); }
+    int32_t tw(int pixels) const { return Twips::fromPixelsX(ref, pixels); }
+};
+
+void setLeft(QWidget& w, int px) { w.move(px, w.y()); }
+void setWidth(QWidget& w, int px) { w.resize(std::max(0, px), w.height()); }
+
+// The VB-style error raised when a control array member or list position does not exist.
+VbError noSuchElement(int index) {
+    return VbError::service(QStringLiteral("Control array element '") + QString::number(index) +
+                            QStringLiteral("' doesn't exist"));
+}
+
+}  // namespace
+
+frmSimpleView::frmSimpleView(frmMain& main, QWidget* parent)
+    : QWidget(parent),
+      ui(std::make_unique<Ui::frmSimpleView>()),
+      m_main(main),
+      m_state(main.state()),
+      m_services(main.services()) {
+    ui->setupUi(this);
+    collectControls();
+    setupGrids();
+    connectHandlers();
+    connectEntryRules();
+    Form_Load();
+}
+
+frmSimpleView::~frmSimpleView() = default;
+
+void frmSimpleView::collectControls() {
+    auto combo = [this](const QString& name) { return findChild<QComboBox*>(name); };
+    auto grid = [this](const QString& name) { return findChild<FlexGrid*>(name); };
+    auto groupOf = [](auto lookup, const QString& base, int count) {
+        QList<decltype(lookup(QString()))> list{nullptr};
+        for (int n = 1; n <= count; ++n) list.append(lookup(base + u'_' + QString::number(n)));
+        return list;
+    };
+    cmbFreqOut1 = groupOf(combo, QStringLiteral("cmbFreqOut1"), 2);
+    cmbAnalogOut = groupOf(combo, QStringLiteral("cmbAnalogOut"), 4);
+    cmbAnalogIn = groupOf(combo, QStringLiteral("cmbAnalogIn"), 3);
+    grdFreqOut = groupOf(grid, QStringLiteral("grdFreqOut"), 2);
+    grdAnalogOut = groupOf(grid, QStringLiteral("grdAnalogOut"), 4);
+    grdAnalogCal = groupOf(grid, QStringLiteral("grdAnalogCal"), 4);
+    grdAnalogIn = groupOf(grid, QStringLiteral("grdAnalogIn"), 3);
+    grdAnalogCalTest = groupOf(grid, QStringLiteral("grdAnalogCalTest"), 4);
+    auto radio = [this](const QString& name) { return findChild<QRadioButton*>(name); };
+    optAnalType = {{}};
+    for (int n = 1; n <= 4; ++n)
+        optAnalType.append(groupOf(radio, QStringLiteral("optAnal%1Type").arg(n), 3));
+    optAnalINType = {{}};
+    for (int n = 1; n <= 3; ++n)
+        optAnalINType.append(groupOf(radio, QStringLiteral("optAnal%1INType").arg(n), 3));
+}
+
+void frmSimpleView::setupGrids() {
+    const QString point = QStringLiteral("IDX|GPM|Hz");
+    const QString calibration = QStringLiteral("IDX|GPM|Counts");
+    const std::initializer_list<std::pair<FlexGrid*, QString>> formats = {
+        {ui->grdPCBOsc, QStringLiteral("IDX|Counts|Hertz")},
+        {ui->grdPCBTemp, QStringLiteral("IDX|Counts|Fahrenheit")},
+        {ui->grdTemp, QStringLiteral("IDX|Counts|Fahrenheit")},
+        {ui->grdPressDiff, QStringLiteral("IDX|Counts|Inches in H2O")},
+        {ui->grdPress, QStringLiteral("IDX|Counts|PSIA")},
+        {ui->grdFreqVer, QStringLiteral("IDX|Roshko|Freq Ratio")},
+        {ui->grdLin, point},
+        {ui->grdDensity, QStringLiteral("IDX|Fahrenheit|Pounds/Gal")},
+        {ui->grdVisc, QStringLiteral("IDX|Fahrenheit|Viscosity")},
+        {ui->grdPressCoeff, QStringLiteral("IDX|Coefficient")},
+        {ui->grdViscCoEff, QStringLiteral("IDX|V")},
+        {ui->grdCompCon, QStringLiteral("IDX|A|B|C|D")},
+    };
+    for (const auto& [grid, format] : formats) grid->setFormatString(format);
+    for (FlexGrid* grid : grdFreqOut + grdAnalogOut + grdAnalogIn)
+        if (grid) grid->setFormatString(point);
+    for (FlexGrid* grid : grdAnalogCal + grdAnalogCalTest)
+        if (grid) grid->setFormatString(calibration);
+    // The steam-density table: 11 by 11 cells, all data.
+    FlexGrid& vor = *ui->grdVor;
+    vor.setRows(kVorCells + 1);
+    vor.setCols(kVorCells + 1);
+    vor.setFixedRows(0);
+    vor.setFixedCols(0);
+    vor.setRows(kVorCells);
+    vor.setCols(kVorCells);
+    for (int c = 0; c < kVorCells; ++c) vor.setColWidth(c, kVorDesignColTwips);
+}
+
+void frmSimpleView::connectHandlers() {
+    using CI = void (QComboBox::*)(int);
+    const CI activated = &QComboBox::activated;
+    connect(ui->cmbMeterType, activated, this, &frmSimpleView::cmbMeterType_Click);
+    connect(ui->cmbLinMethod, activated, this, &frmSimpleView::cmbLinMethod_Click);
+    connect(ui->cmbPress, activated, this, &frmSimpleView::cmbPress_Click);
+    for (int n = 1; n < cmbFreqOut1.size(); ++n)
+        connect(cmbFreqOut1[n], activated, this, [this, n] { cmbFreqOut1_Click(n); });
+    for (int n = 1; n < cmbAnalogOut.size(); ++n)
+        connect(cmbAnalogOut[n], activated, this, [this, n] { cmbAnalogOut_Click(n); });
+    for (int n = 1; n < cmbAnalogIn.size(); ++n)
+        connect(cmbAnalogIn[n], activated, this, [this, n] { cmbAnalogIn_Click(n); });
+    for (int out = 1; out < optAnalType.size(); ++out)
+        for (int k = 1; k < optAnalType[out].size(); ++k)
+            connect(optAnalType[out][k], &QRadioButton::clicked, this,
+                    [this, out, k] { optAnalType_Click(out, k); });
+    connect(ui->cmdStAdjust, &QPushButton::clicked, this, &frmSimpleView::cmdStAdjust_Click);
+    connect(ui->cmdAdjustStrouhal, &QPushButton::clicked, this,
+            &frmSimpleView::cmdAdjustStrouhal_Click);
+    connect(ui->txtStAdjGoal, &QLineEdit::textChanged, this, &frmSimpleView::txtStAdjChange);
+    connect(ui->txtStAdjMeasured, &QLineEdit::textChanged, this, &frmSimpleView::txtStAdjChange);
+    connect(ui->cmdVorMaximize, &QPushButton::clicked, this, &frmSimpleView::cmdVorMaximize_Click);
+    connect(ui->cmdVorMinimize, &QPushButton::clicked, this, &frmSimpleView::cmdVorMinimize_Click);
+    // The tables block and the viscosity calculator share one place on the liquid tab.
+    connect(ui->cmdLiqBlkShrink, &QPushButton::clicked, this, [this] {
+        setWidth(*ui->blkLiqTables, TwipsOf{*this}.x(3000));
+    });
+    connect(ui->cmdViscCalcHide, &QPushButton::clicked, this, [this] {
+        setWidth(*ui->blkLiqTables, TwipsOf{*this}.x(5565));
+    });
+    for (QComboBox* fluidCombo : {ui->cmbFluid})
+        FocusHooks::install(*fluidCombo, [this] { showFluidButtons(); }, {},
+                            [this] { showNoButtons(); });
+    for (QComboBox* rotorCombo : {ui->cmbAlphaEU, ui->cmbLinMethod, ui->cmbLinUnit})
+        FocusHooks::install(*rotorCombo, [this] { showRotorButtons(); }, {},
+                            [this] { showNoButtons(); });
+}
+
+void frmSimpleView::connectEntryRules() {
+    QString& focusText = m_state.sFocusText;
+    auto record = [&focusText](QLineEdit* box) { return [&focusText, box] { focusText = box->text(); }; };
+    auto save = [this] { m_state.EnableSave(); };
+    auto messageBox = [this](const QString& prompt, int32_t style) {
+        m_services.dialogs.MsgBox(prompt, style, QString());
+    };
+    auto numericFilter = [&focusText](QLineEdit* box) {
+        AnsiKeyFilter::install(*box, [box, &focusText](int16_t key) {
+            return cCrypto::FilterNumericKey(key, *box, focusText);
+        });
+    };
+    auto formatOnChange = [this](QLineEdit* box, bool enablesSave) {
+        connect(box, &QLineEdit::textChanged, this, [this, box, enablesSave] {
+            if (enablesSave) m_state.EnableSave();
+            modCommonRoutines::FormatNumericTextBox(*box);
+        });
+    };
+    auto check16 = [messageBox](QLineEdit* box) {
+        return [messageBox, box] { return cCrypto::ValidUnsigned16(box->text(), messageBox); };
+    };
+
+    // Bus ids.
+    AnsiKeyFilter::install(*ui->txtBusID, [this, &focusText](int16_t key) {
+        return cCrypto::FilterHexKey(key, *ui->txtBusID, focusText);
+    });
+    connect(ui->txtBusID, &QLineEdit::textChanged, this, &frmSimpleView::txtBusID_Change);
+    connect(ui->txtBusIDNew, &QLineEdit::textChanged, this, &frmSimpleView::txtBusIDNew_Change);
+    FocusHooks::install(*ui->txtBusID, record(ui->txtBusID), [this] {
+        QString text = ui->txtBusID->text();
+        if (text.size() == 1) ui->txtBusID->setText(cCrypto::PadTo2(text));
+        return true;
+    });
+
+    // Plain boxes: every change is an edit.
+    for (QLineEdit* box : {ui->txtZEQModelNumber, ui->txtZEQSerialNumber, ui->txtMeterModelNumber,
+                           ui->txtMeterSN, ui->txtLinRefTemp, ui->txtStandPress, ui->txtStandTemp,
+                           ui->txtUnivGasCon})
+        connect(box, &QLineEdit::textChanged, this, save);
+    connect(ui->txtComment, &QTextEdit::textChanged, this, save);
+    formatOnChange(ui->txtClockFrequency, true);
+
+    numericFilter(ui->txtCarrierFrequency);
+    formatOnChange(ui->txtCarrierFrequency, true);
+    FocusHooks::install(*ui->txtCarrierFrequency, record(ui->txtCarrierFrequency), [this, messageBox] {
+        return cCrypto::ValidCarrierFrequency(ui->txtCarrierFrequency->text(), messageBox);
+    });
+
+    for (QLineEdit* box : {ui->txtLowFlowCutOff, ui->txtFreqRatioErrRange, ui->txtErrorTimer,
+                           ui->txtFreqRatioErrDisplayPercentage, ui->txtFreqRatioErrOutputFreq,
+                           ui->txtDiaThroat, ui->txtDiaUpstream}) {
+        numericFilter(box);
+        formatOnChange(box, true);
+        FocusHooks::install(*box, record(box), check16(box));
+    }
+
+    // Rotor fields: the rotor buttons while they have the focus; the maximum cut-offs are no
+    // edit of their own.
+    for (QLineEdit* box : {ui->txtLinAlpha, ui->txtRotorAMin, ui->txtRotorBMin, ui->txtRotorAMax,
+                           ui->txtRotorBMax}) {
+        const bool maximum = box == ui->txtRotorAMax || box == ui->txtRotorBMax;
+        numericFilter(box);
+        formatOnChange(box, !maximum);
+        auto entered = record(box);
+        FocusHooks::install(
+            *box, [this, entered] { showRotorButtons(); entered(); }, check16(box),
+            [this] { showNoButtons(); });
+    }
+
+    // Fluid pressure correction: formatted, no edit of their own, no range.
+    for (QLineEdit* box : {ui->txtPressRef, ui->txtPressCoeff}) {
+        numericFilter(box);
+        formatOnChange(box, false);
+        auto entered = record(box);
+        FocusHooks::install(
+            *box, [this, entered] { showFluidButtons(); entered(); }, {},
+            [this] { showNoButtons(); });
+    }
+
+    // Averages and inactivity: every key press is an edit; leaving moves the spin bar.
+    const std::initializer_list<std::pair<QLineEdit*, SpinBar*>> spun = {
+        {ui->txtOutputAverage, ui->scrlOutputAverage},
+        {ui->txtInputAverage, ui->scrlInputAverage},
+        {ui->txtInactivity, ui->scrlInactivity},
+    };
+    for (const auto& [box, bar] : spun) {
+        AnsiKeyFilter::install(*box, [this, box, &focusText](int16_t key) {
+            m_state.EnableSave();
+            return cCrypto::FilterNumericKey(key, *box, focusText);
+        });
+        QLineEdit* b = box;
+        SpinBar* s = bar;
+        FocusHooks::install(*box, record(box), {}, [this, b, s] { averageLeft(*b, *s); });
+        connect(bar, &SpinBar::Change, this, [b](int value) { b->setText(QString::number(value)); });
+    }
+    ui->scrlOutputAverage->setBounds(0, 999);
+    ui->scrlInputAverage->setBounds(0, 999);
+    ui->scrlInactivity->setBounds(0, 9999);
+    ui->scrlInactivity->setPageStep(60);
+}
+
+void frmSimpleView::averageLeft(QLineEdit& box, SpinBar& bar) {
+    // A text that is no number leaves the bar where it is; a number outside the bar's range
+    // moves it to the nearest end.
+    const std::optional<double> number = ValueText::tryDouble(box.text());
+    if (!number || !std::isfinite(*number)) return;
+    const double clamped = std::clamp(*number, double(bar.Min()), double(bar.Max()));
+    const QSignalBlocker quiet(&bar);
+    bar.setValue(ValueText::roundToInt32(clamped));
+}
+
+void frmSimpleView::txtBusID_Change() {
+    QLineEdit& box = *ui->txtBusID;
+    const QString upper = box.text().toUpper();
+    if (upper != box.text()) {
+        const int caret = box.cursorPosition();
+        box.setText(upper);
+        box.setCursorPosition(caret);
+        return;  // the change of case runs this handler again
+    }
+    ui->txtBusIDNew->setText(upper);
+    m_state.EnableSave();
+}
+
+void frmSimpleView::txtBusIDNew_Change() {
+    QLineEdit& box = *ui->txtBusIDNew;
+    const QString upper = box.text().toUpper();
+    if (upper == box.text()) return;
+    const int caret = box.cursorPosition();
+    box.setText(upper);
+    box.setCursorPosition(caret);
+}
+
+void frmSimpleView::Form_Load() {
+    Initialize();
+    m_state.DisableSave();
+}
+
+void frmSimpleView::Initialize() {
+    try {
+        m_profile = std::make_shared<Profile>();
+        for (int n = 1; n < cmbFreqOut1.size(); ++n) {
+            cmbFreqOut1[n]->setCurrentIndex(0);
+            cmbFreqOut1_Click(n);
+        }
+        for (int n = 1; n < cmbAnalogOut.size(); ++n) {
+            cmbAnalogOut[n]->setCurrentIndex(0);
+            cmbAnalogOut_Click(n);
+        }
+        for (int n = 1; n < cmbAnalogIn.size(); ++n) {
+            cmbAnalogIn[n]->setCurrentIndex(0);
+            cmbAnalogIn_Click(n);
+        }
+        ui->cmbTempType->setCurrentIndex(1);
+        ui->cmbTempEU->setCurrentIndex(1);
+        ui->cmbPCBTempEU->setCurrentIndex(1);
+        ui->cmbMeterType->setCurrentIndex(1);
+        cmbMeterType_Click();
+        ui->cmbLinUnit->setCurrentIndex(2);
+        ui->cmbAlphaEU->setCurrentIndex(1);
+        ui->cmbPress->setCurrentIndex(1);
+        cmbPress_Click();
+        ui->lblTechnician->setText(QString());
+        ui->lblCompany->setText(QString());
+        for (int out = 1; out < optAnalType.size(); ++out) {
+            optAnalType[out][1]->setChecked(true);
+            optAnalType_Click(out, 1);
+        }
+        for (int in = 1; in < optAnalINType.size(); ++in) optAnalINType[in][1]->setChecked(true);
+        RegLoad();
+        m_main.tbConnectionsButton(4)->setEnabled(false);
+        m_main.tbConnectionsButton(5)->setEnabled(false);
+        sGUIDHistory = QStringList{QString()};
+        m_main.tbConnections().setEnabled(true);
+        ui->grdCompCon->setTextMatrix(1, 0, QStringLiteral("1"));
+        m_main.sbStatusBar().pbInitialize(kProgressMax);
+    } catch (const std::exception& e) {
+        reportError(QStringLiteral("Initialize"), QString::fromUtf8(e.what()));
+    }
+}
+
+void frmSimpleView::RegLoad() {
+    const SettingsStore registry;
+    const QString key = m_state.sRegBase + kOptions;
+    TVcomm& comm = m_main.comm();
+    try {
+        ui->lblCompany->setText(registry.ReadString(SH::CurrentUser, key, QStringLiteral("company"), {}));
+        ui->lblTechnician->setText(
+            registry.ReadString(SH::CurrentUser, key, QStringLiteral("technician"), {}));
+        const int32_t powerUp = registry.ReadLong(SH::CurrentUser, key, QStringLiteral("powerupmode"), 1);
+        ui->lblPowerUpMode->setText(QString::number(std::clamp(powerUp, 1, 2)));
+        ui->lblDisplayCounts->setText(QString::number(
+            registry.ReadLong(SH::CurrentUser, key, QStringLiteral("displaycounts"), 0)));
+        m_state.sIP = registry.ReadString(SH::CurrentUser, key, QStringLiteral("IP"), {});
+        comm.setRemoteIP(m_state.sIP);
+        if (registry.ReadLong(SH::CurrentUser, key, QStringLiteral("USEIP"), 0) != 0)
+            m_state.bUseIP = true;
+        else
+            comm.setRS232Connection(true);
+        comm.setRemoteIP(m_state.sIP);
+        ui->lblCommPort->setText(
+            QString::number(registry.ReadLong(SH::CurrentUser, key, QStringLiteral("port"), 1)));
+        m_state.lBaud = registry.ReadLong(SH::CurrentUser, key, QStringLiteral("Baud"), comm.baud());
+        ui->lblDatabaseLocation->setText(registry.ReadString(
+            SH::CurrentUser, key, QStringLiteral("database"), BaseFolder::historyDatabasePath()));
+        const QString datedLog =
+            QDir(BaseFolder::path())
+                .filePath(QStringLiteral("log/") +
+                          m_services.clock.now().date().toString(QStringLiteral("MM_dd_yyyy")) +
+                          QStringLiteral(".txt"));
+        const QString logPath = registry.ReadString(SH::CurrentUser, key, QStringLiteral("logpath"), {});
+        ui->txtLogPath->setText(logPath.isEmpty() ? datedLog : logPath);
+        const int32_t rateOption =
+            registry.ReadLong(SH::CurrentUser, key, QStringLiteral("logsamplerateoption"), 0);
+        if (rateOption != 0 && rateOption != 1) throw noSuchElement(rateOption);
+        (rateOption == 0 ? ui->optLogSampleRate_0 : ui->optLogSampleRate_1)->setChecked(true);
+        ui->txtLogSampleRate->setText(QString::number(
+            registry.ReadLong(SH::CurrentUser, key, QStringLiteral("logsamplerate"), 250)));
+        const int32_t stop = registry.ReadLong(SH::CurrentUser, key, QStringLiteral("logstop"), 0);
+        if (stop < 0 || stop >= ui->cmbLogStop->count())
+            throw VbError::service(QStringLiteral("Invalid property value"));
+        ui->cmbLogStop->setCurrentIndex(stop);
+        ui->txtLogSampleMax->setText(
+            registry.ReadString(SH::CurrentUser, key, QStringLiteral("logsamplemax"), QStringLiteral("100")));
+        m_state.bOldReportStyle = ValueText::toBool(registry.ReadString(
+            SH::CurrentUser, key, QStringLiteral("mvarOldReportStyle"), QStringLiteral("False")));
+        ui->txtStAdjGoal->setText(registry.ReadString(SH::CurrentUser, key, QStringLiteral("StAdjGoal"),
+                                                      QStringLiteral("12.4")));
+        const bool shop = registry.ReadLong(SH::CurrentUser, key, QStringLiteral("shopstadjust"), 0) != 0;
+        ui->cmdStAdjust->setVisible(shop);
+        ui->cmdAnalTest->setVisible(shop);
+        m_main.mnuViewDispense().setVisible(shop);
+        comm.setPort(ValueText::toInt16(ui->lblCommPort->text()));
+        comm.setbaud(m_state.lBaud);
+        m_main.setPortCaption(ui->lblCommPort->text());
+    } catch (const std::exception& e) {
+        reportError(QStringLiteral("RegLoad"), QString::fromUtf8(e.what()));
+    }
+}
+
+void frmSimpleView::reportError(const QString& procedure, const QString& description) const {
+    m_state.LogError(QStringLiteral("Error in frmSimpleView : ") + procedure +
+                     QStringLiteral("\r\n") + description);
+}
+
+QString frmSimpleView::commPort() const { return ui->lblCommPort->text(); }
+
+QString frmSimpleView::databaseLocation() const { return ui->lblDatabaseLocation->text(); }
+
+void frmSimpleView::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    Form_Resize();
+}
+
+void frmSimpleView::Form_Resize() {
+    const TwipsOf t{*this};
+    const int32_t width = t.tw(this->width());
+    if (width > kResizeMinTwips) {
+        // A window narrower than the status block's offset gives it no width, never a negative one.
+        setWidth(*ui->blkStatus, t.x(width - kStatusOffsetTwips));
+        setWidth(*ui->grdStatus, ui->blkStatus->width());
+    }
+    if (ui->cmdVorMinimize->isVisible()) cmdVorMaximize_Click();
+}
+
+// ---- meter type, method, pressure, Strouhal adjustment ----
+
+void frmSimpleView::cmbMeterType_Click() {
+    if (ui->cmdVorMinimize->isVisible()) cmdVorMinimize_Click();
+    struct Switch {
+        int method;
+        bool rotorCutoff, gasTab, liquidTables, steam;
+        const char* alpha;
+        const char* ratio1;
+        const char* ratio2;
+        bool diameters;
+    };
+    static const Switch kTypes[] = {
+        {4, true, false, true, false, "F", "Roshko", "Freq Ratio", false},
+        {4, true, true, true, false, "F", "Roshko", "Freq Ratio", false},
+        {5, false, true, true, false, "in/in F", "Roshko", "Freq Ratio", false},
+        {6, true, true, false, true, "F", "Roshko", "Freq Ratio", false},
+        {0, false, false, false, false, nullptr, nullptr, nullptr, false},  // Thermal Mass
+        {4, true, true, true, false, "F", "Freq Ratio", "Roshko", false},
+        {7, false, true, true, false, "in/in F", "Reynolds #", "Disch Coeff", true},
+    };
+    const int type = ui->cmbMeterType->currentIndex();
+    if (type >= 0 && type < int(std::size(kTypes)) && kTypes[type].alpha) {
+        const Switch& s = kTypes[type];
+        ui->cmbLinMethod->setCurrentIndex(s.method);
+        cmbLinMethod_Click();
+        ui->blkLowFreqCutoff->setVisible(s.rotorCutoff);
+        ui->tabFluid->setTabVisible(0, true);
+        ui->tabFluid->setTabVisible(1, s.gasTab);
+        ui->blkLiqTables->setVisible(s.liquidTables);
+        ui->blkViscCalc->setVisible(s.liquidTables);
+        ui->blkVor->setVisible(s.steam);
+        ui->lblAlpha->setText(QString::fromUtf8(s.alpha));
+        ui->grdFreqVer->setTextMatrix(0, 1, QString::fromUtf8(s.ratio1));
+        ui->grdFreqVer->setTextMatrix(0, 2, QString::fromUtf8(s.ratio2));
+        ui->blkDia->setVisible(s.diameters);
+    }
+    m_state.EnableSave();
+}
+
+void frmSimpleView::cmbLinMethod_Click() {
+    struct Caption {
+        const char* label;
+        const char* col1;
+        const char* col2;
+    };
+    const Caption roshko{"Sum of Roshko/Strouhal", "Roshko", "Strouhal"};
+    const Caption* caption = nullptr;
+    static const Caption kCFactor{"CFactor to KFactor", "CFactor", "Kfactor"};
+    static const Caption kAnalog{"Analog to ACFM", "Counts", "ACFM"};
+    static const Caption kReynolds{"Reynolds # to Discharge Coefficient", "Reynolds #", "Disch Coeff"};
+    switch (ui->cmbLinMethod->currentIndex()) {
+        case 2:
+        case 4: caption = &roshko; break;
+        case 5: caption = &kCFactor; break;
+        case 6: caption = &kAnalog; break;
+        case 7: caption = &kReynolds; break;
+        default: return;
+    }
+    ui->lblLinMethod->setText(QString::fromUtf8(caption->label));
+    ui->grdLin->setTextMatrix(0, 1, QString::fromUtf8(caption->col1));
+    ui->grdLin->setTextMatrix(0, 2, QString::fromUtf8(caption->col2));
+}
+
+void frmSimpleView::cmbPress_Click() {
+    m_state.EnableSave();
+    ui->cmbPressDiff->setCurrentIndex(ui->cmbPress->currentIndex());
+}
+
+void frmSimpleView::cmdStAdjust_Click() {
+    QWidget& frame = *ui->frmStAdjust;
+    if (frame.isVisible()) {
+        frame.hide();
+        ui->grdLin->setFocus();
+        return;
+    }
+    frame.show();
+    frame.raise();
+    ui->txtStAdjMeasured->setFocus();
+    QLineEdit& measured = *ui->txtStAdjMeasured;
+    measured.setSelection(measured.cursorPosition(), measured.text().size());
+}
+
+void frmSimpleView::txtStAdjChange() {
+    const std::optional<double> goal = ValueText::tryDouble(ui->txtStAdjGoal->text());
+    const std::optional<double> measured = ValueText::tryDouble(ui->txtStAdjMeasured->text());
+    if (!goal || !measured || *measured == 0) return;
+    ui->frmStAdjust->setTitle(QStringLiteral("Strouhal Adjustment (") +
+                              ValueText::fromDouble(*goal / *measured) + QStringLiteral(")"));
+}
+
+void frmSimpleView::cmdAdjustStrouhal_Click() {
+    const QString goalText = ui->txtStAdjGoal->text();
+    const QString measuredText = ui->txtStAdjMeasured->text();
+    const std::optional<double> goal = ValueText::tryDouble(goalText);
+    const std::optional<double> measured = ValueText::tryDouble(measuredText);
+    if (measured && *measured == 0) return;
+    if (goalText == measuredText) return;
+    if (!goal || !measured) {
+        m_services.dialogs.MsgBox(QStringLiteral("Doh! How about giving me real numbers to work with?"),
+                                  MessageStyle::vbOKOnly, QString());
+        return;
+    }
+    const double factor = *goal / *measured;
+    if (factor == 0 || !std::isfinite(factor)) return;
+    FlexGrid& lin = *ui->grdLin;
+    for (int32_t row = 1; row < lin.Rows(); ++row) {
+        const std::optional<double> cell = ValueText::tryDouble(lin.TextMatrix(row, 2));
+        if (cell) lin.setTextMatrix(row, 2, ValueText::fromDouble(factor * *cell));
+    }
+    SettingsStore registry;
+    registry.WriteString(SH::CurrentUser, m_state.sRegBase + kOptions, QStringLiteral("StAdjGoal"),
+                         goalText);
+    ui->frmStAdjust->hide();
+}
+
+// ---- steam-density table ----
+
+void frmSimpleView::cmdVorMaximize_Click() {
+    const TwipsOf t{*this};
+    ui->cmdVorMaximize->hide();
+    ui->cmdVorMinimize->show();
+    const int32_t fluidWidth = std::max<int32_t>(0, t.tw(width()) - 150);
+    ui->tabFluid->setGeometry(0, ui->tabFluid->y(), t.x(fluidWidth), ui->tabFluid->height());
+    ui->blkVor->setGeometry(t.x(60), ui->blkVor->y(), t.x(fluidWidth - 120), ui->blkVor->height());
+    const int32_t gridWidth = std::max<int32_t>(0, fluidWidth - 735);
+    ui->grdVor->setGeometry(t.x(kVorGridLeftTwips), ui->grdVor->y(), t.x(gridWidth), ui->grdVor->height());
+    setLeft(*ui->lblVor_0, t.x(60));
+    setLeft(*ui->lblVor_1, t.x(600));
+    ui->lblVor_2->setGeometry(ui->grdVor->x(), ui->lblVor_2->y(), ui->grdVor->width(), ui->lblVor_2->height());
+    setLeft(*ui->cmdVorMinimize, ui->grdVor->x() + ui->grdVor->width() - ui->cmdVorMinimize->width() - t.x(60));
+    const int32_t column = static_cast<int32_t>(std::lround((gridWidth - 150) / double(kVorCells)));
+    for (int c = 0; c < kVorCells; ++c) ui->grdVor->setColWidth(c, std::max<int32_t>(0, column));
+}
+
+void frmSimpleView::cmdVorMinimize_Click() {
+    const TwipsOf t{*this};
+    ui->cmdVorMaximize->show();
+    ui->cmdVorMinimize->hide();
+    for (int c = 0; c < kVorCells; ++c) ui->grdVor->setColWidth(c, kVorDesignColTwips);
+    ui->grdVor->setGeometry(t.x(kVorGridLeftTwips), ui->grdVor->y(), t.x(kVorDesignWidthTwips),
+                            ui->grdVor->height());
+    ui->tabFluid->setGeometry(t.x(kFluidDesignLeftTwips), ui->tabFluid->y(),
+                              t.x(kFluidDesignWidthTwips), ui->tabFluid->height());
+    ui->blkVor->setGeometry(t.x(60), ui->blkVor->y(), t.x(kVorBlockDesignWidthTwips), ui->blkVor->height());
+    setLeft(*ui->lblVor_0, t.x(60));
+    setLeft(*ui->lblVor_1, t.x(600));
+    ui->lblVor_2->setGeometry(ui->grdVor->x(), ui->lblVor_2->y(), ui->grdVor->width(), ui->lblVor_2->height());
+    setLeft(*ui->cmdVorMinimize, ui->cmdVorMaximize->x());
+}
+
+// ---- outputs and inputs ----
+
+void frmSimpleView::cmbFreqOut1_Click(int n) {
+    grdFreqOut[n]->setTextMatrix(0, 1, cmbFreqOut1[n]->currentText());
+    m_state.EnableSave();
+}
+
+void frmSimpleView::cmbAnalogOut_Click(int n) {
+    grdAnalogOut[n]->setTextMatrix(0, 1, cmbAnalogOut[n]->currentText());
+    m_state.EnableSave();
+}
+
+void frmSimpleView::cmbAnalogIn_Click(int n) {
+    grdAnalogIn[n]->setTextMatrix(0, 1, cmbAnalogIn[n]->currentText());
+    m_state.EnableSave();
+}
+
+void frmSimpleView::optAnalType_Click(int output, int k) {
+    grdAnalogCal[output]->setTextMatrix(0, 1, modCommonRoutines::DesiredSignalCaption(int16_t(k)));
+    grdAnalogOut[output]->setTextMatrix(0, 2, modCommonRoutines::SignalName(int16_t(k)));
+    m_state.EnableSave();
+}
+
+// ---- context toolbar ----
+
+void frmSimpleView::showNoButtons() { m_main.tbFiles().setVisible(false); }
+
+void frmSimpleView::showFluidButtons() {
+    QToolBar& bar = m_main.tbFiles();
+    bar.resize(TwipsOf{*this}.x(kFluidToolbarTwips), bar.height());
+    bar.setVisible(true);
+    for (int i : {1, 2, 3}) m_main.tbFilesButton(i)->setVisible(true);
+    for (int i : {5, 6}) m_main.tbFilesButton(i)->setVisible(false);
+}
+
+void frmSimpleView::showRotorButtons() {
+    QToolBar& bar = m_main.tbFiles();
+    bar.resize(TwipsOf{*this}.x(kRotorToolbarTwips), bar.height());
+    bar.setVisible(true);
+    for (int i : {1, 2, 3, 4}) m_main.tbFilesButton(i)->setVisible(false);
+    for (int i : {5, 6}) m_main.tbFilesButton(i)->setVisible(true);
+}
+
+// ---- load and save ----
+
+bool frmSimpleView::LoadProfile(int32_t sType, const QString& sFileName) {
+    bFillingGraph = true;
+    bool ok = false;
+    try {
+        switch (sType) {
+            case 1: {
+                // Loaded into a fresh object, so a failed load leaves the shown profile whole.
+                auto loaded = std::make_shared<Profile>();
+                ok = loaded->LoadProfileFromXMLFile(sFileName, false);
+                if (ok) m_profile = loaded;
+                break;
+            }
+            case 2:
+            case 3: notImplemented(sType); break;
+            default: break;
+        }
+        if (ok) {
+            rebuildMenuAfterLoad();
+            if (sType == 1) {
+                m_main.setProfileFile(sFileName, commPort());
+                m_main.setStatusText(QStringLiteral("Opened profile: ") + sFileName);
+            }
+        }
+    } catch (const std::exception& e) {
+        reportError(QStringLiteral("LoadProfile"), QString::fromUtf8(e.what()));
+        ok = false;
+    }
+    bFillingGraph = false;
+    return ok;
+}
+
+void frmSimpleView::notImplemented(int32_t sType) {
+    m_services.dialogs.MsgBox(
+        sType == 2
+            ? QStringLiteral("The save profile as user friendly text has not been implemented yet.")
+            : QStringLiteral("The save profile as an excel spreadsheet has not been implemented yet."),
+        MessageStyle::vbOKOnly + MessageStyle::vbCritical, QString());
+}
+
+bool frmSimpleView::rebuildMenuAfterLoad() {
+    m_meterListNumber = 0;
+    const int count = m_profile->Meters()->Count();
+    if (count >= 1) m_meterListNumber = 1;
+    m_main.rebuildMeterMenu(count, m_meterListNumber);
+    return true;
+}
+
+bool frmSimpleView::SaveProfile(int32_t sType, const QString& sFileName) {
+    try {
+        if (sType == 2 || sType == 3) notImplemented(sType);
+        if (sType != 1) return false;
+        // Edits reach the profile only through the editor-to-profile transfer; until it exists a
+        // changed editor is never written as if its changes were saved.
+        if (m_state.saveEnabled())
+            throw VbError::service(QStringLiteral(
+                "The changes made in the editor cannot be stored in the profile by this version."));
+        QString error;
+        if (!AnsiFile::write(sFileName, m_profile->ProfileToXml(), Cp1252::Unmappable::Question,
+                             &error))
+            throw VbError::service(error.isEmpty() ? QStringLiteral("The file could not be written.")
+                                                   : error);
+        return true;
+    } catch (const std::exception& e) {
+        const QString reason = QString::fromUtf8(e.what());
+        m_services.dialogs.MsgBox(QStringLiteral("The profile was not saved to ") + sFileName +
+                                      QStringLiteral("\r\n\r\n") + reason,
+                                  MessageStyle::vbCritical, QString());
+        reportError(QStringLiteral("SaveProfile"), reason);
+        return false;
+    }
+}
+
+}  // namespace zeq

@@ -1,0 +1,110 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <QWidget>
+#include <cstdint>
+#include <memory>
+
+#include "common/cStringHandler.h"
+
+namespace Ui {
+class frmSimpleView;
+}
+
+class QComboBox;
+class QLineEdit;
+class QRadioButton;
+
+namespace zeq {
+
+class FlexGrid;
+class Profile;
+class ProgramState;
+class SpinBar;
+class frmMain;
+struct Services;
+
+// The profile editor: every value and table of one profile and its shown meter. The main window
+// holds one at a time and creates a fresh one for every File > New.
+class frmSimpleView : public QWidget {
+    Q_OBJECT
+public:
+    explicit frmSimpleView(frmMain& main, QWidget* parent = nullptr);
+    ~frmSimpleView() override;
+
+    const std::shared_ptr<Profile>& oProfile() const { return m_profile; }
+    // The file the profile was opened from or last saved to.
+    QString filePath;
+    // True while a load fills the tables in bulk.
+    bool bFillingGraph = false;
+
+    // Kind 1 is a profile file; 2 and 3 only say that they are not implemented. False when
+    // nothing was loaded (the loader has said why); the editor then shows what it showed.
+    bool LoadProfile(int32_t sType, const QString& sFileName);
+    // Kind 1 writes the profile document to the file. False when nothing was written (reported
+    // by message and in the Errors window).
+    bool SaveProfile(int32_t sType, const QString& sFileName);
+
+    // The current settings (hidden labels).
+    QString commPort() const;
+    QString databaseLocation() const;
+
+    // The shown meter's position, 1-based; 0 = none.
+    int32_t MeterListNumber() const { return m_meterListNumber; }
+
+    // The main window's file toolbar for the control that has the focus.
+    void showNoButtons();
+    void showFluidButtons();
+    void showRotorButtons();
+
+    void cmbMeterType_Click();
+    void cmbLinMethod_Click();
+    void cmbPress_Click();
+    void cmdStAdjust_Click();
+    void cmdAdjustStrouhal_Click();
+    void cmdVorMaximize_Click();
+    void cmdVorMinimize_Click();
+    void cmbFreqOut1_Click(int n);
+    void cmbAnalogOut_Click(int n);
+    void cmbAnalogIn_Click(int n);
+    void optAnalType_Click(int output, int k);
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    void collectControls();
+    void setupGrids();
+    void connectHandlers();
+    void connectEntryRules();
+    void Form_Load();
+    void Initialize();
+    void RegLoad();
+    void Form_Resize();
+    void txtBusID_Change();
+    void txtBusIDNew_Change();
+    void txtStAdjChange();
+    void averageLeft(QLineEdit& box, SpinBar& bar);
+    bool rebuildMenuAfterLoad();
+    void notImplemented(int32_t sType);
+    void reportError(const QString& procedure, const QString& description) const;
+
+    std::unique_ptr<Ui::frmSimpleView> ui;
+    frmMain& m_main;
+    ProgramState& m_state;
+    Services& m_services;
+    std::shared_ptr<Profile> m_profile;
+    cStringHandler oLineBuilder;
+    int32_t m_meterListNumber = 0;
+    QStringList sGUIDHistory;
+
+    // Control groups, index = member number (element 0 unused).
+    QList<QComboBox*> cmbFreqOut1, cmbAnalogOut, cmbAnalogIn;
+    QList<FlexGrid*> grdFreqOut, grdAnalogOut, grdAnalogCal, grdAnalogIn, grdAnalogCalTest;
+    // optAnalType[output][k], optAnalINType[input][k].
+    QList<QList<QRadioButton*>> optAnalType, optAnalINType;
+};
+
+}  // namespace zeq

@@ -1,0 +1,48 @@
+#include "app/shell/WindowPlacement.h"
+
+#include <cmath>
+
+#include "common/SettingsStore.h"
+#include "common/ValueText.h"
+
+namespace zeq {
+
+namespace {
+
+void readValue(const SettingsStore& store, const QString& name, int& value,
+               QStringList* invalid) {
+    const QString text = store.ReadString(SettingsStore::Hive::CurrentUser,
+                                          WindowPlacement::SettingsKey, name, QString());
+    if (text.isEmpty()) return;
+    const std::optional<double> number = ValueText::tryDouble(text);
+    // Stored as single precision in twips; anything beyond a screen is no placement.
+    if (number && std::isfinite(*number) && std::abs(*number) < 1e9)
+        value = static_cast<int>(std::lround(static_cast<float>(*number)));
+    else if (invalid)
+        invalid->append(name);
+}
+
+void writeValue(SettingsStore& store, const QString& name, int value) {
+    store.WriteString(SettingsStore::Hive::CurrentUser, WindowPlacement::SettingsKey, name,
+                      QString::number(value));
+}
+
+}  // namespace
+
+WindowPlacement WindowPlacement::read(const SettingsStore& store, QStringList* invalid) {
+    WindowPlacement placement;
+    readValue(store, QStringLiteral("MainLeft"), placement.left, invalid);
+    readValue(store, QStringLiteral("MainTop"), placement.top, invalid);
+    readValue(store, QStringLiteral("MainWidth"), placement.width, invalid);
+    readValue(store, QStringLiteral("MainHeight"), placement.height, invalid);
+    return placement;
+}
+
+void WindowPlacement::write(SettingsStore& store) const {
+    writeValue(store, QStringLiteral("MainLeft"), left);
+    writeValue(store, QStringLiteral("MainTop"), top);
+    writeValue(store, QStringLiteral("MainWidth"), width);
+    writeValue(store, QStringLiteral("MainHeight"), height);
+}
+
+}  // namespace zeq

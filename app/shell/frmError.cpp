@@ -1,0 +1,82 @@
+#include "app/shell/frmError.h"
+
+#include <QClipboard>
+#include <QCloseEvent>
+#include <QGuiApplication>
+#include <QHeaderView>
+
+#include "ui_frmError.h"
+#include "widgets/FlexGrid.h"
+#include "widgets/Twips.h"
+
+namespace zeq {
+
+namespace {
+constexpr int32_t kTimeColumnTwips = 2700;
+constexpr int32_t kMinimumWidthTwips = 5000;
+}  // namespace
+
+frmError::frmError(QWidget* owner)
+    : QMainWindow(owner, Qt::Window), ui(std::make_unique<Ui::frmError>()), m_owner(owner) {
+    ui->setupUi(this);
+    setMinimumWidth(Twips::toPixelsX(*this, kMinimumWidthTwips));
+    ui->grdComm->horizontalHeader()->setStretchLastSection(true);
+    ui->grdComm->setWordWrap(false);
+    connect(ui->mnuErase, &QAction::triggered, this, &frmError::mnuErase_Click);
+    connect(ui->mnuCopy, &QAction::triggered, this, &frmError::mnuCopy_Click);
+    Form_Load();
+}
+
+frmError::~frmError() = default;
+
+FlexGrid& frmError::grdComm() { return *ui->grdComm; }
+
+void frmError::Form_Load() {
+    ui->grdComm->setFormatString(QStringLiteral("<Time|<Description"));
+    ui->grdComm->setRows(1);
+    ui->grdComm->setColWidth(0, kTimeColumnTwips);
+    // "Errors " and the main caption without the product name "ZEQ".
+    setWindowTitle(QStringLiteral("Errors ") + (m_owner ? m_owner->windowTitle().mid(3) : QString()));
+}
+
+void frmError::showLoaded() {
+    if (isVisible()) return;
+    Form_Load();
+    if (m_owner) {
+        const QRect area = m_owner->frameGeometry();
+        move(area.center() - rect().center());
+    }
+    show();
+}
+
+void frmError::AddRow(const QString& row) { ui->grdComm->AddItem(row); }
+
+void frmError::mnuErase_Click() { ui->grdComm->setRows(1); }
+
+void frmError::mnuCopy_Click() {
+    m_copyBuilder.Clear();
+    FlexGrid& grid = *ui->grdComm;
+    for (int32_t row = 0; row < grid.Rows(); ++row) {
+        m_copyBuilder.Append(grid.TextMatrix(row, 0));
+        m_copyBuilder.Append(QStringLiteral("\t"));
+        m_copyBuilder.Append(grid.TextMatrix(row, 1));
+        m_copyBuilder.Append(QStringLiteral("\r\n"));
+    }
+    QClipboard* clipboard = QGuiApplication::clipboard();
+    clipboard->clear();
+    clipboard->setText(m_copyBuilder.Value());
+    m_copyBuilder.Clear();
+}
+
+void frmError::closeEvent(QCloseEvent* event) {
+    // Unloading discards the rows; the object waits for the next report.
+    ui->grdComm->setRows(1);
+    event->accept();
+}
+
+void frmError::resizeEvent(QResizeEvent* event) {
+    QMainWindow::resizeEvent(event);
+    ui->grdComm->setColWidth(0, kTimeColumnTwips);
+}
+
+}  // namespace zeq

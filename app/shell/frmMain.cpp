@@ -1,0 +1,344 @@
+#include "app/shell/frmMain.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QCloseEvent>
+#include <QDir>
+#include <QFileInfo>
+#include <QLineEdit>
+#include <QMdiSubWindow>
+#include <QStyle>
+
+#include "app/editor/frmSimpleView.h"
+#include "app/services/MessageStyle.h"
+#include "app/services/Services.h"
+#include "app/services/TimeStamp.h"
+#include "app/shell/FilePickers.h"
+#include "app/shell/ErrorLog.h"
+#include "app/shell/MainStatusBar.h"
+#include "app/shell/WindowPlacement.h"
+#include "app/shell/frmAbout.h"
+#include "common/SettingsStore.h"
+#include "link/TVcomm.h"
+#include "ui_frmMain.h"
+#include "widgets/Twips.h"
+
+namespace zeq {
+
+namespace {
+constexpr int32_t kResizeMinWidthTwips = 8000;
+constexpr int32_t kProfileRightTwips = 2465;
+constexpr int32_t kLabelOffsetTwips = 585;
+}  // namespace
+
+frmMain::frmMain(Services& services, const QString& sRegBase, const QString& dataFolder,
+                 QWidget* parent)
+    : QMainWindow(parent),
+      ui(std::make_unique<Ui::frmMain>()),
+      m_services(services),
+      m_dataFolder(dataFolder),
+      m_comm(std::make_unique<TVcomm>()),
+      m_statusBar(new MainStatusBar(this)) {
+    ui->setupUi(this);
+    m_state.sRegBase = sRegBase;
+    setStatusBar(m_statusBar);
+    m_errorLog = std::make_unique<ErrorLog>(
+        this, [this] { return modTime::TimeStamp(m_services.clock); },
+        [this](const QString& text) {
+            m_services.dialogs.MsgBox(text, MessageStyle::vbOKOnly, QString());
+        });
+    m_state.setErrorSink([this](const QString& text) { m_errorLog->LogError(text); });
+    m_meterPlaceholder = new QAction(QStringLiteral("Meter"), this);
+    m_meterPlaceholder->setObjectName(QStringLiteral("mnuMeter_0"));
+    m_meterPlaceholder->setVisible(false);
+    m_meterPlaceholder->setEnabled(false);
+    ui->mnuMeters->insertAction(ui->mnuMeterAdd, m_meterPlaceholder);
+    setToolIcons();
+    connectMenus();
+}
+
+frmMain::~frmMain() {
+    if (!m_unloaded) MDIForm_Unload();
+}
+
+QString frmMain::defaultProfilePath() const {
+    return QDir(m_dataFolder).filePath(QStringLiteral("default.tvp"));
+}
+
+void frmMain::setToolIcons() {
+    QStyle* s = style();
+    ui->tbNew->setIcon(s->standardIcon(QStyle::SP_FileIcon));
+    ui->tbOpen->setIcon(s->standardIcon(QStyle::SP_DialogOpenButton));
+    ui->tbSave->setIcon(s->standardIcon(QStyle::SP_DialogSaveButton));
+    ui->tbProperties->setIcon(s->standardIcon(QStyle::SP_FileDialogDetailedView));
+    ui->ZEQUpLoad->setIcon(s->standardIcon(QStyle::SP_ArrowUp));
+    ui->ZEQDownLoad->setIcon(s->standardIcon(QStyle::SP_ArrowDown));
+    ui->ZEQUndo->setIcon(s->standardIcon(QStyle::SP_ArrowBack));
+    ui->ZEQRedo->setIcon(s->standardIcon(QStyle::SP_ArrowForward));
+    ui->FluidLoad->setIcon(s->standardIcon(QStyle::SP_DialogOpenButton));
+    ui->FluidSave->setIcon(s->standardIcon(QStyle::SP_DialogSaveButton));
+    ui->FluidDelete->setIcon(s->standardIcon(QStyle::SP_TrashIcon));
+    ui->RotorLoad->setIcon(s->standardIcon(QStyle::SP_DirOpenIcon));
+    ui->RotorSave->setIcon(s->standardIcon(QStyle::SP_DriveHDIcon));
+}
+
+void frmMain::connectMenus() {
+    connect(ui->mnuFileNew, &QAction::triggered, this, &frmMain::mnuFileNew_Click);
+    connect(ui->mnuFileOpen, &QAction::triggered, this, &frmMain::mnuFileOpen_Click);
+    connect(ui->mnuFileSave, &QAction::triggered, this, &frmMain::mnuFileSave_Click);
+    connect(ui->mnuFileSaveAs, &QAction::triggered, this, &frmMain::mnuFileSaveAs_Click);
+    connect(ui->mnuFileExit, &QAction::triggered, this, &QWidget::close);
+    connect(ui->tbNew, &QToolButton::clicked, this, &frmMain::mnuFileNew_Click);
+    connect(ui->tbOpen, &QToolButton::clicked, this, &frmMain::mnuFileOpen_Click);
+    connect(ui->tbSave, &QToolButton::clicked, this, &frmMain::mnuFileSave_Click);
+    // Save is the document's changed flag.
+    ui->tbSave->setEnabled(m_state.saveEnabled());
+    connect(&m_state, &ProgramState::saveEnabledChanged, ui->tbSave, &QWidget::setEnabled);
+    connect(ui->chkLockWrite, &QCheckBox::clicked, this, &frmMain::chkLockWrite_Click);
+    // Edit > Cut has no target in this program: it changes neither clipboard nor text.
+    connect(ui->mnuEditCopy, &QAction::triggered, this, &frmMain::mnuEditCopy_Click);
+    connect(ui->mnuEditPaste, &QAction::triggered, this, &frmMain::mnuEditPaste_Click);
+    connect(ui->mnuViewToolbar, &QAction::toggled, ui->tbToolBar, &QWidget::setVisible);
+    connect(ui->mnuViewStatusBar, &QAction::toggled, m_statusBar, &QWidget::setVisible);
+    connect(ui->mnuViewAbout, &QAction::triggered, this, &frmMain::mnuViewAbout_Click);
+
+    // Commands whose windows come with their own parts of the program.
+    const std::initializer_list<std::pair<QAction*, const char*>> later = {
+        {ui->mnuEditCopyGrid, "Copy Grid"},
+        {ui->mnuEditPasteGrid, "Paste Grid"},
+        {ui->mnuEditCopyAllGrids, "Copy All Grids"},
+        {ui->mnuEditPasteAllGrids, "Paste All Grids"},
+        {ui->mnuViewCommWatch, "Comm Watch"},
+        {ui->mnuViewFindZEQ, "Find ZEQ"},
+        {ui->mnuViewCommands, "Commands"},
+        {ui->mnuViewCalData, "Cal Data"},
+        {ui->mnuViewOptions, "Options"},
+        {ui->mnuFileProperties, "Options"},
+        {ui->mnuMeterAdd, "Add Meter"},
+        {ui->mnuMeterDelete, "Delete Meter"},
+        {ui->mnuStopSynch, "Stop Synch"},
+        {ui->mnuReport, "Report"},
+        {ui->mnuCopyStatus, "Copy Status"},
+        {ui->mnuVorCopyGrid, "Copy Grid"},
+        {ui->mnuVorPasteGrid, "Paste Grid"},
+        {ui->mnuVorClearGrid, "Clear Grid"},
+        {ui->ZEQUpLoad, "Write Profile to ZEQ15"},
+        {ui->ZEQDownLoad, "Read Profile From ZEQ15"},
+        {ui->ZEQUndo, "Undo Last ZEQUpload"},
+        {ui->ZEQRedo, "Redo Last ZEQ Undo"},
+        {ui->FluidLoad, "Load Fluid Tables"},
+        {ui->FluidSave, "Save Fluid Tables"},
+        {ui->FluidDelete, "Delete Selected Fluid"},
+        {ui->RotorLoad, "Load Rotor Table"},
+        {ui->RotorSave, "Save RotorTable"},
+    };
+    for (const auto& [action, name] : later) {
+        const QString what = QString::fromUtf8(name);
+        connect(action, &QAction::triggered, this, [this, what] { notBuiltYet(what); });
+    }
+    connect(ui->tbProperties, &QToolButton::clicked, ui->mnuFileProperties, &QAction::trigger);
+    for (QAction* decimals : ui->mnuDecimals->actions())
+        connect(decimals, &QAction::triggered, this, [this] { notBuiltYet(QStringLiteral("Decimals")); });
+}
+
+void frmMain::notBuiltYet(const QString& what) {
+    if (what == QStringLiteral("Comm Watch")) ui->mnuViewCommWatch->setChecked(false);
+    setStatusText(what + QStringLiteral(": not built yet in this version."));
+}
+
+void frmMain::setStatusText(const QString& text) { m_statusBar->setStatusText(text); }
+
+QString frmMain::statusText() const { return m_statusBar->statusText(); }
+
+void frmMain::setPortCaption(const QString& port) {
+    setWindowTitle(QStringLiteral("ZEQ (comm ") + port + QStringLiteral(")"));
+}
+
+void frmMain::setProfileFile(const QString& path, const QString& port) {
+    const QString name = path.mid(path.lastIndexOf(u'/') + 1);
+    ui->txtProfile->setText(name.mid(name.lastIndexOf(u'\\') + 1));
+    setWindowTitle(QStringLiteral("ZEQ (comm ") + port + QStringLiteral(" - ") +
+                   ui->txtProfile->text() + QStringLiteral(")"));
+}
+
+QAction* frmMain::tbConnectionsButton(int index) const {
+    switch (index) {
+        case 1: return ui->ZEQUpLoad;
+        case 2: return ui->ZEQDownLoad;
+        case 4: return ui->ZEQUndo;
+        case 5: return ui->ZEQRedo;
+        default: return nullptr;
+    }
+}
+
+QToolBar& frmMain::tbConnections() const { return *ui->tbConnections; }
+
+QAction* frmMain::tbFilesButton(int index) const {
+    const QList<QAction*> buttons = ui->tbFiles->actions();
+    return index >= 1 && index <= buttons.size() ? buttons[index - 1] : nullptr;
+}
+
+QToolBar& frmMain::tbFiles() const { return *ui->tbFiles; }
+
+QAction& frmMain::mnuViewDispense() const { return *ui->mnuViewDispense; }
+
+void frmMain::clearMeterItems() {
+    for (QAction* item : m_mnuMeter) {
+        ui->mnuMeters->removeAction(item);
+        delete item;
+    }
+    m_mnuMeter.clear();
+}
+
+void frmMain::rebuildMeterMenu(int count, int checked) {
+    clearMeterItems();
+    for (int n = 1; n <= count; ++n) {
+        auto* item = new QAction(QStringLiteral("Meter &") + QString::number(n), this);
+        item->setObjectName(QStringLiteral("mnuMeter_") + QString::number(n));
+        item->setCheckable(true);
+        item->setChecked(n == checked);
+        connect(item, &QAction::triggered, this, [this, item] {
+            item->setChecked(!item->isChecked());
+            notBuiltYet(QStringLiteral("Meter choice"));
+        });
+        ui->mnuMeters->insertAction(ui->mnuMeterAdd, item);
+        m_mnuMeter.append(item);
+    }
+}
+
+void frmMain::MDIForm_Load() {
+    // The write button follows "Enable", which starts unticked.
+    ui->ZEQUpLoad->setEnabled(false);
+    QStringList invalid;
+    const WindowPlacement placement = WindowPlacement::read(SettingsStore(), &invalid);
+    if (!invalid.isEmpty())
+        m_state.LogError(QStringLiteral("Error in frmMain : MDIForm_Load\r\nType mismatch: ") +
+                         invalid.join(QStringLiteral(", ")));
+    move(Twips::toPixelsX(*this, placement.left), Twips::toPixelsY(*this, placement.top));
+    resize(Twips::toPixelsX(*this, placement.width), Twips::toPixelsY(*this, placement.height));
+    mnuFileNew_Click();
+}
+
+void frmMain::mnuFileNew_Click() {
+    m_state.bFileNewBusy = true;
+    if (m_frmS) {
+        QMdiSubWindow* old = qobject_cast<QMdiSubWindow*>(m_frmS->parentWidget());
+        delete m_frmS.data();
+        delete old;
+    }
+    m_frmS = new frmSimpleView(*this);
+    QMdiSubWindow* window = ui->mdiArea->addSubWindow(m_frmS);
+    window->setAttribute(Qt::WA_DeleteOnClose);
+    m_frmS->showMaximized();
+    m_frmS->filePath = defaultProfilePath();
+    m_frmS->LoadProfile(1, defaultProfilePath());
+    m_state.bFileNewBusy = false;
+    m_state.DisableSave();
+}
+
+void frmMain::openCommandLineProfile(const QString& path) {
+    if (m_frmS) m_frmS->LoadProfile(1, path);
+}
+
+void frmMain::mnuFileOpen_Click() {
+    const QString path =
+        modCommonRoutines::GetProfileFileName(m_services.fileDialog, QStringLiteral("Load Profile"));
+    if (path.isEmpty() || !m_frmS) return;
+    m_frmS->filePath = path;
+    m_frmS->LoadProfile(1, path);
+    m_state.DisableSave();
+}
+
+void frmMain::mnuFileSave_Click() {
+    QString path = m_frmS ? m_frmS->filePath : QString();
+    if (path.isEmpty())
+        path = modCommonRoutines::GetProfileFileName(m_services.fileDialog,
+                                                     QStringLiteral("Save Profile As"));
+    if (!path.isEmpty()) saveProfileTo(path);
+}
+
+void frmMain::mnuFileSaveAs_Click() {
+    const QString path = modCommonRoutines::GetProfileFileName(m_services.fileDialog,
+                                                               QStringLiteral("Save Profile As"));
+    if (!path.isEmpty()) saveProfileTo(path);
+}
+
+void frmMain::saveProfileTo(const QString& path) {
+    if (!m_frmS) return;
+    if (QFileInfo::exists(path) &&
+        m_services.dialogs.MsgBox(QStringLiteral("Overwrite file?\r\n\r\n") + path,
+                                  MessageStyle::vbOKCancel,
+                                  QStringLiteral("Save File")) == MessageStyle::vbCancel)
+        return;
+    // A write that fails has been reported by the editor: nothing claims the save.
+    if (!m_frmS->SaveProfile(1, path)) return;
+    m_frmS->filePath = path;
+    setProfileFile(path, m_frmS->commPort());
+    setStatusText(QStringLiteral("Saved profile: ") + path);
+    m_state.DisableSave();
+}
+
+void frmMain::chkLockWrite_Click() { ui->ZEQUpLoad->setEnabled(ui->chkLockWrite->isChecked()); }
+
+void frmMain::mnuEditCopy_Click() {
+    QClipboard* clipboard = QGuiApplication::clipboard();
+    clipboard->clear();
+    if (auto* box = qobject_cast<QLineEdit*>(QApplication::focusWidget()))
+        clipboard->setText(box->selectedText());
+}
+
+void frmMain::mnuEditPaste_Click() {
+    const QString text = QGuiApplication::clipboard()->text();
+    auto* box = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+    if (box && !text.isEmpty()) box->insert(text);
+}
+
+void frmMain::mnuViewAbout_Click() {
+    frmAbout about(this, m_frmS ? m_frmS->oProfile().get() : nullptr,
+                   [this](const QString& text) { m_state.LogError(text); });
+    about.exec();
+}
+
+void frmMain::resizeEvent(QResizeEvent* event) {
+    QMainWindow::resizeEvent(event);
+    MDIForm_Resize();
+}
+
+void frmMain::MDIForm_Resize() {
+    if (windowState() & (Qt::WindowMinimized | Qt::WindowMaximized)) return;
+    const int32_t width = Twips::fromPixelsX(*this, this->width());
+    if (width < kResizeMinWidthTwips) return;
+    const int profileLeft = Twips::toPixelsX(*this, width - kProfileRightTwips);
+    ui->txtProfile->move(profileLeft, ui->txtProfile->y());
+    ui->txtLabel->move(profileLeft - Twips::toPixelsX(*this, kLabelOffsetTwips), ui->txtLabel->y());
+}
+
+void frmMain::closeEvent(QCloseEvent* event) {
+    MDIForm_Unload();
+    event->accept();
+}
+
+void frmMain::MDIForm_Unload() {
+    if (m_unloaded) return;
+    m_unloaded = true;
+    // Nothing may tick or arrive while the windows go.
+    m_state.KillTimers(m_services.timers);
+    m_statusBar->stopClock();
+    m_comm->disconnect(this);
+    if (m_frmS) m_comm->disconnect(m_frmS);
+    if (!(windowState() & Qt::WindowMinimized)) {
+        WindowPlacement placement;
+        placement.left = Twips::fromPixelsX(*this, x());
+        placement.top = Twips::fromPixelsY(*this, y());
+        placement.width = Twips::fromPixelsX(*this, width());
+        placement.height = Twips::fromPixelsY(*this, height());
+        SettingsStore store;
+        placement.write(store);
+    }
+    m_comm->setPortOpen(false);
+    m_statusBar->pbTerminate();
+    ui->mdiArea->closeAllSubWindows();
+    delete m_frmS.data();
+}
+
+}  // namespace zeq

@@ -1,0 +1,105 @@
+#pragma once
+
+#include <QList>
+#include <QMainWindow>
+#include <QPointer>
+#include <memory>
+
+#include "app/editor/frmSimpleView.h"
+#include "app/shell/ProgramState.h"
+
+namespace Ui {
+class frmMain;
+}
+
+class QAction;
+class QLineEdit;
+class QToolBar;
+
+namespace zeq {
+
+class ErrorLog;
+struct Services;
+class MainStatusBar;
+class TVcomm;
+
+// The program's frame: the MDI parent with the menus, the toolbars, the status bar, the one link
+// control and the profile editor. It owns the program-wide state and hands it to every window.
+class frmMain : public QMainWindow {
+    Q_OBJECT
+public:
+    // `services` outlive the window; `dataFolder` holds the shipped files (default.tvp).
+    frmMain(Services& services, const QString& sRegBase, const QString& dataFolder,
+            QWidget* parent = nullptr);
+    ~frmMain() override;
+
+    ProgramState& state() { return m_state; }
+    Services& services() { return m_services; }
+    TVcomm& comm() { return *m_comm; }
+    MainStatusBar& sbStatusBar() { return *m_statusBar; }
+    ErrorLog& errorLog() { return *m_errorLog; }
+    // The editor, null while none is open.
+    frmSimpleView* frmS() const { return m_frmS; }
+    QString defaultProfilePath() const;
+
+    // Panel 1 of the status bar.
+    void setStatusText(const QString& text);
+    QString statusText() const;
+
+    // "ZEQ (comm " port ")", before a profile file is named.
+    void setPortCaption(const QString& port);
+    // Names the profile file in txtProfile and the caption "ZEQ (comm " port " - " name ")".
+    void setProfileFile(const QString& path, const QString& port);
+
+    // The meter menu: items 1..count captioned "Meter &" + n; `checked` 0 for none.
+    void rebuildMeterMenu(int count, int checked);
+    QList<QAction*> mnuMeter() const { return m_mnuMeter; }
+
+    // The transfer toolbar's buttons by index: 1 write, 2 read, 4 undo, 5 redo.
+    QAction* tbConnectionsButton(int index) const;
+    QToolBar& tbConnections() const;
+    // The file toolbar's buttons by index: 1 to 3 fluid, 4 separator, 5 and 6 rotor.
+    QAction* tbFilesButton(int index) const;
+    QToolBar& tbFiles() const;
+    QAction& mnuViewDispense() const;
+
+    // Start-up: the placement restored and File > New.
+    void MDIForm_Load();
+    void mnuFileNew_Click();
+    void mnuFileOpen_Click();
+    void mnuFileSave_Click();
+    void mnuFileSaveAs_Click();
+    // The profile named on the command line, loaded over the default one.
+    void openCommandLineProfile(const QString& path);
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    void connectMenus();
+    void setToolIcons();
+    void MDIForm_Resize();
+    void MDIForm_Unload();
+    void saveProfileTo(const QString& path);
+    void chkLockWrite_Click();
+    void mnuEditCopy_Click();
+    void mnuEditPaste_Click();
+    void mnuViewAbout_Click();
+    void notBuiltYet(const QString& what);
+    void clearMeterItems();
+
+    std::unique_ptr<Ui::frmMain> ui;
+    Services& m_services;
+    ProgramState m_state;
+    QString m_dataFolder;
+    std::unique_ptr<TVcomm> m_comm;
+    MainStatusBar* m_statusBar;
+    std::unique_ptr<ErrorLog> m_errorLog;
+    QPointer<frmSimpleView> m_frmS;
+    QAction* m_meterPlaceholder = nullptr;
+    QList<QAction*> m_mnuMeter;
+    bool m_unloaded = false;
+};
+
+}  // namespace zeq
