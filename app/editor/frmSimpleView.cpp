@@ -68,6 +68,18 @@ VbError noSuchElement(int index) {
                             QStringLiteral("' doesn't exist"));
 }
 
+// Data columns share the grid's width beside the row numbers, so every header reads whole.
+void fitColumns(FlexGrid& grid) {
+    constexpr int32_t kNumberColTwips = 450;
+    constexpr int32_t kScrollBarTwips = 330;
+    const int32_t dataCols = grid.Cols() - grid.FixedCols();
+    if (dataCols <= 0) return;
+    const int32_t room = grid.Width() - kNumberColTwips * grid.FixedCols() - kScrollBarTwips;
+    if (grid.FixedCols() == 1) grid.setColWidth(0, kNumberColTwips);
+    for (int32_t c = grid.FixedCols(); c < grid.Cols(); ++c)
+        grid.setColWidth(c, std::max<int32_t>(300, room / dataCols));
+}
+
 }  // namespace
 
 frmSimpleView::frmSimpleView(frmMain& main, QWidget* parent)
@@ -133,6 +145,10 @@ void frmSimpleView::setupGrids() {
         if (grid) grid->setFormatString(point);
     for (FlexGrid* grid : grdAnalogCal + grdAnalogCalTest)
         if (grid) grid->setFormatString(calibration);
+    for (FlexGrid* grid : findChildren<FlexGrid*>())
+        if (grid != ui->grdVor && !ui->grdStatus->isAncestorOf(grid)) fitColumns(*grid);
+    // Four tabs in a narrow strip: compact tab labels keep them in view.
+    ui->TabLin->setStyleSheet(QStringLiteral("QTabBar::tab { padding: 3px 2px; font-size: 7pt; }"));
     // The steam-density table: 11 by 11 cells, all data.
     FlexGrid& vor = *ui->grdVor;
     vor.setRows(kVorCells + 1);

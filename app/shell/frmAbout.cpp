@@ -1,6 +1,5 @@
 #include "app/shell/frmAbout.h"
 
-#include <QApplication>
 #include <QStyle>
 
 #include "app/shell/ProgramVersion.h"
@@ -44,9 +43,7 @@ void frmAbout::Form_Load(const Profile* profile) {
                            ? style()->standardIcon(QStyle::SP_ComputerIcon, nullptr, this)
                            : windowIcon();
     ui->picIcon->setPixmap(icon.pixmap(iconSize, iconSize));
-    ui->lblTitle->setText(QApplication::applicationName().isEmpty()
-                              ? QStringLiteral("ZEQ")
-                              : QApplication::applicationName());
+    ui->lblTitle->setText(QStringLiteral("ZEQ"));
     ui->lblVersion->setText(QStringLiteral("Version ") + ProgramVersion::text());
     ui->lblFirmwareVersion->setText(profile ? profile->Revision() : QString());
     ui->lblProgramChecksum->setText(QStringLiteral("Program Checksum: ") +

@@ -53,6 +53,9 @@ frmMain::frmMain(Services& services, const QString& sRegBase, const QString& dat
     m_meterPlaceholder->setVisible(false);
     m_meterPlaceholder->setEnabled(false);
     ui->mnuMeters->insertAction(ui->mnuMeterAdd, m_meterPlaceholder);
+    ui->mdiArea->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    ui->mdiArea->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    fitProfileLabel();
     setToolIcons();
     connectMenus();
 }
@@ -63,6 +66,18 @@ frmMain::~frmMain() {
 
 QString frmMain::defaultProfilePath() const {
     return QDir(m_dataFolder).filePath(QStringLiteral("default.tvp"));
+}
+
+void frmMain::fitProfileLabel() {
+    // "Profile:" must read whole in the narrow box the resize rule leaves it.
+    QLineEdit& label = *ui->txtLabel;
+    label.setTextMargins(0, 0, 0, 0);
+    QFont font = label.font();
+    while (font.pointSizeF() > 5 &&
+           QFontMetrics(font).horizontalAdvance(label.text()) + 4 > label.width())
+        font.setPointSizeF(font.pointSizeF() - 0.5);
+    label.setFont(font);
+    label.setCursorPosition(0);
 }
 
 void frmMain::setToolIcons() {
@@ -227,9 +242,13 @@ void frmMain::mnuFileNew_Click() {
         delete old;
     }
     m_frmS = new frmSimpleView(*this);
+    const QSize design = m_frmS->size();
     QMdiSubWindow* window = ui->mdiArea->addSubWindow(m_frmS);
     window->setAttribute(Qt::WA_DeleteOnClose);
-    m_frmS->showMaximized();
+    // Shown at its design size (a maximised child would rename the main window); the area
+    // scrolls when the main window is smaller.
+    window->show();
+    window->resize(design + (window->size() - m_frmS->size()));
     m_frmS->filePath = defaultProfilePath();
     m_frmS->LoadProfile(1, defaultProfilePath());
     m_state.bFileNewBusy = false;

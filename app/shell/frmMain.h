@@ -79,6 +79,7 @@ protected:
 private:
     void connectMenus();
     void setToolIcons();
+    void fitProfileLabel();
     void MDIForm_Resize();
     void MDIForm_Unload();
     void saveProfileTo(const QString& path);

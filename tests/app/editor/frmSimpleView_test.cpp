@@ -1,0 +1,486 @@
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QComboBox>
+#include <QDate>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTabWidget>
+#include <QTest>
+
+#include "app/editor/SpinBar.h"
+#include "app/shell/ErrorLog.h"
+#include "app/shell/MainStatusBar.h"
+#include "common/BaseFolder.h"
+#include "link/TVcomm.h"
+#include "tests/app/shell/MainWindowFixture.h"
+#include "widgets/FlexGrid.h"
+#include "widgets/Twips.h"
+
+namespace zeq {
+namespace {
+
+const QString kOptions = QStringLiteral("Software\\Talvora\\ZEQ\\Base\\options");
+
+void storeText(const char* name, const QString& value) {
+    SettingsStore().WriteString(SettingsStore::Hive::CurrentUser, kOptions, QString::fromUtf8(name), value);
+}
+void storeNumber(const char* name, int32_t value) {
+    SettingsStore().WriteLong(SettingsStore::Hive::CurrentUser, kOptions, QString::fromUtf8(name), value);
+}
+
+struct EditorFixture : test::MainWindowFixture {
+    void open() {
+        main = start();
+        editor = main->frmS();
+        main->activateWindow();
+        QApplication::setActiveWindow(main.get());
+    }
+    template <typename T = QWidget>
+    T& get(const char* name) {
+        T* widget = editor->findChild<T*>(QString::fromUtf8(name));
+        if (!widget) throw std::runtime_error(name);
+        return *widget;
+    }
+    QString text(const char* name) { return get<QLineEdit>(name).text(); }
+    QString label(const char* name) { return get<QLabel>(name).text(); }
+    FlexGrid& grid(const char* name) { return get<FlexGrid>(name); }
+    void focus(QWidget& w) {
+        w.setFocus(Qt::OtherFocusReason);
+        QApplication::processEvents();
+    }
+    // Enters the box, types the keys and leaves for `next`.
+    void type(const char* box, const char* keys, const char* next = nullptr) {
+        QLineEdit& edit = get<QLineEdit>(box);
+        focus(edit);
+        QTest::keyClicks(&edit, QString::fromUtf8(keys));
+        if (next) focus(get(next));
+        QApplication::processEvents();
+    }
+    bool saveOn() const { return main->state().saveEnabled(); }
+
+    std::unique_ptr<frmMain> main;
+    frmSimpleView* editor = nullptr;
+};
+
+TEST(frmSimpleView, SettingsFromAnEmptyStore) {
+    EditorFixture f;
+    f.open();
+    EXPECT_EQ(f.label("lblCompany"), QString());
+    EXPECT_EQ(f.label("lblPowerUpMode"), QStringLiteral("1"));
+    EXPECT_EQ(f.label("lblDisplayCounts"), QStringLiteral("0"));
+    EXPECT_EQ(f.label("lblCommPort"), QStringLiteral("1"));
+    EXPECT_EQ(f.main->state().lBaud, f.main->comm().baud());
+    EXPECT_EQ(f.label("lblDatabaseLocation"), BaseFolder::historyDatabasePath());
+    EXPECT_TRUE(f.text("txtLogPath").endsWith(
+        QStringLiteral("/log/") + f.services.clock.now().date().toString(QStringLiteral("MM_dd_yyyy")) +
+        QStringLiteral(".txt")));
+    EXPECT_TRUE(f.get<QRadioButton>("optLogSampleRate_0").isChecked());
+    EXPECT_EQ(f.text("txtLogSampleRate"), QStringLiteral("250"));
+    EXPECT_EQ(f.get<QComboBox>("cmbLogStop").currentText(), QStringLiteral("Manual Stop"));
+    EXPECT_EQ(f.text("txtLogSampleMax"), QStringLiteral("100"));
+    EXPECT_FALSE(f.main->state().bOldReportStyle);
+    EXPECT_EQ(f.text("txtStAdjGoal"), QStringLiteral("12.4"));
+    EXPECT_FALSE(f.get("cmdStAdjust").isVisibleTo(f.editor));
+    EXPECT_FALSE(f.get("cmdAnalTest").isVisibleTo(f.editor));
+    EXPECT_TRUE(f.main->comm().RS232Connection());
+    // The set-up ran change handlers, yet Save starts off.
+    EXPECT_FALSE(f.saveOn());
+    EXPECT_FALSE(f.main->tbConnectionsButton(4)->isEnabled());
+    EXPECT_FALSE(f.main->tbConnectionsButton(5)->isEnabled());
+    EXPECT_EQ(f.grid("grdCompCon").TextMatrix(1, 0), QStringLiteral("1"));
+    EXPECT_EQ(f.get<QComboBox>("cmbMeterType").currentText(), QStringLiteral("Turbine (Gas)"));
+    EXPECT_EQ(f.get<QComboBox>("cmbLinUnit").currentText(), QStringLiteral("Pulses/Gallon"));
+    EXPECT_EQ(f.get<QComboBox>("cmbPress").currentText(), QStringLiteral("PSIG"));
+    EXPECT_NE(f.main->sbStatusBar().oPBar(), nullptr);
+    EXPECT_EQ(f.main->sbStatusBar().oPBar()->maximum(), 255);
+}
+
+TEST(frmSimpleView, StoredSettings) {
+    EditorFixture f;
+    storeText("company", QStringLiteral("Acme Flow"));
+    storeNumber("powerupmode", 3);
+    storeNumber("port", 7);
+    storeNumber("Baud", 19200);
+    storeText("IP", QStringLiteral("10.0.0.9"));
+    storeNumber("USEIP", 1);
+    storeText("logpath", QString());
+    storeNumber("logsamplerateoption", 1);
+    storeNumber("logstop", 4);
+    storeText("mvarOldReportStyle", QStringLiteral("True"));
+    storeNumber("shopstadjust", 1);
+    f.open();
+    EXPECT_EQ(f.label("lblCompany"), QStringLiteral("Acme Flow"));
+    EXPECT_EQ(f.label("lblPowerUpMode"), QStringLiteral("2"));
+    EXPECT_EQ(f.main->comm().Port(), 7);
+    EXPECT_EQ(f.main->comm().baud(), 19200);
+    EXPECT_EQ(f.main->comm().RemoteIP(), QStringLiteral("10.0.0.9"));
+    EXPECT_TRUE(f.main->state().bUseIP);
+    EXPECT_TRUE(f.text("txtLogPath").contains(QStringLiteral("/log/")));
+    EXPECT_TRUE(f.get<QRadioButton>("optLogSampleRate_1").isChecked());
+    EXPECT_EQ(f.get<QComboBox>("cmbLogStop").currentText(), QStringLiteral("Sample Stop"));
+    EXPECT_TRUE(f.main->state().bOldReportStyle);
+    EXPECT_TRUE(f.get("cmdStAdjust").isVisibleTo(f.editor));
+    EXPECT_TRUE(f.get("cmdAnalTest").isVisibleTo(f.editor));
+    EXPECT_TRUE(f.main->mnuViewDispense().isVisible());
+    EXPECT_EQ(f.main->windowTitle(), QStringLiteral("ZEQ (comm 7 - default.tvp)"));
+}
+
+TEST(frmSimpleView, PowerUpModeHeldToOneOrTwo) {
+    for (const auto& [stored, shown] : {std::pair{0, "1"}, {2, "2"}, {3, "2"}}) {
+        EditorFixture f;
+        storeNumber("powerupmode", stored);
+        f.open();
+        EXPECT_EQ(f.label("lblPowerUpMode"), QString::fromUtf8(shown)) << stored;
+    }
+}
+
+TEST(frmSimpleView, ASettingThatCannotBeAppliedEndsTheSettingsLoad) {
+    EditorFixture f;
+    storeNumber("logsamplerateoption", 5);
+    storeNumber("port", 6);
+    f.open();
+    frmError* errors = f.main->errorLog().frmErrorForm();
+    ASSERT_NE(errors, nullptr);
+    EXPECT_TRUE(errors->grdComm().TextMatrix(1, 1).startsWith(
+        QStringLiteral("Error in frmSimpleView : RegLoad\r\n")));
+    EXPECT_NE(f.main->comm().Port(), 6);  // not reached
+    EXPECT_EQ(f.main->windowTitle(), QStringLiteral("ZEQ (comm 6 - default.tvp)"));
+}
+
+TEST(frmSimpleView, BusIdIsUpperCasedMirroredAndPadded) {
+    EditorFixture f;
+    f.open();
+    QLineEdit& bus = f.get<QLineEdit>("txtBusID");
+    bus.clear();
+    f.main->state().DisableSave();
+    f.type("txtBusID", "aG");
+    EXPECT_EQ(bus.text(), QStringLiteral("A"));
+    EXPECT_EQ(f.text("txtBusIDNew"), QStringLiteral("A"));
+    EXPECT_EQ(bus.cursorPosition(), 1);
+    EXPECT_TRUE(f.saveOn());
+    bus.setText(QStringLiteral("5"));
+    f.main->state().DisableSave();
+    f.focus(f.get("txtMeterSN"));
+    EXPECT_EQ(bus.text(), QStringLiteral("05"));
+    EXPECT_EQ(f.text("txtBusIDNew"), QStringLiteral("05"));
+    EXPECT_TRUE(f.saveOn());
+    f.main->state().DisableSave();
+    f.type("txtBusIDNew", "b");
+    EXPECT_EQ(f.text("txtBusIDNew"), QStringLiteral("05B"));
+    EXPECT_EQ(bus.text(), QStringLiteral("05"));
+    EXPECT_FALSE(f.saveOn());
+}
+
+TEST(frmSimpleView, RangeChecksKeepTheFocusInTheBox) {
+    const struct {
+        const char* box;
+        const char* typed;
+        bool refused;
+    } cases[] = {
+        {"txtLowFlowCutOff", "65536", true},
+        {"txtLowFlowCutOff", "65535", false},
+        {"txtCarrierFrequency", "24999", true},
+        {"txtCarrierFrequency", "65000", false},
+        {"txtRotorBMin", "70000", true},
+    };
+    for (const auto& c : cases) {
+        EditorFixture f;
+        f.open();
+        f.get<QLineEdit>(c.box).clear();
+        f.type(c.box, c.typed, "txtMeterSN");
+        QApplication::processEvents();
+        EXPECT_EQ(f.services.dialogs.questions().size(), c.refused ? 1 : 0) << c.box << c.typed;
+        EXPECT_EQ(QApplication::focusWidget() == &f.get(c.box), c.refused) << c.box << c.typed;
+        if (c.refused) {
+            EXPECT_TRUE(f.services.dialogs.prompts()[0].startsWith(QStringLiteral("Values entered must be between")));
+        }
+    }
+}
+
+TEST(frmSimpleView, WhichChangesEnableSave) {
+    const struct {
+        const char* box;
+        bool enables;
+    } cases[] = {
+        {"txtMeterSN", true},          {"txtLinRefTemp", true},  {"txtLowFlowCutOff", true},
+        {"txtLinAlpha", true},         {"txtRotorAMin", true},   {"txtRotorAMax", false},
+        {"txtRotorBMax", false},       {"txtPressRef", false},   {"txtPressCoeff", false},
+        {"txtClockFrequency", true},
+    };
+    EditorFixture f;
+    f.open();
+    for (const auto& c : cases) {
+        f.main->state().DisableSave();
+        f.get<QLineEdit>(c.box).setText(QStringLiteral("12"));
+        EXPECT_EQ(f.saveOn(), c.enables) << c.box;
+    }
+}
+
+TEST(frmSimpleView, EscRestoresTheTextTheBoxHadOnEntry) {
+    EditorFixture f;
+    f.open();
+    QLineEdit& max = f.get<QLineEdit>("txtRotorAMax");
+    f.focus(max);
+    QTest::keyClicks(&max, QStringLiteral("9"));
+    EXPECT_EQ(max.text(), QStringLiteral("160009"));
+    QTest::keyClick(&max, Qt::Key_Escape);
+    EXPECT_EQ(max.text(), QStringLiteral("16000"));
+}
+
+TEST(frmSimpleView, SpinBarsAndTheirBoxes) {
+    EditorFixture f;
+    f.open();
+    SpinBar& bar = f.get<SpinBar>("scrlInactivity");
+    f.main->state().DisableSave();
+    bar.triggerAction(QAbstractSlider::SliderSingleStepSub);  // the upper arrow
+    EXPECT_EQ(f.text("txtInactivity"), QStringLiteral("1"));
+    bar.triggerAction(QAbstractSlider::SliderPageStepSub);  // the trough above the slider
+    EXPECT_EQ(f.text("txtInactivity"), QStringLiteral("61"));
+    bar.triggerAction(QAbstractSlider::SliderSingleStepAdd);  // the lower arrow
+    EXPECT_EQ(bar.Value(), 60);
+    EXPECT_FALSE(f.saveOn());
+
+    SpinBar& average = f.get<SpinBar>("scrlOutputAverage");
+    for (const auto& [typed, value] : {std::pair{"12", 12}, {"12.5", 12}, {"13.5", 14}, {"5000", 999}}) {
+        QLineEdit& box = f.get<QLineEdit>("txtOutputAverage");
+        box.clear();
+        f.main->state().DisableSave();
+        f.type("txtOutputAverage", typed, "txtMeterSN");
+        EXPECT_TRUE(f.saveOn()) << typed;  // every key press is an edit
+        EXPECT_EQ(average.Value(), value) << typed;
+    }
+}
+
+TEST(frmSimpleView, MeterTypeSwitchesTheWindow) {
+    const struct {
+        int type;
+        const char* method;
+        bool rotor, gas, liquid, steam;
+        const char* alpha;
+        const char* ratio1;
+        const char* ratio2;
+        bool diameters;
+    } cases[] = {
+        {0, "Sum of Strouhal/Roshko", true, false, true, false, "F", "Roshko", "Freq Ratio", false},
+        {1, "Sum of Strouhal/Roshko", true, true, true, false, "F", "Roshko", "Freq Ratio", false},
+        {2, "Cfactor/KFactor", false, true, true, false, "in/in F", "Roshko", "Freq Ratio", false},
+        {3, "Analog (4-20ma)", true, true, false, true, "F", "Roshko", "Freq Ratio", false},
+        {5, "Sum of Strouhal/Roshko", true, true, true, false, "F", "Freq Ratio", "Roshko", false},
+        {6, "Reynolds #/Disch Coeff", false, true, true, false, "in/in F", "Reynolds #", "Disch Coeff", true},
+    };
+    for (const auto& c : cases) {
+        EditorFixture f;
+        f.open();
+        QComboBox& type = f.get<QComboBox>("cmbMeterType");
+        type.setCurrentIndex(c.type);
+        f.editor->cmbMeterType_Click();
+        EXPECT_EQ(f.get<QComboBox>("cmbLinMethod").currentText(), QString::fromUtf8(c.method)) << c.type;
+        EXPECT_EQ(!f.get("blkLowFreqCutoff").isHidden(), c.rotor) << c.type;
+        EXPECT_TRUE(f.get<QTabWidget>("tabFluid").isTabVisible(0));
+        EXPECT_EQ(f.get<QTabWidget>("tabFluid").isTabVisible(1), c.gas) << c.type;
+        EXPECT_EQ(!f.get("blkLiqTables").isHidden(), c.liquid) << c.type;
+        EXPECT_EQ(!f.get("blkVor").isHidden(), c.steam) << c.type;
+        EXPECT_EQ(f.label("lblAlpha"), QString::fromUtf8(c.alpha)) << c.type;
+        EXPECT_EQ(f.grid("grdFreqVer").TextMatrix(0, 1), QString::fromUtf8(c.ratio1)) << c.type;
+        EXPECT_EQ(f.grid("grdFreqVer").TextMatrix(0, 2), QString::fromUtf8(c.ratio2)) << c.type;
+        EXPECT_EQ(!f.get("blkDia").isHidden(), c.diameters) << c.type;
+        EXPECT_TRUE(f.saveOn());
+    }
+}
+
+TEST(frmSimpleView, ThermalMassChangesNothingButSave) {
+    EditorFixture f;
+    f.open();
+    QComboBox& type = f.get<QComboBox>("cmbMeterType");
+    type.setCurrentIndex(0);
+    f.editor->cmbMeterType_Click();
+    f.main->state().DisableSave();
+    type.setCurrentIndex(4);
+    f.editor->cmbMeterType_Click();
+    EXPECT_FALSE(f.get<QTabWidget>("tabFluid").isTabVisible(1));
+    EXPECT_EQ(f.get<QComboBox>("cmbLinMethod").currentIndex(), 4);
+    EXPECT_TRUE(f.saveOn());
+}
+
+TEST(frmSimpleView, AMeterTypeRestoresAnEnlargedSteamTable) {
+    EditorFixture f;
+    f.open();
+    f.get<QComboBox>("cmbMeterType").setCurrentIndex(3);
+    f.editor->cmbMeterType_Click();
+    f.get<QPushButton>("cmdVorMaximize").click();
+    EXPECT_FALSE(f.get("cmdVorMinimize").isHidden());
+    EXPECT_GT(f.get("tabFluid").width(), Twips::toPixelsX(*f.editor, 5970));
+    f.editor->cmbMeterType_Click();
+    EXPECT_TRUE(f.get("cmdVorMinimize").isHidden());
+    EXPECT_NEAR(Twips::fromPixelsX(*f.editor, f.get("tabFluid").width()), 5970, 16);
+}
+
+TEST(frmSimpleView, MethodCaptionsAndHeaders) {
+    const struct {
+        int method;
+        const char* caption;
+        const char* col1;
+        const char* col2;
+    } cases[] = {
+        {2, "Sum of Roshko/Strouhal", "Roshko", "Strouhal"},
+        {4, "Sum of Roshko/Strouhal", "Roshko", "Strouhal"},
+        {5, "CFactor to KFactor", "CFactor", "Kfactor"},
+        {6, "Analog to ACFM", "Counts", "ACFM"},
+        {7, "Reynolds # to Discharge Coefficient", "Reynolds #", "Disch Coeff"},
+        {1, "Reynolds # to Discharge Coefficient", "Reynolds #", "Disch Coeff"},  // unchanged
+    };
+    EditorFixture f;
+    f.open();
+    f.main->state().DisableSave();
+    for (const auto& c : cases) {
+        f.get<QComboBox>("cmbLinMethod").setCurrentIndex(c.method);
+        f.editor->cmbLinMethod_Click();
+        EXPECT_EQ(f.label("lblLinMethod"), QString::fromUtf8(c.caption)) << c.method;
+        EXPECT_EQ(f.grid("grdLin").TextMatrix(0, 1), QString::fromUtf8(c.col1)) << c.method;
+        EXPECT_EQ(f.grid("grdLin").TextMatrix(0, 2), QString::fromUtf8(c.col2)) << c.method;
+    }
+    EXPECT_FALSE(f.saveOn());
+}
+
+TEST(frmSimpleView, PressureUnitMirrorsIntoTheDifferentialList) {
+    EditorFixture f;
+    f.open();
+    QComboBox& press = f.get<QComboBox>("cmbPress");
+    press.setCurrentIndex(0);
+    f.editor->cmbPress_Click();
+    EXPECT_EQ(f.get<QComboBox>("cmbPressDiff").currentText(), QStringLiteral("Pound Per Cubic foot"));
+    press.setCurrentIndex(1);
+    f.editor->cmbPress_Click();
+    EXPECT_EQ(f.get<QComboBox>("cmbPressDiff").currentText(), QStringLiteral("Grams Per Meter Squared"));
+}
+
+TEST(frmSimpleView, StrouhalAdjustmentScalesColumnTwo) {
+    EditorFixture f;
+    storeNumber("shopstadjust", 1);
+    f.open();
+    FlexGrid& lin = f.grid("grdLin");
+    lin.setRows(1);
+    lin.AddItem(QStringLiteral("1\t10\t0.5"));
+    lin.AddItem(QStringLiteral("2\t20\t1"));
+    lin.AddItem(QStringLiteral("3\t30\t"));
+    f.get<QPushButton>("cmdStAdjust").click();
+    QGroupBox& frame = f.get<QGroupBox>("frmStAdjust");
+    EXPECT_TRUE(frame.isVisibleTo(f.editor));
+    f.get<QLineEdit>("txtStAdjGoal").setText(QStringLiteral("12.4"));
+    f.get<QLineEdit>("txtStAdjMeasured").setText(QStringLiteral("12.0"));
+    EXPECT_EQ(frame.title(), QStringLiteral("Strouhal Adjustment (1.03333333333333)"));
+    f.main->state().DisableSave();
+    f.get<QPushButton>("cmdAdjustStrouhal").click();
+    EXPECT_EQ(lin.TextMatrix(1, 2), QStringLiteral("0.516666666666667"));
+    EXPECT_EQ(lin.TextMatrix(2, 2), QStringLiteral("1.03333333333333"));
+    EXPECT_EQ(lin.TextMatrix(3, 2), QString());
+    EXPECT_EQ(lin.TextMatrix(1, 1), QStringLiteral("10"));
+    EXPECT_EQ(SettingsStore().ReadString(SettingsStore::Hive::CurrentUser, kOptions,
+                                         QStringLiteral("StAdjGoal"), {}),
+              QStringLiteral("12.4"));
+    EXPECT_FALSE(frame.isVisibleTo(f.editor));
+    EXPECT_FALSE(f.saveOn());
+}
+
+TEST(frmSimpleView, StrouhalAdjustmentThatDoesNothing) {
+    const struct {
+        const char* goal;
+        const char* measured;
+        bool message;
+    } cases[] = {{"12", "12", false}, {"12.4", "0", false}, {"12.4", "abc", true}, {"", "12", true}};
+    for (const auto& c : cases) {
+        EditorFixture f;
+        f.open();
+        FlexGrid& lin = f.grid("grdLin");
+        lin.setTextMatrix(1, 2, QStringLiteral("1"));
+        f.editor->cmdStAdjust_Click();
+        f.get<QLineEdit>("txtStAdjGoal").setText(QString::fromUtf8(c.goal));
+        f.get<QLineEdit>("txtStAdjMeasured").setText(QString::fromUtf8(c.measured));
+        f.editor->cmdAdjustStrouhal_Click();
+        EXPECT_EQ(lin.TextMatrix(1, 2), QStringLiteral("1")) << c.goal << "/" << c.measured;
+        EXPECT_TRUE(f.get("frmStAdjust").isVisibleTo(f.editor)) << c.goal << "/" << c.measured;
+        EXPECT_EQ(f.services.dialogs.prompts(),
+                  c.message ? QStringList{QStringLiteral("Doh! How about giving me real numbers to work with?")}
+                            : QStringList{})
+            << c.goal << "/" << c.measured;
+    }
+}
+
+TEST(frmSimpleView, OutputAndInputHeadersFollowUnitsAndSignals) {
+    EditorFixture f;
+    f.open();
+    f.main->state().DisableSave();
+    QComboBox& unit = f.get<QComboBox>("cmbAnalogOut_3");
+    unit.setCurrentIndex(1);
+    f.editor->cmbAnalogOut_Click(3);
+    EXPECT_EQ(f.grid("grdAnalogOut_3").TextMatrix(0, 1), QStringLiteral("LPM"));
+    EXPECT_EQ(f.grid("grdAnalogCal_3").TextMatrix(0, 1), QStringLiteral("Desired VDC"));
+    EXPECT_TRUE(f.saveOn());
+    const struct {
+        const char* option;
+        const char* desired;
+        const char* signal;
+    } signalCases[] = {{"optAnal2Type_2", "Desired MA", "4-20 ma"},
+                   {"optAnal2Type_3", "Desired VDC", "0-10 Vdc"},
+                   {"optAnal2Type_1", "Desired VDC", "0-5 Vdc"}};
+    for (const auto& s : signalCases) {
+        f.get<QRadioButton>(s.option).click();
+        EXPECT_EQ(f.grid("grdAnalogCal_2").TextMatrix(0, 1), QString::fromUtf8(s.desired)) << s.option;
+        EXPECT_EQ(f.grid("grdAnalogOut_2").TextMatrix(0, 2), QString::fromUtf8(s.signal)) << s.option;
+    }
+    f.get<QComboBox>("cmbFreqOut1_2").setCurrentIndex(8);
+    f.editor->cmbFreqOut1_Click(2);
+    EXPECT_EQ(f.grid("grdFreqOut_2").TextMatrix(0, 1), QStringLiteral("Kg/Hr"));
+    f.get<QComboBox>("cmbAnalogIn_1").setCurrentIndex(2);
+    f.editor->cmbAnalogIn_Click(1);
+    EXPECT_EQ(f.grid("grdAnalogIn_1").TextMatrix(0, 1), QStringLiteral("CFM"));
+    f.main->state().DisableSave();
+    f.get<QRadioButton>("optAnal1INType_3").click();
+    EXPECT_FALSE(f.saveOn());
+}
+
+TEST(frmSimpleView, StatusBlockFollowsTheWindowWidth) {
+    EditorFixture f;
+    f.open();
+    QWidget& status = f.get("blkStatus");
+    const int before = status.width();
+    f.editor->resize(Twips::toPixelsX(*f.editor, 9000), f.editor->height());
+    EXPECT_EQ(status.width(), before);
+    f.editor->resize(Twips::toPixelsX(*f.editor, 10000), f.editor->height());
+    EXPECT_NEAR(Twips::fromPixelsX(*f.editor, status.width()), 630, 16);
+    EXPECT_EQ(f.get("grdStatus").width(), status.width());
+    f.editor->resize(Twips::toPixelsX(*f.editor, 9200), f.editor->height());
+    EXPECT_EQ(status.width(), 0);
+}
+
+TEST(frmSimpleView, LoadKindsTwoAndThreeOnlySayTheyAreNotImplemented) {
+    EditorFixture f;
+    f.open();
+    const auto before = f.editor->oProfile();
+    EXPECT_FALSE(f.editor->LoadProfile(2, QStringLiteral("x")));
+    EXPECT_FALSE(f.editor->SaveProfile(3, QStringLiteral("x")));
+    EXPECT_EQ(f.services.dialogs.prompts(),
+              (QStringList{QStringLiteral("The save profile as user friendly text has not been implemented yet."),
+                           QStringLiteral("The save profile as an excel spreadsheet has not been implemented yet.")}));
+    EXPECT_EQ(f.services.dialogs.questions()[0].style, 16);
+    EXPECT_EQ(f.editor->oProfile(), before);
+}
+
+TEST(frmSimpleView, AFailedLoadLeavesTheProfileAndTheWindowAlone) {
+    EditorFixture f;
+    f.open();
+    const auto before = f.editor->oProfile();
+    const QString caption = f.main->windowTitle();
+    EXPECT_FALSE(f.editor->LoadProfile(1, QDir(f.home).filePath(QStringLiteral("none.tvp"))));
+    EXPECT_EQ(f.editor->oProfile(), before);
+    EXPECT_EQ(f.main->windowTitle(), caption);
+    EXPECT_EQ(f.main->mnuMeter().size(), 1);
+}
+
+}  // namespace
+}  // namespace zeq

@@ -1,0 +1,88 @@
+#include <gtest/gtest.h>
+
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QMainWindow>
+
+#include "app/shell/ErrorLog.h"
+#include "widgets/FlexGrid.h"
+#include "widgets/Twips.h"
+
+namespace zeq {
+namespace {
+
+struct ErrorsFixture {
+    ErrorsFixture() { owner.setWindowTitle(QStringLiteral("ZEQ")); }
+    QMainWindow owner;
+    int stamps = 0;
+    QStringList fallback;
+    ErrorLog log{&owner, [this] { return QStringLiteral("2007-03-02T09:05:07:04") + QString::number(stamps++); },
+                 [this](const QString& text) { fallback.append(text); }};
+};
+
+TEST(ErrorLog, TheFirstReportCreatesAndShowsTheWindowWithOneRow) {
+    ErrorsFixture f;
+    EXPECT_EQ(f.log.frmErrorForm(), nullptr);
+    f.log.LogError(QStringLiteral("Error in frmMain : mnuMeter_Click\r\nOverflow"));
+    frmError* window = f.log.frmErrorForm();
+    ASSERT_NE(window, nullptr);
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_EQ(window->windowTitle(), QStringLiteral("Errors "));
+    FlexGrid& grid = window->grdComm();
+    ASSERT_EQ(grid.Rows(), 2);
+    EXPECT_EQ(grid.TextMatrix(0, 0), QStringLiteral("Time"));
+    EXPECT_EQ(grid.TextMatrix(0, 1), QStringLiteral("Description"));
+    EXPECT_EQ(grid.TextMatrix(1, 0), QStringLiteral("2007-03-02T09:05:07:040"));
+    EXPECT_EQ(grid.TextMatrix(1, 1), QStringLiteral("Error in frmMain : mnuMeter_Click\r\nOverflow"));
+    EXPECT_TRUE(f.fallback.isEmpty());
+}
+
+TEST(ErrorLog, ClosingDropsTheRowsAndTheNextReportShowsOnlyItself) {
+    ErrorsFixture f;
+    f.log.LogError(QStringLiteral("one"));
+    f.log.LogError(QStringLiteral("two"));
+    frmError* window = f.log.frmErrorForm();
+    EXPECT_EQ(window->grdComm().Rows(), 3);
+    window->close();
+    f.owner.setWindowTitle(QStringLiteral("ZEQ (comm 1 - a.tvp)"));
+    f.log.LogError(QStringLiteral("three"));
+    EXPECT_EQ(f.log.frmErrorForm(), window);
+    ASSERT_EQ(window->grdComm().Rows(), 2);
+    EXPECT_EQ(window->grdComm().TextMatrix(1, 1), QStringLiteral("three"));
+    EXPECT_EQ(window->windowTitle(), QStringLiteral("Errors  (comm 1 - a.tvp)"));
+}
+
+TEST(frmError, EraseAndCopy) {
+    ErrorsFixture f;
+    f.log.LogError(QStringLiteral("a\r\nb"));
+    frmError& window = *f.log.frmErrorForm();
+    window.mnuCopy_Click();
+    EXPECT_EQ(QGuiApplication::clipboard()->text(),
+              QStringLiteral("Time\tDescription\r\n2007-03-02T09:05:07:040\ta\r\nb\r\n"));
+    window.mnuErase_Click();
+    EXPECT_EQ(window.grdComm().Rows(), 1);
+    window.mnuCopy_Click();
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("Time\tDescription\r\n"));
+    f.log.LogError(QStringLiteral("after"));
+    EXPECT_EQ(window.grdComm().TextMatrix(1, 1), QStringLiteral("after"));
+}
+
+TEST(frmError, NarrowerThan5000TwipsSnapsBack) {
+    ErrorsFixture f;
+    f.log.LogError(QStringLiteral("x"));
+    frmError& window = *f.log.frmErrorForm();
+    window.resize(50, window.height());
+    EXPECT_NEAR(Twips::fromPixelsX(window, window.width()), 5000, 16);
+}
+
+TEST(ErrorLog, AReportThatCannotReachTheWindowGoesToTheFallback) {
+    QMainWindow owner;
+    QStringList fallback;
+    ErrorLog log(&owner, []() -> QString { throw std::runtime_error("no clock"); },
+                 [&](const QString& text) { fallback.append(text); });
+    log.LogError(QStringLiteral("late"));
+    EXPECT_EQ(fallback, QStringList{QStringLiteral("late")});
+}
+
+}  // namespace
+}  // namespace zeq
