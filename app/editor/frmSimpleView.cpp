@@ -16,7 +16,7 @@
 #include "app/shell/AnsiKeyFilter.h"
 #include "app/shell/MainStatusBar.h"
 #include "app/shell/ProgramState.h"
-#include "app/shell/cCrypto.h"
+#include "app/shell/NumberEntry.h"
 #include "app/shell/frmMain.h"
 #include "app/shell/modCommonRoutines.h"
 #include "common/AnsiFile.h"
@@ -96,7 +96,16 @@ frmSimpleView::frmSimpleView(frmMain& main, QWidget* parent)
     Form_Load();
 }
 
-frmSimpleView::~frmSimpleView() = default;
+frmSimpleView::~frmSimpleView() {
+    // Leaving a field while the window goes runs no entry rule.
+    qDeleteAll(findChildren<FocusHooks*>());
+    // The editor's timers and the port end with it; nothing ticks for a window that is gone.
+    for (int32_t* id : {&m_state.lLogStopTimer, &m_state.lPollTimer}) {
+        m_services.timers.stop(*id);
+        *id = 0;
+    }
+    m_main.comm().setPortOpen(false);
+}
 
 void frmSimpleView::collectControls() {
     auto combo = [this](const QString& name) { return findChild<QComboBox*>(name); };
@@ -202,9 +211,6 @@ void frmSimpleView::connectEntryRules() {
     QString& focusText = m_state.sFocusText;
     auto record = [&focusText](QLineEdit* box) { return [&focusText, box] { focusText = box->text(); }; };
     auto save = [this] { m_state.EnableSave(); };
-    auto messageBox = [this](const QString& prompt, int32_t style) {
-        m_services.dialogs.MsgBox(prompt, style, QString());
-    };
     auto numericFilter = [&focusText](QLineEdit* box) {
         AnsiKeyFilter::install(*box, [box, &focusText](int16_t key) {
             return cCrypto::FilterNumericKey(key, *box, focusText);
@@ -216,8 +222,8 @@ void frmSimpleView::connectEntryRules() {
             modCommonRoutines::FormatNumericTextBox(*box);
         });
     };
-    auto check16 = [messageBox](QLineEdit* box) {
-        return [messageBox, box] { return cCrypto::ValidUnsigned16(box->text(), messageBox); };
+    auto check16 = [this](QLineEdit* box) {
+        return [this, box] { return cCrypto::ValidUnsigned16(box->text(), m_services.dialogs); };
     };
 
     // Bus ids.
@@ -242,8 +248,8 @@ void frmSimpleView::connectEntryRules() {
 
     numericFilter(ui->txtCarrierFrequency);
     formatOnChange(ui->txtCarrierFrequency, true);
-    FocusHooks::install(*ui->txtCarrierFrequency, record(ui->txtCarrierFrequency), [this, messageBox] {
-        return cCrypto::ValidCarrierFrequency(ui->txtCarrierFrequency->text(), messageBox);
+    FocusHooks::install(*ui->txtCarrierFrequency, record(ui->txtCarrierFrequency), [this] {
+        return cCrypto::ValidCarrierFrequency(ui->txtCarrierFrequency->text(), m_services.dialogs);
     });
 
     for (QLineEdit* box : {ui->txtLowFlowCutOff, ui->txtFreqRatioErrRange, ui->txtErrorTimer,

@@ -7,6 +7,7 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTabWidget>
@@ -480,6 +481,25 @@ TEST(frmSimpleView, AFailedLoadLeavesTheProfileAndTheWindowAlone) {
     EXPECT_EQ(f.editor->oProfile(), before);
     EXPECT_EQ(f.main->windowTitle(), caption);
     EXPECT_EQ(f.main->mnuMeter().size(), 1);
+}
+
+TEST(frmSimpleView, FileNewReplacesTheEditorAndStopsItsTimers) {
+    EditorFixture f;
+    f.open();
+    ProgramState& state = f.main->state();
+    state.lPollTimer = f.services.timers.start(250);
+    state.lLogStopTimer = f.services.timers.start(1000);
+    state.lLoginTimer = f.services.timers.start(60000);
+    QPointer<frmSimpleView> old(f.editor);
+    f.main->findChild<QAction*>(QStringLiteral("mnuFileNew"))->trigger();
+    EXPECT_TRUE(old.isNull());
+    ASSERT_NE(f.main->frmS(), nullptr);
+    EXPECT_FALSE(f.services.timers.isRunning(state.lPollTimer));
+    EXPECT_EQ(state.lPollTimer, 0);
+    EXPECT_EQ(state.lLogStopTimer, 0);
+    EXPECT_EQ(f.services.timers.runningCount(), 1u);  // the login timer is not the editor's
+    EXPECT_FALSE(f.saveOn());
+    EXPECT_FALSE(state.bFileNewBusy);
 }
 
 }  // namespace

@@ -2,6 +2,8 @@
 
 #include <QAbstractButton>
 #include <QAction>
+#include <QApplication>
+#include <QClipboard>
 #include <QFile>
 #include <QLineEdit>
 #include <QMenu>
@@ -292,6 +294,32 @@ TEST(MainStatusBar, ProgressBarBounds) {
     bar.pbTerminate();
     EXPECT_EQ(bar.oPBar(), nullptr);
     EXPECT_TRUE(bar.findChildren<QProgressBar*>().isEmpty());
+}
+
+TEST(frmMain, EditCopyAndPasteWorkOnTheFocusedTextBox) {
+    MainWindowFixture f;
+    auto main = f.start();
+    main->activateWindow();
+    QApplication::setActiveWindow(main.get());
+    auto* sn = main->frmS()->findChild<QLineEdit*>(QStringLiteral("txtMeterSN"));
+    sn->setText(QStringLiteral("SN-77"));
+    sn->setFocus();
+    sn->selectAll();
+    QApplication::processEvents();
+    main->findChild<QAction*>(QStringLiteral("mnuEditCopy"))->trigger();
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("SN-77"));
+    auto* model = main->frmS()->findChild<QLineEdit*>(QStringLiteral("txtMeterModelNumber"));
+    model->setFocus();
+    QApplication::processEvents();
+    main->findChild<QAction*>(QStringLiteral("mnuEditPaste"))->trigger();
+    EXPECT_EQ(model->text(), QStringLiteral("SN-77"));
+    main->findChild<QAction*>(QStringLiteral("mnuEditCut"))->trigger();
+    EXPECT_EQ(model->text(), QStringLiteral("SN-77"));  // Cut has no target
+    // A grid focused: Copy empties the clipboard.
+    main->frmS()->findChild<FlexGrid*>(QStringLiteral("grdLin"))->setFocus();
+    QApplication::processEvents();
+    main->findChild<QAction*>(QStringLiteral("mnuEditCopy"))->trigger();
+    EXPECT_TRUE(QGuiApplication::clipboard()->text().isEmpty());
 }
 
 TEST(frmMain, MenusAndToolbarsCarryTheirTexts) {
