@@ -3,9 +3,10 @@
 #include <QApplication>
 
 #include "app/services/ProgramServices.h"
+#include "app/shell/DialogNotifier.h"
 #include "app/shell/InstanceLock.h"
 #include "app/shell/frmMain.h"
-#include "common/DataFolder.h"
+#include <QDir>
 
 namespace zeq {
 
@@ -17,8 +18,11 @@ int StartUp::run(QApplication& app) {
     QApplication::setApplicationName(QStringLiteral("ZEQ"));
     const InstanceLock lock;
     ProgramServices services;
+    const DialogNotifier notifier(services.services().dialogs);
     const std::unique_ptr<frmMain> main =
-        Main(services.services(), lock.sRegBase(), DataFolder::path(), app.arguments().mid(1));
+        Main(services.services(), lock.sRegBase(),
+             QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("data")),
+             app.arguments().mid(1));
     return app.exec();
 }
 

@@ -29,6 +29,12 @@ namespace {
 constexpr int32_t kResizeMinWidthTwips = 8000;
 constexpr int32_t kProfileRightTwips = 2465;
 constexpr int32_t kLabelOffsetTwips = 585;
+
+bool ownedBy(const QWidget& window, const QWidget& owner) {
+    for (const QWidget* w = window.parentWidget(); w; w = w->parentWidget())
+        if (w == &owner) return true;
+    return false;
+}
 }  // namespace
 
 frmMain::frmMain(Services& services, const QString& sRegBase, const QString& dataFolder,
@@ -40,6 +46,8 @@ frmMain::frmMain(Services& services, const QString& sRegBase, const QString& dat
       m_comm(std::make_unique<TVcomm>()),
       m_statusBar(new MainStatusBar(this)) {
     ui->setupUi(this);
+    // The link control's persisted properties: none are kept, so it starts on its defaults.
+    m_comm->ReadProperties({});
     m_state.sRegBase = sRegBase;
     setStatusBar(m_statusBar);
     m_errorLog = std::make_unique<ErrorLog>(
@@ -356,6 +364,10 @@ void frmMain::MDIForm_Unload() {
     }
     m_comm->setPortOpen(false);
     m_statusBar->pbTerminate();
+    // Every other window of the program closes too, the last opened first, so the program ends.
+    const QWidgetList windows = QApplication::topLevelWidgets();
+    for (auto it = windows.rbegin(); it != windows.rend(); ++it)
+        if (*it != this && (*it)->isVisible() && ownedBy(**it, *this)) (*it)->close();
     ui->mdiArea->closeAllSubWindows();
     delete m_frmS.data();
 }

@@ -75,7 +75,8 @@ TEST(frmSimpleView, SettingsFromAnEmptyStore) {
     EXPECT_EQ(f.label("lblPowerUpMode"), QStringLiteral("1"));
     EXPECT_EQ(f.label("lblDisplayCounts"), QStringLiteral("0"));
     EXPECT_EQ(f.label("lblCommPort"), QStringLiteral("1"));
-    EXPECT_EQ(f.main->state().lBaud, f.main->comm().baud());
+    EXPECT_EQ(f.main->state().lBaud, 115200);  // the link control's own default
+    EXPECT_EQ(f.main->comm().baud(), 115200);
     EXPECT_EQ(f.label("lblDatabaseLocation"), BaseFolder::historyDatabasePath());
     EXPECT_TRUE(f.text("txtLogPath").endsWith(
         QStringLiteral("/log/") + f.services.clock.now().date().toString(QStringLiteral("MM_dd_yyyy")) +

@@ -263,7 +263,10 @@ TEST(frmMain, ShutDownStopsEveryTimerBeforeTheWindowsGo) {
     ProgramState& state = main->state();
     state.lPollTimer = f.services.timers.start(250);
     state.lLoginTimer = f.services.timers.start(60000);
+    main->state().LogError(QStringLiteral("shown at exit"));
+    ASSERT_TRUE(main->errorLog().frmErrorForm()->isVisible());
     main->close();
+    EXPECT_FALSE(main->errorLog().frmErrorForm()->isVisible());
     EXPECT_EQ(f.services.timers.runningCount(), 0u);
     EXPECT_EQ(state.lPollTimer, 0);
     EXPECT_EQ(main->frmS(), nullptr);
