@@ -2,6 +2,7 @@
 
 #include <QAction>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QDate>
 #include <QDir>
 #include <QLineEdit>
@@ -9,7 +10,11 @@
 #include <QToolBar>
 #include <cmath>
 
+#include "app/connection/ReportStyle.h"
+#include "app/connection/StatusDecimals.h"
 #include "app/editor/FocusHooks.h"
+#include "app/fluids/FluidControls.h"
+#include "app/fluids/modFluid.h"
 #include "app/editor/SpinBar.h"
 #include "app/services/MessageStyle.h"
 #include "app/services/Services.h"
@@ -27,6 +32,7 @@
 #include "link/TVcomm.h"
 #include "profile/Meters.h"
 #include "profile/Profile.h"
+#include "statusgrid/tviStatora.h"
 #include "ui_frmSimpleView.h"
 #include "widgets/FlexGrid.h"
 #include "widgets/Twips.h"
@@ -175,6 +181,9 @@ void frmSimpleView::connectHandlers() {
     connect(ui->cmbMeterType, activated, this, &frmSimpleView::cmbMeterType_Click);
     connect(ui->cmbLinMethod, activated, this, &frmSimpleView::cmbLinMethod_Click);
     connect(ui->cmbPress, activated, this, &frmSimpleView::cmbPress_Click);
+    connect(ui->cmbFluid, activated, this, &frmSimpleView::cmbFluid_Click);
+    // Typing a fluid name is an edit; nothing is loaded.
+    connect(ui->cmbFluid, &QComboBox::editTextChanged, this, [this] { m_state.EnableSave(); });
     for (int n = 1; n < cmbFreqOut1.size(); ++n)
         connect(cmbFreqOut1[n], activated, this, [this, n] { cmbFreqOut1_Click(n); });
     for (int n = 1; n < cmbAnalogOut.size(); ++n)
@@ -357,6 +366,7 @@ void frmSimpleView::Initialize() {
             cmbAnalogIn[n]->setCurrentIndex(0);
             cmbAnalogIn_Click(n);
         }
+        m_main.fluids().LoadCustomFluids(*ui->cmbFluid, [this] { cmbFluid_Click(); });
         ui->cmbTempType->setCurrentIndex(1);
         ui->cmbTempEU->setCurrentIndex(1);
         ui->cmbPCBTempEU->setCurrentIndex(1);
@@ -376,6 +386,7 @@ void frmSimpleView::Initialize() {
         RegLoad();
         m_main.tbConnectionsButton(4)->setEnabled(false);
         m_main.tbConnectionsButton(5)->setEnabled(false);
+        SetReportStyle(m_state.bOldReportStyle);
         sGUIDHistory = QStringList{QString()};
         m_main.tbConnections().setEnabled(true);
         ui->grdCompCon->setTextMatrix(1, 0, QStringLiteral("1"));
@@ -467,6 +478,26 @@ void frmSimpleView::Form_Resize() {
         setWidth(*ui->grdStatus, ui->blkStatus->width());
     }
     if (ui->cmdVorMinimize->isVisible()) cmdVorMaximize_Click();
+}
+
+void frmSimpleView::SetReportStyle(bool AsOld) {
+    SettingsStore settings;
+    const StatusDecimals decimals(settings, m_state.sRegBase);
+    sStatusItemNames = ReportStyle::SetReportStyle(*m_profile, AsOld, *ui->grdStatus, decimals);
+}
+
+// ---- fluid ----
+
+void frmSimpleView::cmbFluid_Click() {
+    bFillingGraph = true;
+    FluidControls controls{*ui->cmbFluid,   *ui->cmbMeterType, *ui->txtUnivGasCon, *ui->grdVisc,
+                           *ui->grdDensity, *ui->grdVor,       *ui->grdCompCon,    *ui->grdViscCoEff};
+    m_main.fluids().loadFluidTable(controls);
+    QCoreApplication::processEvents();
+    ui->grdVisc->Refresh();
+    bFillingGraph = false;
+    showFluidButtons();
+    m_state.EnableSave();
 }
 
 // ---- meter type, method, pressure, Strouhal adjustment ----

@@ -59,6 +59,11 @@ public:
     void showFluidButtons();
     void showRotorButtons();
 
+    // The status items of the style (also the profile's style), shown in the status grid.
+    void SetReportStyle(bool AsOld);
+    QStringList sStatusItemNames;
+
+    void cmbFluid_Click();
     void cmbMeterType_Click();
     void cmbLinMethod_Click();
     void cmbPress_Click();

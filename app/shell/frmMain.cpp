@@ -10,6 +10,7 @@
 #include <QStyle>
 
 #include "app/editor/frmSimpleView.h"
+#include "app/fluids/modFluid.h"
 #include "app/services/MessageStyle.h"
 #include "app/services/Services.h"
 #include "app/services/TimeStamp.h"
@@ -18,6 +19,7 @@
 #include "app/shell/MainStatusBar.h"
 #include "app/shell/WindowPlacement.h"
 #include "app/shell/frmAbout.h"
+#include "common/BaseFolder.h"
 #include "common/SettingsStore.h"
 #include "link/TVcomm.h"
 #include "ui_frmMain.h"
@@ -56,6 +58,10 @@ frmMain::frmMain(Services& services, const QString& sRegBase, const QString& dat
             m_services.dialogs.MsgBox(text, MessageStyle::vbOKOnly, QString());
         });
     m_state.setErrorSink([this](const QString& text) { m_errorLog->LogError(text); });
+    m_fluids = std::make_unique<modFluid>(modFluid::Setup{
+        BaseFolder::path(), m_dataFolder, m_services.dialogs, m_services.clock,
+        [this](const QString& text) { m_state.LogError(text); },
+        [this](const QString& text) { setStatusText(text); }});
     m_meterPlaceholder = new QAction(QStringLiteral("Meter"), this);
     m_meterPlaceholder->setObjectName(QStringLiteral("mnuMeter_0"));
     m_meterPlaceholder->setVisible(false);

@@ -19,6 +19,7 @@ class QToolBar;
 namespace zeq {
 
 class ErrorLog;
+class modFluid;
 struct Services;
 class MainStatusBar;
 class TVcomm;
@@ -38,6 +39,8 @@ public:
     TVcomm& comm() { return *m_comm; }
     MainStatusBar& sbStatusBar() { return *m_statusBar; }
     ErrorLog& errorLog() { return *m_errorLog; }
+    // The fluid store, kept for the whole run.
+    modFluid& fluids() { return *m_fluids; }
     // The editor, null while none is open.
     frmSimpleView* frmS() const { return m_frmS; }
     QString defaultProfilePath() const;
@@ -97,6 +100,7 @@ private:
     std::unique_ptr<TVcomm> m_comm;
     MainStatusBar* m_statusBar;
     std::unique_ptr<ErrorLog> m_errorLog;
+    std::unique_ptr<modFluid> m_fluids;
     QPointer<frmSimpleView> m_frmS;
     QAction* m_meterPlaceholder = nullptr;
     QList<QAction*> m_mnuMeter;

@@ -18,6 +18,7 @@
 #include "app/shell/MainStatusBar.h"
 #include "common/BaseFolder.h"
 #include "link/TVcomm.h"
+#include "statusgrid/tviStatora.h"
 #include "tests/app/shell/MainWindowFixture.h"
 #include "widgets/FlexGrid.h"
 #include "widgets/Twips.h"
@@ -100,6 +101,21 @@ TEST(frmSimpleView, SettingsFromAnEmptyStore) {
     EXPECT_EQ(f.get<QComboBox>("cmbPress").currentText(), QStringLiteral("PSIG"));
     EXPECT_NE(f.main->sbStatusBar().oPBar(), nullptr);
     EXPECT_EQ(f.main->sbStatusBar().oPBar()->maximum(), 255);
+}
+
+TEST(frmSimpleView, SetUpListsTheStoredFluidsAndTheStatusItems) {
+    EditorFixture f;
+    f.open();
+    QComboBox& fluid = f.get<QComboBox>("cmbFluid");
+    ASSERT_GT(fluid.count(), 0);
+    EXPECT_EQ(fluid.currentIndex(), 0);
+    EXPECT_GT(f.grid("grdVisc").Rows(), 1);  // the first fluid is loaded
+    EXPECT_EQ(f.editor->sStatusItemNames.size(), 55);  // new style: 16 device and 39 meter rows
+    EXPECT_EQ(f.get<tviStatora>("grdStatus").Count(), 54);
+    EXPECT_FALSE(f.saveOn());
+    f.main->state().DisableSave();
+    fluid.setEditText(QStringLiteral("My oil"));
+    EXPECT_TRUE(f.saveOn());
 }
 
 TEST(frmSimpleView, StoredSettings) {
