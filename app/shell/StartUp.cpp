@@ -6,7 +6,7 @@
 #include "app/shell/DialogNotifier.h"
 #include "app/shell/InstanceLock.h"
 #include "app/shell/frmMain.h"
-#include <QDir>
+#include "common/DataFolder.h"
 
 namespace zeq {
 
@@ -20,9 +20,7 @@ int StartUp::run(QApplication& app) {
     ProgramServices services;
     const DialogNotifier notifier(services.services().dialogs);
     const std::unique_ptr<frmMain> main =
-        Main(services.services(), lock.sRegBase(),
-             QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("data")),
-             app.arguments().mid(1));
+        Main(services.services(), lock.sRegBase(), DataFolder::path(), app.arguments().mid(1));
     return app.exec();
 }
 
