@@ -1,0 +1,54 @@
+#pragma once
+
+#include <QString>
+#include <QUrl>
+#include <chrono>
+#include <functional>
+
+#include "app/settings/RemoteExchange.h"
+
+namespace zeq {
+
+class DialogService;
+class ProgramState;
+class SettingsStore;
+
+// Profiles exchanged with the remote profile store: every profile the store keeps for a device
+// goes into the history database, and one stored profile goes to the store. The logged-in
+// operator's login and password travel in the request's query, as the store expects; error
+// texts name the server only.
+class modRemote {
+public:
+    using Report = std::function<void(const QString&)>;
+    struct Hooks {
+        Report logError;    // the Errors window
+        Report statusLine;  // the main window's status line
+    };
+
+    modRemote(const ProgramState& state, DialogService& dialogs, Hooks hooks);
+
+    // The store's base address ("http://..." or "https://..."), from setting "options\remotestore".
+    static QString storeAddress(const SettingsStore& store, const QString& sRegBase);
+    void setAddress(const QString& baseAddress) { m_address = baseAddress; }
+    void setTimeout(std::chrono::milliseconds timeout) { m_timeout = timeout; }
+
+    // Saves every "//Profile" element of the store's answer at `location` and shows how many
+    // there were; an element that does not load is passed over and reported.
+    void retrieveProfiles(const QString& serialNumber, const QString& location);
+    // Sends the stored profile with row id `profileId`; the store's answer goes to the status
+    // line, and an answer outside 2xx is reported as well.
+    void SendProfiles(const QString& profileId, const QString& location);
+
+private:
+    QUrl requestUrl(const QString& page, const QList<QPair<QString, QString>>& query) const;
+    void retrieve(const QString& serialNumber, const QString& location);
+    void send(const QString& profileId, const QString& location);
+
+    const ProgramState& m_state;
+    DialogService& m_dialogs;
+    Hooks m_hooks;
+    QString m_address;
+    std::chrono::milliseconds m_timeout = RemoteExchange::DefaultTimeout;
+};
+
+}  // namespace zeq

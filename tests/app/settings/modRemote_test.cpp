@@ -1,0 +1,222 @@
+#include "app/settings/modRemote.h"
+
+#include <gtest/gtest.h>
+
+#include <QRegularExpression>
+#include <QUuid>
+
+#include "app/services/MessageStyle.h"
+#include "app/shell/ProgramState.h"
+#include "common/Cp1252.h"
+#include "common/Notifier.h"
+#include "common/VbError.h"
+#include "tests/app/settings/HistoryDb.h"
+#include "tests/app/support/ScriptedDialogService.h"
+#include "tools/zeqstore/StoreServer.h"
+
+using namespace zeq;
+using namespace std::chrono_literals;
+
+namespace {
+
+QByteArray documentOf(const test::HistoryDb::ProfileSpec& spec) {
+    Profile p;
+    test::HistoryDb::fill(p, spec);
+    p.setGUID(QUuid::createUuid().toString(QUuid::Id128).toUpper());
+    return Cp1252::encode(p.ProfileToXml(), Cp1252::Unmappable::NumericReference);
+}
+
+// The document apart from its write date, which each writing sets anew.
+QByteArray withoutDate(QByteArray document) {
+    static const QRegularExpression date(QStringLiteral("date='[^']*'"));
+    return QString::fromLatin1(document).replace(date, QStringLiteral("date=''")).toLatin1();
+}
+
+class ModRemoteTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(server.listen());
+        server.addUser(QStringLiteral("tech"), QStringLiteral("p&Zq=1"));
+        state.sLogin = QStringLiteral("Tech");
+        state.sPassword = QStringLiteral("p&Zq=1");
+        remote.setAddress(server.baseAddress());
+        remote.setTimeout(2s);
+    }
+    test::HistoryDb::ProfileSpec spec(const QString& tech, const QString& serial = "SN-9") {
+        return {tech,
+                QStringLiteral("Acme"),
+                serial,
+                QStringLiteral("3"),
+                1.5,
+                {{QStringLiteral("M-1"), QStringLiteral("S1"), QStringLiteral("c"),
+                  QStringLiteral("Oil & <gas>")}}};
+    }
+    // No report may quote the request's query.
+    void expectNoSecrets() {
+        for (const QString& e : errors)
+            EXPECT_FALSE(e.contains(QStringLiteral("Zq"))) << e.toStdString();
+    }
+
+    test::HistoryDb db;
+    StoreServer server;
+    ProgramState state;
+    ScriptedDialogService dialogs;
+    QStringList errors;
+    QStringList status;
+    modRemote remote{
+        state,
+        dialogs,
+        {[this](const QString& t) { errors << t; }, [this](const QString& t) { status << t; }}};
+};
+
+TEST_F(ModRemoteTest, RetrieveSavesEveryProfileAndCountsThem) {
+    // One of the three is in the history already, unchanged.
+    Profile known;
+    test::HistoryDb::fill(known, spec(QStringLiteral("Known")));
+    ASSERT_TRUE(known.SaveProfileToDb(db.path()));
+    server.keep(Cp1252::encode(known.ProfileToXml(), Cp1252::Unmappable::NumericReference));
+    server.keep(documentOf(spec(QStringLiteral("Second"))));
+    server.keep(documentOf(spec(QStringLiteral("Third"))));
+    server.keep(documentOf(spec(QStringLiteral("Other"), QStringLiteral("SN-7"))));
+
+    remote.retrieveProfiles(QStringLiteral("SN-9"), db.path());
+    EXPECT_TRUE(errors.isEmpty()) << errors.join(u'\n').toStdString();
+    EXPECT_EQ(dialogs.prompts(), QStringList{QStringLiteral("3 profiles retrieved.")});
+    EXPECT_EQ(db.count(QStringLiteral("profile")), 3);
+    EXPECT_EQ(db.value(QStringLiteral("SELECT COUNT(*) FROM meter WHERE FluidName = ?"),
+                       {QStringLiteral("Oil & <gas>")})
+                  .toInt(),
+              3);
+    ASSERT_EQ(server.requests().size(), 1);
+    EXPECT_EQ(server.requests()[0].method, "GET");
+    EXPECT_EQ(server.requests()[0].target,
+              "/ZEQ15/RetrieveProfile.asp?ZEQSerialNumber=SN-9&Login=Tech&Password=p%26Zq%3D1");
+}
+
+TEST_F(ModRemoteTest, RetrieveFailuresAreReportedWithoutTheQuery) {
+    struct Case {
+        std::function<void()> arrange;
+        QString error;  // expected report after "Error in modRemote:retrieveProfiles" CR LF
+        QStringList prompts;
+        bool sends = true;
+    };
+    const QString where = QStringLiteral("Error in modRemote:retrieveProfiles\r\n");
+    const QString host = server.baseAddress();
+    const QList<Case> cases = {
+        {[&] { state.sPassword = QStringLiteral("wrong Zq"); },
+         QStringLiteral("The remote store %1 answered 403 Forbidden").arg(host),
+         {}},
+        {[&] { server.setMode(StoreServer::Mode::NotXml); }, {}, {"0 profiles retrieved."}},
+        {[&] {
+             server.setMode(StoreServer::Mode::NeverAnswer);
+             remote.setTimeout(300ms);
+         },
+         QStringLiteral("No answer from %1 within 0.3 s").arg(host),
+         {}},
+        {[&] { remote.setAddress(QString()); },
+         QStringLiteral(
+             "No remote store address is set (Options, Database page): nothing was sent"),
+         {},
+         false},
+        {[&] { remote.setAddress(QStringLiteral("ftp://127.0.0.1/")); },
+         QStringLiteral("The remote store address must be an http:// or https:// address: nothing "
+                        "was sent"),
+         {},
+         false},
+    };
+    for (const Case& k : cases) {
+        const qsizetype before = server.requests().size();
+        k.arrange();
+        remote.retrieveProfiles(QStringLiteral("SN-9"), db.path());
+        EXPECT_EQ(errors, k.error.isEmpty() ? QStringList() : QStringList{where + k.error});
+        EXPECT_EQ(dialogs.prompts(), k.prompts);
+        EXPECT_EQ(server.requests().size(), before + (k.sends ? 1 : 0));
+        expectNoSecrets();
+        errors.clear();
+        dialogs.clear();
+        server.setMode(StoreServer::Mode::Normal);
+        remote.setAddress(server.baseAddress());
+        remote.setTimeout(2s);
+        state.sPassword = QStringLiteral("p&Zq=1");
+    }
+    EXPECT_EQ(db.count(QStringLiteral("profile")), 0);
+}
+
+TEST_F(ModRemoteTest, RetrievePassesOverAProfileThatDoesNotLoad) {
+    server.keep(documentOf(spec(QStringLiteral("First"))));
+    // Well-formed, but with more meters than a profile holds.
+    QByteArray tooMany = "<Profile guid='B'><ZeqSerialNumber>SN-9</ZeqSerialNumber>";
+    for (int i = 0; i < 256; ++i) tooMany += "<MeterInfo/>";
+    ASSERT_TRUE(server.keep(tooMany + "</Profile>"));
+    RecordingNotifier notifier;  // the profile library's own message
+    server.keep(documentOf(spec(QStringLiteral("Third"))));
+    remote.retrieveProfiles(QStringLiteral("SN-9"), db.path());
+    EXPECT_EQ(dialogs.prompts(), QStringList{QStringLiteral("3 profiles retrieved.")});
+    EXPECT_EQ(db.count(QStringLiteral("profile")), 2);
+    ASSERT_EQ(errors.size(), 1);
+    EXPECT_TRUE(
+        errors[0].startsWith(QStringLiteral("Error in modRemote:retrieveProfiles\r\nProfile 2 ")));
+}
+
+TEST_F(ModRemoteTest, StoreSendsTheStoredDocument) {
+    const qint64 id = db.add(spec(QStringLiteral("Stored")));
+    remote.SendProfiles(QString::number(id), db.path());
+    EXPECT_TRUE(errors.isEmpty()) << errors.join(u'\n').toStdString();
+    EXPECT_EQ(status, QStringList{QStringLiteral("Profile stored")});
+    ASSERT_EQ(server.requests().size(), 1);
+    const StoreServer::Request& r = server.requests()[0];
+    EXPECT_EQ(r.method, "POST");
+    EXPECT_EQ(r.target, "/ZEQ15/StoreProfile.asp?Login=Tech&Password=p%26Zq%3D1");
+    Profile expected;
+    ASSERT_TRUE(expected.LoadProfileFromDb_ID(db.path(), id));
+    const QByteArray document =
+        Cp1252::encode(expected.ProfileToXml(), Cp1252::Unmappable::NumericReference);
+    EXPECT_EQ(withoutDate(r.body), withoutDate(document));
+    QMap<QByteArray, QByteArray> headers;
+    for (const auto& [n, v] : r.headers) headers.insert(n.toLower(), v);
+    EXPECT_EQ(headers.value("content-type"), "application/x-www-form-urlencoded");
+    EXPECT_EQ(headers.value("content-length"), QByteArray::number(r.body.size()));
+    EXPECT_EQ(server.profiles(QStringLiteral("SN-9")).size(), 1);
+}
+
+TEST_F(ModRemoteTest, StoreFailures) {
+    const qint64 id = db.add(spec(QStringLiteral("Stored")));
+    const QString where = QStringLiteral("Error in modRemote:SendProfiles\r\n");
+
+    remote.SendProfiles(QString::number(id + 100), db.path());
+    ASSERT_EQ(dialogs.questions().size(), 1);
+    EXPECT_EQ(dialogs.questions()[0].prompt,
+              QStringLiteral("Unable to load profile from the database."));
+    EXPECT_EQ(dialogs.questions()[0].style, MessageStyle::vbExclamation);
+
+    remote.SendProfiles(QString::number(id), QString());
+    EXPECT_EQ(errors, QStringList{where + QStringLiteral("Empty database location")});
+    EXPECT_TRUE(server.requests().isEmpty());
+
+    errors.clear();
+    state.sPassword = QStringLiteral("guess");
+    remote.SendProfiles(QString::number(id), db.path());
+    EXPECT_EQ(status, QStringList{QStringLiteral("Login refused")});
+    EXPECT_EQ(errors,
+              QStringList{where + QStringLiteral("The remote store %1 answered 403 Forbidden")
+                                      .arg(server.baseAddress())});
+    EXPECT_TRUE(server.profiles(QStringLiteral("SN-9")).isEmpty());
+}
+
+TEST_F(ModRemoteTest, AnswerLargerThanTheLimitIsRefused) {
+    server.keep(documentOf(spec(QStringLiteral("Big"))));
+    RemoteExchange exchange(2s, 100);
+    const QUrl url(server.baseAddress() +
+                   QStringLiteral("/ZEQ15/RetrieveProfile.asp?ZEQSerialNumber=SN-9&Login=tech&"
+                                  "Password=p%26Zq%3D1"));
+    try {
+        exchange.get(url);
+        FAIL() << "no refusal";
+    } catch (const VbError& e) {
+        EXPECT_EQ(
+            e.description(),
+            QStringLiteral("The answer of %1 is larger than 100 bytes").arg(server.baseAddress()));
+    }
+}
+
+}  // namespace

@@ -1,0 +1,202 @@
+#include "tools/zeqstore/StoreServer.h"
+
+#include <QFile>
+#include <QHostAddress>
+#include <QTcpSocket>
+#include <QUrl>
+#include <QUrlQuery>
+
+#include "common/Cp1252.h"
+#include "common/XmlDocument.h"
+
+namespace zeq {
+
+namespace {
+
+constexpr qint64 kMaxHeaderBytes = 64 * 1024;
+const QByteArray kRetrievePath = "/ZEQ15/RetrieveProfile.asp";
+const QByteArray kStorePath = "/ZEQ15/StoreProfile.asp";
+const QByteArray kText = "text/plain; charset=windows-1252";
+
+QByteArray reasonOf(int status) {
+    switch (status) {
+        case 200:
+            return "OK";
+        case 400:
+            return "Bad Request";
+        case 403:
+            return "Forbidden";
+        case 404:
+            return "Not Found";
+        case 411:
+            return "Length Required";
+        case 413:
+            return "Payload Too Large";
+        default:
+            return "Error";
+    }
+}
+
+QByteArray headerValue(const StoreServer::Request& r, const QByteArray& name) {
+    for (const auto& [n, v] : r.headers)
+        if (n.compare(name, Qt::CaseInsensitive) == 0) return v;
+    return {};
+}
+
+}  // namespace
+
+StoreServer::StoreServer(QObject* parent) : QObject(parent) {
+    connect(&m_server, &QTcpServer::newConnection, this, &StoreServer::accept);
+}
+
+bool StoreServer::listen(quint16 port) {
+    return m_server.listen(QHostAddress::LocalHost, port);
+}
+
+QString StoreServer::baseAddress() const {
+    return QStringLiteral("http://127.0.0.1:%1").arg(port());
+}
+
+void StoreServer::addUser(const QString& login, const QString& password) {
+    m_users.insert(login.toLower(), password);
+}
+
+bool StoreServer::readUsers(const QString& path) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Text)) return false;
+    while (!file.atEnd()) {
+        const QString line = QString::fromUtf8(file.readLine()).trimmed();
+        const qsizetype colon = line.indexOf(u':');
+        if (colon > 0) addUser(line.left(colon), line.mid(colon + 1));
+    }
+    return true;
+}
+
+void StoreServer::accept() {
+    while (QTcpSocket* socket = m_server.nextPendingConnection()) {
+        connect(socket, &QTcpSocket::readyRead, this, [this, socket] { readFrom(socket); });
+        connect(socket, &QTcpSocket::disconnected, this, [this, socket] {
+            m_pending.remove(socket);
+            socket->deleteLater();
+        });
+    }
+}
+
+void StoreServer::readFrom(QTcpSocket* socket) {
+    QByteArray& data = m_pending[socket];
+    data += socket->readAll();
+    Request request;
+    QByteArray refusal;
+    if (!parse(data, request, &refusal)) {
+        if (!refusal.isEmpty()) send(socket, {refusal.toInt(), kText, reasonOf(refusal.toInt())});
+        return;
+    }
+    data.clear();
+    m_requests.append(request);
+    if (m_mode == Mode::NeverAnswer) return;
+    send(socket, answer(request));
+}
+
+bool StoreServer::parse(const QByteArray& data, Request& request, QByteArray* refusal) {
+    const qsizetype end = data.indexOf("\r\n\r\n");
+    if (end < 0) {
+        if (data.size() > kMaxHeaderBytes) *refusal = "400";
+        return false;
+    }
+    const QList<QByteArray> lines = data.left(end).split('\n');
+    const QList<QByteArray> first = lines.first().trimmed().split(' ');
+    if (first.size() != 3 || !first[2].startsWith("HTTP/1.")) {
+        *refusal = "400";
+        return false;
+    }
+    request.method = first[0];
+    request.target = first[1];
+    for (qsizetype i = 1; i < lines.size(); ++i) {
+        const qsizetype colon = lines[i].indexOf(':');
+        if (colon > 0)
+            request.headers.append(
+                {lines[i].left(colon).trimmed(), lines[i].mid(colon + 1).trimmed()});
+    }
+    const QByteArray length = headerValue(request, "Content-Length");
+    bool ok = true;
+    const qint64 bytes = length.isEmpty() ? 0 : length.toLongLong(&ok);
+    if (!ok || bytes < 0) {
+        *refusal = "400";
+        return false;
+    }
+    if (bytes > MaxRequestBytes) {
+        *refusal = "413";
+        return false;
+    }
+    if (data.size() - end - 4 < bytes) return false;
+    request.body = data.mid(end + 4, bytes);
+    return true;
+}
+
+StoreServer::Reply StoreServer::answer(const Request& request) {
+    const QUrl url = QUrl::fromEncoded("http://store" + request.target);
+    const QUrlQuery query(url);
+    auto value = [&](const QString& name) {
+        return query.queryItemValue(name, QUrl::FullyDecoded);
+    };
+    const QByteArray path = url.path(QUrl::FullyEncoded).toLatin1();
+    if (path != kRetrievePath && path != kStorePath) return {404, kText, "Not Found"};
+    const auto user = m_users.constFind(value(QStringLiteral("Login")).toLower());
+    if (user == m_users.constEnd() || *user != value(QStringLiteral("Password")))
+        return {403, kText, "Login refused"};
+    if (m_mode == Mode::NotXml) return {200, "text/html", "<html><body>Service down"};
+    if (path == kRetrievePath && request.method == "GET")
+        return retrieve(value(QStringLiteral("ZEQSerialNumber")));
+    if (path == kStorePath && request.method == "POST") {
+        if (headerValue(request, "Content-Length").isEmpty())
+            return {411, kText, "Length Required"};
+        return store(request.body);
+    }
+    return {400, kText, "Bad Request"};
+}
+
+StoreServer::Reply StoreServer::retrieve(const QString& serialNumber) const {
+    QByteArray body = "<?xml version=\"1.0\" encoding=\"windows-1252\"?>\r\n<Profiles>\r\n";
+    for (const QByteArray& document : profiles(serialNumber)) body += document + "\r\n";
+    body += "</Profiles>\r\n";
+    return {200, "text/xml; charset=windows-1252", body};
+}
+
+StoreServer::Reply StoreServer::store(const QByteArray& body) {
+    if (!keep(body)) return {400, kText, "Not a profile document"};
+    return {200, kText, "Profile stored"};
+}
+
+bool StoreServer::keep(const QByteArray& document) {
+    XmlDocument parsed;
+    if (!parsed.load(Cp1252::decode(document))) return false;
+    const pugi::xml_node root = parsed.root();
+    if (QString::fromUtf8(root.name()) != QStringLiteral("Profile")) return false;
+    const QString serial = xmlNodeText(root.child("ZeqSerialNumber")).toLower();
+    const QString guid = QString::fromUtf8(root.attribute("guid").value());
+    auto& list = m_profiles[serial];
+    for (auto& [g, d] : list)
+        if (!guid.isEmpty() && g.compare(guid, Qt::CaseInsensitive) == 0) {
+            d = document;
+            return true;
+        }
+    list.append({guid, document});
+    return true;
+}
+
+QList<QByteArray> StoreServer::profiles(const QString& serialNumber) const {
+    QList<QByteArray> out;
+    for (const auto& [guid, document] : m_profiles.value(serialNumber.toLower())) out << document;
+    return out;
+}
+
+void StoreServer::send(QTcpSocket* socket, const Reply& reply) {
+    QByteArray head = "HTTP/1.1 " + QByteArray::number(reply.status) + ' ' +
+                      reasonOf(reply.status) + "\r\nContent-Type: " + reply.contentType +
+                      "\r\nContent-Length: " + QByteArray::number(reply.body.size()) +
+                      "\r\nConnection: close\r\n\r\n";
+    socket->write(head + reply.body);
+    socket->disconnectFromHost();
+}
+
+}  // namespace zeq

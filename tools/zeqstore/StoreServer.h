@@ -1,0 +1,77 @@
+#pragma once
+
+#include <QByteArray>
+#include <QHash>
+#include <QList>
+#include <QMap>
+#include <QObject>
+#include <QString>
+#include <QTcpServer>
+
+class QTcpSocket;
+
+namespace zeq {
+
+// A remote profile store for tests and for trying the feature: answers the two requests of the
+// program on loopback only, keeps the posted profiles per device serial number (a profile posted
+// again under its GUID replaces the earlier copy), and checks every request's login and password.
+// Speaks just enough HTTP/1.1: one request per connection, a body only by Content-Length.
+class StoreServer : public QObject {
+    Q_OBJECT
+public:
+    struct Request {
+        QByteArray method;
+        QByteArray target;  // path and query as sent
+        QList<QPair<QByteArray, QByteArray>> headers;
+        QByteArray body;
+    };
+
+    // Test behaviours; Normal answers as the store would.
+    enum class Mode { Normal, NeverAnswer, NotXml };
+
+    static constexpr qint64 MaxRequestBytes = qint64(64) << 20;
+
+    explicit StoreServer(QObject* parent = nullptr);
+
+    // Listens on 127.0.0.1; port 0 picks a free one.
+    bool listen(quint16 port = 0);
+    quint16 port() const { return m_server.serverPort(); }
+    QString baseAddress() const;
+
+    void addUser(const QString& login, const QString& password);
+    // Lines "login:password"; false when the file cannot be read.
+    bool readUsers(const QString& path);
+    void setMode(Mode mode) { m_mode = mode; }
+    // Keeps a profile document as though it had been posted.
+    bool keep(const QByteArray& document);
+
+    QList<QByteArray> profiles(const QString& serialNumber) const;
+    const QList<Request>& requests() const { return m_requests; }
+
+private:
+    struct Reply {
+        int status;
+        QByteArray contentType;
+        QByteArray body;
+    };
+
+    void accept();
+    void readFrom(QTcpSocket* socket);
+    // The request once it is complete; an empty method while more bytes are needed.
+    static bool parse(const QByteArray& data, Request& request, QByteArray* refusal);
+    Reply answer(const Request& request);
+    Reply retrieve(const QString& serialNumber) const;
+    Reply store(const QByteArray& body);
+    static void send(QTcpSocket* socket, const Reply& reply);
+
+    QHash<QTcpSocket*, QByteArray> m_pending;
+    QMap<QString, QString> m_users;
+    // Per serial number (any case): the documents in the order first posted, by GUID.
+    QMap<QString, QList<QPair<QString, QByteArray>>> m_profiles;
+    QList<Request> m_requests;
+    Mode m_mode = Mode::Normal;
+    // Last, so its connections (its children) go while the state their handlers use remains.
+    QTcpServer m_server;
+};
+
+}  // namespace zeq

@@ -1,0 +1,49 @@
+// zeqstore: the remote profile store's test server on 127.0.0.1.
+//   zeqstore [--port N] [--user LOGIN:PASSWORD]... [--users FILE]
+// FILE holds one "login:password" a line. The server prints its base address, to be set as the
+// program's remote store address, and runs until it is stopped.
+#include <QCommandLineParser>
+#include <QCoreApplication>
+#include <cstdio>
+
+#include "tools/zeqstore/StoreServer.h"
+
+int main(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    QCommandLineParser parser;
+    parser.setApplicationDescription(
+        QStringLiteral("Remote profile store for tests, on loopback only"));
+    parser.addHelpOption();
+    const QCommandLineOption port(QStringLiteral("port"), QStringLiteral("Port (0: any free one)."),
+                                  QStringLiteral("N"), QStringLiteral("0"));
+    const QCommandLineOption user(QStringLiteral("user"), QStringLiteral("An operator allowed in."),
+                                  QStringLiteral("LOGIN:PASSWORD"));
+    const QCommandLineOption users(QStringLiteral("users"), QStringLiteral("A file of operators."),
+                                   QStringLiteral("FILE"));
+    parser.addOptions({port, user, users});
+    parser.process(app);
+
+    zeq::StoreServer server;
+    for (const QString& u : parser.values(user)) {
+        const qsizetype colon = u.indexOf(u':');
+        if (colon <= 0) {
+            std::fprintf(stderr, "zeqstore: --user needs LOGIN:PASSWORD\n");
+            return 2;
+        }
+        server.addUser(u.left(colon), u.mid(colon + 1));
+    }
+    if (parser.isSet(users) && !server.readUsers(parser.value(users))) {
+        std::fprintf(stderr, "zeqstore: cannot read %s\n", qPrintable(parser.value(users)));
+        return 2;
+    }
+    bool ok = false;
+    const uint number = parser.value(port).toUInt(&ok);
+    if (!ok || number > 65535 || !server.listen(quint16(number))) {
+        std::fprintf(stderr, "zeqstore: cannot listen on port %s\n",
+                     qPrintable(parser.value(port)));
+        return 1;
+    }
+    std::printf("%s\n", qPrintable(server.baseAddress()));
+    std::fflush(stdout);
+    return app.exec();
+}
