@@ -1,0 +1,119 @@
+#include "app/reports/modReport.h"
+
+#include <QDir>
+#include <optional>
+
+#include "app/reports/ReportChannels.h"
+#include "app/reports/ReportColumns.h"
+#include "app/reports/ReportDevice.h"
+#include "app/reports/ReportMeters.h"
+#include "app/reports/ReportPdfWriter.h"
+#include "app/reports/ReportSteps.h"
+#include "app/reports/ReportWorkbook.h"
+#include "app/reports/WaitCursor.h"
+#include "app/services/MessageStyle.h"
+#include "app/services/Services.h"
+#include "app/shell/FilePickers.h"
+#include "common/modTVIcommon.h"
+#include "profile/MeterInfo.h"
+#include "profile/Meters.h"
+#include "profile/Profile.h"
+
+namespace zeq::modReport {
+
+namespace {
+
+const QString kWhere = QStringLiteral("Error in modReport : CreateReport\r\n");
+
+// The profile's serial number, or the first meter's when it has none.
+QString defaultName(Profile& profile) {
+    if (!profile.ZEQSerialNumber().isEmpty()) return profile.ZEQSerialNumber();
+    const Meters& meters = ReportSteps::need(profile.mvarMeters());
+    return ReportSteps::need(meters.Item(1)).SerialNumber();
+}
+
+QString withPdfExtension(const QString& path) {
+    return path.endsWith(QLatin1String(".pdf"), Qt::CaseInsensitive) ? path
+                                                                     : path + QLatin1String(".pdf");
+}
+
+// A PDF that cannot be written ends the report here.
+struct PdfFailure {
+    QString description;
+};
+
+void writePdf(ReportSteps& steps, Profile& profile, const QString& pdfPath,
+              const ReportContext& context) {
+    steps.run([&] {
+        const int32_t meters = ReportSteps::need(profile.mvarMeters()).Count();
+        steps.sheet().setPrintRange(CellRange(
+            1, A, meters * ReportDevice::MeterBlockRows + ReportDevice::MeterBlockFirstRow, O));
+    });
+    steps.status(QStringLiteral("Report - Creating PDF"));
+    const ReportSheet& sheet = steps.sheet();
+    try {
+        ReportPdfWriter::write(sheet, pdfPath, context.pageSize);
+    } catch (const VbError& e) {
+        throw PdfFailure{e.description()};
+    }
+    steps.status(QStringLiteral("Report - Finished PDF Creation"));
+    if (!context.services.launcher.open(pdfPath))
+        steps.status(QStringLiteral("Report - Unable to open ") +
+                     QDir::toNativeSeparators(pdfPath));
+}
+
+}  // namespace
+
+QString SafeFileName(const QString& name) {
+    QString safe;
+    for (const QChar ch : name)
+        if (ch.category() != QChar::Other_Control && ch != u'/' && ch != u'\\') safe.append(ch);
+    while (safe.contains(QLatin1String("..")))
+        safe.replace(QLatin1String(".."), QLatin1String("."));
+    return safe;
+}
+
+void FillSheet(ReportSteps& steps, Profile& profile, const ReportLists& lists) {
+    ReportDevice::writeIdentity(steps, profile);
+    ReportDevice::writeBoardTemperature(steps, profile);
+    ReportDevice::writeBoardOscillation(steps, profile);
+    for (int16_t c = 1; c <= 4; ++c) ReportChannels::writeAnalogOutput(steps, profile, lists, c);
+    for (int16_t c = 1; c <= 2; ++c) ReportChannels::writeFrequencyOutput(steps, profile, lists, c);
+    ReportDevice::addMeterPages(steps, profile);
+    ReportMeters::writeMeters(steps, profile, lists);
+}
+
+void CreateReport(Profile& profile, const ReportContext& context) {
+    try {
+        const QString chosen = modCommonRoutines::GetPdfFileName(
+            context.services.fileDialog, QStringLiteral("Save Report As"),
+            SafeFileName(defaultName(profile)));
+        if (chosen.isEmpty()) return;
+        const QString pdfPath = modTVIcommon::SplitPath(withPdfExtension(chosen)).FullPath;
+
+        std::optional<WaitCursor> hourglass(std::in_place);
+        ReportSteps steps(context.setStatusText);
+        steps.status(QStringLiteral("Starting Report Creation"));
+        std::optional<ReportWorkbook> book;
+        ReportSheet* sheet = nullptr;
+        steps.run([&] {
+            book = ReportWorkbook::Add(QDir(context.dataFolder).filePath(TemplateFileName));
+            sheet = &book->Sheets(1);
+        });
+        steps.setSheet(sheet);
+        FillSheet(steps, profile, context.lists);
+        try {
+            writePdf(steps, profile, pdfPath, context);
+        } catch (const PdfFailure& failure) {
+            hourglass.reset();
+            if (context.logError) context.logError(kWhere + failure.description);
+            context.services.dialogs.MsgBox(
+                QStringLiteral("The PDF could not be written:\r\n") + failure.description,
+                MessageStyle::vbOKOnly + MessageStyle::vbExclamation, QString());
+        }
+    } catch (const std::exception& e) {
+        if (context.logError) context.logError(kWhere + errorDescription(e));
+    }
+}
+
+}  // namespace zeq::modReport

@@ -1,0 +1,105 @@
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QProcess>
+#include <QRegularExpression>
+
+#include "app/reports/ReportPagination.h"
+#include "app/reports/ReportPdfWriter.h"
+#include "app/reports/ReportSteps.h"
+#include "app/reports/modReport.h"
+#include "tests/app/reports/ReportFixtures.h"
+#include "tests/support/TestPaths.h"
+
+using namespace zeq;
+
+namespace {
+
+QString run(const QString& program, const QStringList& arguments) {
+    QProcess process;
+    process.start(program, arguments);
+    if (!process.waitForFinished(60000) || process.exitCode() != 0) return {};
+    return QString::fromUtf8(process.readAllStandardOutput());
+}
+
+}  // namespace
+
+TEST(ReportPagination, ManualBreaksKeptAndTallSegmentsBrokenAutomatically) {
+    ReportSheet sheet;
+    sheet.setStandardHeight(10);
+    sheet.addHPageBreak({6, 1});
+    const CellRange print(1, 1, 40, 3);
+    using Page = ReportPagination::Page;
+    EXPECT_EQ(ReportPagination::pages(sheet, print, 1000, 1), (QList<Page>{{1, 5}, {6, 40}}));
+    // 35 rows of 10 points do not fit 120 points: breaks after every 12 rows.
+    EXPECT_EQ(ReportPagination::pages(sheet, print, 120, 1),
+              (QList<Page>{{1, 5}, {6, 17}, {18, 29}, {30, 40}}));
+    // At half size 24 rows fit.
+    EXPECT_EQ(ReportPagination::pages(sheet, print, 120, 0.5),
+              (QList<Page>{{1, 5}, {6, 29}, {30, 40}}));
+    sheet.setStandardWidth(100);
+    EXPECT_DOUBLE_EQ(ReportPagination::scale(sheet, print, 150), 0.5);
+    EXPECT_DOUBLE_EQ(ReportPagination::scale(sheet, print, 600), 1);
+}
+
+// The three-meter report: two device pages and four pages per meter, as the breaks give them;
+// the text of the PDF holds the device's and every meter's values.
+TEST(ReportPdf, ThreeMeterReportPagesAndText) {
+    auto profile = test::loadProfile("reports/three_meters.tvp");
+    ASSERT_TRUE(profile);
+    ReportWorkbook book = test::shippedWorkbook();
+    ReportSheet& sheet = book.Sheets(1);
+    ReportSteps steps({});
+    steps.setSheet(&sheet);
+    modReport::FillSheet(steps, *profile, test::editorLists());
+    sheet.setPrintRange(CellRange(1, 1, 3 * 224 + 113, 15));
+    const QString pdf = QDir(test::freshFolder()).filePath("three.pdf");
+
+    for (const QPageSize& size : {QPageSize(QPageSize::A4), QPageSize(QPageSize::Letter)})
+        EXPECT_EQ(ReportPdfWriter::write(sheet, pdf, size), 14) << size.name().toStdString();
+
+    const QString info = run("pdfinfo", {pdf});
+    EXPECT_TRUE(info.contains(QRegularExpression("Pages:\\s+14\\b"))) << info.toStdString();
+    const QString text = run("pdftotext", {"-layout", pdf, "-"});
+    ASSERT_FALSE(text.isEmpty());
+    for (const char* expected : {"ZEQ Profile Report",
+                                 "ZQ-4471",
+                                 "ZEQ16-2",
+                                 "3.12b",
+                                 "38400",
+                                 "4-20 ma",
+                                 "Frequency Sum",
+                                 "PCB Oscillation",
+                                 "3686400",
+                                 "M-1001",
+                                 "M-1002",
+                                 "M-1003",
+                                 "Kerosene 1",
+                                 "Nitrogen",
+                                 "Turbine (Liquid - Auto Viscosity)",
+                                 "QLX",
+                                 "Kfactor",
+                                 "Strouhal",
+                                 "PSIG",
+                                 "1.7E-05",
+                                 "10.7316",
+                                 "14.696",
+                                 "Calibrated on stand 4",
+                                 "Compressability Constants",
+                                 "26000"})
+        EXPECT_TRUE(text.contains(QString::fromUtf8(expected))) << expected;
+    EXPECT_EQ(text.count(QChar('\f')), 14);
+}
+
+TEST(ReportPdf, NoPrintRangeOrNoFolderIsAnErrorAndLeavesNoFile) {
+    ReportSheet sheet;
+    const QString folder = test::freshFolder();
+    EXPECT_THROW(
+        ReportPdfWriter::write(sheet, QDir(folder).filePath("a.pdf"), QPageSize(QPageSize::A4)),
+        VbError);
+    sheet.setPrintRange(CellRange(1, 1, 2, 2));
+    EXPECT_THROW(
+        ReportPdfWriter::write(sheet, QDir(folder).filePath("no/a.pdf"), QPageSize(QPageSize::A4)),
+        VbError);
+    EXPECT_TRUE(QDir(folder).entryList(QDir::Files).isEmpty());
+}
