@@ -12,6 +12,7 @@
 
 #include "app/connection/ReportStyle.h"
 #include "app/connection/StatusDecimals.h"
+#include "app/editor/EditorGrids.h"
 #include "app/editor/FocusHooks.h"
 #include "app/fluids/FluidControls.h"
 #include "app/fluids/modFluid.h"
@@ -97,6 +98,7 @@ frmSimpleView::frmSimpleView(frmMain& main, QWidget* parent)
     ui->setupUi(this);
     collectControls();
     setupGrids();
+    m_grids = new EditorGrids(*this, main);
     connectHandlers();
     connectEntryRules();
     Form_Load();

@@ -19,6 +19,7 @@ class QRadioButton;
 
 namespace zeq {
 
+class EditorGrids;
 class FlexGrid;
 class Profile;
 class ProgramState;
@@ -50,6 +51,10 @@ public:
     // The current settings (hidden labels).
     QString commPort() const;
     QString databaseLocation() const;
+
+    // The table grids and their edit boxes; a store of the grids commits their pending edits
+    // through it first (EditorGrids::CommitPending).
+    EditorGrids& grids() const { return *m_grids; }
 
     // The shown meter's position, 1-based; 0 = none.
     int32_t MeterListNumber() const { return m_meterListNumber; }
@@ -103,6 +108,7 @@ private:
     std::shared_ptr<Profile> m_profile;
     cStringHandler oLineBuilder;
     int32_t m_meterListNumber = 0;
+    EditorGrids* m_grids = nullptr;
     QStringList sGUIDHistory;
 
     // Control groups, index = member number (element 0 unused).
