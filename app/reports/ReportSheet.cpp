@@ -19,25 +19,36 @@ void ReportSheet::check(const CellRange& range) {
     check(range.last);
 }
 
+const ReportSheet::Cell* ReportSheet::cellAt(const CellAddress& cell) const {
+    const auto row = m_rows.find(cell.row);
+    if (row == m_rows.end() || cell.column > int32_t(row->second.size())) return nullptr;
+    return &row->second[size_t(cell.column - 1)];
+}
+
+ReportSheet::Cell& ReportSheet::cellFor(const CellAddress& cell) {
+    Row& row = m_rows[cell.row];
+    if (int32_t(row.size()) < cell.column) row.resize(size_t(cell.column));
+    return row[size_t(cell.column - 1)];
+}
+
 void ReportSheet::setValue(const CellAddress& cell, const CellValue& value) {
     check(cell);
-    m_cells[key(cell)].value = value;
+    cellFor(cell).value = value;
 }
 
 CellValue ReportSheet::value(const CellAddress& cell) const {
     check(cell);
-    const auto found = m_cells.find(key(cell));
-    return found == m_cells.end() ? CellValue{} : found->second.value;
+    const Cell* found = cellAt(cell);
+    return found ? found->value : CellValue{};
 }
 
 const CellFormat& ReportSheet::format(const CellAddress& cell) const {
-    const auto found = m_cells.find(key(cell));
-    if (found == m_cells.end() || !found->second.format) return m_defaultFormat;
-    return *found->second.format;
+    const Cell* found = cellAt(cell);
+    return found && found->format ? *found->format : m_defaultFormat;
 }
 
 CellFormat& ReportSheet::formatFor(const CellAddress& cell) {
-    std::optional<CellFormat>& format = m_cells[key(cell)].format;
+    std::optional<CellFormat>& format = cellFor(cell).format;
     if (!format) format = m_defaultFormat;
     return *format;
 }
@@ -68,15 +79,19 @@ void ReportSheet::Copy(const CellRange& source, const CellAddress& destination) 
     const int32_t dRows = target.first.row - source.first.row;
     const int32_t dColumns = target.first.column - source.first.column;
 
-    std::vector<std::pair<uint64_t, Cell>> copied;
+    // Row by row, so an overlapping destination reads the source as it was.
+    std::vector<Row> copied(size_t(source.rows()), Row(size_t(source.columns())));
     for (int32_t r = source.first.row; r <= source.last.row; ++r)
         for (int32_t c = source.first.column; c <= source.last.column; ++c)
-            if (const auto found = m_cells.find(key({r, c})); found != m_cells.end())
-                copied.emplace_back(key({r + dRows, c + dColumns}), found->second);
-    for (int32_t r = target.first.row; r <= target.last.row; ++r)
-        for (int32_t c = target.first.column; c <= target.last.column; ++c)
-            m_cells.erase(key({r, c}));
-    for (auto& [cellKey, cell] : copied) m_cells[cellKey] = std::move(cell);
+            if (const Cell* found = cellAt({r, c}))
+                copied[size_t(r - source.first.row)][size_t(c - source.first.column)] = *found;
+    for (int32_t r = target.first.row; r <= target.last.row; ++r) {
+        Row& row = m_rows[r];
+        if (int32_t(row.size()) < target.last.column) row.resize(size_t(target.last.column));
+        std::move(copied[size_t(r - target.first.row)].begin(),
+                  copied[size_t(r - target.first.row)].end(),
+                  row.begin() + (target.first.column - 1));
+    }
 
     QList<CellRange> pasted;
     for (const CellRange& merged : m_merges)

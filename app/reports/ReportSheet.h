@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <optional>
 #include <unordered_map>
+#include <vector>
 
 #include "app/reports/CellAddress.h"
 #include "app/reports/CellFormat.h"
@@ -86,13 +87,14 @@ private:
         CellValue value;
         std::optional<CellFormat> format;
     };
-    static uint64_t key(const CellAddress& cell) {
-        return (uint64_t(cell.row) << 16) | uint64_t(cell.column);
-    }
+    // The cells of one row, from column 1 to the last one touched.
+    using Row = std::vector<Cell>;
+    const Cell* cellAt(const CellAddress& cell) const;
+    Cell& cellFor(const CellAddress& cell);
     CellFormat& formatFor(const CellAddress& cell);
 
     QString m_name;
-    std::unordered_map<uint64_t, Cell> m_cells;
+    std::unordered_map<int32_t, Row> m_rows;
     CellFormat m_defaultFormat;
     QList<CellRange> m_merges;
     std::unordered_map<int32_t, double> m_columnWidths;
