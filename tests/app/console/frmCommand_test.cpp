@@ -1,0 +1,167 @@
+#include "app/console/frmCommand.h"
+
+#include <gtest/gtest.h>
+
+#include <QComboBox>
+#include <QDeadlineTimer>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QRandomGenerator>
+#include <QTest>
+
+#include "app/shell/ProgramState.h"
+#include "common/Notifier.h"
+#include "link/TVcomm.h"
+#include "tests/app/console/ConsoleFiles.h"
+#include "tests/app/support/TestServices.h"
+#include "tools/zeqsim/SimServer.h"
+#include "widgets/FlexGrid.h"
+
+using namespace zeq;
+
+namespace {
+
+bool waitUntil(const std::function<bool()>& done, int timeoutMs = 5000) {
+    const QDeadlineTimer deadline(timeoutMs);
+    while (!done() && !deadline.hasExpired()) QTest::qWait(10);
+    return done();
+}
+
+// The console as the main window holds it, its link talking to a simulated device over TCP.
+struct Console {
+    explicit Console(const QByteArray& sets) {
+        files.writeShipped(sets);
+        for (int attempt = 0; attempt < 50 && !sim.connected(); ++attempt) {
+            const auto port = quint16(QRandomGenerator::global()->bounded(20000, 32000));
+            if (!sim.listenTcp(port, nullptr)) continue;
+            comm.setRS232Connection(false);
+            comm.setRemoteIP("127.0.0.1");
+            comm.setPort(int16_t(port));
+            comm.setPortOpen(true);
+            break;
+        }
+        QObject::connect(
+            &comm, &TVcomm::CommandReceived, &window,
+            [this](const QString& c, const QString& m) { window.ReceiveResponse(c, m); });
+        window.show();
+    }
+    template <typename T>
+    T* find(const QString& name) const {
+        return window.findChild<T*>(name);
+    }
+    QString send() const { return find<QLineEdit>("txtSend")->text(); }
+    FlexGrid& grid() const { return *find<FlexGrid>("grdCmd"); }
+    QStringList setMenu() const {
+        QStringList items;
+        for (QAction* a : find<QMenu>("mnuCommandSet")->actions()) {
+            if (a->isVisible()) items << a->text() + (a->isChecked() ? "*" : "");
+        }
+        return items;
+    }
+
+    test::ConsoleFiles files;
+    TestServices services;
+    ProgramState state;
+    RecordingNotifier notes;
+    sim::SimServer sim;
+    TVcomm comm;
+    QStringList status;
+    frmCommand window{ConsoleHost{
+        state, services.services, comm, files.logError(), [this](const QString& t) { status << t; },
+        [] { return QStringLiteral("ZEQ (comm 1)"); }, files.shipped, files.base}};
+};
+
+}  // namespace
+
+TEST(frmCommand, ShowsTheShippedRequestsBuilt) {
+    Console c(test::ConsoleFiles::read(QStringLiteral(ZEQ_SOURCE_DIR "/data/commandset.xml")));
+    EXPECT_EQ(c.window.windowTitle(), "Commands (comm 1)");
+    EXPECT_EQ(c.setMenu(), QStringList{"ZEQ Requests*"});
+    EXPECT_EQ(c.find<QGroupBox>("fraCommand")->title(), "ZEQ Requests");
+    EXPECT_EQ(c.find<QListWidget>("lstCommands")->count(), 7);
+    EXPECT_EQ(c.send(), "{0100P02=?}6C");
+    EXPECT_EQ(c.find<QLabel>("lblSfx_0")->text(), "Bus ID (hex)");
+    EXPECT_TRUE(c.find<QLineEdit>("txtSfx_0")->isVisible());
+    EXPECT_FALSE(c.find<QComboBox>("cmbsfx_0")->isVisible());
+    // Typing a parameter id rebuilds the frame and its checksum.
+    QLineEdit* id = c.find<QLineEdit>("txtField_0");
+    id->selectAll();
+    QTest::keyClicks(id, "5");
+    EXPECT_EQ(c.send(), "{0100P05=?}6F");
+    QTest::keyClicks(id, "000");  // beyond the bound: the largest id
+    EXPECT_EQ(id->text(), "255");
+    EXPECT_EQ(c.send(), "{0100PFF=?}96");
+    EXPECT_TRUE(c.files.errors.isEmpty()) << c.files.errors.join('\n').toStdString();
+}
+
+TEST(frmCommand, SendNeedsALoginThenGoesToTheDevice) {
+    Console c(test::ConsoleFiles::read(QStringLiteral(ZEQ_SOURCE_DIR "/data/commandset.xml")));
+    ASSERT_TRUE(c.comm.PortOpen());
+    QTest::mouseClick(c.find<QPushButton>("cmdSendCommand"), Qt::LeftButton);
+    QTest::qWait(100);
+    EXPECT_TRUE(c.sim.recorder().receivedFrames().isEmpty());
+    ASSERT_EQ(c.status.size(), 1);
+    c.state.bLoggedIn = true;
+    QTest::mouseClick(c.find<QPushButton>("cmdSendCommand"), Qt::LeftButton);
+    ASSERT_TRUE(waitUntil([&] { return !c.sim.recorder().receivedFrames().isEmpty(); }));
+    EXPECT_EQ(c.sim.recorder().receivedFrames().first().frame, "{0100P02=?}6C\r");
+    // Last Sent puts back the text sent, without the end-of-text.
+    c.find<QLineEdit>("txtSend")->setText("edited");
+    QTest::mouseClick(c.find<QPushButton>("cmdPasteLast"), Qt::LeftButton);
+    EXPECT_EQ(c.send(), "{0100P02=?}6C");
+}
+
+TEST(frmCommand, ReplyOfTheDeviceDecodedIntoTheGrid) {
+    Console c(test::ConsoleFiles::fixture("console_set.xml"));
+    EXPECT_EQ(c.setMenu(), QStringList({"Console*", "Second"}));
+    EXPECT_EQ(c.send(), "S01");
+    EXPECT_EQ(c.comm.CommandHeader_Get(), QStringList{"S"});
+    c.sim.setConsoleReply("S01", "S01,1A,2\r\n");
+    c.state.bLoggedIn = true;
+    QTest::mouseClick(c.find<QPushButton>("cmdSendCommand"), Qt::LeftButton);
+    ASSERT_TRUE(waitUntil([&] { return c.grid().Rows() == 2; }));
+    EXPECT_EQ(c.find<QLineEdit>("txtReceive")->text(), "S01,1A,2");
+    EXPECT_EQ(c.find<QLabel>("lblLastCommand")->text(), "Status");
+    const QStringList expected = {"Status",   "S01,1A,2", "Unit: 0",
+                                  "Mode: On", "Temp: 26", "State: Stop"};
+    for (int col = 0; col < expected.size(); ++col)
+        EXPECT_EQ(c.grid().TextMatrix(1, col), expected[col]);
+    QTest::mouseClick(c.find<QPushButton>("cmdClearGrid"), Qt::LeftButton);
+    EXPECT_EQ(c.grid().Rows(), 1);
+
+    // Choosing the other set hands its headers to the link and moves the check.
+    c.find<QMenu>("mnuCommandSet")->actions().last()->trigger();
+    EXPECT_EQ(c.setMenu(), QStringList({"Console", "Second*"}));
+    EXPECT_EQ(c.comm.CommandHeader_Get(), QStringList{"P"});
+}
+
+TEST(frmCommand, GridKeepsAHundredRows) {
+    Console c(test::ConsoleFiles::fixture("console_set.xml"));
+    for (int i = 0; i < 120; ++i)
+        c.window.ReceiveResponse("S", QString("S0%1,1A,2\r\n").arg(i % 2));
+    EXPECT_EQ(c.grid().Rows(), frmCommand::MaxGridRows);
+    EXPECT_EQ(c.grid().TextMatrix(99, 1), "S01,1A,2");  // the newest last
+    // Unmatched lines can make it longer; each decoded one then drops one before and after.
+    c.window.ReceiveResponse("X", "X1\r\n");
+    c.window.ReceiveResponse("X", "X2\r\n");
+    EXPECT_EQ(c.grid().Rows(), 102);
+    c.window.ReceiveResponse("S", "S00\r\n");
+    EXPECT_EQ(c.grid().Rows(), 101);
+    c.window.ReceiveResponse("S", "\r\n");  // nothing but the end-of-text
+    EXPECT_EQ(c.grid().Rows(), 101);
+    if (qEnvironmentVariableIsSet("ZEQ_SCREENSHOT")) {
+        c.window.grab().save(qEnvironmentVariable("ZEQ_SCREENSHOT"));
+    }
+}
+
+TEST(frmCommand, NoSetsLeaveBlankSetAndSendDisabled) {
+    Console c("<r/>");
+    EXPECT_EQ(c.setMenu(), QStringList{"BlankSet"});
+    EXPECT_EQ(c.find<QGroupBox>("fraCommand")->title(), "None Selected");
+    EXPECT_FALSE(c.find<QPushButton>("cmdSendCommand")->isEnabled());
+    EXPECT_EQ(c.find<QListWidget>("lstCommands")->count(), 0);
+}
