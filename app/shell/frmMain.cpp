@@ -14,6 +14,8 @@
 #include "app/services/MessageStyle.h"
 #include "app/services/Services.h"
 #include "app/services/TimeStamp.h"
+#include "app/settings/KeychainSecretStore.h"
+#include "app/settings/frmOptions.h"
 #include "app/shell/FilePickers.h"
 #include "app/shell/ErrorLog.h"
 #include "app/shell/MainStatusBar.h"
@@ -46,8 +48,12 @@ frmMain::frmMain(Services& services, const QString& sRegBase, const QString& dat
       m_services(services),
       m_dataFolder(dataFolder),
       m_comm(std::make_unique<TVcomm>()),
-      m_statusBar(new MainStatusBar(this)) {
+      m_statusBar(new MainStatusBar(this)),
+      m_secrets(std::make_unique<KeychainSecretStore>(QStringLiteral("ZEQ"))) {
     ui->setupUi(this);
+    m_services.timers.setCallback([this](int32_t id) {
+        if (m_options) m_options->timerFired(id);
+    });
     // The link control's persisted properties: none are kept, so it starts on its defaults.
     m_comm->ReadProperties({});
     m_state.sRegBase = sRegBase;
@@ -76,6 +82,7 @@ frmMain::frmMain(Services& services, const QString& sRegBase, const QString& dat
 
 frmMain::~frmMain() {
     if (!m_unloaded) MDIForm_Unload();
+    m_services.timers.setCallback({});
 }
 
 QString frmMain::defaultProfilePath() const {
@@ -130,6 +137,8 @@ void frmMain::connectMenus() {
     connect(ui->mnuViewToolbar, &QAction::toggled, ui->tbToolBar, &QWidget::setVisible);
     connect(ui->mnuViewStatusBar, &QAction::toggled, m_statusBar, &QWidget::setVisible);
     connect(ui->mnuViewAbout, &QAction::triggered, this, &frmMain::mnuViewAbout_Click);
+    connect(ui->mnuViewOptions, &QAction::triggered, this, &frmMain::mnuViewOptions_Click);
+    connect(ui->mnuFileProperties, &QAction::triggered, this, &frmMain::mnuViewOptions_Click);
 
     // Commands whose windows come with their own parts of the program.
     const std::initializer_list<std::pair<QAction*, const char*>> later = {
@@ -141,8 +150,6 @@ void frmMain::connectMenus() {
         {ui->mnuViewFindZEQ, "Find ZEQ"},
         {ui->mnuViewCommands, "Commands"},
         {ui->mnuViewCalData, "Cal Data"},
-        {ui->mnuViewOptions, "Options"},
-        {ui->mnuFileProperties, "Options"},
         {ui->mnuMeterAdd, "Add Meter"},
         {ui->mnuMeterDelete, "Delete Meter"},
         {ui->mnuStopSynch, "Stop Synch"},
@@ -168,6 +175,18 @@ void frmMain::connectMenus() {
     connect(ui->tbProperties, &QToolButton::clicked, ui->mnuFileProperties, &QAction::trigger);
     for (QAction* decimals : ui->mnuDecimals->actions())
         connect(decimals, &QAction::triggered, this, [this] { notBuiltYet(QStringLiteral("Decimals")); });
+}
+
+frmOptions& frmMain::Options() {
+    if (!m_options) m_options = new frmOptions(*this, *m_secrets);
+    return *m_options;
+}
+
+void frmMain::mnuViewOptions_Click() {
+    const bool created = !m_options;
+    frmOptions& options = Options();
+    if (!created) options.Form_Load();
+    options.exec();
 }
 
 void frmMain::notBuiltYet(const QString& what) {

@@ -19,6 +19,8 @@ class QToolBar;
 namespace zeq {
 
 class ErrorLog;
+class frmOptions;
+class SecretStore;
 class modFluid;
 struct Services;
 class MainStatusBar;
@@ -44,6 +46,8 @@ public:
     // The editor, null while none is open.
     frmSimpleView* frmS() const { return m_frmS; }
     QString defaultProfilePath() const;
+    // The options dialog, created and filled on first touch; gone again once closed.
+    frmOptions& Options();
 
     // Panel 1 of the status bar.
     void setStatusText(const QString& text);
@@ -90,6 +94,7 @@ private:
     void mnuEditCopy_Click();
     void mnuEditPaste_Click();
     void mnuViewAbout_Click();
+    void mnuViewOptions_Click();
     void notBuiltYet(const QString& what);
     void clearMeterItems();
 
@@ -102,6 +107,8 @@ private:
     std::unique_ptr<ErrorLog> m_errorLog;
     std::unique_ptr<modFluid> m_fluids;
     QPointer<frmSimpleView> m_frmS;
+    std::unique_ptr<SecretStore> m_secrets;
+    QPointer<frmOptions> m_options;
     QAction* m_meterPlaceholder = nullptr;
     QList<QAction*> m_mnuMeter;
     bool m_unloaded = false;

@@ -1,0 +1,504 @@
+#include "app/settings/frmOptions.h"
+
+#include <QDate>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QLocale>
+#include <QScreen>
+#include <exception>
+#include <functional>
+
+#include "app/editor/frmSimpleView.h"
+#include "app/services/MessageStyle.h"
+#include "app/services/Services.h"
+#include "app/services/TimeStamp.h"
+#include "app/settings/OperatorLogin.h"
+#include "app/settings/RememberedPassword.h"
+#include "app/shell/FilePickers.h"
+#include "app/shell/ProgramState.h"
+#include "app/shell/ShowMessage.h"
+#include "app/shell/frmMain.h"
+#include "common/SettingsStore.h"
+#include "common/ValueText.h"
+#include "common/VbError.h"
+#include "link/TVcomm.h"
+#include "profile/MeterInfo.h"
+#include "profile/Meters.h"
+#include "profile/Profile.h"
+#include "ui_frmOptions.h"
+
+namespace zeq {
+
+namespace {
+
+constexpr auto kHive = SettingsStore::Hive::CurrentUser;
+constexpr int32_t kClockTick = 1000;
+const QString kCrLf = QStringLiteral("\r\n");
+const QString kMeterId = QStringLiteral("00");
+
+const QStringList kBaudRates = {
+    QStringLiteral("110"),    QStringLiteral("300"),    QStringLiteral("600"),
+    QStringLiteral("1200"),   QStringLiteral("2400"),   QStringLiteral("9600"),
+    QStringLiteral("14400"),  QStringLiteral("19200"),  QStringLiteral("28800"),
+    QStringLiteral("38400"),  QStringLiteral("56000"),  QStringLiteral("115200"),
+    QStringLiteral("128000"), QStringLiteral("215000"), QStringLiteral("256000")};
+
+const QStringList kCriteria = {QStringLiteral("- Search For -"),
+                               QStringLiteral("BusID"),
+                               QStringLiteral("Comment"),
+                               QStringLiteral("Company"),
+                               QStringLiteral("Fluid"),
+                               QStringLiteral("Guid"),
+                               QStringLiteral("ZEQ Model Number"),
+                               QStringLiteral("ZEQ Serial Number"),
+                               QStringLiteral("Meter Model Number"),
+                               QStringLiteral("Meter Serial Number"),
+                               QStringLiteral("Profile ID"),
+                               QStringLiteral("Technician")};
+
+QString describe(const std::exception& e) {
+    return QString::fromUtf8(e.what());
+}
+
+// Runs each step; a failing one is reported and the next still runs.
+void eachStep(std::initializer_list<std::function<void()>> steps,
+              const std::function<void(const QString&)>& report) {
+    for (const auto& step : steps) {
+        try {
+            step();
+        } catch (const std::exception& e) {
+            report(describe(e));
+        }
+    }
+}
+
+}  // namespace
+
+frmOptions::frmOptions(frmMain& main, SecretStore& secrets, PasswordHash hasher, QWidget* parent)
+    : QDialog(parent ? parent : &main, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                                           Qt::WindowCloseButtonHint),
+      ui(std::make_unique<Ui::frmOptions>()),
+      m_main(main),
+      m_state(main.state()),
+      m_services(main.services()),
+      m_comm(main.comm()),
+      m_settings(std::make_unique<SettingsStore>()) {
+    ui->setupUi(this);
+    setModal(true);
+    // Closing unloads the dialog: the next touch creates and fills it anew.
+    connect(this, &QDialog::finished, this, &QObject::deleteLater);
+    m_remembered = std::make_unique<RememberedPassword>(
+        *m_settings, secrets, m_state.sRegBase, [this](const OperatorMessage& m) { tell(m); });
+    m_login = std::make_unique<OperatorLogin>(
+        m_state, [this](const OperatorMessage& m) { tell(m); }, hasher);
+    ui->cmbBaudRate->addItems(kBaudRates);
+    QStringList criteria = kCriteria;
+    criteria.sort();
+    ui->cmbCriteria->addItems(criteria);
+    // The history window comes with its own part of the program.
+    ui->cmdGenerate->setEnabled(false);
+    connectHandlers();
+    m_tmrRTCget = m_services.timers.start(kClockTick);
+    m_tmrRTCupdatePCdate = m_services.timers.start(kClockTick);
+    Form_Load();
+    setFixedSize(sizeHint());
+}
+
+frmOptions::~frmOptions() {
+    m_services.timers.stop(m_tmrRTCget);
+    m_services.timers.stop(m_tmrRTCupdatePCdate);
+}
+
+void frmOptions::connectHandlers() {
+    for (QLineEdit* box : {ui->txtCompany, ui->txtTechnician, ui->txtIP, ui->txtDatabase})
+        connect(box, &QLineEdit::textChanged, this, &frmOptions::applyDirty);
+    for (QComboBox* box : {ui->cmbPort, ui->cmbBaudRate})
+        connect(box, &QComboBox::currentTextChanged, this, &frmOptions::applyDirty);
+    for (QCheckBox* box : {ui->chkRememberPassword, ui->chkDisplayCounts, ui->chkOldReportStyle})
+        connect(box, &QCheckBox::clicked, this, &frmOptions::applyDirty);
+    connect(ui->lstReportMode, &QListWidget::itemChanged, this, &frmOptions::applyDirty);
+    connect(ui->chkIP, &QCheckBox::clicked, this, &frmOptions::chkIP_Click);
+    connect(ui->cmdSelectAll, &QPushButton::clicked, this, [this] { setReportTicks(true); });
+    connect(ui->cmdClearAll, &QPushButton::clicked, this, [this] { setReportTicks(false); });
+    connect(ui->cmdDatabase, &QPushButton::clicked, this, &frmOptions::cmdDatabase_Click);
+    connect(ui->cmdLogBrowse, &QPushButton::clicked, this, &frmOptions::cmdLogBrowse_Click);
+    connect(ui->cmdLogin, &QPushButton::clicked, this, &frmOptions::cmdLogin_Click);
+    connect(ui->cmdNewUser, &QPushButton::clicked, this, &frmOptions::cmdNewUser_Click);
+    connect(ui->cmdApply, &QPushButton::clicked, this, &frmOptions::cmdApply_Click);
+    connect(ui->cmdCancel, &QPushButton::clicked, this, &QDialog::reject);
+    connect(ui->cmdOK, &QPushButton::clicked, this, [this] {
+        if (ui->cmdApply->isEnabled()) Save();
+        accept();
+    });
+    connect(ui->chkRTC, &QCheckBox::clicked, this, &frmOptions::chkRTC_Click);
+    connect(ui->cmdRTC, &QPushButton::clicked, this, &frmOptions::cmdRTC_Click);
+    connect(&m_comm, &TVcomm::Profile, this,
+            [this](const QString&, const QString& meterID, const QString& value,
+                   ProfileParameterID pid) { comm_Profile(meterID, value, int32_t(pid)); });
+    connect(&m_comm, &TVcomm::sendError, this, [this] {
+        if (isVisible()) stopRTCget();
+    });
+}
+
+void frmOptions::Form_Load() {
+    bLoading = true;
+    Initialize();
+    bLoading = false;
+}
+
+void frmOptions::Initialize() {
+    const auto report = [this](const QString& description) {
+        m_state.LogError(QStringLiteral("Error in frmOptions : Initialize") + kCrLf + description);
+    };
+    eachStep({[this] {
+                  if (const QScreen* screen = QGuiApplication::primaryScreen())
+                      move(screen->availableGeometry().center() - rect().center());
+                  ui->oTab->setCurrentIndex(0);
+              },
+              [this] {
+                  const QDate today = m_services.clock.now().date();
+                  const QLocale locale;
+                  ui->txtStartDate->setText(locale.toString(today, QLocale::ShortFormat));
+                  ui->txtEndDate->setText(locale.toString(today.addDays(1), QLocale::ShortFormat));
+                  ui->cmbCriteria->setCurrentIndex(0);
+              },
+              [this] { fillLink(); }, [this] { fillFromEditor(); }, [this] { fillPorts(); },
+              [this] { ui->txtDatabase->setText(editorLabel("lblDatabaseLocation").text()); },
+              [this] { fillReportItems(); },
+              [this] { ui->chkOldReportStyle->setChecked(m_state.bOldReportStyle); },
+              [this] { RegLoad(); }, [this] { ui->cmdApply->setEnabled(false); }},
+             report);
+}
+
+void frmOptions::fillLink() {
+    ui->cmbBaudRate->setEditText(QString::number(m_state.lBaud));
+    ui->txtIP->setText(m_state.sIP);
+    ui->chkIP->setChecked(m_state.bUseIP);
+    ui->txtIP->setEnabled(m_state.bUseIP);
+}
+
+void frmOptions::fillFromEditor() {
+    ui->txtCompany->setText(editorLabel("lblCompany").text());
+    ui->txtTechnician->setText(editorLabel("lblTechnician").text());
+    ui->chkDisplayCounts->setChecked(ValueText::toInt32(editorLabel("lblDisplayCounts").text()) !=
+                                     0);
+}
+
+void frmOptions::fillPorts() {
+    ui->cmbPort->clear();
+    ui->cmbPort->addItems(m_comm.getValidPorts());
+    ui->cmbPort->setEditText(editorLabel("lblCommPort").text());
+}
+
+void frmOptions::fillReportItems() {
+    ui->lstReportMode->clear();
+    const frmSimpleView& view = editor();
+    const auto add = [this](const ReportRows& rows) {
+        for (int16_t i = 0; i <= rows.ReportItemCount(); ++i) {
+            const udtReportItem row = rows.ReportItem(i);
+            auto* item = new QListWidgetItem(row.Name, ui->lstReportMode);
+            item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
+            item->setCheckState(row.Enabled ? Qt::Checked : Qt::Unchecked);
+        }
+    };
+    add(*view.oProfile());
+    if (view.MeterListNumber() > 0) add(*view.oProfile()->Meters()->Item(view.MeterListNumber()));
+}
+
+void frmOptions::RegLoad() {
+    ui->txtLogin->setText(m_settings->ReadString(kHive, optionsKey(), QStringLiteral("login"), {}));
+    const bool remember = m_remembered->remembered();
+    ui->chkRememberPassword->setChecked(remember);
+    if (!remember) {
+        ui->txtPassword->clear();
+        return;
+    }
+    ui->txtPassword->setText(m_remembered->recall(ui->txtLogin->text()));
+    ui->cmdApply->setEnabled(false);
+    cmdLogin_Click();
+}
+
+void frmOptions::applyDirty() {
+    if (!bLoading) ui->cmdApply->setEnabled(true);
+}
+
+void frmOptions::chkIP_Click() {
+    ui->txtIP->setEnabled(ui->chkIP->isChecked());
+    applyDirty();
+}
+
+void frmOptions::setReportTicks(bool ticked) {
+    for (int i = 0; i < ui->lstReportMode->count(); ++i)
+        ui->lstReportMode->item(i)->setCheckState(ticked ? Qt::Checked : Qt::Unchecked);
+    applyDirty();
+}
+
+void frmOptions::cmdApply_Click() {
+    Save();
+}
+
+void frmOptions::Save() {
+    if (bLoading) return;
+    const auto report = [this](const QString& description) {
+        modTVIcommon::ShowMessage(
+            m_services.dialogs, QStringLiteral("Error in frmOptions : Save") + kCrLf + description,
+            MessageStyle::vbOKOnly);
+    };
+    eachStep({[this] { applyLabels(); },
+              [this] {
+                  m_main.setProfileFile(
+                      m_main.findChild<QLineEdit*>(QStringLiteral("txtProfile"))->text(),
+                      ui->cmbPort->currentText());
+              },
+              [this] { editorLabel("lblDatabaseLocation").setText(ui->txtDatabase->text()); },
+              [this] { applyReportMasks(); },
+              [this] {
+                  m_state.sIP = ui->txtIP->text();
+                  m_state.bUseIP = ui->chkIP->isChecked();
+              },
+              [this] { applyBaud(); }, [this] { applyReportStyle(); }, [this] { RegSave(); },
+              [this] { applyPort(); }, [this] { ui->cmdApply->setEnabled(false); }},
+             report);
+}
+
+void frmOptions::applyLabels() {
+    editorLabel("lblCompany").setText(ui->txtCompany->text());
+    editorLabel("lblTechnician").setText(ui->txtTechnician->text());
+    editorLabel("lblDisplayCounts")
+        .setText(ui->chkDisplayCounts->isChecked() ? QStringLiteral("1") : QStringLiteral("0"));
+    editorLabel("lblCommPort").setText(ui->cmbPort->currentText());
+}
+
+void frmOptions::applyReportMasks() {
+    const frmSimpleView& view = editor();
+    Profile& profile = *view.oProfile();
+    std::shared_ptr<MeterInfo> meter;
+    if (view.MeterListNumber() > 0) meter = profile.Meters()->Item(view.MeterListNumber());
+    for (ReportRows* rows :
+         {static_cast<ReportRows*>(&profile), static_cast<ReportRows*>(meter.get())}) {
+        if (!rows) continue;
+        rows->setReportMask1(0);
+        rows->setReportMask2(0);
+    }
+    int item = 0;
+    const auto apply = [&](ReportRows& rows) {
+        for (int16_t i = 0; i <= rows.ReportItemCount(); ++i, ++item) {
+            const QListWidgetItem* tick = ui->lstReportMode->item(item);
+            if (!tick) throw VbError::subscriptOutOfRange();
+            rows.ReportItemSetEnabled(i, tick->checkState() == Qt::Checked);
+        }
+    };
+    apply(profile);
+    if (meter) apply(*meter);
+}
+
+void frmOptions::applyBaud() {
+    m_state.lBaud = ValueText::toInt32(ui->cmbBaudRate->currentText());
+    m_comm.setbaud(m_state.lBaud);
+}
+
+void frmOptions::applyReportStyle() {
+    const bool ticked = ui->chkOldReportStyle->isChecked();
+    if (ticked != m_state.bOldReportStyle) editor().SetReportStyle(ticked);
+    m_state.bOldReportStyle = ticked;
+}
+
+void frmOptions::applyPort() {
+    const int16_t port = ValueText::toInt16(ui->cmbPort->currentText());
+    if (m_comm.PortOpen()) {
+        m_comm.setPortOpen(false);
+        m_comm.setPort(port);
+        m_comm.setPortOpen(true);
+    } else {
+        m_comm.setPort(port);
+    }
+}
+
+void frmOptions::RegSave() {
+    if (bLoading) return;
+    const QString key = optionsKey();
+    const auto text = [&](const char* name, const QString& value) {
+        m_settings->WriteString(kHive, key, QString::fromUtf8(name), value);
+    };
+    const auto number = [&](const char* name, int32_t value) {
+        m_settings->WriteLong(kHive, key, QString::fromUtf8(name), value);
+    };
+    text("company", ui->txtCompany->text());
+    text("technician", ui->txtTechnician->text());
+    text("login", ui->txtLogin->text());
+    // "pswd" and "rememberpswd": the password goes to the keyring, never into the settings.
+    if (!m_remembered->save(ui->txtPassword->text(), ui->chkRememberPassword->isChecked()))
+        ui->chkRememberPassword->setChecked(false);
+    number("USEIP", ui->chkIP->isChecked() ? 1 : 0);
+    m_state.sIP = ui->txtIP->text();
+    m_state.bUseIP = ui->chkIP->isChecked();
+    m_comm.setRemoteIP(m_state.sIP);
+    m_comm.setRS232Connection(!m_state.bUseIP);
+    text("IP", ui->txtIP->text());
+    number("powerupmode", ValueText::toInt32(editorLabel("lblPowerUpMode").text()));
+    number("displaycounts", ui->chkDisplayCounts->isChecked() ? 1 : 0);
+    number("port", ValueText::toInt32(ui->cmbPort->currentText()));
+    number("Baud", m_state.lBaud);
+    text("database", ui->txtDatabase->text());
+    text("mvarOldReportStyle", ValueText::fromBool(m_state.bOldReportStyle));
+}
+
+void frmOptions::cmdDatabase_Click() {
+    const QString path = modCommonRoutines::GetDatabaseFileName(
+        m_services.fileDialog, QStringLiteral("Open Access Database"));
+    if (!path.isEmpty()) ui->txtDatabase->setText(path);
+}
+
+void frmOptions::cmdLogBrowse_Click() {
+    const QString path = modTVIcommon::findFile(
+        m_services.fileDialog, m_services.dialogs, QStringLiteral("Specify Access Database"),
+        QStringLiteral("All Files (*.*)|*.*|Microsoft Access (*.mdb)|*.mdb"), 2,
+        QStringLiteral(".mdb"), ui->txtDatabase->text());
+    if (!path.isEmpty()) ui->txtDatabase->setText(path);
+}
+
+void frmOptions::cmdLogin_Click() {
+    QString database;
+    try {
+        database = editorLabel("lblDatabaseLocation").text();
+    } catch (const std::exception& e) {
+        m_state.LogError(QStringLiteral("Error in frmOptions:cmdLogin_Click") + kCrLf +
+                         describe(e));
+        return;
+    }
+    const OperatorLogin::LoginRequest request{ui->txtLogin->text(), ui->txtPassword->text(),
+                                              database, ui->cmdApply->isEnabled()};
+    const bool loggedIn = m_login->Login(request, [this](const OperatorLogin::Names& names) {
+        ui->txtCompany->setText(names.company);
+        ui->txtTechnician->setText(names.technician);
+        cmdApply_Click();
+    });
+    if (!loggedIn) return;
+    try {
+        m_remembered->moveOldSetting();
+    } catch (const std::exception& e) {
+        m_state.LogError(QStringLiteral("Error in frmOptions:cmdLogin_Click") + kCrLf +
+                         describe(e));
+    }
+}
+
+void frmOptions::cmdNewUser_Click() {
+    QString database;
+    try {
+        database = editorLabel("lblDatabaseLocation").text();
+    } catch (const std::exception& e) {
+        m_state.LogError(QStringLiteral("Error in frmOptions:cmdNewUser_click") + kCrLf +
+                         describe(e));
+        return;
+    }
+    const OperatorLogin::NewUserRequest request{ui->txtLogin->text(),
+                                                ui->txtPassword->text(),
+                                                {ui->txtTechnician->text(), ui->txtCompany->text()},
+                                                database};
+    m_login->NewUser(request, [this] { return m_services.dialogs.ConfirmPassword(); });
+}
+
+void frmOptions::tell(const OperatorMessage& message) {
+    switch (message.kind) {
+        case OperatorMessage::Kind::Warning:
+            m_services.dialogs.MsgBox(message.text, MessageStyle::vbExclamation, {});
+            break;
+        case OperatorMessage::Kind::Critical:
+            m_services.dialogs.MsgBox(message.text, MessageStyle::vbCritical, {});
+            break;
+        case OperatorMessage::Kind::Status:
+            m_main.setStatusText(message.text);
+            break;
+        case OperatorMessage::Kind::Error:
+            m_state.LogError(message.text);
+            break;
+    }
+}
+
+// ---- device clock ----
+
+bool frmOptions::timerFired(int32_t id) {
+    if (id == 0) return false;
+    if (id == m_tmrRTCget) {
+        tmrRTCget_Timer();
+        return true;
+    }
+    if (id == m_tmrRTCupdatePCdate) {
+        tmrRTCupdatePCdate_Timer();
+        return true;
+    }
+    return false;
+}
+
+void frmOptions::tmrRTCget_Timer() {
+    m_comm.RequestProfileRead(busID(), kMeterId, ProfileParameterID::pid_RTC);
+    stopRTCget();
+}
+
+void frmOptions::stopRTCget() {
+    m_services.timers.stop(m_tmrRTCget);
+    m_tmrRTCget = 0;
+}
+
+void frmOptions::tmrRTCupdatePCdate_Timer() {
+    m_services.timers.stop(m_tmrRTCupdatePCdate);
+    m_tmrRTCupdatePCdate = 0;
+    ui->txtRTCnew->setText(modTime::TimeStamp(m_services.clock));
+}
+
+void frmOptions::chkRTC_Click() {
+    m_services.timers.stop(m_tmrRTCupdatePCdate);
+    m_tmrRTCupdatePCdate = ui->chkRTC->isChecked() ? m_services.timers.start(kClockTick) : 0;
+}
+
+void frmOptions::cmdRTC_Click() {
+    if (!m_state.bLoggedIn) {
+        m_main.setStatusText(QStringLiteral("Please login to set the ZEQ's clock."));
+        return;
+    }
+    // Ticked: the computer's time at this moment; unticked: what the operator typed.
+    const QString stamp =
+        ui->chkRTC->isChecked() ? modTime::TimeStamp(m_services.clock) : ui->txtRTCnew->text();
+    m_comm.RequestSetRTC(busID(), kMeterId, stamp);
+}
+
+void frmOptions::comm_Profile(const QString&, const QString& value, int32_t pid) {
+    if (pid == int32_t(ProfileParameterID::pid_RTC) && isVisible())
+        ui->txtRTCcurrent->setText(value);
+}
+
+// ---- helpers ----
+
+frmSimpleView& frmOptions::editor() const {
+    frmSimpleView* view = m_main.frmS();
+    if (!view) throw VbError::objectNotSet();
+    return *view;
+}
+
+QLabel& frmOptions::editorLabel(const char* name) const {
+    auto* label = editor().findChild<QLabel*>(QString::fromUtf8(name));
+    if (!label) throw VbError::objectNotSet();
+    return *label;
+}
+
+QString frmOptions::busID() const {
+    const frmSimpleView* view = m_main.frmS();
+    const auto* box = view ? view->findChild<QLineEdit*>(QStringLiteral("txtBusID")) : nullptr;
+    return box ? box->text() : QString();
+}
+
+QString frmOptions::optionsKey() const {
+    return m_state.sRegBase + QStringLiteral("\\options");
+}
+
+QVBoxLayout& frmOptions::kestrixDisplayPlace() const {
+    return *ui->layDisplayText;
+}
+
+QVBoxLayout& frmOptions::kestrixReportPlace() const {
+    return *ui->layReportText;
+}
+
+}  // namespace zeq

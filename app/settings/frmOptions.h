@@ -1,0 +1,105 @@
+#pragma once
+
+#include <QDialog>
+#include <QString>
+#include <cstdint>
+#include <memory>
+
+#include "app/settings/OperatorMessage.h"
+#include "app/settings/PasswordHash.h"
+
+namespace Ui {
+class frmOptions;
+}
+
+class QLabel;
+class QVBoxLayout;
+
+namespace zeq {
+
+class OperatorLogin;
+class ProgramState;
+class RememberedPassword;
+class SecretStore;
+class SettingsStore;
+class TVcomm;
+class frmMain;
+class frmSimpleView;
+struct Services;
+
+// The program's one settings dialog: the operator, the link, the database location, the report
+// items and the device clock. It keeps what it applies in the editor's settings labels, the
+// program-wide state and the "options" settings. The main window holds the one instance.
+class frmOptions : public QDialog {
+    Q_OBJECT
+public:
+    // `secrets` keeps the remembered password; both outlive the dialog.
+    frmOptions(frmMain& main, SecretStore& secrets, PasswordHash hasher = PasswordHash(),
+               QWidget* parent = nullptr);
+    ~frmOptions() override;
+
+    // Fills every control from the current settings (and logs in when a password is
+    // remembered).
+    void Form_Load();
+    // Applies the dialog; nothing while it fills itself.
+    void Save();
+    void applyDirty();
+    void cmdApply_Click();
+    void cmdLogin_Click();
+    void cmdNewUser_Click();
+
+    // The clock page's two one-second timers: whether an id is one of them and, if so, its tick.
+    bool timerFired(int32_t id);
+    // The clock read stops (the link reported an error).
+    void stopRTCget();
+    int32_t tmrRTCget() const { return m_tmrRTCget; }
+    int32_t tmrRTCupdatePCdate() const { return m_tmrRTCupdatePCdate; }
+    void chkRTC_Click();
+    void cmdRTC_Click();
+
+    // Where the Kestrix screen and report pages put their editors.
+    QVBoxLayout& kestrixDisplayPlace() const;
+    QVBoxLayout& kestrixReportPlace() const;
+
+private:
+    void connectHandlers();
+    void Initialize();
+    void RegSave();
+    void RegLoad();
+    void fillLink();
+    void fillFromEditor();
+    void fillPorts();
+    void fillReportItems();
+    void applyLabels();
+    void applyReportMasks();
+    void applyBaud();
+    void applyReportStyle();
+    void applyPort();
+    void setReportTicks(bool ticked);
+    void chkIP_Click();
+    void cmdDatabase_Click();
+    void cmdLogBrowse_Click();
+    void tmrRTCget_Timer();
+    void tmrRTCupdatePCdate_Timer();
+    void comm_Profile(const QString& meterID, const QString& value, int32_t pid);
+    void tell(const OperatorMessage& message);
+    // The editor the settings live in; raises when none is open.
+    frmSimpleView& editor() const;
+    QLabel& editorLabel(const char* name) const;
+    QString busID() const;
+    QString optionsKey() const;
+
+    std::unique_ptr<Ui::frmOptions> ui;
+    frmMain& m_main;
+    ProgramState& m_state;
+    Services& m_services;
+    TVcomm& m_comm;
+    std::unique_ptr<SettingsStore> m_settings;
+    std::unique_ptr<RememberedPassword> m_remembered;
+    std::unique_ptr<OperatorLogin> m_login;
+    bool bLoading = false;
+    int32_t m_tmrRTCget = 0;
+    int32_t m_tmrRTCupdatePCdate = 0;
+};
+
+}  // namespace zeq

@@ -1,0 +1,268 @@
+#include "app/settings/frmOptions.h"
+
+#include <gtest/gtest.h>
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTest>
+
+#include "app/editor/frmSimpleView.h"
+#include "app/settings/PasswordHash.h"
+#include "common/SettingsStore.h"
+#include "link/TVcomm.h"
+#include "profile/HistorySchema.h"
+#include "profile/MeterInfo.h"
+#include "profile/Meters.h"
+#include "profile/Profile.h"
+#include "tests/app/shell/MainWindowFixture.h"
+#include "tests/app/support/FakeSecretStore.h"
+#include "tests/support/TestPaths.h"
+
+using namespace zeq;
+
+namespace {
+
+constexpr auto kHive = SettingsStore::Hive::CurrentUser;
+const QString kOptions = SettingsStore::DefaultRoot + "\\options";
+
+// The program started on a fresh settings file, with a dialog over a keyring in memory.
+class OptionsTest : public ::testing::Test {
+protected:
+    void SetUp() override { main = fixture.start(); }
+    void TearDown() override {
+        delete dialog.data();
+        main.reset();
+    }
+
+    frmOptions& open() {
+        dialog = new frmOptions(*main, secrets, PasswordHash(1000));
+        fixture.services.timers.setCallback([this](int32_t id) {
+            if (dialog) dialog->timerFired(id);
+        });
+        return *dialog;
+    }
+    template <class W>
+    W& control(const char* name) {
+        W* w = dialog->findChild<W*>(QString::fromUtf8(name));
+        EXPECT_NE(w, nullptr) << name;
+        return *w;
+    }
+    QString label(const char* name) {
+        return main->frmS()->findChild<QLabel*>(QString::fromUtf8(name))->text();
+    }
+    void type(const char* box, const QString& text) {
+        auto& edit = control<QLineEdit>(box);
+        edit.clear();
+        QTest::keyClicks(&edit, text);
+    }
+    // Pages not on show take no mouse: the buttons are clicked as a click would.
+    void click(const char* button) { control<QPushButton>(button).click(); }
+    void tick(const char* box) { control<QCheckBox>(box).click(); }
+    QString history() {
+        const QString path = QDir(test::freshFolder()).filePath("ZEQ15.db");
+        QString error;
+        EXPECT_TRUE(HistorySchema::createDatabase(path, &error)) << error.toStdString();
+        return path;
+    }
+
+    test::MainWindowFixture fixture;
+    std::unique_ptr<frmMain> main;
+    test::FakeSecretStore secrets;
+    QPointer<frmOptions> dialog;
+    SettingsStore settings;
+};
+
+TEST_F(OptionsTest, FillsFromTheCurrentSettingsWithApplyDisabled) {
+    main->state().lBaud = 19200;
+    main->state().sIP = "10.0.0.7";
+    main->state().bUseIP = true;
+    open();
+    EXPECT_EQ(dialog->windowTitle(), "Options");
+    EXPECT_EQ(control<QComboBox>("cmbBaudRate").currentText(), "19200");
+    EXPECT_EQ(control<QComboBox>("cmbBaudRate").itemText(0), "110");
+    EXPECT_TRUE(control<QCheckBox>("chkIP").isChecked());
+    EXPECT_TRUE(control<QLineEdit>("txtIP").isEnabled());
+    EXPECT_EQ(control<QLineEdit>("txtIP").text(), "10.0.0.7");
+    EXPECT_EQ(control<QComboBox>("cmbPort").currentText(), "1");
+    EXPECT_EQ(control<QLineEdit>("txtDatabase").text(), label("lblDatabaseLocation"));
+    EXPECT_EQ(control<QComboBox>("cmbCriteria").currentText(), "- Search For -");
+    const Profile& profile = *main->frmS()->oProfile();
+    ASSERT_EQ(main->frmS()->MeterListNumber(), 1);
+    const MeterInfo& meter = *profile.mvarMeters()->Item(1);
+    ASSERT_EQ(control<QListWidget>("lstReportMode").count(),
+              profile.ReportItemCount() + 1 + meter.ReportItemCount() + 1);
+    EXPECT_EQ(control<QListWidget>("lstReportMode").item(profile.ReportItemCount() + 1)->text(),
+              meter.ReportItem(0).Name);
+    EXPECT_EQ(control<QListWidget>("lstReportMode").item(0)->text(), profile.ReportItem(0).Name);
+    EXPECT_FALSE(control<QPushButton>("cmdApply").isEnabled());
+    EXPECT_TRUE(control<QLineEdit>("txtPassword").text().isEmpty());
+
+    type("txtLogin", "x");
+    EXPECT_FALSE(control<QPushButton>("cmdApply").isEnabled()) << "login typing is not applied";
+    type("txtCompany", "Acme");
+    EXPECT_TRUE(control<QPushButton>("cmdApply").isEnabled());
+}
+
+TEST_F(OptionsTest, ApplyWritesLabelsStateLinkAndEverySetting) {
+    open();
+    type("txtCompany", "Acme");
+    type("txtTechnician", "Ann");
+    type("txtLogin", "ann");
+    control<QComboBox>("cmbPort").setEditText("3");
+    control<QComboBox>("cmbBaudRate").setEditText("38400");
+    tick("chkIP");
+    type("txtIP", "192.168.1.9");
+    type("txtDatabase", "/tmp/h.db");
+    click("cmdApply");
+
+    EXPECT_EQ(label("lblCompany"), "Acme");
+    EXPECT_EQ(label("lblTechnician"), "Ann");
+    EXPECT_EQ(label("lblCommPort"), "3");
+    EXPECT_EQ(label("lblDatabaseLocation"), "/tmp/h.db");
+    EXPECT_EQ(main->state().lBaud, 38400);
+    EXPECT_TRUE(main->state().bUseIP);
+    EXPECT_EQ(main->comm().baud(), 38400);
+    EXPECT_EQ(main->comm().RemoteIP(), "192.168.1.9");
+    EXPECT_FALSE(main->comm().RS232Connection());
+    EXPECT_TRUE(main->windowTitle().startsWith("ZEQ (comm 3 - "));
+    EXPECT_FALSE(control<QPushButton>("cmdApply").isEnabled());
+
+    EXPECT_EQ(settings.ReadString(kHive, kOptions, "company", "?"), "Acme");
+    EXPECT_EQ(settings.ReadString(kHive, kOptions, "technician", "?"), "Ann");
+    EXPECT_EQ(settings.ReadString(kHive, kOptions, "login", "?"), "ann");
+    EXPECT_EQ(settings.ReadString(kHive, kOptions, "pswd", "?"), "");
+    EXPECT_EQ(settings.ReadLong(kHive, kOptions, "rememberpswd", -1), 0);
+    EXPECT_EQ(settings.ReadLong(kHive, kOptions, "USEIP", -1), 1);
+    EXPECT_EQ(settings.ReadString(kHive, kOptions, "IP", "?"), "192.168.1.9");
+    EXPECT_EQ(settings.ReadLong(kHive, kOptions, "powerupmode", -1), 1);
+    EXPECT_EQ(settings.ReadLong(kHive, kOptions, "displaycounts", -1), 0);
+    EXPECT_EQ(settings.ReadLong(kHive, kOptions, "port", -1), 3);
+    EXPECT_EQ(settings.ReadLong(kHive, kOptions, "Baud", -1), 38400);
+    EXPECT_EQ(settings.ReadString(kHive, kOptions, "database", "?"), "/tmp/h.db");
+    EXPECT_EQ(settings.ReadString(kHive, kOptions, "mvarOldReportStyle", "?"), "False");
+
+    // Unticking the transport goes back to the serial link.
+    tick("chkIP");
+    click("cmdApply");
+    EXPECT_TRUE(main->comm().RS232Connection());
+    EXPECT_EQ(settings.ReadLong(kHive, kOptions, "USEIP", -1), 0);
+}
+
+TEST_F(OptionsTest, NonNumericBaudIsReportedAndTheRestStillApplied) {
+    main->state().lBaud = 9600;
+    open();
+    control<QComboBox>("cmbBaudRate").setEditText("fast");
+    type("txtCompany", "Acme");
+    click("cmdApply");
+    EXPECT_EQ(main->state().lBaud, 9600);
+    EXPECT_EQ(label("lblCompany"), "Acme");
+    ASSERT_FALSE(fixture.services.dialogs.prompts().isEmpty());
+    EXPECT_TRUE(
+        fixture.services.dialogs.prompts().first().startsWith("Error in frmOptions : Save\r\n"));
+}
+
+TEST_F(OptionsTest, ReportListSetsTheProfileMasks) {
+    open();
+    click("cmdClearAll");
+    click("cmdApply");
+    const Profile& profile = *main->frmS()->oProfile();
+    const MeterInfo& meter = *profile.mvarMeters()->Item(1);
+    for (const ReportRows* rows :
+         {static_cast<const ReportRows*>(&profile), static_cast<const ReportRows*>(&meter)}) {
+        EXPECT_EQ(rows->ReportMask1(), 0);
+        EXPECT_EQ(rows->ReportMask2(), 0);
+        for (int16_t i = 0; i <= rows->ReportItemCount(); ++i)
+            EXPECT_FALSE(rows->ReportItem(i).Enabled);
+    }
+
+    click("cmdSelectAll");
+    click("cmdApply");
+    for (const ReportRows* rows :
+         {static_cast<const ReportRows*>(&profile), static_cast<const ReportRows*>(&meter)}) {
+        for (int16_t i = 0; i <= rows->ReportItemCount(); ++i)
+            EXPECT_TRUE(rows->ReportItem(i).Enabled);
+        EXPECT_NE(rows->ReportMask1() + rows->ReportMask2(), 0);
+    }
+}
+
+TEST_F(OptionsTest, CancelLeavesEverythingAsItWas) {
+    open();
+    type("txtCompany", "Acme");
+    click("cmdCancel");
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(dialog.isNull()) << "closing unloads the dialog";
+    EXPECT_EQ(label("lblCompany"), "");
+    EXPECT_EQ(settings.ReadString(kHive, kOptions, "company", "?"), "?");
+}
+
+TEST_F(OptionsTest, NewUserThenLoginFillsTheOperatorAndRemembersThePassword) {
+    const QString db = history();
+    open();
+    type("txtDatabase", db);
+    type("txtCompany", "Acme");
+    type("txtTechnician", "Ann");
+    click("cmdApply");
+    type("txtLogin", "ann");
+    type("txtPassword", "secret");
+    fixture.services.dialogs.answerText("secret");
+    click("cmdNewUser");
+    EXPECT_FALSE(main->state().bLoggedIn);
+
+    type("txtCompany", "");
+    type("txtTechnician", "");
+    click("cmdApply");
+    fixture.services.dialogs.answer(1);
+    type("txtPassword", "wrong");
+    click("cmdLogin");
+    EXPECT_FALSE(main->state().bLoggedIn);
+    EXPECT_EQ(main->statusText(), "Failed to login as ann");
+    EXPECT_TRUE(fixture.services.dialogs.prompts().contains("User login/password not found"));
+
+    type("txtPassword", "secret");
+    tick("chkRememberPassword");
+    click("cmdLogin");
+    EXPECT_TRUE(fixture.services.dialogs.prompts().contains("Save changes before logging in."));
+    click("cmdApply");
+    click("cmdLogin");
+    EXPECT_TRUE(main->state().bLoggedIn);
+    EXPECT_EQ(main->state().sLogin, "ann");
+    EXPECT_EQ(main->statusText(), "Logged in as ann");
+    EXPECT_EQ(label("lblCompany"), "Acme");
+    EXPECT_EQ(label("lblTechnician"), "Ann");
+    EXPECT_EQ(settings.ReadString(kHive, kOptions, "pswd", "?"), "") << "never in the settings";
+    EXPECT_EQ(secrets.secrets.value(kOptions + "\\pswd"), "secret");
+
+    // The next start fills a new dialog and logs in with the remembered password.
+    delete dialog.data();
+    main->state().bLoggedIn = false;
+    open();
+    EXPECT_EQ(control<QLineEdit>("txtPassword").text(), "secret");
+    EXPECT_TRUE(main->state().bLoggedIn);
+    EXPECT_FALSE(control<QPushButton>("cmdApply").isEnabled());
+}
+
+TEST_F(OptionsTest, ClockPageAsksOnceAndSetsOnlyWhenLoggedIn) {
+    open();
+    auto& timers = fixture.services.timers;
+    fixture.services.clock.set(QDateTime(QDate(2026, 3, 4), QTime(5, 6, 7, 8)));
+    EXPECT_TRUE(timers.isRunning(dialog->tmrRTCget()));
+    timers.advance(1000);
+    EXPECT_EQ(dialog->tmrRTCget(), 0) << "asked exactly once";
+    EXPECT_EQ(control<QLineEdit>("txtRTCnew").text(), "2026-03-04T05:06:07:008");
+
+    tick("chkRTC");
+    EXPECT_EQ(dialog->tmrRTCupdatePCdate(), 0);
+    type("txtRTCnew", "typed");
+    timers.advance(2000);
+    EXPECT_EQ(control<QLineEdit>("txtRTCnew").text(), "typed");
+
+    click("cmdRTC");
+    EXPECT_EQ(main->statusText(), "Please login to set the ZEQ's clock.");
+}
+
+}  // namespace
