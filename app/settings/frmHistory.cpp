@@ -1,0 +1,324 @@
+#include "app/settings/frmHistory.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QHeaderView>
+#include <QSqlQuery>
+#include <algorithm>
+
+#include "app/services/MessageStyle.h"
+#include "app/services/Services.h"
+#include "app/settings/HistoryDeletion.h"
+#include "app/settings/HistoryRecords.h"
+#include "app/settings/HistorySettings.h"
+#include "app/settings/modRemote.h"
+#include "app/shell/FilePickers.h"
+#include "app/shell/ProgramState.h"
+#include "common/AnsiFile.h"
+#include "common/SettingsStore.h"
+#include "common/SqlConnection.h"
+#include "common/ValueText.h"
+#include "common/VbError.h"
+#include "profile/Profile.h"
+#include "ui_frmHistory.h"
+#include "widgets/Twips.h"
+
+namespace zeq {
+
+namespace {
+
+const QString kCrLf = QStringLiteral("\r\n");
+
+// The hourglass for the length of one operation, restored on every path.
+class Hourglass {
+public:
+    Hourglass() { QApplication::setOverrideCursor(Qt::WaitCursor); }
+    ~Hourglass() { QApplication::restoreOverrideCursor(); }
+    Hourglass(const Hourglass&) = delete;
+    Hourglass& operator=(const Hourglass&) = delete;
+};
+
+QString headerText(const QString& field, bool last) {
+    QString text = QStringLiteral("    ") + field + QStringLiteral("    ");
+    if (field == QStringLiteral("timestamp")) text += QString(22, u' ');
+    if (field == QStringLiteral("Guid")) text += QString(last ? 56 : 41, u' ');
+    return text;
+}
+
+// The grid's generic order: cells that both read as numbers compare as numbers, others as text.
+bool genericLess(const QString& a, const QString& b) {
+    const auto x = ValueText::tryDouble(a);
+    const auto y = ValueText::tryDouble(b);
+    if (x && y) return *x < *y;
+    return a.compare(b, Qt::CaseInsensitive) < 0;
+}
+
+}  // namespace
+
+frmHistory::frmHistory(ProgramState& state, Services& services, Host host, QWidget* parent)
+    : QWidget(parent),
+      ui(std::make_unique<Ui::frmHistory>()),
+      m_state(state),
+      m_services(services),
+      m_host(std::move(host)) {
+    ui->setupUi(this);
+    ui->grdSummary->setFixedCols(0);
+    for (const HistoryQuery::Entry& e : HistoryQuery::entries()) {
+        auto* item = new QListWidgetItem(e.caption, ui->lstFields);
+        item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
+        item->setCheckState(Qt::Unchecked);
+    }
+    connect(ui->cmdRefresh, &QPushButton::clicked, this, &frmHistory::cmdRefresh_Click);
+    connect(ui->cmdLoad, &QPushButton::clicked, this, &frmHistory::cmdLoad_Click);
+    connect(ui->cmdImport, &QPushButton::clicked, this, &frmHistory::cmdImport_Click);
+    connect(ui->cmdExport, &QPushButton::clicked, this, &frmHistory::cmdExport_Click);
+    connect(ui->cmdDelete, &QPushButton::clicked, this, &frmHistory::cmdDelete_Click);
+    connect(ui->cmdRetrieve, &QPushButton::clicked, this, &frmHistory::cmdRetrieve_Click);
+    connect(ui->cmdStore, &QPushButton::clicked, this, &frmHistory::cmdStore_Click);
+    connect(ui->grdSummary->horizontalHeader(), &QHeaderView::sectionDoubleClicked, this,
+            &frmHistory::grdSummary_HeaderDblClick);
+    connect(ui->grdSummary, &QTableWidget::cellDoubleClicked, this, &frmHistory::cmdLoad_Click);
+}
+
+frmHistory::~frmHistory() = default;
+
+void frmHistory::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    if (m_loaded) return;
+    m_loaded = true;
+    Form_Load();
+}
+
+void frmHistory::closeEvent(QCloseEvent* event) {
+    RegSave();
+    QWidget::closeEvent(event);
+}
+
+void frmHistory::Form_Load() {
+    m_query.DateStart = DateStart;
+    m_query.DateEnd = DateEnd;
+    m_query.CriteriaType = CriteriaType;
+    m_query.CriteriaData = CriteriaData;
+    RegLoad();
+    cmdRefresh_Click();
+}
+
+void frmHistory::RegLoad() {
+    HistorySettings::RegLoad(SettingsStore(), m_state.sRegBase, m_query);
+    for (int i = 0; i < HistoryQuery::kEntries; ++i)
+        ui->lstFields->item(i)->setCheckState(m_query.ticked[size_t(i)] ? Qt::Checked
+                                                                        : Qt::Unchecked);
+}
+
+void frmHistory::RegSave() {
+    takeTicks();
+    SettingsStore store;
+    HistorySettings::RegSave(store, m_state.sRegBase, m_query);
+}
+
+void frmHistory::takeTicks() {
+    for (int i = 0; i < HistoryQuery::kEntries; ++i)
+        m_query.ticked[size_t(i)] = ui->lstFields->item(i)->checkState() == Qt::Checked;
+}
+
+void frmHistory::report(const QString& where, const std::exception& e) {
+    m_state.LogError(QStringLiteral("Error in frmHistory:") + where + kCrLf + errorDescription(e));
+}
+
+void frmHistory::cmdRefresh_Click() {
+    takeTicks();
+    try {
+        loadFields(m_query.buildQuery());
+    } catch (const std::exception& e) {
+        report(QStringLiteral("loadFields"), e);
+    }
+}
+
+void frmHistory::loadFields(const HistoryQuery::Statement& statement) {
+    const HistoryRecords records = HistoryRecords::read(m_host.databaseLocation(), statement);
+    m_shown = m_query;
+    fillGrid(records.fields, records.rows);
+}
+
+void frmHistory::fillGrid(const QStringList& fields, const QList<QStringList>& rows) {
+    FlexGrid& grid = *ui->grdSummary;
+    grid.setUpdatesEnabled(false);
+    grid.setRows(1);
+    QStringList headers;
+    for (qsizetype i = 0; i < fields.size(); ++i)
+        headers << headerText(fields[i], i == fields.size() - 1);
+    grid.setFormatString(headers.join(u'|'));
+    grid.setRows(int32_t(rows.size()) + 1);
+    for (qsizetype r = 0; r < rows.size(); ++r)
+        for (qsizetype c = 0; c < rows[r].size(); ++c)
+            grid.setTextMatrix(int32_t(r + 1), int32_t(c), rows[r][c]);
+    grid.setUpdatesEnabled(true);
+}
+
+void frmHistory::grdSummary_HeaderDblClick(int column) {
+    FlexGrid& grid = *ui->grdSummary;
+    const int entry = m_shown.entryOfGridColumn(column);
+    if (entry < 0) return;
+    const bool isDate = grid.TextMatrix(0, column).trimmed() == QStringLiteral("timestamp");
+    const int key = isDate ? 0 : column;
+    if (entry == m_query.iSortBy) m_query.bSortAscending = !m_query.bSortAscending;
+    sortGrid(key, m_query.bSortAscending);
+    m_query.iSortBy = int16_t(entry);
+}
+
+void frmHistory::sortGrid(int keyColumn, bool ascending) {
+    FlexGrid& grid = *ui->grdSummary;
+    QList<QStringList> rows;
+    for (int32_t r = 1; r < grid.Rows(); ++r) {
+        QStringList row;
+        for (int32_t c = 0; c < grid.Cols(); ++c) row << grid.TextMatrix(r, c);
+        rows << row;
+    }
+    std::stable_sort(rows.begin(), rows.end(), [&](const QStringList& a, const QStringList& b) {
+        return ascending ? genericLess(a[keyColumn], b[keyColumn])
+                         : genericLess(b[keyColumn], a[keyColumn]);
+    });
+    for (qsizetype r = 0; r < rows.size(); ++r)
+        for (qsizetype c = 0; c < rows[r].size(); ++c)
+            grid.setTextMatrix(int32_t(r + 1), int32_t(c), rows[r][c]);
+}
+
+QString frmHistory::selectedId() const {
+    const FlexGrid& grid = *ui->grdSummary;
+    return grid.Row() <= 0 ? QString() : grid.TextMatrix(grid.Row(), 0);
+}
+
+bool frmHistory::loginChecked() {
+    if (m_state.bLoggedIn) return true;
+    m_services.dialogs.MsgBox(QStringLiteral("Please Login First"), MessageStyle::vbInformation,
+                              QString());
+    return false;
+}
+
+void frmHistory::cmdLoad_Click() {
+    const QString id = selectedId();
+    if (id.isEmpty()) return;
+    m_host.loadProfile(4, id);
+    close();
+}
+
+void frmHistory::cmdImport_Click() {
+    const QString path = modCommonRoutines::GetProfileFileName(m_services.fileDialog,
+                                                               QStringLiteral("Load Profile"));
+    if (path.isEmpty()) return;
+    Profile profile;
+    if (!profile.LoadProfileFromXMLFile(path, false)) {
+        m_services.dialogs.MsgBox(QStringLiteral("Unable to load profile from the file: ") + path,
+                                  MessageStyle::vbExclamation, QString());
+        return;
+    }
+    if (profile.SaveProfileToDb(m_host.databaseLocation()))
+        m_host.statusText(QStringLiteral("Imported profile: ") + path);
+    else
+        m_services.dialogs.MsgBox(QStringLiteral("Unable to save profile to the database."),
+                                  MessageStyle::vbExclamation, QString());
+}
+
+void frmHistory::cmdExport_Click() {
+    const QString id = selectedId();
+    if (id.isEmpty()) return;
+    const QString path = modCommonRoutines::GetProfileFileName(m_services.fileDialog,
+                                                               QStringLiteral("Export Profile As"));
+    if (path.isEmpty()) return;
+    Profile profile;
+    if (!profile.LoadProfileFromDb_ID(m_host.databaseLocation(), ValueText::toInt32(id))) {
+        m_services.dialogs.MsgBox(QStringLiteral("Unable to load profile from the database."),
+                                  MessageStyle::vbExclamation, QString());
+        return;
+    }
+    QString error;
+    if (!AnsiFile::write(path, profile.ProfileToXml(), Cp1252::Unmappable::NumericReference,
+                         &error)) {
+        m_services.dialogs.MsgBox(
+            QStringLiteral("Unable to write the file: ") + path + kCrLf + error,
+            MessageStyle::vbExclamation, QString());
+        return;
+    }
+    m_host.statusText(QStringLiteral("Exported profile: ") + path);
+}
+
+void frmHistory::cmdDelete_Click() {
+    FlexGrid& grid = *ui->grdSummary;
+    if (grid.Row() <= 0) return;
+    try {
+        const int32_t first = std::max(1, std::min(grid.Row(), grid.RowSel()));
+        const int32_t last = std::max(grid.Row(), grid.RowSel());
+        QList<qint64> ids;
+        for (int32_t r = first; r <= last; ++r) {
+            const qint64 id = qint64(ValueText::toDouble(grid.TextMatrix(r, 0)));
+            if (!ids.contains(id)) ids << id;
+        }
+        HistoryDeletion::deleteProfiles(m_host.databaseLocation(), ids);
+    } catch (const std::exception& e) {
+        report(QStringLiteral("cmdDelete_Click"), e);
+    }
+    cmdRefresh_Click();
+}
+
+void frmHistory::cmdRetrieve_Click() {
+    if (!loginChecked()) return;
+    QString serial;
+    const QString id = selectedId();
+    const QString location = m_host.databaseLocation();
+    Hourglass hourglass;
+    try {
+        if (!id.isEmpty()) {
+            if (location.isEmpty())
+                throw VbError::service(QStringLiteral("Empty database location"));
+            QString error;
+            const auto connection = SqlConnection::open(location, &error);
+            if (!connection) throw VbError::service(error);
+            QSqlQuery query(connection->db());
+            query.prepare(QStringLiteral("SELECT ZEQSerialNumber FROM profile WHERE id = ?"));
+            query.addBindValue(qint64(ValueText::toDouble(id)));
+            if (!query.exec() || !query.next())
+                throw VbError::service(QStringLiteral("Profile %1 is not in the database").arg(id));
+            serial = query.value(0).toString();
+        } else {
+            serial = m_services.dialogs.InputBox(QStringLiteral("ZEQ Serial Number to Retrieve:"),
+                                                 QStringLiteral("Retrieve Profiles"), QString());
+            if (serial.isEmpty()) return;
+        }
+        modRemote remote(m_state, m_services.dialogs,
+                         {[this](const QString& t) { m_state.LogError(t); }, m_host.statusText});
+        remote.setAddress(modRemote::storeAddress(SettingsStore(), m_state.sRegBase));
+        remote.setTimeout(remoteTimeout);
+        remote.retrieveProfiles(serial, location);
+    } catch (const std::exception& e) {
+        report(QStringLiteral("cmdRetrieve_click"), e);
+    }
+    cmdRefresh_Click();
+}
+
+void frmHistory::cmdStore_Click() {
+    const QString id = selectedId();
+    if (id.isEmpty() || !loginChecked()) return;
+    Hourglass hourglass;
+    modRemote remote(m_state, m_services.dialogs,
+                     {[this](const QString& t) { m_state.LogError(t); }, m_host.statusText});
+    remote.setAddress(modRemote::storeAddress(SettingsStore(), m_state.sRegBase));
+    remote.setTimeout(remoteTimeout);
+    remote.SendProfiles(id, m_host.databaseLocation());
+}
+
+void frmHistory::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    const int32_t h = frameGeometry().height() * 15;
+    const int32_t w = frameGeometry().width() * 15;
+    if (h - 2285 > 0) {
+        ui->grdSummary->setHeight(h - 2285);
+        ui->bxControls->move(ui->bxControls->x(), Twips::toPixelsY(*this, h - 2185));
+        ui->bxList->move(ui->bxList->x(), Twips::toPixelsY(*this, h - 2185));
+    }
+    if (w - 200 > 0) {
+        ui->grdSummary->setWidth(w - 200);
+        ui->bxList->move(Twips::toPixelsX(*this, w - 4220), ui->bxList->y());
+    }
+}
+
+}  // namespace zeq

@@ -1,0 +1,84 @@
+#pragma once
+
+#include <QString>
+#include <QWidget>
+#include <chrono>
+#include <cstdint>
+#include <functional>
+#include <memory>
+
+#include "app/settings/HistoryQuery.h"
+#include "app/settings/RemoteExchange.h"
+
+namespace Ui {
+class frmHistory;
+}
+
+namespace zeq {
+
+class ProgramState;
+struct Services;
+
+// "Summary Report": the profiles of the history database, one row per profile and meter, with
+// the ticked columns, the options dialog's filters and the remembered order; its buttons load,
+// import, export, delete, retrieve and store profiles. A new window serves every use.
+class frmHistory : public QWidget {
+    Q_OBJECT
+public:
+    // What the window needs of the rest of the program.
+    struct Host {
+        std::function<QString()> databaseLocation;  // the editor's database setting
+        // The editor's LoadProfile (kind 4: by profile id from the history database).
+        std::function<bool(int32_t kind, const QString& source)> loadProfile;
+        std::function<void(const QString&)> statusText;  // panel 1 of the status bar
+    };
+
+    frmHistory(ProgramState& state, Services& services, Host host, QWidget* parent = nullptr);
+    ~frmHistory() override;
+
+    // Filters, set by the creator before the window is shown.
+    QString DateStart;
+    QString DateEnd;
+    QString CriteriaType;
+    QString CriteriaData;
+    // The remote store's transfer time-out.
+    std::chrono::milliseconds remoteTimeout = RemoteExchange::DefaultTimeout;
+
+    void cmdRefresh_Click();
+    void cmdLoad_Click();
+    void cmdImport_Click();
+    void cmdExport_Click();
+    void cmdDelete_Click();
+    void cmdRetrieve_Click();
+    void cmdStore_Click();
+    void grdSummary_HeaderDblClick(int column);
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    void Form_Load();
+    void RegLoad();
+    void RegSave();
+    void loadFields(const HistoryQuery::Statement& statement);
+    void fillGrid(const QStringList& fields, const QList<QStringList>& rows);
+    void sortGrid(int keyColumn, bool ascending);
+    // The selected row's profile id text; empty when the header row is current.
+    QString selectedId() const;
+    bool loginChecked();
+    void takeTicks();
+    void report(const QString& where, const std::exception& e);
+
+    std::unique_ptr<Ui::frmHistory> ui;
+    ProgramState& m_state;
+    Services& m_services;
+    Host m_host;
+    HistoryQuery m_query;
+    // The ticks of the statement the grid shows, for the header's column mapping.
+    HistoryQuery m_shown;
+    bool m_loaded = false;
+};
+
+}  // namespace zeq
