@@ -300,15 +300,16 @@ void frmSimpleView::connectEntryRules() {
         {ui->txtInputAverage, ui->scrlInputAverage},
         {ui->txtInactivity, ui->scrlInactivity},
     };
-    for (const auto& [box, bar] : spun) {
-        AnsiKeyFilter::install(*box, [this, box, &focusText](int16_t key) {
+    // Plain copies, not structured bindings: clang cannot capture those.
+    for (const auto& pair : spun) {
+        QLineEdit* b = pair.first;
+        SpinBar* s = pair.second;
+        AnsiKeyFilter::install(*b, [this, b, &focusText](int16_t key) {
             m_state.EnableSave();
-            return cCrypto::FilterNumericKey(key, *box, focusText);
+            return cCrypto::FilterNumericKey(key, *b, focusText);
         });
-        QLineEdit* b = box;
-        SpinBar* s = bar;
-        FocusHooks::install(*box, record(box), {}, [this, b, s] { averageLeft(*b, *s); });
-        connect(bar, &SpinBar::Change, this, [b](int value) { b->setText(QString::number(value)); });
+        FocusHooks::install(*b, record(b), {}, [this, b, s] { averageLeft(*b, *s); });
+        connect(s, &SpinBar::Change, this, [b](int value) { b->setText(QString::number(value)); });
     }
     ui->scrlOutputAverage->setBounds(0, 999);
     ui->scrlInputAverage->setBounds(0, 999);

@@ -64,8 +64,9 @@ void writeCompressability(ReportSteps& steps, const cls_Fluid& fluid) {
          {fluid.CompressabilityConstantD(), O}}};
     const int32_t n = std::min(c, 10);
     for (int32_t k = 1; k <= n; ++k) {
-        for (const auto& [table, column] : tables) {
-            steps.put(296 + k, column, [&]() -> CellValue {
+        for (const auto& entry : tables) {  // no structured binding: clang cannot capture one
+            const auto& table = entry.first;
+            steps.put(296 + k, entry.second, [&]() -> CellValue {
                 const cls_Grid& t = ReportSteps::need(table);
                 if (k > t.Count()) return {};
                 return t.Item(int16_t(k)).X;
