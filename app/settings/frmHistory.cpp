@@ -1,6 +1,5 @@
 #include "app/settings/frmHistory.h"
 
-#include <QApplication>
 #include <QCloseEvent>
 #include <QHeaderView>
 #include <QSqlQuery>
@@ -14,6 +13,7 @@
 #include "app/settings/modRemote.h"
 #include "app/shell/FilePickers.h"
 #include "app/shell/ProgramState.h"
+#include "app/shell/WaitCursor.h"
 #include "common/AnsiFile.h"
 #include "common/SettingsStore.h"
 #include "common/SqlConnection.h"
@@ -28,15 +28,6 @@ namespace zeq {
 namespace {
 
 const QString kCrLf = QStringLiteral("\r\n");
-
-// The hourglass for the length of one operation, restored on every path.
-class Hourglass {
-public:
-    Hourglass() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~Hourglass() { QApplication::restoreOverrideCursor(); }
-    Hourglass(const Hourglass&) = delete;
-    Hourglass& operator=(const Hourglass&) = delete;
-};
 
 QString headerText(const QString& field, bool last) {
     QString text = QStringLiteral("    ") + field + QStringLiteral("    ");
@@ -265,7 +256,7 @@ void frmHistory::cmdRetrieve_Click() {
     QString serial;
     const QString id = selectedId();
     const QString location = m_host.databaseLocation();
-    Hourglass hourglass;
+    const WaitCursor hourglass;
     try {
         if (!id.isEmpty()) {
             if (location.isEmpty())
@@ -298,7 +289,7 @@ void frmHistory::cmdRetrieve_Click() {
 void frmHistory::cmdStore_Click() {
     const QString id = selectedId();
     if (id.isEmpty() || !loginChecked()) return;
-    Hourglass hourglass;
+    const WaitCursor hourglass;
     modRemote remote(m_state, m_services.dialogs,
                      {[this](const QString& t) { m_state.LogError(t); }, m_host.statusText});
     remote.setAddress(modRemote::storeAddress(SettingsStore(), m_state.sRegBase));
