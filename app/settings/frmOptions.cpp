@@ -7,6 +7,7 @@
 #include <QListWidget>
 #include <QLocale>
 #include <QScreen>
+#include <QTabBar>
 #include <exception>
 #include <functional>
 
@@ -14,8 +15,11 @@
 #include "app/services/MessageStyle.h"
 #include "app/services/Services.h"
 #include "app/services/TimeStamp.h"
+#include "app/settings/KestrixDisplayPage.h"
+#include "app/settings/KestrixReportPage.h"
 #include "app/settings/OperatorLogin.h"
 #include "app/settings/RememberedPassword.h"
+#include "app/settings/modRemote.h"
 #include "app/shell/FilePickers.h"
 #include "app/shell/ProgramState.h"
 #include "app/shell/ShowMessage.h"
@@ -86,6 +90,10 @@ frmOptions::frmOptions(frmMain& main, SecretStore& secrets, PasswordHash hasher,
       m_comm(main.comm()),
       m_settings(std::make_unique<SettingsStore>()) {
     ui->setupUi(this);
+    m_kestrixDisplay = new KestrixDisplayPage(m_services, this);
+    ui->layDisplayText->addWidget(m_kestrixDisplay);
+    m_kestrixReport = new KestrixReportPage(m_services, this);
+    ui->layReportText->addWidget(m_kestrixReport);
     setModal(true);
     // Closing unloads the dialog: the next touch creates and fills it anew.
     connect(this, &QDialog::finished, this, &QObject::deleteLater);
@@ -103,6 +111,8 @@ frmOptions::frmOptions(frmMain& main, SecretStore& secrets, PasswordHash hasher,
     m_tmrRTCget = m_services.timers.start(kClockTick);
     m_tmrRTCupdatePCdate = m_services.timers.start(kClockTick);
     Form_Load();
+    // Wide enough for all seven tabs side by side.
+    ui->oTab->tabBar()->setUsesScrollButtons(false);
     setFixedSize(sizeHint());
 }
 
@@ -112,13 +122,15 @@ frmOptions::~frmOptions() {
 }
 
 void frmOptions::connectHandlers() {
-    for (QLineEdit* box : {ui->txtCompany, ui->txtTechnician, ui->txtIP, ui->txtDatabase})
+    for (QLineEdit* box :
+         {ui->txtCompany, ui->txtTechnician, ui->txtIP, ui->txtDatabase, ui->txtRemoteStore})
         connect(box, &QLineEdit::textChanged, this, &frmOptions::applyDirty);
     for (QComboBox* box : {ui->cmbPort, ui->cmbBaudRate})
         connect(box, &QComboBox::currentTextChanged, this, &frmOptions::applyDirty);
     for (QCheckBox* box : {ui->chkRememberPassword, ui->chkDisplayCounts, ui->chkOldReportStyle})
         connect(box, &QCheckBox::clicked, this, &frmOptions::applyDirty);
     connect(ui->lstReportMode, &QListWidget::itemChanged, this, &frmOptions::applyDirty);
+    connect(m_kestrixReport, &KestrixReportPage::changed, this, &frmOptions::applyDirty);
     connect(ui->chkIP, &QCheckBox::clicked, this, &frmOptions::chkIP_Click);
     connect(ui->cmdSelectAll, &QPushButton::clicked, this, [this] { setReportTicks(true); });
     connect(ui->cmdClearAll, &QPushButton::clicked, this, [this] { setReportTicks(false); });
@@ -166,7 +178,7 @@ void frmOptions::Initialize() {
               },
               [this] { fillLink(); }, [this] { fillFromEditor(); }, [this] { fillPorts(); },
               [this] { ui->txtDatabase->setText(editorLabel("lblDatabaseLocation").text()); },
-              [this] { fillReportItems(); },
+              [this] { fillKestrix(); }, [this] { fillReportItems(); },
               [this] { ui->chkOldReportStyle->setChecked(m_state.bOldReportStyle); },
               [this] { RegLoad(); }, [this] { ui->cmdApply->setEnabled(false); }},
              report);
@@ -192,6 +204,12 @@ void frmOptions::fillPorts() {
     ui->cmbPort->setEditText(editorLabel("lblCommPort").text());
 }
 
+void frmOptions::fillKestrix() {
+    const std::shared_ptr<Profile>& shown = editor().oProfile();
+    m_kestrixDisplay->Initialize(shown);
+    m_kestrixReport->Initialize(profile());
+}
+
 void frmOptions::fillReportItems() {
     ui->lstReportMode->clear();
     const frmSimpleView& view = editor();
@@ -209,6 +227,7 @@ void frmOptions::fillReportItems() {
 
 void frmOptions::RegLoad() {
     ui->txtLogin->setText(m_settings->ReadString(kHive, optionsKey(), QStringLiteral("login"), {}));
+    ui->txtRemoteStore->setText(modRemote::storeAddress(*m_settings, m_state.sRegBase));
     const bool remember = m_remembered->remembered();
     ui->chkRememberPassword->setChecked(remember);
     if (!remember) {
@@ -254,6 +273,8 @@ void frmOptions::Save() {
               },
               [this] { editorLabel("lblDatabaseLocation").setText(ui->txtDatabase->text()); },
               [this] { applyReportMasks(); },
+              // A report text that does not build was shown by the page and leaves the rows.
+              [this] { m_kestrixReport->Save(profile()); },
               [this] {
                   m_state.sIP = ui->txtIP->text();
                   m_state.bUseIP = ui->chkIP->isChecked();
@@ -343,6 +364,7 @@ void frmOptions::RegSave() {
     number("Baud", m_state.lBaud);
     text("database", ui->txtDatabase->text());
     text("mvarOldReportStyle", ValueText::fromBool(m_state.bOldReportStyle));
+    text("remotestore", ui->txtRemoteStore->text().trimmed());
 }
 
 void frmOptions::cmdDatabase_Click() {
@@ -477,6 +499,12 @@ frmSimpleView& frmOptions::editor() const {
     return *view;
 }
 
+Profile& frmOptions::profile() const {
+    const std::shared_ptr<Profile>& shown = editor().oProfile();
+    if (!shown) throw VbError::objectNotSet();
+    return *shown;
+}
+
 QLabel& frmOptions::editorLabel(const char* name) const {
     auto* label = editor().findChild<QLabel*>(QString::fromUtf8(name));
     if (!label) throw VbError::objectNotSet();
@@ -491,14 +519,6 @@ QString frmOptions::busID() const {
 
 QString frmOptions::optionsKey() const {
     return m_state.sRegBase + QStringLiteral("\\options");
-}
-
-QVBoxLayout& frmOptions::kestrixDisplayPlace() const {
-    return *ui->layDisplayText;
-}
-
-QVBoxLayout& frmOptions::kestrixReportPlace() const {
-    return *ui->layReportText;
 }
 
 }  // namespace zeq

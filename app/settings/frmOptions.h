@@ -13,11 +13,11 @@ class frmOptions;
 }
 
 class QLabel;
-class QVBoxLayout;
 
 namespace zeq {
 
 class OperatorLogin;
+class Profile;
 class ProgramState;
 class RememberedPassword;
 class SecretStore;
@@ -25,6 +25,8 @@ class SettingsStore;
 class TVcomm;
 class frmMain;
 class frmSimpleView;
+class KestrixDisplayPage;
+class KestrixReportPage;
 struct Services;
 
 // The program's one settings dialog: the operator, the link, the database location, the report
@@ -57,10 +59,6 @@ public:
     void chkRTC_Click();
     void cmdRTC_Click();
 
-    // Where the Kestrix screen and report pages put their editors.
-    QVBoxLayout& kestrixDisplayPlace() const;
-    QVBoxLayout& kestrixReportPlace() const;
-
 private:
     void connectHandlers();
     void Initialize();
@@ -69,6 +67,7 @@ private:
     void fillLink();
     void fillFromEditor();
     void fillPorts();
+    void fillKestrix();
     void fillReportItems();
     void applyLabels();
     void applyReportMasks();
@@ -85,6 +84,8 @@ private:
     void tell(const OperatorMessage& message);
     // The editor the settings live in; raises when none is open.
     frmSimpleView& editor() const;
+    // The editor's profile; raises when there is none.
+    Profile& profile() const;
     QLabel& editorLabel(const char* name) const;
     QString busID() const;
     QString optionsKey() const;
@@ -97,6 +98,8 @@ private:
     std::unique_ptr<SettingsStore> m_settings;
     std::unique_ptr<RememberedPassword> m_remembered;
     std::unique_ptr<OperatorLogin> m_login;
+    KestrixDisplayPage* m_kestrixDisplay;
+    KestrixReportPage* m_kestrixReport;
     bool bLoading = false;
     int32_t m_tmrRTCget = 0;
     int32_t m_tmrRTCupdatePCdate = 0;

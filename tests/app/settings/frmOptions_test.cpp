@@ -8,7 +8,10 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTabBar>
+#include <QTabWidget>
 #include <QTest>
 
 #include "app/editor/frmSimpleView.h"
@@ -244,6 +247,49 @@ TEST_F(OptionsTest, NewUserThenLoginFillsTheOperatorAndRemembersThePassword) {
     EXPECT_EQ(control<QLineEdit>("txtPassword").text(), "secret");
     EXPECT_TRUE(main->state().bLoggedIn);
     EXPECT_FALSE(control<QPushButton>("cmdApply").isEnabled());
+}
+
+TEST_F(OptionsTest, ShowsAllSevenTabsWithoutScrolling) {
+    open();
+    dialog->show();
+    QCoreApplication::processEvents();
+    const QTabBar& bar = *control<QTabWidget>("oTab").tabBar();
+    ASSERT_EQ(bar.count(), 7);
+    EXPECT_EQ(bar.tabText(4), "Kestrix Display");
+    EXPECT_GE(bar.width(), bar.tabRect(6).right()) << "the last tab lies inside the bar";
+}
+
+TEST_F(OptionsTest, KestrixPagesFillFromTheProfileAndTheReportTextApplies) {
+    Profile& profile = *main->frmS()->oProfile();
+    profile.KestrixDisplay_Clear();
+    profile.KestrixDisplay_Set(QString("First").leftJustified(80, u' '), -1);
+    profile.KestrixReport_Clear();
+    profile.KestrixReport_Set("h " + QString("Old head").leftJustified(80, u' '), -1);
+    open();
+    EXPECT_EQ(control<QLineEdit>("txtKestrix_0").text(), QString("First").leftJustified(20, u' '));
+    EXPECT_EQ(control<QPlainTextEdit>("txtKestrixReportHeader").toPlainText(),
+              QString("Old head").leftJustified(80, u' '));
+    EXPECT_FALSE(control<QPushButton>("cmdApply").isEnabled());
+
+    auto& body = control<QLineEdit>("txtKestrixReportBody");
+    body.clear();
+    QTest::keyClicks(&body, "Rate");
+    EXPECT_TRUE(control<QPushButton>("cmdApply").isEnabled()) << "report texts are applied";
+    EXPECT_EQ(profile.KestrixReport_Get(-1).count("Rate"), 0) << "nothing before Apply";
+    click("cmdApply");
+    ASSERT_EQ(profile.KestrixReport_Count(), 2);
+    EXPECT_EQ(profile.KestrixReport_Get(0), "h " + QString("Old head").leftJustified(80, u' '));
+    EXPECT_EQ(profile.KestrixReport_Get(1), "b " + QString("Rate").leftJustified(80, u' '));
+}
+
+TEST_F(OptionsTest, RemoteStoreAddressIsFilledAndApplied) {
+    settings.WriteString(kHive, kOptions, "remotestore", "https://store.example");
+    open();
+    EXPECT_EQ(control<QLineEdit>("txtRemoteStore").text(), "https://store.example");
+    type("txtRemoteStore", " http://127.0.0.1:8080 ");
+    EXPECT_TRUE(control<QPushButton>("cmdApply").isEnabled());
+    click("cmdApply");
+    EXPECT_EQ(settings.ReadString(kHive, kOptions, "remotestore", "?"), "http://127.0.0.1:8080");
 }
 
 TEST_F(OptionsTest, ClockPageAsksOnceAndSetsOnlyWhenLoggedIn) {
