@@ -98,10 +98,10 @@ bool CommandSetEdits::copyCmdSet(const QString& name) const {
         if (!document) return;
         const pugi::xml_node setNode = findSet(*document, name);
         if (!setNode) return;
-        const QString answer = askName(QStringLiteral("Copy Command Set"), name);
-        if (answer.isEmpty()) return;
+        const auto answer = askName(QStringLiteral("Copy Command Set"), name);
+        if (!answer) return;
         const pugi::xml_node copy = CommandSetDocument::appendElement(document->root(), setNode);
-        copy.child("displayName").text().set(answer.toUtf8().constData());
+        copy.child("displayName").text().set(answer->toUtf8().constData());
         save(*document);
         copied = true;
     });
@@ -136,14 +136,14 @@ std::optional<QString> CommandSetEdits::copyCmd(const QString& setName, int16_t 
         if (!document) return;
         const pugi::xml_node command = findCommand(*document, setName, index, commandName);
         if (!command) return;
-        const QString answer = askName(QStringLiteral("Copy Command"), commandName);
-        if (answer.isEmpty()) return;
+        const auto answer = askName(QStringLiteral("Copy Command"), commandName);
+        if (!answer) return;
         const pugi::xml_node name = command.child("displayName");
         if (!name) throw VbError::objectNotSet();
         const pugi::xml_node copy = CommandSetDocument::appendElement(command.parent(), command);
-        copy.child("displayName").text().set(answer.toUtf8().constData());
+        copy.child("displayName").text().set(answer->toUtf8().constData());
         save(*document);
-        copiedAs = answer;
+        copiedAs = *answer;
     });
     return copiedAs;
 }
@@ -153,9 +153,15 @@ bool CommandSetEdits::confirm(const QString& prompt, const QString& title) const
            MessageStyle::vbCancel;
 }
 
-QString CommandSetEdits::askName(const QString& title, const QString& name) const {
-    return m_file.dialogs().InputBox(QStringLiteral("Name to save as:"), title,
-                                     QStringLiteral("copy of ") + name);
+std::optional<QString> CommandSetEdits::askName(const QString& title, const QString& name) const {
+    auto answer = m_file.dialogs().InputBox(QStringLiteral("Name to save as:"), title,
+                                            QStringLiteral("copy of ") + name);
+    if (answer && answer->isEmpty()) {
+        m_file.dialogs().MsgBox(QStringLiteral("A name is needed; nothing was copied."),
+                                MessageStyle::vbOKOnly + MessageStyle::vbExclamation, title);
+        return std::nullopt;
+    }
+    return answer;
 }
 
 pugi::xml_node CommandSetEdits::findSet(const CommandSetDocument& document,

@@ -26,7 +26,7 @@ public:
     bool saveCmdSet(const udtCmdSet& set) const;
     // After the confirmation; nothing for an empty name.
     bool deleteCmdSet(const QString& name) const;
-    // Under a name asked for; nothing for an empty name or answer.
+    // Under a name asked for; nothing for an empty name, a cancelled or an empty answer.
     bool copyCmdSet(const QString& name) const;
     // The command at `index` of set `setName`, shown as `commandName`, after the confirmation.
     bool deleteCmd(const QString& setName, int16_t index, const QString& commandName) const;
@@ -36,7 +36,8 @@ public:
 
 private:
     bool confirm(const QString& prompt, const QString& title) const;
-    QString askName(const QString& title, const QString& name) const;
+    // The name given with OK; nothing when cancelled, or given empty (refused with a message).
+    std::optional<QString> askName(const QString& title, const QString& name) const;
     // The set of that name; none after the "Unable to find" message.
     pugi::xml_node findSet(const CommandSetDocument& document, const QString& name) const;
     pugi::xml_node findCommand(const CommandSetDocument& document, const QString& setName,

@@ -2,6 +2,7 @@
 
 #include <QString>
 #include <cstdint>
+#include <optional>
 
 namespace zeq {
 
@@ -24,9 +25,9 @@ public:
     // executable name. Returns the answer, 2 when the box is closed without a button.
     virtual int32_t ShowMessage(const QString& prompt, int32_t style, const QString& caption) = 0;
 
-    // The input box: the text typed, or an empty text when cancelled (as the original).
-    virtual QString InputBox(const QString& prompt, const QString& title,
-                             const QString& defaultText) = 0;
+    // The input box: the text given with OK (possibly empty), nothing when cancelled.
+    virtual std::optional<QString> InputBox(const QString& prompt, const QString& title,
+                                            const QString& defaultText) = 0;
 
     // The "Confirm Password" box (frmPswd): the password typed a second time, empty when the
     // box is closed without OK.

@@ -82,13 +82,14 @@ int32_t QtDialogService::ShowMessage(const QString& prompt, int32_t style, const
     }
 }
 
-QString QtDialogService::InputBox(const QString& prompt, const QString& title,
-                                  const QString& defaultText) {
+std::optional<QString> QtDialogService::InputBox(const QString& prompt, const QString& title,
+                                                 const QString& defaultText) {
     bool ok = false;
     const QString text =
         QInputDialog::getText(QApplication::activeWindow(), titleOrProgramName(title), prompt,
                               QLineEdit::Normal, defaultText, &ok);
-    return ok ? text : QString();
+    if (!ok) return std::nullopt;
+    return text;
 }
 
 QString QtDialogService::ConfirmPassword() {

@@ -271,8 +271,10 @@ void frmHistory::cmdRetrieve_Click() {
                 throw VbError::service(QStringLiteral("Profile %1 is not in the database").arg(id));
             serial = query.value(0).toString();
         } else {
-            serial = m_services.dialogs.InputBox(QStringLiteral("ZEQ Serial Number to Retrieve:"),
-                                                 QStringLiteral("Retrieve Profiles"), QString());
+            serial = m_services.dialogs
+                         .InputBox(QStringLiteral("ZEQ Serial Number to Retrieve:"),
+                                   QStringLiteral("Retrieve Profiles"), QString())
+                         .value_or(QString());
             if (serial.isEmpty()) return;
         }
         modRemote remote(m_state, m_services.dialogs,

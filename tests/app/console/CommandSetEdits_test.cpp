@@ -123,11 +123,28 @@ TEST_F(Editing, CopySet) {
     EXPECT_EQ(now[2].commands.size(), 2);
 }
 
-TEST_F(Editing, CopyCancelledOrUnnamedCopiesNothing) {
+TEST_F(Editing, CopyCancelledCopiesNothingSilently) {
+    files.dialogs.cancelText();
+    EXPECT_FALSE(edits.copyCmdSet(kToms));
+    files.dialogs.cancelText();
+    EXPECT_FALSE(edits.copyCmd(kToms, 0, "First"));
+    EXPECT_EQ(files.dialogs.questions().size(), 2);
+    EXPECT_FALSE(QFile::exists(files.file.customPath()));
+}
+
+TEST_F(Editing, CopyUnderAnEmptyNameIsRefusedWithAMessage) {
     files.dialogs.answerText(QString());
     EXPECT_FALSE(edits.copyCmdSet(kToms));
     files.dialogs.answerText(QString());
     EXPECT_FALSE(edits.copyCmd(kToms, 0, "First"));
+    const auto& asked = files.dialogs.questions();
+    ASSERT_EQ(asked.size(), 4);
+    for (int i : {1, 3}) {
+        EXPECT_EQ(asked[i].kind, ScriptedDialogService::Kind::MsgBox);
+        EXPECT_EQ(asked[i].prompt, "A name is needed; nothing was copied.");
+    }
+    EXPECT_EQ(asked[1].title, "Copy Command Set");
+    EXPECT_EQ(asked[3].title, "Copy Command");
     EXPECT_FALSE(QFile::exists(files.file.customPath()));
 }
 

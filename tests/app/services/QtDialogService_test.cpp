@@ -62,7 +62,7 @@ TEST(QtDialogService, MsgBoxShowsTheStyleButtonsAndAnswersTheirNumbers) {
     }
 }
 
-TEST(QtDialogService, InputBoxAnswersTheTextOrEmptyOnCancel) {
+TEST(QtDialogService, InputBoxAnswersTheTextOrNothingOnCancel) {
     QtDialogService dialogs;
     QString prompt;
     whenModal([&](QWidget* dialog) {
@@ -75,5 +75,12 @@ TEST(QtDialogService, InputBoxAnswersTheTextOrEmptyOnCancel) {
     EXPECT_EQ(prompt, "Goal value");
 
     whenModal([](QWidget* dialog) { QTest::keyClick(dialog, Qt::Key_Escape); });
+    EXPECT_EQ(dialogs.InputBox("Goal value", "Strouhal", "1.2"), std::nullopt);
+
+    whenModal([](QWidget* dialog) {
+        auto* edit = dialog->findChild<QLineEdit*>();
+        edit->clear();
+        QTest::keyClick(edit, Qt::Key_Return);
+    });
     EXPECT_EQ(dialogs.InputBox("Goal value", "Strouhal", "1.2"), QString());
 }

@@ -13,13 +13,13 @@ int32_t ScriptedDialogService::ShowMessage(const QString& prompt, int32_t style,
     return ask(Kind::ShowMessage, prompt, style, caption);
 }
 
-QString ScriptedDialogService::InputBox(const QString& prompt, const QString& title,
-                                        const QString& defaultText) {
+std::optional<QString> ScriptedDialogService::InputBox(const QString& prompt, const QString& title,
+                                                       const QString& defaultText) {
     return askText(Kind::InputBox, prompt, title, defaultText);
 }
 
 QString ScriptedDialogService::ConfirmPassword() {
-    return askText(Kind::ConfirmPassword, QString(), QString(), QString());
+    return askText(Kind::ConfirmPassword, QString(), QString(), QString()).value_or(QString());
 }
 
 QStringList ScriptedDialogService::prompts() const {
@@ -41,8 +41,9 @@ int32_t ScriptedDialogService::ask(Kind kind, const QString& prompt, int32_t sty
     return scripted ? m_answers.dequeue() : MessageStyle::DefaultAnswer(style);
 }
 
-QString ScriptedDialogService::askText(Kind kind, const QString& prompt, const QString& title,
-                                       const QString& defaultText) {
+std::optional<QString> ScriptedDialogService::askText(Kind kind, const QString& prompt,
+                                                      const QString& title,
+                                                      const QString& defaultText) {
     const bool scripted = !m_texts.isEmpty();
     m_questions.append({kind, prompt, title, 0, defaultText, scripted});
     return scripted ? m_texts.dequeue() : defaultText;

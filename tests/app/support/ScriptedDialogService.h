@@ -24,13 +24,15 @@ public:
 
     // The next message box (MsgBox or ShowMessage) answers `answer`.
     void answer(int32_t answer) { m_answers.enqueue(answer); }
-    // The next input or password box answers `text` (an empty text stands for Cancel).
+    // The next input or password box answers `text` with OK.
     void answerText(const QString& text) { m_texts.enqueue(text); }
+    // The next input or password box is cancelled (a password box then gives an empty text).
+    void cancelText() { m_texts.enqueue(std::nullopt); }
 
     int32_t MsgBox(const QString& prompt, int32_t style, const QString& title) override;
     int32_t ShowMessage(const QString& prompt, int32_t style, const QString& caption) override;
-    QString InputBox(const QString& prompt, const QString& title,
-                     const QString& defaultText) override;
+    std::optional<QString> InputBox(const QString& prompt, const QString& title,
+                                    const QString& defaultText) override;
     QString ConfirmPassword() override;
 
     const QList<Question>& questions() const { return m_questions; }
@@ -42,11 +44,11 @@ public:
 
 private:
     int32_t ask(Kind kind, const QString& prompt, int32_t style, const QString& title);
-    QString askText(Kind kind, const QString& prompt, const QString& title,
-                    const QString& defaultText);
+    std::optional<QString> askText(Kind kind, const QString& prompt, const QString& title,
+                                   const QString& defaultText);
 
     QQueue<int32_t> m_answers;
-    QQueue<QString> m_texts;
+    QQueue<std::optional<QString>> m_texts;
     QList<Question> m_questions;
 };
 
