@@ -9,6 +9,7 @@
 #include <QMdiSubWindow>
 #include <QStyle>
 
+#include "app/console/frmCommand.h"
 #include "app/editor/frmSimpleView.h"
 #include "app/fluids/modFluid.h"
 #include "app/services/MessageStyle.h"
@@ -139,6 +140,7 @@ void frmMain::connectMenus() {
     connect(ui->mnuViewAbout, &QAction::triggered, this, &frmMain::mnuViewAbout_Click);
     connect(ui->mnuViewOptions, &QAction::triggered, this, &frmMain::mnuViewOptions_Click);
     connect(ui->mnuFileProperties, &QAction::triggered, this, &frmMain::mnuViewOptions_Click);
+    connect(ui->mnuViewCommands, &QAction::triggered, this, &frmMain::mnuViewCommands_Click);
 
     // Commands whose windows come with their own parts of the program.
     const std::initializer_list<std::pair<QAction*, const char*>> later = {
@@ -148,7 +150,6 @@ void frmMain::connectMenus() {
         {ui->mnuEditPasteAllGrids, "Paste All Grids"},
         {ui->mnuViewCommWatch, "Comm Watch"},
         {ui->mnuViewFindZEQ, "Find ZEQ"},
-        {ui->mnuViewCommands, "Commands"},
         {ui->mnuViewCalData, "Cal Data"},
         {ui->mnuMeterAdd, "Add Meter"},
         {ui->mnuMeterDelete, "Delete Meter"},
@@ -187,6 +188,25 @@ void frmMain::mnuViewOptions_Click() {
     frmOptions& options = Options();
     if (!created) options.Form_Load();
     options.exec();
+}
+
+void frmMain::mnuViewCommands_Click() {
+    if (!m_frmCommand) {
+        m_frmCommand = new frmCommand(
+            ConsoleHost{m_state, m_services, *m_comm,
+                        [this](const QString& text) { m_state.LogError(text); },
+                        [this](const QString& text) { setStatusText(text); },
+                        [this] { return windowTitle(); }, m_dataFolder, BaseFolder::path()},
+            this);
+        m_frmCommand->setWindowFlag(Qt::Window);
+        connect(m_comm.get(), &TVcomm::CommandReceived, m_frmCommand.data(),
+                &frmCommand::ReceiveResponse);
+    }
+    if (m_frmCommand->isHidden()) m_frmCommand->show();
+    if (m_frmCommand->windowState() & (Qt::WindowMinimized | Qt::WindowMaximized)) {
+        m_frmCommand->activateWindow();
+        m_frmCommand->setFocus();
+    }
 }
 
 void frmMain::notBuiltYet(const QString& what) {
@@ -378,6 +398,7 @@ void frmMain::MDIForm_Unload() {
     m_statusBar->stopClock();
     m_comm->disconnect(this);
     if (m_frmS) m_comm->disconnect(m_frmS);
+    if (m_frmCommand) m_comm->disconnect(m_frmCommand);
     if (!(windowState() & Qt::WindowMinimized)) {
         WindowPlacement placement;
         placement.left = Twips::fromPixelsX(*this, x());
@@ -395,6 +416,7 @@ void frmMain::MDIForm_Unload() {
         if (*it != this && (*it)->isVisible() && ownedBy(**it, *this)) (*it)->close();
     ui->mdiArea->closeAllSubWindows();
     delete m_frmS.data();
+    delete m_frmCommand.data();
 }
 
 }  // namespace zeq

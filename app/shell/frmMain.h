@@ -19,6 +19,7 @@ class QToolBar;
 namespace zeq {
 
 class ErrorLog;
+class frmCommand;
 class frmOptions;
 class SecretStore;
 class modFluid;
@@ -95,6 +96,7 @@ private:
     void mnuEditPaste_Click();
     void mnuViewAbout_Click();
     void mnuViewOptions_Click();
+    void mnuViewCommands_Click();
     void notBuiltYet(const QString& what);
     void clearMeterItems();
 
@@ -109,6 +111,8 @@ private:
     QPointer<frmSimpleView> m_frmS;
     std::unique_ptr<SecretStore> m_secrets;
     QPointer<frmOptions> m_options;
+    // The console, created on the first View > Commands and kept until the program ends.
+    QPointer<frmCommand> m_frmCommand;
     QAction* m_meterPlaceholder = nullptr;
     QList<QAction*> m_mnuMeter;
     bool m_unloaded = false;

@@ -7,9 +7,11 @@
 #include <QFile>
 #include <QLineEdit>
 #include <QMenu>
+#include <QPointer>
 #include <QProgressBar>
 #include <QToolBar>
 
+#include "app/console/frmCommand.h"
 #include "app/shell/ErrorLog.h"
 #include "profile/Meters.h"
 #include "profile/Profile.h"
@@ -18,6 +20,7 @@
 #include "app/shell/WindowPlacement.h"
 #include "tests/app/shell/MainWindowFixture.h"
 #include "widgets/FlexGrid.h"
+#include "link/TVcomm.h"
 #include "widgets/Twips.h"
 
 namespace zeq {
@@ -340,6 +343,31 @@ TEST(frmMain, MenusAndToolbarsCarryTheirTexts) {
     EXPECT_EQ(main->tbFilesButton(6), action("RotorSave"));
     action("mnuViewToolbar")->trigger();
     EXPECT_FALSE(main->findChild<QWidget*>(QStringLiteral("tbToolBar"))->isVisible());
+}
+
+TEST(frmMain, ViewCommandsOpensOneConsoleThatOutlivesItsCloseAndHearsTheLink) {
+    MainWindowFixture f;
+    auto main = f.start();
+    QAction* commands = main->findChild<QAction*>(QStringLiteral("mnuViewCommands"));
+    commands->trigger();
+    ASSERT_EQ(main->findChildren<frmCommand*>().size(), 1);
+    QPointer<frmCommand> console = main->findChildren<frmCommand*>().first();
+    EXPECT_TRUE(console->isWindow());
+    EXPECT_TRUE(console->isVisible());
+    EXPECT_EQ(console->windowTitle(), QStringLiteral("Commands (comm 1 - default.tvp)"));
+    emit main->comm().CommandReceived(QStringLiteral("X"), QStringLiteral("X1\r"));
+    EXPECT_EQ(console->findChild<QLineEdit*>(QStringLiteral("txtReceive"))->text(),
+              QStringLiteral("X1"));
+
+    console->close();
+    ASSERT_FALSE(console.isNull());
+    EXPECT_FALSE(console->isVisible());
+    commands->trigger();
+    EXPECT_EQ(main->findChildren<frmCommand*>(), QList<frmCommand*>{console.data()});
+    EXPECT_TRUE(console->isVisible());
+
+    main->close();
+    EXPECT_TRUE(console.isNull());
 }
 
 }  // namespace
