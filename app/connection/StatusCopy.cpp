@@ -3,7 +3,7 @@
 #include <QClipboard>
 #include <QGuiApplication>
 
-#include "app/connection/GeneralDate.h"
+#include "common/GeneralDate.h"
 #include "common/cStringHandler.h"
 #include "statusgrid/tviStatora.h"
 

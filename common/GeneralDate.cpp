@@ -1,4 +1,4 @@
-#include "app/connection/GeneralDate.h"
+#include "common/GeneralDate.h"
 
 #include <QRegularExpression>
 
