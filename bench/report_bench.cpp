@@ -87,24 +87,16 @@ void BM_ReportPdf(benchmark::State& state) {
     perMeter(state, meters);
 }
 
+// Every benchmark runs the same meter counts.
+void meterCounts(benchmark::internal::Benchmark* b) {
+    for (const int meters : {0, 1, 2, 4, 8, 16}) b->Arg(meters);
+    b->Unit(benchmark::kMillisecond);
+}
+
 }  // namespace
 
-BENCHMARK(BM_ReportFill)
-    ->Arg(0)
-    ->Arg(1)
-    ->Arg(2)
-    ->Arg(4)
-    ->Arg(8)
-    ->Arg(16)
-    ->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_ReportPdf)
-    ->Arg(0)
-    ->Arg(1)
-    ->Arg(2)
-    ->Arg(4)
-    ->Arg(8)
-    ->Arg(16)
-    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReportFill)->Apply(meterCounts);
+BENCHMARK(BM_ReportPdf)->Apply(meterCounts);
 
 int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
