@@ -1,15 +1,11 @@
 #pragma once
 
 #include <QStringList>
-#include <ostream>
+
+#include "tests/support/QStringPrinter.h"
 
 namespace zeq {
 class TVcomm;
-}
-
-// Readable QString values in failure messages.
-inline void PrintTo(const QString& text, std::ostream* os) {
-    *os << '"' << text.toStdString() << '"';
 }
 
 namespace zeq::test {

@@ -3,17 +3,12 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QStringList>
-#include <ostream>
 
 #include "app/fluids/FluidControls.h"
 #include "app/fluids/modFluid.h"
 #include "tests/app/support/TestServices.h"
+#include "tests/support/QStringPrinter.h"
 #include "widgets/FlexGrid.h"
-
-// Readable QString values in failure messages.
-inline void PrintTo(const QString& text, std::ostream* os) {
-    *os << '"' << text.toStdString() << '"';
-}
 
 namespace zeq::test {
 
