@@ -34,22 +34,29 @@ public:
 
     explicit ReportSteps(StatusText status) : m_status(std::move(status)) {}
 
-    // The sheet the steps write to; none makes every cell step fail (Object not set).
-    void setSheet(ReportSheet* sheet) { m_sheet = sheet; }
+    // The sheet the steps write to; none makes every cell step fail (Object not set), its
+    // description followed by `whyNone` (the refusal that left the report without a sheet).
+    void setSheet(ReportSheet* sheet, const QString& whyNone = QString()) {
+        m_sheet = sheet;
+        m_whyNoSheet = whyNone;
+    }
     ReportSheet& sheet() const {
-        if (!m_sheet) throw VbError::objectNotSet();
+        if (!m_sheet) throw noSheet();
         return *m_sheet;
     }
     void setRowOffset(int32_t offset) { m_rowOffset = offset; }
 
+    // Returns the description of the refusal passed over; empty when the step ran.
     template <class Operation>
-    void run(Operation&& operation) {
+    QString run(Operation&& operation) {
         try {
             operation();
         } catch (const VbError& e) {
             if (e.number() != ReportSheet::Refused) throw;
             ++m_refusals;
+            return e.description();
         }
+        return QString();
     }
     // The steps passed over so far.
     int32_t refusals() const { return m_refusals; }
@@ -114,8 +121,16 @@ public:
     }
 
 private:
+    VbError noSheet() const {
+        const VbError notSet = VbError::objectNotSet();
+        if (m_whyNoSheet.isEmpty()) return notSet;
+        return VbError(notSet.number(),
+                       notSet.description() + QStringLiteral("\r\n") + m_whyNoSheet);
+    }
+
     StatusText m_status;
     ReportSheet* m_sheet = nullptr;
+    QString m_whyNoSheet;
     int32_t m_rowOffset = 0;
     int32_t m_refusals = 0;
 };

@@ -96,11 +96,11 @@ void CreateReport(Profile& profile, const ReportContext& context) {
         steps.status(QStringLiteral("Starting Report Creation"));
         std::optional<ReportWorkbook> book;
         ReportSheet* sheet = nullptr;
-        steps.run([&] {
+        const QString refused = steps.run([&] {
             book = ReportWorkbook::Add(QDir(context.dataFolder).filePath(TemplateFileName));
             sheet = &book->Sheets(1);
         });
-        steps.setSheet(sheet);
+        steps.setSheet(sheet, refused);
         FillSheet(steps, profile, context.lists);
         try {
             writePdf(steps, profile, pdfPath, context);
