@@ -123,29 +123,24 @@ void frmRotorIE::FillCalibrationLists() {
         ui->txtAdjSN->setCurrentIndex(ui->txtAdjSN->count() > 1 ? 1 : 0);
     }
     txtAdjSN_Click();
-    FillSeriesLists();
 }
 
 void frmRotorIE::txtAdjSN_Click() {
-    if (m_reCalIDGuard) return;
-    m_adjSNGuard = true;
-    {
-        const QSignalBlocker quiet(ui->txtReCalID);
-        ui->txtReCalID->setCurrentIndex(ui->txtAdjSN->currentIndex());
-    }
-    FillSeriesLists();
-    m_adjSNGuard = false;
+    showCalibration(*ui->txtAdjSN, *ui->txtReCalID);
 }
 
 void frmRotorIE::txtReCalID_Click() {
-    if (m_adjSNGuard) return;
-    m_reCalIDGuard = true;
+    showCalibration(*ui->txtReCalID, *ui->txtAdjSN);
+}
+
+// Both lists name the same calibrations row by row: the other list follows the chosen row
+// without raising its own event.
+void frmRotorIE::showCalibration(const QComboBox& chosen, QComboBox& other) {
     {
-        const QSignalBlocker quiet(ui->txtAdjSN);
-        ui->txtAdjSN->setCurrentIndex(ui->txtReCalID->currentIndex());
+        const QSignalBlocker quiet(other);
+        other.setCurrentIndex(chosen.currentIndex());
     }
     FillSeriesLists();
-    m_reCalIDGuard = false;
 }
 
 void frmRotorIE::FillSeriesLists() {

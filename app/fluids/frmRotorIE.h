@@ -4,6 +4,8 @@
 #include <QString>
 #include <memory>
 
+class QComboBox;
+
 namespace Ui {
 class frmRotorIE;
 }
@@ -53,6 +55,7 @@ private:
     void txtDatabaseLocation_Change();
     void txtAdjSN_Click();
     void txtReCalID_Click();
+    void showCalibration(const QComboBox& chosen, QComboBox& other);
     void cmdLogBrowse_Click();
     void cmdOK_Click();
 
@@ -65,8 +68,6 @@ private:
     Setup m_setup;
     std::unique_ptr<RawData> m_raw;
     QString m_location;
-    bool m_adjSNGuard = false;
-    bool m_reCalIDGuard = false;
 };
 
 }  // namespace zeq
