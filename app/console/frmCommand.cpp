@@ -1,6 +1,5 @@
 #include "app/console/frmCommand.h"
 
-#include <QApplication>
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QLabel>
@@ -11,6 +10,7 @@
 #include "app/console/ConsoleTrap.h"
 #include "app/services/Services.h"
 #include "app/shell/ProgramState.h"
+#include "app/shell/WaitCursor.h"
 #include "common/ValueText.h"
 #include "common/VbError.h"
 #include "link/TVcomm.h"
@@ -20,14 +20,6 @@
 namespace zeq {
 
 namespace {
-
-// The hourglass for as long as the guard lives.
-struct WaitCursor {
-    WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~WaitCursor() { QApplication::restoreOverrideCursor(); }
-    WaitCursor(const WaitCursor&) = delete;
-    WaitCursor& operator=(const WaitCursor&) = delete;
-};
 
 QString spaces(const QString& text, int width) {
     return text.leftJustified(width, u' ');
@@ -48,11 +40,12 @@ frmCommand::frmCommand(ConsoleHost host, QWidget* parent)
     : QMainWindow(parent),
       ui(std::make_unique<Ui::frmCommand>()),
       m_host(std::move(host)),
-      m_file(m_host.shippedFolder, m_host.customFolder, m_host.services.dialogs),
-      m_reader(m_host.logError),
-      m_edits(m_file, m_host.logError),
-      m_decoder(m_host.logError),
-      m_builder(m_rows, m_host.logError) {
+      m_logError(m_host.window.logError()),
+      m_file(m_host.shippedFolder, m_host.customFolder, m_host.window.services.dialogs),
+      m_reader(m_logError),
+      m_edits(m_file, m_logError),
+      m_decoder(m_logError),
+      m_builder(m_rows, m_logError) {
     ui->setupUi(this);
     m_rows.txtSfx = members<QLineEdit>(*this, QStringLiteral("txtSfx"));
     m_rows.cmbsfx = members<QComboBox>(*this, QStringLiteral("cmbsfx"));
@@ -130,7 +123,7 @@ void frmCommand::Form_Load() {
 
 void frmCommand::Form_Resize() {
     if (isMinimized()) return;
-    ConsoleTrap::run(m_host.logError, QStringLiteral("Form_Resize"), [&] {
+    ConsoleTrap::run(m_logError, QStringLiteral("Form_Resize"), [&] {
         const QWidget& c = *centralWidget();
         const int32_t width = Twips::fromPixelsX(c, c.width());
         const int32_t height = Twips::fromPixelsY(c, c.height());
@@ -175,7 +168,7 @@ void frmCommand::loadCommandSets() {
 }
 
 void frmCommand::refreshCmbSets() {
-    ConsoleTrap::run(m_host.logError, QStringLiteral("refreshCmbSets"), [&] {
+    ConsoleTrap::run(m_logError, QStringLiteral("refreshCmbSets"), [&] {
         mnuSet[0]->setVisible(true);
         while (mnuSet.size() > 1) delete mnuSet.takeLast();
         {
@@ -206,7 +199,7 @@ void frmCommand::mnuSet_Click(int i) {
 }
 
 void frmCommand::cmbCommandSet_Click() {
-    ConsoleTrap::run(m_host.logError, QStringLiteral("cmbCommandSet_Click"), [&] {
+    ConsoleTrap::run(m_logError, QStringLiteral("cmbCommandSet_Click"), [&] {
         if (iSetIndex + 1 < mnuSet.size()) mnuSet[iSetIndex + 1]->setChecked(false);
         iSetIndex = int16_t(ui->cmbCommandSet->currentIndex());
         if (iSetIndex < 0 || iSetIndex >= cmdSets.size()) return;
@@ -240,7 +233,7 @@ void frmCommand::refreshList() {
 void frmCommand::lstCommands_Click() {
     m_builder.bBuilding = true;
     ui->fraCommand->setEnabled(false);
-    const bool shown = ConsoleTrap::run(m_host.logError, QStringLiteral("lstCommands_Click"), [&] {
+    const bool shown = ConsoleTrap::run(m_logError, QStringLiteral("lstCommands_Click"), [&] {
         const WaitCursor wait;
         clearFields();
         if (iCmdIndex >= 0 && iCmdIndex < currentSet.commands.size()) {
@@ -277,7 +270,7 @@ void frmCommand::lstCommands_Click() {
 void frmCommand::showElement(const udtCmdField& element, bool field) {
     const QString routine = QString::fromLatin1(field ? "refreshField" : "refreshSfx") +
                             QString::fromLatin1(element.isList ? "Cmb" : "Txt");
-    ConsoleTrap::run(m_host.logError, routine, [&] {
+    ConsoleTrap::run(m_logError, routine, [&] {
         const int p = element.position;
         if (p < 0 || p >= CommandRows::RowCount) throw VbError::subscriptOutOfRange();
         QLabel* label = field ? lblField[p] : lblSfx[p];
@@ -305,9 +298,9 @@ void frmCommand::showElement(const udtCmdField& element, bool field) {
 
 void frmCommand::cmdSendCommand_Click() {
     if (cmdSets.isEmpty() || iSetIndex < 0 || iSetIndex >= cmdSets.size()) return;
-    if (!m_host.state.bLoggedIn) {
-        if (m_host.statusLine)
-            m_host.statusLine(QStringLiteral("Please login to send commands to the ZEQ."));
+    if (!m_host.window.state.bLoggedIn) {
+        if (m_host.window.statusLine)
+            m_host.window.statusLine(QStringLiteral("Please login to send commands to the ZEQ."));
         return;
     }
     sLastSentCmd = ui->txtSend->text();

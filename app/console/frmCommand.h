@@ -71,6 +71,7 @@ private:
 
     std::unique_ptr<Ui::frmCommand> ui;
     ConsoleHost m_host;
+    modCommonRoutines::ErrorReport m_logError;
     CommandSetFile m_file;
     CommandSetReader m_reader;
     CommandSetEdits m_edits;

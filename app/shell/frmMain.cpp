@@ -193,10 +193,11 @@ void frmMain::mnuViewOptions_Click() {
 void frmMain::mnuViewCommands_Click() {
     if (!m_frmCommand) {
         m_frmCommand = new frmCommand(
-            ConsoleHost{m_state, m_services, *m_comm,
-                        [this](const QString& text) { m_state.LogError(text); },
-                        [this](const QString& text) { setStatusText(text); },
-                        [this] { return windowTitle(); }, m_dataFolder, BaseFolder::path()},
+            ConsoleHost{{m_state, m_services, [this](const QString& text) { setStatusText(text); }},
+                        *m_comm,
+                        [this] { return windowTitle(); },
+                        m_dataFolder,
+                        BaseFolder::path()},
             this);
         m_frmCommand->setWindowFlag(Qt::Window);
         connect(m_comm.get(), &TVcomm::CommandReceived, m_frmCommand.data(),

@@ -35,6 +35,7 @@ bool waitUntil(const std::function<bool()>& done, int timeoutMs = 5000) {
 struct Console {
     explicit Console(const QByteArray& sets) {
         files.writeShipped(sets);
+        state.setErrorSink(files.logError());
         for (int attempt = 0; attempt < 50 && !sim.connected(); ++attempt) {
             const auto port = quint16(QRandomGenerator::global()->bounded(20000, 32000));
             if (!sim.listenTcp(port, nullptr)) continue;
@@ -70,9 +71,12 @@ struct Console {
     sim::SimServer sim;
     TVcomm comm;
     QStringList status;
-    frmCommand window{ConsoleHost{
-        state, services.services, comm, files.logError(), [this](const QString& t) { status << t; },
-        [] { return QStringLiteral("ZEQ (comm 1)"); }, files.shipped, files.base}};
+    frmCommand window{
+        ConsoleHost{{state, services.services, [this](const QString& t) { status << t; }},
+                    comm,
+                    [] { return QStringLiteral("ZEQ (comm 1)"); },
+                    files.shipped,
+                    files.base}};
 };
 
 }  // namespace
