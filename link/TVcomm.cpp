@@ -1,5 +1,7 @@
 #include "link/TVcomm.h"
 
+#include <utility>
+
 #include "common/Cp1252.h"
 #include "common/Notifier.h"
 #include "common/ValueText.h"
@@ -601,10 +603,13 @@ void TVcomm::buildProfile(const QString& sBusID, const QString& sMeterID, Profil
     }
     if (ipid == ProfileParameterID(255)) {
         // The checksum text is stored as sent; it is not compared with the values received.
+        // The stream is complete: items after it (a second stream answering a resent opening)
+        // stay out of the profile handed over.
         m_transferWindow->stop();
         m_okToSend = true;
-        m_builtBus = sBusID;
-        m_builtMeter = sMeterID;
+        m_readAll = false;
+        m_handover = {sBusID, sMeterID, m_profile};
+        if (!m_writeAll) m_profile.reset();
         m_buildTimer->start(LinkIntervals::EventDelayMs);
     }
 }
@@ -616,13 +621,8 @@ void TVcomm::progressTick() {
 }
 
 void TVcomm::buildProfileTick() {
-    if (!m_readAll || !m_profile) return;
-    const ProfilePtr profile = m_profile;
-    m_readAll = false;
-    m_transferWindow->stop();
-    emit ProfileReadAll(m_builtBus, m_builtMeter, profile);
-    // A write-all started by the handler holds its own profile in m_profile.
-    if (!m_writeAll) m_profile.reset();
+    const Handover done = std::exchange(m_handover, {});
+    if (done.profile) emit ProfileReadAll(done.bus, done.meter, done.profile);
 }
 
 bool TVcomm::RequestProfileWriteAll(const ProfilePtr& ProfileToWrite, const QString& BusID) {

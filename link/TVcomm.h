@@ -260,7 +260,11 @@ private:
     std::unique_ptr<LinkTimer> m_progressTimer;
     std::unique_ptr<LinkTimer> m_buildTimer;
     Progress m_progress;
-    QString m_builtBus, m_builtMeter;
+    // A read-all profile complete and waiting for its event, with the last item's bus and meter.
+    struct Handover {
+        QString bus, meter;
+        ProfilePtr profile;
+    } m_handover;
 
     int16_t m_calIndex = 0;  // the Index of the last "D" request
     CalRecordAssembler m_calRecord;

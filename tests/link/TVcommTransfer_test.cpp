@@ -88,6 +88,31 @@ TEST(TVcommTransfer, ReadAllRequestIsResentOnlyWhileItsWindowRuns) {
     EXPECT_EQ(rig.h.socket->written.size(), sent);
 }
 
+// A device slow to begin its stream is sent the opening again and streams the profile twice.
+TEST(TVcommTransfer, ASecondStreamAfterTheChecksumItemStaysOutOfTheProfile) {
+    TransferRig rig;
+    rig.h.comm->RequestProfileReadAll("01");
+    rig.h.clock->advance(150);
+    ASSERT_EQ(rig.h.socket->written.size(), 2);  // the opening and its resend
+    rig.h.reply("0100P02=ZQ-16}P03=S1}");
+    rig.h.reply("0101P0A=M1}PFF=ABCD}");
+    rig.h.log.clear();
+    rig.h.reply("0100P02=ZQ-15}");  // the second stream begins before the hand-over
+    rig.h.reply("0102P0A=M2}");
+    rig.h.clock->advance(5);
+    ASSERT_TRUE(rig.read);
+    EXPECT_EQ(rig.read->ZEQModelNumber(), "ZQ-16");
+    EXPECT_EQ(rig.read->Meters()->Count(), 1);
+    EXPECT_EQ(rig.h.entries("Profile:"),
+              QStringList({"Profile:01|00|ZQ-15|2", "Profile:01|02|M2|10"}));
+    EXPECT_EQ(rig.h.entries("ProfileProgress"),
+              QStringList({"ProfileProgress:255|<<  $0101PFF=ABCD"}));
+    EXPECT_EQ(rig.h.entries("ProfileReadAll").size(), 1);
+    EXPECT_TRUE(rig.h.log.back().startsWith("ProfileReadAll:"));
+    rig.h.clock->advance(30000);
+    EXPECT_TRUE(rig.h.entries("sendError").isEmpty());
+}
+
 TEST(TVcommTransfer, WriteAllFollowsTheMeterRules) {
     TransferRig rig;
     const auto profile = twoMeters();
