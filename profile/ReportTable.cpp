@@ -1,11 +1,10 @@
 #include "profile/ReportTable.h"
 
-#include <algorithm>
-
 #include "common/Notifier.h"
 #include "common/ValueText.h"
 #include "common/VbError.h"
 #include "common/modCommon.h"
+#include "common/modTVIcommon.h"
 
 namespace zeq {
 
@@ -81,18 +80,6 @@ void ReportTable::setMask2(double mask) {
     followMask(&udtReportItem::BitMask2, mask);
 }
 
-int32_t ReportTable::parseMaskPart(const QString& part) {
-    if (part.isEmpty()) throw VbError::typeMismatch();
-    const auto isHexDigit = [](QChar c) {
-        return (c >= u'0' && c <= u'9') || (c >= u'A' && c <= u'F') || (c >= u'a' && c <= u'f');
-    };
-    if (!std::all_of(part.begin(), part.end(), isHexDigit)) throw VbError::typeMismatch();
-    qsizetype first = 0;
-    while (first < part.size() - 1 && part[first] == u'0') ++first;
-    if (part.size() - first > 8) throw VbError::overflow();
-    return int32_t(part.mid(first).toUInt(nullptr, 16));
-}
-
 void ReportTable::setMasksFromText(const QString& text, const QString& owner) {
     if (text.isEmpty()) {
         setMask1(0);
@@ -101,8 +88,8 @@ void ReportTable::setMasksFromText(const QString& text, const QString& owner) {
     }
     try {
         const QStringList parts = text.split(u':');
-        setMask1(parseMaskPart(parts[0]));
-        setMask2(parts.size() > 1 ? parseMaskPart(parts[1]) : 0);
+        setMask1(modTVIcommon::HexToLong(parts[0]));
+        setMask2(parts.size() > 1 ? modTVIcommon::HexToLong(parts[1]) : 0);
     } catch (const VbError& e) {
         Notifier::reportError(QStringLiteral("setting %1 report mask (%2)").arg(owner, text), e);
         setMask1(0);

@@ -50,8 +50,6 @@ public:
 
     // Mask 1 ":" mask 2, each as eight upper-case hexadecimal digits of its 32-bit pattern.
     static QString maskText(int32_t mask1, int32_t mask2);
-    // Reads one part of a mask text: hexadecimal digits of at most 32 bits, taken as signed.
-    static int32_t parseMaskPart(const QString& part);
     // The mask or bit value as a signed 32-bit integer; Overflow beyond that.
     static int32_t bits(double value);
 
