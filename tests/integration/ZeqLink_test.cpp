@@ -3,6 +3,7 @@
 #include <QProcess>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
+#include <utility>
 
 #include "LinkRig.h"
 #include "profile/Profile.h"
@@ -38,12 +39,28 @@ struct SimProcess {
     int port = 0;
 };
 
-int zeqlink(const QStringList& args, QString* errors = nullptr) {
+struct LinkRun {
+    int status = -1;
+    QString errors;
+};
+
+// One zeqlink run with a settings folder of its own (--serial and --token are stored); the event
+// loop runs meanwhile, so a simulator hosted here answers.
+LinkRun zeqlink(const QStringList& args) {
+    QTemporaryDir home;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("ZEQ_HOME", home.path());
     QProcess link;
+    link.setProcessEnvironment(environment);
     link.start(ZEQLINK_PATH, args);
-    link.waitForFinished(120000);
-    if (errors) *errors = QString::fromLocal8Bit(link.readAllStandardError());
-    return link.exitStatus() == QProcess::NormalExit ? link.exitCode() : -1;
+    LinkRig::waitUntil([&] { return link.state() == QProcess::NotRunning; }, 120000);
+    LinkRun run{link.exitStatus() == QProcess::NormalExit ? link.exitCode() : -1,
+                QString::fromLocal8Bit(link.readAllStandardError())};
+    if (link.state() != QProcess::NotRunning) {
+        link.kill();
+        link.waitForFinished();
+    }
+    return run;
 }
 
 // A sample profile of device "01" saved in `dir`; empty when it could not be saved.
@@ -55,21 +72,30 @@ QString sampleFile(const QTemporaryDir& dir, int meters, int points) {
     return sample.SaveProfileToXMLfile(file) ? file : QString();
 }
 
-TEST(ZeqLink, ReadThenWriteRoundTripsAProfileFile) {
+// A folder with a sample profile and a simulator `Sim` holding it; ready() when both are.
+template <class Sim>
+struct OnSample {
+    template <class... Faults>
+    OnSample(int meters, int points, Faults&&... faults)
+        : file(sampleFile(dir, meters, points)), sim(file, std::forward<Faults>(faults)...) {}
+    bool ready() const { return !file.isEmpty() && sim.port != 0; }
     QTemporaryDir dir;
-    const QString held = sampleFile(dir, 2, 5);
-    ASSERT_FALSE(held.isEmpty());
-    SimProcess sim(held);
-    ASSERT_NE(sim.port, 0);
+    QString file;
+    Sim sim;
+};
 
-    const QString first = dir.filePath("first.tvp"), second = dir.filePath("second.tvp");
-    QString errors;
-    ASSERT_EQ(zeqlink({"read", "--tcp", sim.address(), "--bus", "01", "--out", first}, &errors), 0)
-        << errors.toStdString();
-    ASSERT_EQ(zeqlink({"write", "--tcp", sim.address(), "--bus", "01", first}, &errors), 0)
-        << errors.toStdString();
-    ASSERT_EQ(zeqlink({"read", "--tcp", sim.address(), "--bus", "01", "--out", second}, &errors), 0)
-        << errors.toStdString();
+TEST(ZeqLink, ReadThenWriteRoundTripsAProfileFile) {
+    OnSample<SimProcess> rig(2, 5);
+    ASSERT_TRUE(rig.ready());
+    const QString address = rig.sim.address();
+    const QString first = rig.dir.filePath("first.tvp"), second = rig.dir.filePath("second.tvp");
+    for (const QStringList& args :
+         {QStringList{"read", "--tcp", address, "--bus", "01", "--out", first},
+          QStringList{"write", "--tcp", address, "--bus", "01", first},
+          QStringList{"read", "--tcp", address, "--bus", "01", "--out", second}}) {
+        const LinkRun run = zeqlink(args);
+        ASSERT_EQ(run.status, 0) << run.errors.toStdString();
+    }
     Profile a, b;
     ASSERT_TRUE(a.LoadProfileFromXMLFile(first));
     ASSERT_TRUE(b.LoadProfileFromXMLFile(second));
@@ -78,30 +104,25 @@ TEST(ZeqLink, ReadThenWriteRoundTripsAProfileFile) {
 }
 
 TEST(ZeqLink, WriteLeavingParametersUnacknowledgedExitsWithThree) {
-    QTemporaryDir dir;
-    const QString file = sampleFile(dir, 1, 2);
-    ASSERT_FALSE(file.isEmpty());
-    SimProcess sim(file, {"--drop", "P:2:100"});
-    ASSERT_NE(sim.port, 0);
-    QString errors;
-    EXPECT_EQ(zeqlink({"write", "--tcp", sim.address(), "--bus", "01", file}, &errors), 3);
-    EXPECT_TRUE(errors.contains("parameter 2 of meter 00")) << errors.toStdString();
+    OnSample<SimProcess> rig(1, 2, QStringList{"--drop", "P:2:100"});
+    ASSERT_TRUE(rig.ready());
+    const LinkRun run = zeqlink({"write", "--tcp", rig.sim.address(), "--bus", "01", rig.file});
+    EXPECT_EQ(run.status, 3);
+    EXPECT_TRUE(run.errors.contains("parameter 2 of meter 00")) << run.errors.toStdString();
 }
 
 TEST(ZeqLink, ExitStatusForBadUsageAndFailure) {
-    EXPECT_EQ(zeqlink({"read", "--bus", "01", "--out", "x.tvp"}), 2);
-    EXPECT_EQ(zeqlink({"fetch", "--tcp", "127.0.0.1:1", "--bus", "01"}), 2);
-    EXPECT_EQ(zeqlink({"read", "--tcp", "127.0.0.1:70000", "--bus", "01", "--out", "x.tvp"}), 2);
-    QString errors;
-    EXPECT_EQ(zeqlink({"read", "--tcp", "127.0.0.1:1", "--bus", "01", "--timeout", "2", "--out",
-                       QTemporaryDir().filePath("x.tvp")},
-                      &errors),
-              1);
-    EXPECT_FALSE(errors.isEmpty());
+    EXPECT_EQ(zeqlink({"read", "--bus", "01", "--out", "x.tvp"}).status, 2);
+    EXPECT_EQ(zeqlink({"fetch", "--tcp", "127.0.0.1:1", "--bus", "01"}).status, 2);
+    EXPECT_EQ(zeqlink({"read", "--tcp", "127.0.0.1:70000", "--bus", "01", "--out", "x.tvp"}).status,
+              2);
+    const LinkRun run = zeqlink({"read", "--tcp", "127.0.0.1:1", "--bus", "01", "--timeout", "2",
+                                 "--out", QTemporaryDir().filePath("x.tvp")});
+    EXPECT_EQ(run.status, 1);
+    EXPECT_FALSE(run.errors.isEmpty());
 }
 
-// zeqlink against the simulator hosted here, so every frame that reaches it is seen; the event
-// loop runs while zeqlink does. Each run keeps its settings (--token) to itself.
+// The simulator hosted here, so every frame that reaches it is seen.
 struct RecordedSim {
     explicit RecordedSim(const QString& profile) {
         sim.addDevice("01").profile()->LoadProfileFromXMLFile(profile);
@@ -110,43 +131,22 @@ struct RecordedSim {
             if (sim.listenTcp(candidate, nullptr)) port = candidate;
         }
     }
-    struct Run {
-        int status = -1;
-        QString errors;
-    };
-    Run zeqlink(const QStringList& args) {
-        QProcess link;
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.remove("ZEQ_HOME");
-        link.setProcessEnvironment(environment);
-        link.start(ZEQLINK_PATH, args);
-        LinkRig::waitUntil([&] { return link.state() == QProcess::NotRunning; }, 60000);
-        Run run{link.exitStatus() == QProcess::NormalExit ? link.exitCode() : -1,
-                QString::fromLocal8Bit(link.readAllStandardError())};
-        if (link.state() != QProcess::NotRunning) {
-            link.kill();
-            link.waitForFinished();
-        }
-        return run;
-    }
     QString address() const { return "127.0.0.1:" + QString::number(port); }
     sim::SimServer sim;
     quint16 port = 0;
 };
 
 TEST(ZeqLink, RefusedRequestsEndAtOnceWithTwoAndNothingReachesTheDevice) {
-    QTemporaryDir dir;
-    const QString file = sampleFile(dir, 1, 2);
-    ASSERT_FALSE(file.isEmpty());
-    RecordedSim rig(file);
-    ASSERT_NE(rig.port, 0);
-    const QString out = dir.filePath("read.tvp");
+    OnSample<RecordedSim> rig(1, 2);
+    ASSERT_TRUE(rig.ready());
+    const QString file = rig.file, out = rig.dir.filePath("read.tvp");
+    auto& recorder = rig.sim.sim.recorder();
 
     // A request that can be sent reaches the simulator: what is recorded here is real.
-    const auto read = rig.zeqlink({"read", "--tcp", rig.address(), "--bus", "01", "--out", out});
+    const LinkRun read = zeqlink({"read", "--tcp", rig.sim.address(), "--bus", "01", "--out", out});
     ASSERT_EQ(read.status, 0) << read.errors.toStdString();
-    ASSERT_FALSE(rig.sim.recorder().receivedFrames().isEmpty());
-    rig.sim.recorder().clear();
+    ASSERT_FALSE(recorder.receivedFrames().isEmpty());
+    recorder.clear();
 
     const QString busFault = "Bus id must be one or two hexadecimal digits";
     const QString tokenFault = "Settings fault: the access token";
@@ -159,20 +159,20 @@ TEST(ZeqLink, RefusedRequestsEndAtOnceWithTwoAndNothingReachesTheDevice) {
         {{"read", "--bus", "17", "--token", "AB}C", "--out", out}, tokenFault},
         {{"write", "--bus", "1}", file}, busFault},
         {{"write", "--bus", "01", "--token", "AB}C", file}, tokenFault},
-        {{"read", "--bus", "01", "--out", dir.filePath("missing/read.tvp")},
+        {{"read", "--bus", "01", "--out", rig.dir.filePath("missing/read.tvp")},
          "the --out folder does not exist"},
-        {{"read", "--bus", "01", "--out", dir.path()}, "--out names a folder"},
+        {{"read", "--bus", "01", "--out", rig.dir.path()}, "--out names a folder"},
     };
     for (const auto& c : cases) {
         // Its own watchdog would end it after one second with status 1: a 2 ended it sooner,
         // however long the busy machine took to start it.
-        const auto run =
-            rig.zeqlink(QStringList{"--tcp", rig.address(), "--timeout", "1"} + c.args);
+        const LinkRun run =
+            zeqlink(QStringList{"--tcp", rig.sim.address(), "--timeout", "1"} + c.args);
         const std::string what = c.args.join(' ').toStdString();
         EXPECT_EQ(run.status, 2) << what << run.errors.toStdString();
         EXPECT_TRUE(run.errors.contains(c.reason)) << what << run.errors.toStdString();
         EXPECT_FALSE(run.errors.contains("AB}C")) << what;
-        EXPECT_TRUE(rig.sim.recorder().receivedFrames().isEmpty()) << what;
+        EXPECT_TRUE(recorder.receivedFrames().isEmpty()) << what;
     }
 }
 
