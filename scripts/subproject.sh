@@ -5,9 +5,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 dir=build/subproject
-launcher=()
-command -v ccache >/dev/null && launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
-cmake -S tests/subproject -B "$dir" -G Ninja "${launcher[@]}" -DCMAKE_BUILD_TYPE=Release >/dev/null
+cmake -S tests/subproject -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
 cmake --build "$dir" --parallel "$(nproc)" --target profile_summary
 summary=$("$dir/profile_summary" tests/fixtures/profile/meter_new_style.tvp)
 expected="bus 03, 1 meters"
