@@ -1,7 +1,10 @@
 #include "statusgrid/tviStatora.h"
 
 #include <QFontDatabase>
+#include <QFontMetricsF>
 #include <QMouseEvent>
+#include <QStyle>
+#include <cmath>
 #include <limits>
 #include <optional>
 
@@ -12,6 +15,7 @@
 namespace zeq {
 
 namespace {
+constexpr int32_t kItemCol = 0;
 constexpr int32_t kValueCol = 1;
 constexpr int32_t kEUCol = 2;
 constexpr int32_t kCountsCol = 3;
@@ -117,8 +121,8 @@ void tviStatora::setItem(int16_t Index, const udtGrdItem& uItem) {
     item.Value = uItem.Value;
     drawItemValue(item);
     if (item.Row == 0) return;
-    m_grd->setTextMatrix(item.Row, kEUCol, item.EU);
-    m_grd->setTextMatrix(item.Row, kCountsCol, item.Counts);
+    showCell(item.Row, kEUCol, item.EU);
+    showCell(item.Row, kCountsCol, item.Counts);
 }
 
 void tviStatora::setItemValue(int16_t Index, const QString& sValue) {
@@ -130,13 +134,13 @@ void tviStatora::setItemValue(int16_t Index, const QString& sValue) {
 void tviStatora::setItemEU(int16_t Index, const QString& sEU) {
     if (!isItem(Index)) return;
     m_items[Index].EU = sEU;
-    if (m_items[Index].Row != 0) m_grd->setTextMatrix(m_items[Index].Row, kEUCol, sEU);
+    if (m_items[Index].Row != 0) showCell(m_items[Index].Row, kEUCol, sEU);
 }
 
 void tviStatora::setItemCounts(int16_t Index, const QString& sValue) {
     if (!isItem(Index)) return;
     m_items[Index].Counts = sValue;
-    if (m_items[Index].Row != 0) m_grd->setTextMatrix(m_items[Index].Row, kCountsCol, sValue);
+    if (m_items[Index].Row != 0) showCell(m_items[Index].Row, kCountsCol, sValue);
 }
 
 void tviStatora::setItemFormat(int16_t Index, int16_t iFormat) {
@@ -154,6 +158,7 @@ bool tviStatora::setItemList(const QStringList& ItemNames) {
         m_items[i].Row = static_cast<int16_t>(i + 1);
         m_grd->AddItem(ItemNames[i]);
         m_items[i].Index = i;
+        widenToFit(kItemCol, ItemNames[i]);
     }
     return true;
 }
@@ -215,16 +220,31 @@ void tviStatora::showRow(udtGrdItem& item) {
 void tviStatora::drawItemValue(const udtGrdItem& item) {
     if (item.Row == 0) return;
     if (item.Format < 0) {
-        m_grd->setTextMatrix(item.Row, kValueCol, formatScientific(item.Value));
+        showCell(item.Row, kValueCol, formatScientific(item.Value));
         return;
     }
     if (item.Value.isEmpty()) {
-        m_grd->setTextMatrix(item.Row, kValueCol, QString());
+        showCell(item.Row, kValueCol, QString());
         return;
     }
     // A text that is no number leaves the cell as it was.
     if (const auto number = numberOf(item.Value))
-        m_grd->setTextMatrix(item.Row, kValueCol, QString::number(*number, 'f', item.Format));
+        showCell(item.Row, kValueCol, QString::number(*number, 'f', item.Format));
+}
+
+void tviStatora::showCell(int32_t row, int32_t col, const QString& text) {
+    m_grd->setTextMatrix(row, col, text);
+    widenToFit(col, text);
+}
+
+// The format string sets only the initial widths: a column grows, never shrinks, to show a text
+// whole (its cell margins and grid line included).
+void tviStatora::widenToFit(int32_t col, const QString& text) {
+    const int margins =
+        2 * (m_grd->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, m_grd) + 1);
+    const qreal textWidth = QFontMetricsF(m_grd->font()).horizontalAdvance(text);
+    const int needed = int(std::ceil(textWidth)) + margins + (m_grd->showGrid() ? 1 : 0);
+    if (needed > m_grd->columnWidth(col)) m_grd->setColumnWidth(col, needed);
 }
 
 // A right click selects the row under the mouse; with Shift alone it extends the selection.
@@ -238,6 +258,8 @@ void tviStatora::onGridMouseDown(int16_t button, int16_t shift) {
     raiseRightClick();
 }
 
-void tviStatora::raiseRightClick() { emit RightClick(Row(), RowSel(), Col(), ColSel()); }
+void tviStatora::raiseRightClick() {
+    emit RightClick(Row(), RowSel(), Col(), ColSel());
+}
 
 }  // namespace zeq

@@ -59,6 +59,9 @@ private:
     void hideRow(udtGrdItem& item);
     void showRow(udtGrdItem& item);
     void drawItemValue(const udtGrdItem& item);
+    // Sets a cell, widening its column to show the text whole.
+    void showCell(int32_t row, int32_t col, const QString& text);
+    void widenToFit(int32_t col, const QString& text);
     void onGridMouseDown(int16_t button, int16_t shift);
     void raiseRightClick();
 

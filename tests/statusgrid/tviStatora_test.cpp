@@ -284,3 +284,25 @@ TEST_F(StatusGrid, MoreItemsThanRowsCanNumberRaiseOverflowAndKeepTheList) {
     EXPECT_EQ(names(), "A");
     EXPECT_EQ(status.Count(), 0);
 }
+
+// The format string sets the first widths; longer names, values and units widen their columns so
+// they read whole, and a shorter text later does not narrow them again.
+TEST_F(StatusGrid, ColumnsWidenToShowLongTextsWhole) {
+    const int itemWidth = grd().columnWidth(0), valueWidth = grd().columnWidth(1);
+    list({"Flow"});
+    status.setItemValue(0, "1.5");
+    EXPECT_EQ(grd().columnWidth(0), itemWidth);
+    EXPECT_EQ(grd().columnWidth(1), valueWidth);
+
+    list({"Flow", "Frequency Out 1", "Frequency Out 1 (scaled)"});
+    status.setItemFormat(1, -1);
+    status.setItemValue(1, "-1.234567e-12");
+    status.setItemEU(2, "pulses per gallon");
+    const QAbstractItemView& view = grd();
+    for (int col : {0, 1, 2})
+        EXPECT_GE(grd().columnWidth(col), view.sizeHintForColumn(col)) << "column " << col;
+    EXPECT_GT(grd().columnWidth(0), itemWidth);
+    const int widened = grd().columnWidth(1);
+    status.setItemValue(1, "1");
+    EXPECT_EQ(grd().columnWidth(1), widened);
+}

@@ -21,12 +21,12 @@ struct SampleItem {
 constexpr SampleItem kSamples[] = {
     {"Flow Rate", 2, "125.4567", "GPM", "41235"},
     {"Total", 0, "1234567.8", "GAL", "88210"},
-    {"Frequency A", 3, "512.25", "Hz", "512"},
-    {"Frequency B", 3, "511.9", "Hz", "511"},
+    {"Frequency Out 1", 3, "512.25", "Hz", "512"},
+    {"Frequency Out 2", 3, "511.9", "Hz", "511"},
     {"Temperature", 1, "68.04", "degF", "2048"},
     {"Pressure", 2, "-0.5", "PSIG", "12"},
     {"Viscosity", -1, "0.0000123456789", "cSt", ""},
-    {"Roshko", -1, "1.5e3", "", ""},
+    {"Roshko", -1, "-1.234567e-12", "", ""},
     {"Strouhal", -1, "123.456", "", ""},
     {"Hidden item", 2, "1", "", ""},
 };
