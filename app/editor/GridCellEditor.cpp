@@ -153,13 +153,32 @@ void GridCellEditor::GridScroll() {
     if (m_grid) m_grid->SetFocus();
 }
 
-bool GridCellEditor::GridEditKeyDown(int16_t keyCode, int16_t shift) {
-    KeyHandling busy;
-    FlexGrid& grid = *m_grid;
+std::optional<GridCellEditor::Move> GridCellEditor::moveOf(int16_t keyCode, int16_t shift) {
     switch (keyCode) {
         case kKeyLeft:
-            if (shift != kShiftAlone) return false;
-            commit();
+            if (shift == kShiftAlone) return Move::Back;
+            break;
+        case kKeyUp:
+            return Move::Up;
+        case kKeyRight:
+            if (shift == kShiftAlone) return Move::Forward;
+            break;
+        case kKeyDown:
+            return Move::Down;
+        default:
+            break;
+    }
+    return std::nullopt;
+}
+
+bool GridCellEditor::GridEditKeyDown(int16_t keyCode, int16_t shift) {
+    const std::optional<Move> move = moveOf(keyCode, shift);
+    if (!move) return false;
+    KeyHandling busy;
+    FlexGrid& grid = *m_grid;
+    commit();
+    switch (*move) {
+        case Move::Back:
             if (grid.Col() > 1) {
                 grid.setCol(grid.Col() - 1);
             } else if (grid.Row() > 1) {
@@ -167,13 +186,10 @@ bool GridCellEditor::GridEditKeyDown(int16_t keyCode, int16_t shift) {
                 grid.setCol(grid.Cols() - 1);
             }
             break;
-        case kKeyUp:
-            commit();
+        case Move::Up:
             if (grid.Row() > 1) grid.setRow(grid.Row() - 1);
             break;
-        case kKeyRight:
-            if (shift != kShiftAlone) return false;
-            commit();
+        case Move::Forward:
             if (grid.Col() < grid.Cols() - 1) {
                 grid.setCol(grid.Col() + 1);
             } else {
@@ -181,19 +197,15 @@ bool GridCellEditor::GridEditKeyDown(int16_t keyCode, int16_t shift) {
                 grid.setCol(1);
             }
             break;
-        case kKeyDown:
-            commit();
+        case Move::Down:
             if (!toNextRow()) return true;
             break;
-        default:
-            return false;
     }
     GridClick();
     return true;
 }
 
-void GridCellEditor::GridEditKeyPress(int16_t& keyAscii) {
-    KeyHandling busy;
+bool GridCellEditor::TypeIntoCell(int16_t& keyAscii) {
     FlexGrid& grid = *m_grid;
     if (isNumberChar(keyAscii)) {
         m_box->insert(QString(QChar(keyAscii)));
@@ -204,16 +216,24 @@ void GridCellEditor::GridEditKeyPress(int16_t& keyAscii) {
         if (!text.isEmpty()) grid.setText(text.chopped(1));
     } else if (keyAscii == kEnter) {
         commit();
-        if (grid.Col() == grid.Cols() - 1) {
-            if (!toNextRow()) return;
-            grid.setCol(1);
-        } else {
-            grid.setCol(grid.Col() + 1);
-        }
-        GridClick();
+        return true;
     } else if (isDropped(keyAscii)) {
         keyAscii = 0;
     }
+    return false;
+}
+
+void GridCellEditor::GridEditKeyPress(int16_t& keyAscii) {
+    KeyHandling busy;
+    if (!TypeIntoCell(keyAscii)) return;
+    FlexGrid& grid = *m_grid;
+    if (grid.Col() == grid.Cols() - 1) {
+        if (!toNextRow()) return;
+        grid.setCol(1);
+    } else {
+        grid.setCol(grid.Col() + 1);
+    }
+    GridClick();
 }
 
 void GridCellEditor::GridEditLostFocus() {

@@ -6,6 +6,7 @@
 #include <QPointer>
 #include <cstdint>
 #include <functional>
+#include <optional>
 
 #include "widgets/FlexGrid.h"
 
@@ -70,10 +71,20 @@ public:
     // Shift+Left, Up, Shift+Right and Down: commit and move, appending a numbered row below a
     // filled last row. True when the key was taken (the box does not see it).
     bool GridEditKeyDown(int16_t keyCode, int16_t shift);
-    // Number characters go into box and cell at once, Enter commits and moves on, Backspace also
-    // shortens the cell, other characters below 127 are dropped (keyAscii becomes 0).
+    // TypeIntoCell, then Enter moves on to the next cell, appending a numbered row below a
+    // filled last row.
     void GridEditKeyPress(int16_t& keyAscii);
     void GridEditLostFocus();
+
+    // The moves a box's key-down takes: Shift+Left, Up, Shift+Right and Down; none for any
+    // other key. Each grid kind moves by its own rules.
+    enum class Move { Back, Up, Forward, Down };
+    static std::optional<Move> moveOf(int16_t keyCode, int16_t shift);
+    // The characters of a box's key press that every grid kind shares: number characters go
+    // into box and cell at once, Backspace also shortens the cell, other characters below 127
+    // but Tab and 11 are dropped (keyAscii becomes 0). True for Enter, once the box's text is
+    // in the cell: the caller then moves on.
+    bool TypeIntoCell(int16_t& keyAscii);
 
     // Lays the box over the current cell with the cell's text, all of it selected, in front and
     // focused (GridClick's opening, for a grid whose click the window handles itself).

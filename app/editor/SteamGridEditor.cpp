@@ -12,26 +12,6 @@
 
 namespace zeq {
 
-namespace {
-
-constexpr int16_t kKeyLeft = 37;
-constexpr int16_t kKeyUp = 38;
-constexpr int16_t kKeyRight = 39;
-constexpr int16_t kKeyDown = 40;
-constexpr int16_t kShiftAlone = 1;
-constexpr int16_t kBackspace = 8;
-constexpr int16_t kTab = 9;
-constexpr int16_t kVerticalTab = 11;
-constexpr int16_t kEnter = 13;
-constexpr int16_t kFirstKeptHigh = 127;
-
-bool isNumberChar(int16_t code) {
-    return (code >= '0' && code <= '9') || code == '+' || code == '-' || code == '.' ||
-           code == 'E' || code == 'e';
-}
-
-}  // namespace
-
 SteamGridEditor::SteamGridEditor(GridCellEditor& pair)
     : QObject(&pair), m_pair(&pair), m_boxObject(&pair.box()) {
     connect(&pair.grid(), &FlexGrid::Click, this, &SteamGridEditor::grdVor_Click);
@@ -55,14 +35,15 @@ void SteamGridEditor::commit() {
 }
 
 bool SteamGridEditor::txtGrdVor_KeyDown(int16_t keyCode, int16_t shift) {
+    const std::optional<GridCellEditor::Move> move = GridCellEditor::moveOf(keyCode, shift);
+    if (!move) return false;
     GridCellEditor::KeyHandling busy;
     FlexGrid& grid = m_pair->grid();
     const int32_t lastRow = grid.Rows() - 1;
     const int32_t lastCol = grid.Cols() - 1;
-    switch (keyCode) {
-        case kKeyLeft:
-            if (shift != kShiftAlone) return false;
-            commit();
+    commit();
+    switch (*move) {
+        case GridCellEditor::Move::Back:
             if (grid.Col() > 0) {
                 grid.setCol(grid.Col() - 1);
             } else if (grid.Row() > 0) {
@@ -70,13 +51,10 @@ bool SteamGridEditor::txtGrdVor_KeyDown(int16_t keyCode, int16_t shift) {
                 grid.setCol(lastCol);
             }
             break;
-        case kKeyUp:
-            commit();
+        case GridCellEditor::Move::Up:
             if (grid.Row() > 0) grid.setRow(grid.Row() - 1);
             break;
-        case kKeyRight:
-            if (shift != kShiftAlone) return false;
-            commit();
+        case GridCellEditor::Move::Forward:
             if (grid.Col() < lastCol) {
                 grid.setCol(grid.Col() + 1);
             } else if (grid.Row() < lastRow) {
@@ -84,12 +62,9 @@ bool SteamGridEditor::txtGrdVor_KeyDown(int16_t keyCode, int16_t shift) {
                 grid.setCol(0);
             }
             break;
-        case kKeyDown:
-            commit();
+        case GridCellEditor::Move::Down:
             if (grid.Row() < lastRow) grid.setRow(grid.Row() + 1);
             break;
-        default:
-            return false;
     }
     grdVor_Click();
     return true;
@@ -97,28 +72,16 @@ bool SteamGridEditor::txtGrdVor_KeyDown(int16_t keyCode, int16_t shift) {
 
 void SteamGridEditor::txtGrdVor_KeyPress(int16_t& keyAscii) {
     GridCellEditor::KeyHandling busy;
+    if (!m_pair->TypeIntoCell(keyAscii)) return;
     FlexGrid& grid = m_pair->grid();
-    if (isNumberChar(keyAscii)) {
-        m_pair->box().insert(QString(QChar(keyAscii)));
-        commit();
-        keyAscii = 0;
-    } else if (keyAscii == kBackspace) {
-        const QString text = grid.Text();
-        if (!text.isEmpty()) grid.setText(text.chopped(1));
-    } else if (keyAscii == kEnter) {
-        commit();
-        if (grid.Col() == grid.Cols() - 1) {
-            // No row is added: the last cell wraps to the first.
-            grid.setRow(grid.Row() == grid.Rows() - 1 ? 0 : grid.Row() + 1);
-            grid.setCol(0);
-        } else {
-            grid.setCol(grid.Col() + 1);
-        }
-        grdVor_Click();
-    } else if (keyAscii >= 0 && keyAscii < kFirstKeptHigh && keyAscii != kTab &&
-               keyAscii != kVerticalTab) {
-        keyAscii = 0;
+    if (grid.Col() == grid.Cols() - 1) {
+        // No row is added: the last cell wraps to the first.
+        grid.setRow(grid.Row() == grid.Rows() - 1 ? 0 : grid.Row() + 1);
+        grid.setCol(0);
+    } else {
+        grid.setCol(grid.Col() + 1);
     }
+    grdVor_Click();
 }
 
 void SteamGridEditor::txtGrdVor_LostFocus() {
