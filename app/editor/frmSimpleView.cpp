@@ -7,6 +7,8 @@
 #include <QDir>
 #include <QLineEdit>
 #include <QRadioButton>
+#include <QTabBar>
+#include <QTabWidget>
 #include <QToolBar>
 #include <cmath>
 
@@ -87,6 +89,25 @@ void fitColumns(FlexGrid& grid) {
         grid.setColWidth(c, std::max<int32_t>(300, room / dataCols));
 }
 
+// The design gives the tab strips no room to grow, and a strip that scrolls hides tabs: a strip
+// too narrow for its labels gets compact tabs in a condensed face, then smaller labels, until
+// every tab shows whole.
+void fitTabLabels(QTabWidget& tabs) {
+    constexpr qreal kSmallestPointSize = 6.5;
+    constexpr qreal kPointStep = 0.5;
+    QTabBar& bar = *tabs.tabBar();
+    const auto tooWide = [&] { return bar.sizeHint().width() > tabs.width(); };
+    if (!tooWide()) return;
+    bar.setStyleSheet(QStringLiteral("QTabBar::tab { padding: 3px 3px; }"));
+    QFont font = bar.font();
+    font.setStretch(QFont::Condensed);
+    bar.setFont(font);
+    while (tooWide() && font.pointSizeF() > kSmallestPointSize) {
+        font.setPointSizeF(font.pointSizeF() - kPointStep);
+        bar.setFont(font);
+    }
+}
+
 }  // namespace
 
 frmSimpleView::frmSimpleView(frmMain& main, QWidget* parent)
@@ -164,8 +185,7 @@ void frmSimpleView::setupGrids() {
         if (grid) grid->setFormatString(calibration);
     for (FlexGrid* grid : findChildren<FlexGrid*>())
         if (grid != ui->grdVor && !ui->grdStatus->isAncestorOf(grid)) fitColumns(*grid);
-    // Four tabs in a narrow strip: compact tab labels keep them in view.
-    ui->TabLin->setStyleSheet(QStringLiteral("QTabBar::tab { padding: 3px 2px; font-size: 7pt; }"));
+    for (QTabWidget* tabs : findChildren<QTabWidget*>()) fitTabLabels(*tabs);
     // The steam-density table: 11 by 11 cells, all data.
     FlexGrid& vor = *ui->grdVor;
     vor.setRows(kVorCells + 1);

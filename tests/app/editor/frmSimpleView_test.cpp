@@ -10,6 +10,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTest>
 
@@ -517,6 +518,16 @@ TEST(frmSimpleView, FileNewReplacesTheEditorAndStopsItsTimers) {
     EXPECT_EQ(f.services.timers.runningCount(), 1u);  // the login timer is not the editor's
     EXPECT_FALSE(f.saveOn());
     EXPECT_FALSE(state.bFileNewBusy);
+}
+
+TEST(frmSimpleView, EveryTabStripShowsAllItsTabsWhole) {
+    EditorFixture f;
+    f.open();
+    for (const char* name : {"tabZEQvalues", "TabLin", "tabFluid", "TabOutputs"}) {
+        SCOPED_TRACE(name);
+        const QTabWidget& tabs = f.get<QTabWidget>(name);
+        EXPECT_LE(tabs.tabBar()->sizeHint().width(), tabs.width());
+    }
 }
 
 }  // namespace
