@@ -77,16 +77,25 @@ VbError noSuchElement(int index) {
                             QStringLiteral("' doesn't exist"));
 }
 
-// Data columns share the grid's width beside the row numbers, so every header reads whole.
+// Data columns share the grid's width beside the row numbers, so every header reads whole; a
+// column too narrow for a ten-character number gets the condensed face of the grid's font.
 void fitColumns(FlexGrid& grid) {
     constexpr int32_t kNumberColTwips = 450;
     constexpr int32_t kScrollBarTwips = 330;
+    constexpr int kCellMarginPixels = 8;
     const int32_t dataCols = grid.Cols() - grid.FixedCols();
     if (dataCols <= 0) return;
     const int32_t room = grid.Width() - kNumberColTwips * grid.FixedCols() - kScrollBarTwips;
     if (grid.FixedCols() == 1) grid.setColWidth(0, kNumberColTwips);
-    for (int32_t c = grid.FixedCols(); c < grid.Cols(); ++c)
-        grid.setColWidth(c, std::max<int32_t>(300, room / dataCols));
+    const int32_t share = std::max<int32_t>(300, room / dataCols);
+    for (int32_t c = grid.FixedCols(); c < grid.Cols(); ++c) grid.setColWidth(c, share);
+    const int numberWidth =
+        grid.fontMetrics().horizontalAdvance(QStringLiteral("-1234.5678")) + kCellMarginPixels;
+    if (Twips::toPixelsX(grid, share) < numberWidth) {
+        QFont font = grid.font();
+        font.setStretch(QFont::Condensed);
+        grid.setFont(font);
+    }
 }
 
 // The design gives the tab strips no room to grow, and a strip that scrolls hides tabs: a strip
