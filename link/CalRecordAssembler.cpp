@@ -4,6 +4,7 @@
 #include <cmath>
 #include <optional>
 
+#include "common/GeneralDate.h"
 #include "common/ValueText.h"
 
 namespace zeq {
@@ -54,8 +55,7 @@ void CalRecordAssembler::fieldTagCount(const QString& value, const QDateTime& no
     const auto n = count(value, MaxCount);
     if (!n) return;
     // The download time, once per record; a "date" tag replaces it wherever it stands.
-    m_record.FieldTags.DateModified = QLocale().toString(now.date(), QLocale::ShortFormat) + u' ' +
-                                      now.time().toString(QStringLiteral("HH:mm:ss"));
+    m_record.FieldTags.DateModified = GeneralDate::Text(now, QLocale());
     m_record.FieldTags.Count = int16_t(*n);
     m_record.FieldTags.Item = QList<udtCalDatatFieldTag>(*n + 1);
 }

@@ -11,6 +11,7 @@
 #include "common/ValueText.h"
 #include "common/VbError.h"
 #include "widgets/FlexGrid.h"
+#include "widgets/VbInput.h"
 
 namespace zeq {
 
@@ -19,8 +20,6 @@ constexpr int32_t kItemCol = 0;
 constexpr int32_t kValueCol = 1;
 constexpr int32_t kEUCol = 2;
 constexpr int32_t kCountsCol = 3;
-constexpr int16_t kRightButton = 2;
-constexpr int16_t kShiftAlone = 1;
 
 // A text the value column takes for a number; one too large for a double is none.
 std::optional<double> numberOf(const QString& text) {
@@ -249,11 +248,11 @@ void tviStatora::widenToFit(int32_t col, const QString& text) {
 
 // A right click selects the row under the mouse; with Shift alone it extends the selection.
 void tviStatora::onGridMouseDown(int16_t button, int16_t shift) {
-    if (button != kRightButton) return;
+    if (button != VbInput::RightButton) return;
     if (m_grd->Rows() > 1) {
         const int32_t row = m_grd->MouseRow();
         m_grd->setRowSel(row);
-        if (shift != kShiftAlone) m_grd->setRow(row);
+        if (shift != VbInput::ShiftAlone) m_grd->setRow(row);
     }
     raiseRightClick();
 }

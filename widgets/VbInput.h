@@ -13,4 +13,8 @@ int16_t keyCode(int qtKey);
 int16_t shiftState(Qt::KeyboardModifiers modifiers);
 int16_t mouseButton(Qt::MouseButton button);
 
+// The shift state of Shift alone, and the right mouse button.
+constexpr int16_t ShiftAlone = 1;
+constexpr int16_t RightButton = 2;
+
 }  // namespace zeq::VbInput

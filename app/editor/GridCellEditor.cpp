@@ -27,8 +27,6 @@ constexpr int16_t kKeyUp = 38;
 constexpr int16_t kKeyRight = 39;
 constexpr int16_t kKeyDown = 40;
 constexpr int16_t kKeyDelete = 46;
-constexpr int16_t kShiftAlone = 1;
-constexpr int16_t kRightButton = 2;
 constexpr int16_t kBackspace = 8;
 constexpr int16_t kEnter = 13;
 
@@ -137,7 +135,7 @@ void GridCellEditor::deleteSelection() {
 }
 
 void GridCellEditor::GridMouseDown(int16_t button) {
-    if (button != kRightButton) return;
+    if (button != VbInput::RightButton) return;
     m_grid->SetFocus();
     if (m_menu) m_menu->exec(QCursor::pos());
     QCoreApplication::processEvents();
@@ -156,12 +154,12 @@ void GridCellEditor::GridScroll() {
 std::optional<GridCellEditor::Move> GridCellEditor::moveOf(int16_t keyCode, int16_t shift) {
     switch (keyCode) {
         case kKeyLeft:
-            if (shift == kShiftAlone) return Move::Back;
+            if (shift == VbInput::ShiftAlone) return Move::Back;
             break;
         case kKeyUp:
             return Move::Up;
         case kKeyRight:
-            if (shift == kShiftAlone) return Move::Forward;
+            if (shift == VbInput::ShiftAlone) return Move::Forward;
             break;
         case kKeyDown:
             return Move::Down;
