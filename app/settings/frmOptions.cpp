@@ -19,6 +19,7 @@
 #include "app/settings/KestrixReportPage.h"
 #include "app/settings/OperatorLogin.h"
 #include "app/settings/RememberedPassword.h"
+#include "app/settings/frmHistory.h"
 #include "app/settings/modRemote.h"
 #include "app/shell/FilePickers.h"
 #include "app/shell/ProgramState.h"
@@ -105,8 +106,6 @@ frmOptions::frmOptions(frmMain& main, SecretStore& secrets, PasswordHash hasher,
     QStringList criteria = kCriteria;
     criteria.sort();
     ui->cmbCriteria->addItems(criteria);
-    // The history window comes with its own part of the program.
-    ui->cmdGenerate->setEnabled(false);
     connectHandlers();
     m_tmrRTCget = m_services.timers.start(kClockTick);
     m_tmrRTCupdatePCdate = m_services.timers.start(kClockTick);
@@ -137,6 +136,7 @@ void frmOptions::connectHandlers() {
     connect(ui->cmdDatabase, &QPushButton::clicked, this, &frmOptions::cmdDatabase_Click);
     connect(ui->cmdLogBrowse, &QPushButton::clicked, this, &frmOptions::cmdLogBrowse_Click);
     connect(ui->cmdLogin, &QPushButton::clicked, this, &frmOptions::cmdLogin_Click);
+    connect(ui->cmdGenerate, &QPushButton::clicked, this, &frmOptions::cmdGenerate_Click);
     connect(ui->cmdNewUser, &QPushButton::clicked, this, &frmOptions::cmdNewUser_Click);
     connect(ui->cmdApply, &QPushButton::clicked, this, &frmOptions::cmdApply_Click);
     connect(ui->cmdCancel, &QPushButton::clicked, this, &QDialog::reject);
@@ -503,6 +503,32 @@ Profile& frmOptions::profile() const {
     const std::shared_ptr<Profile>& shown = editor().oProfile();
     if (!shown) throw VbError::objectNotSet();
     return *shown;
+}
+
+void frmOptions::cmdGenerate_Click() {
+    // The window outlives this dialog: what it asks of the program goes to the main window.
+    frmMain& main = m_main;
+    const auto editorText = [&main](const char* name) {
+        const frmSimpleView* view = main.frmS();
+        const auto* label = view ? view->findChild<QLabel*>(QString::fromUtf8(name)) : nullptr;
+        return label ? label->text() : QString();
+    };
+    auto* history = new frmHistory(
+        m_state, m_services,
+        frmHistory::Host{[editorText] { return editorText("lblDatabaseLocation"); },
+                         [&main](int32_t kind, const QString& source) {
+                             return main.frmS() && main.frmS()->LoadProfile(kind, source);
+                         },
+                         [&main](const QString& text) { main.setStatusText(text); }},
+        &main);
+    history->setWindowFlag(Qt::Window);
+    history->setAttribute(Qt::WA_DeleteOnClose);
+    if (!ui->txtStartDate->text().isEmpty()) history->DateStart = ui->txtStartDate->text();
+    if (!ui->txtEndDate->text().isEmpty()) history->DateEnd = ui->txtEndDate->text();
+    history->CriteriaType = ui->cmbCriteria->currentText();
+    history->CriteriaData = ui->txtCriteria->text();
+    reject();
+    history->show();
 }
 
 QLabel& frmOptions::editorLabel(const char* name) const {

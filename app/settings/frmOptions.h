@@ -48,6 +48,7 @@ public:
     void applyDirty();
     void cmdApply_Click();
     void cmdLogin_Click();
+    void cmdGenerate_Click();
     void cmdNewUser_Click();
 
     // The clock page's two one-second timers: whether an id is one of them and, if so, its tick.

@@ -16,6 +16,7 @@
 
 #include "app/editor/frmSimpleView.h"
 #include "app/settings/PasswordHash.h"
+#include "app/settings/frmHistory.h"
 #include "common/SettingsStore.h"
 #include "link/TVcomm.h"
 #include "profile/HistorySchema.h"
@@ -290,6 +291,29 @@ TEST_F(OptionsTest, RemoteStoreAddressIsFilledAndApplied) {
     EXPECT_TRUE(control<QPushButton>("cmdApply").isEnabled());
     click("cmdApply");
     EXPECT_EQ(settings.ReadString(kHive, kOptions, "remotestore", "?"), "http://127.0.0.1:8080");
+}
+
+TEST_F(OptionsTest, GenerateOpensAHistoryWindowWithTheFiltersAndClosesWithoutApplying) {
+    main->frmS()->findChild<QLabel*>("lblDatabaseLocation")->setText(history());
+    open();
+    type("txtStartDate", "2026-01-01");
+    type("txtEndDate", "");
+    control<QComboBox>("cmbCriteria").setCurrentText("Meter Serial Number");
+    type("txtCriteria", "SN-7");
+    type("txtCompany", "Not applied");
+    click("cmdGenerate");
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(dialog.isNull()) << "the dialog closes";
+    EXPECT_NE(label("lblCompany"), "Not applied") << "closed without applying";
+    const auto windows = main->findChildren<frmHistory*>();
+    ASSERT_EQ(windows.size(), 1);
+    const frmHistory& shown = *windows.front();
+    EXPECT_TRUE(shown.isVisible());
+    EXPECT_FALSE(shown.isModal());
+    EXPECT_EQ(shown.DateStart, "2026-01-01");
+    EXPECT_EQ(shown.DateEnd, "") << "an empty box leaves the window's own value";
+    EXPECT_EQ(shown.CriteriaType, "Meter Serial Number");
+    EXPECT_EQ(shown.CriteriaData, "SN-7");
 }
 
 TEST_F(OptionsTest, ClockPageAsksOnceAndSetsOnlyWhenLoggedIn) {
