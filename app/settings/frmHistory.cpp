@@ -46,11 +46,10 @@ bool genericLess(const QString& a, const QString& b) {
 
 }  // namespace
 
-frmHistory::frmHistory(ProgramState& state, Services& services, Host host, QWidget* parent)
+frmHistory::frmHistory(WindowHost window, Host host, QWidget* parent)
     : QWidget(parent),
       ui(std::make_unique<Ui::frmHistory>()),
-      m_state(state),
-      m_services(services),
+      m_window(std::move(window)),
       m_host(std::move(host)) {
     ui->setupUi(this);
     ui->grdSummary->setFixedCols(0);
@@ -95,7 +94,7 @@ void frmHistory::Form_Load() {
 }
 
 void frmHistory::RegLoad() {
-    HistorySettings::RegLoad(SettingsStore(), m_state.sRegBase, m_query);
+    HistorySettings::RegLoad(SettingsStore(), m_window.state.sRegBase, m_query);
     for (int i = 0; i < HistoryQuery::kEntries; ++i)
         ui->lstFields->item(i)->setCheckState(m_query.ticked[size_t(i)] ? Qt::Checked
                                                                         : Qt::Unchecked);
@@ -104,7 +103,7 @@ void frmHistory::RegLoad() {
 void frmHistory::RegSave() {
     takeTicks();
     SettingsStore store;
-    HistorySettings::RegSave(store, m_state.sRegBase, m_query);
+    HistorySettings::RegSave(store, m_window.state.sRegBase, m_query);
 }
 
 void frmHistory::takeTicks() {
@@ -113,7 +112,7 @@ void frmHistory::takeTicks() {
 }
 
 void frmHistory::report(const QString& where, const std::exception& e) {
-    m_state.LogError(QStringLiteral("Error in frmHistory:") + where + kCrLf + errorDescription(e));
+    m_window.state.LogError(QStringLiteral("Error in frmHistory:") + where + kCrLf + errorDescription(e));
 }
 
 void frmHistory::cmdRefresh_Click() {
@@ -180,8 +179,8 @@ QString frmHistory::selectedId() const {
 }
 
 bool frmHistory::loginChecked() {
-    if (m_state.bLoggedIn) return true;
-    m_services.dialogs.MsgBox(QStringLiteral("Please Login First"), MessageStyle::vbInformation,
+    if (m_window.state.bLoggedIn) return true;
+    m_window.services.dialogs.MsgBox(QStringLiteral("Please Login First"), MessageStyle::vbInformation,
                               QString());
     return false;
 }
@@ -194,43 +193,43 @@ void frmHistory::cmdLoad_Click() {
 }
 
 void frmHistory::cmdImport_Click() {
-    const QString path = modCommonRoutines::GetProfileFileName(m_services.fileDialog,
+    const QString path = modCommonRoutines::GetProfileFileName(m_window.services.fileDialog,
                                                                QStringLiteral("Load Profile"));
     if (path.isEmpty()) return;
     Profile profile;
     if (!profile.LoadProfileFromXMLFile(path, false)) {
-        m_services.dialogs.MsgBox(QStringLiteral("Unable to load profile from the file: ") + path,
+        m_window.services.dialogs.MsgBox(QStringLiteral("Unable to load profile from the file: ") + path,
                                   MessageStyle::vbExclamation, QString());
         return;
     }
     if (profile.SaveProfileToDb(m_host.databaseLocation()))
-        m_host.statusText(QStringLiteral("Imported profile: ") + path);
+        m_window.statusLine(QStringLiteral("Imported profile: ") + path);
     else
-        m_services.dialogs.MsgBox(QStringLiteral("Unable to save profile to the database."),
+        m_window.services.dialogs.MsgBox(QStringLiteral("Unable to save profile to the database."),
                                   MessageStyle::vbExclamation, QString());
 }
 
 void frmHistory::cmdExport_Click() {
     const QString id = selectedId();
     if (id.isEmpty()) return;
-    const QString path = modCommonRoutines::GetProfileFileName(m_services.fileDialog,
+    const QString path = modCommonRoutines::GetProfileFileName(m_window.services.fileDialog,
                                                                QStringLiteral("Export Profile As"));
     if (path.isEmpty()) return;
     Profile profile;
     if (!profile.LoadProfileFromDb_ID(m_host.databaseLocation(), ValueText::toInt32(id))) {
-        m_services.dialogs.MsgBox(QStringLiteral("Unable to load profile from the database."),
+        m_window.services.dialogs.MsgBox(QStringLiteral("Unable to load profile from the database."),
                                   MessageStyle::vbExclamation, QString());
         return;
     }
     QString error;
     if (!AnsiFile::write(path, profile.ProfileToXml(), Cp1252::Unmappable::NumericReference,
                          &error)) {
-        m_services.dialogs.MsgBox(
+        m_window.services.dialogs.MsgBox(
             QStringLiteral("Unable to write the file: ") + path + kCrLf + error,
             MessageStyle::vbExclamation, QString());
         return;
     }
-    m_host.statusText(QStringLiteral("Exported profile: ") + path);
+    m_window.statusLine(QStringLiteral("Exported profile: ") + path);
 }
 
 void frmHistory::cmdDelete_Click() {
@@ -271,17 +270,13 @@ void frmHistory::cmdRetrieve_Click() {
                 throw VbError::service(QStringLiteral("Profile %1 is not in the database").arg(id));
             serial = query.value(0).toString();
         } else {
-            serial = m_services.dialogs
+            serial = m_window.services.dialogs
                          .InputBox(QStringLiteral("ZEQ Serial Number to Retrieve:"),
                                    QStringLiteral("Retrieve Profiles"), QString())
                          .value_or(QString());
             if (serial.isEmpty()) return;
         }
-        modRemote remote(m_state, m_services.dialogs,
-                         {[this](const QString& t) { m_state.LogError(t); }, m_host.statusText});
-        remote.setAddress(modRemote::storeAddress(SettingsStore(), m_state.sRegBase));
-        remote.setTimeout(remoteTimeout);
-        remote.retrieveProfiles(serial, location);
+        remoteStore().retrieveProfiles(serial, location);
     } catch (const std::exception& e) {
         report(QStringLiteral("cmdRetrieve_click"), e);
     }
@@ -292,11 +287,15 @@ void frmHistory::cmdStore_Click() {
     const QString id = selectedId();
     if (id.isEmpty() || !loginChecked()) return;
     const WaitCursor hourglass;
-    modRemote remote(m_state, m_services.dialogs,
-                     {[this](const QString& t) { m_state.LogError(t); }, m_host.statusText});
-    remote.setAddress(modRemote::storeAddress(SettingsStore(), m_state.sRegBase));
+    remoteStore().SendProfiles(id, m_host.databaseLocation());
+}
+
+modRemote frmHistory::remoteStore() const {
+    modRemote remote(m_window.state, m_window.services.dialogs,
+                     {m_window.logError(), m_window.statusLine});
+    remote.setAddress(modRemote::storeAddress(SettingsStore(), m_window.state.sRegBase));
     remote.setTimeout(remoteTimeout);
-    remote.SendProfiles(id, m_host.databaseLocation());
+    return remote;
 }
 
 void frmHistory::resizeEvent(QResizeEvent* event) {

@@ -9,6 +9,8 @@
 
 #include "app/settings/HistoryQuery.h"
 #include "app/settings/RemoteExchange.h"
+#include "app/settings/modRemote.h"
+#include "app/shell/WindowHost.h"
 
 namespace Ui {
 class frmHistory;
@@ -16,8 +18,6 @@ class frmHistory;
 
 namespace zeq {
 
-class ProgramState;
-struct Services;
 
 // "Summary Report": the profiles of the history database, one row per profile and meter, with
 // the ticked columns, the options dialog's filters and the remembered order; its buttons load,
@@ -30,10 +30,9 @@ public:
         std::function<QString()> databaseLocation;  // the editor's database setting
         // The editor's LoadProfile (kind 4: by profile id from the history database).
         std::function<bool(int32_t kind, const QString& source)> loadProfile;
-        std::function<void(const QString&)> statusText;  // panel 1 of the status bar
     };
 
-    frmHistory(ProgramState& state, Services& services, Host host, QWidget* parent = nullptr);
+    frmHistory(WindowHost window, Host host, QWidget* parent = nullptr);
     ~frmHistory() override;
 
     // Filters, set by the creator before the window is shown.
@@ -70,10 +69,11 @@ private:
     bool loginChecked();
     void takeTicks();
     void report(const QString& where, const std::exception& e);
+    // The remote store at the settings' address, reporting through this window's host.
+    modRemote remoteStore() const;
 
     std::unique_ptr<Ui::frmHistory> ui;
-    ProgramState& m_state;
-    Services& m_services;
+    WindowHost m_window;
     Host m_host;
     HistoryQuery m_query;
     // The ticks of the statement the grid shows, for the header's column mapping.

@@ -514,12 +514,11 @@ void frmOptions::cmdGenerate_Click() {
         return label ? label->text() : QString();
     };
     auto* history = new frmHistory(
-        m_state, m_services,
+        WindowHost{m_state, m_services, [&main](const QString& text) { main.setStatusText(text); }},
         frmHistory::Host{[editorText] { return editorText("lblDatabaseLocation"); },
                          [&main](int32_t kind, const QString& source) {
                              return main.frmS() && main.frmS()->LoadProfile(kind, source);
-                         },
-                         [&main](const QString& text) { main.setStatusText(text); }},
+                         }},
         &main);
     history->setWindowFlag(Qt::Window);
     history->setAttribute(Qt::WA_DeleteOnClose);

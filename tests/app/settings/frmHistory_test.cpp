@@ -39,13 +39,12 @@ protected:
     }
     frmHistory& open() {
         window = std::make_unique<frmHistory>(
-            state, test.services,
+            WindowHost{state, test.services, [this](const QString& t) { status << t; }},
             frmHistory::Host{[this] { return location; },
                              [this](int32_t kind, const QString& id) {
                                  loads << QStringLiteral("%1:%2").arg(kind).arg(id);
                                  return true;
-                             },
-                             [this](const QString& t) { status << t; }});
+                             }});
         window->remoteTimeout = 2s;
         window->show();
         return *window;
