@@ -7,21 +7,12 @@
 #include <QTest>
 
 #include "common/VbError.h"
+#include "tests/support/GridText.h"
 
 using namespace zeq;
+using zeq::test::cells;
 
 namespace {
-
-// Every cell's text, row by row: cells joined by "|", rows by "/".
-QString cells(const FlexGrid& grid) {
-    QStringList rows;
-    for (int r = 0; r < grid.Rows(); ++r) {
-        QStringList row;
-        for (int c = 0; c < grid.Cols(); ++c) row << grid.TextMatrix(r, c);
-        rows << row.join('|');
-    }
-    return rows.join('/');
-}
 
 // A grid with a header row and a number column, `rows` x `cols`, each cell "r,c".
 void fill(FlexGrid& grid, int rows, int cols) {

@@ -4,20 +4,10 @@
 #include <QStringList>
 
 #include "profile/TablePoints.h"
+#include "tests/support/GridText.h"
 #include "widgets/FlexGrid.h"
 
 namespace zeq::test {
-
-// Every cell's text, row by row: cells joined by "|", rows by "/".
-inline QString cells(const FlexGrid& grid) {
-    QStringList rows;
-    for (int r = 0; r < grid.Rows(); ++r) {
-        QStringList row;
-        for (int c = 0; c < grid.Cols(); ++c) row << grid.TextMatrix(r, c);
-        rows << row.join('|');
-    }
-    return rows.join('/');
-}
 
 // Fills a table grid from text in the form cells() gives; the header row comes from the
 // first row.
