@@ -22,6 +22,10 @@ frmError::frmError(QWidget* owner)
     setMinimumWidth(Twips::toPixelsX(*this, kMinimumWidthTwips));
     ui->grdComm->horizontalHeader()->setStretchLastSection(true);
     ui->grdComm->setWordWrap(false);
+    // Courier New where installed, else the system's fixed-pitch face.
+    QFont font = ui->grdComm->font();
+    font.setStyleHint(QFont::TypeWriter);
+    ui->grdComm->setFont(font);
     connect(ui->mnuErase, &QAction::triggered, this, &frmError::mnuErase_Click);
     connect(ui->mnuCopy, &QAction::triggered, this, &frmError::mnuCopy_Click);
     Form_Load();
@@ -49,7 +53,11 @@ void frmError::showLoaded() {
     show();
 }
 
-void frmError::AddRow(const QString& row) { ui->grdComm->AddItem(row); }
+void frmError::AddRow(const QString& row) {
+    ui->grdComm->AddItem(row);
+    // A report is "Error in ..." and its description on the next line: the row shows both.
+    ui->grdComm->resizeRowsToContents();
+}
 
 void frmError::mnuErase_Click() { ui->grdComm->setRows(1); }
 

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <QClipboard>
+#include <QFontInfo>
+#include <QFontMetrics>
 #include <QGuiApplication>
 #include <QMainWindow>
 
@@ -65,6 +67,17 @@ TEST(frmError, EraseAndCopy) {
     EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("Time\tDescription\r\n"));
     f.log.LogError(QStringLiteral("after"));
     EXPECT_EQ(window.grdComm().TextMatrix(1, 1), QStringLiteral("after"));
+}
+
+TEST(frmError, ARowShowsBothLinesOfAReportInAFixedPitchFace) {
+    ErrorsFixture f;
+    f.log.LogError(QStringLiteral("one line"));
+    f.log.LogError(QStringLiteral("Error in frmMain : MDIForm_Load\r\nType mismatch"));
+    FlexGrid& grid = f.log.frmErrorForm()->grdComm();
+    EXPECT_TRUE(QFontInfo(grid.font()).fixedPitch());
+    const int line = QFontMetrics(grid.font()).lineSpacing();
+    EXPECT_GE(grid.rowHeight(1), 2 * line) << "the description under its heading";
+    EXPECT_LT(grid.rowHeight(0), 2 * line);
 }
 
 TEST(frmError, NarrowerThan5000TwipsSnapsBack) {
