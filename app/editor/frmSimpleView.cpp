@@ -18,6 +18,7 @@
 #include "app/editor/FocusHooks.h"
 #include "app/fluids/FluidControls.h"
 #include "app/fluids/modFluid.h"
+#include "app/reports/ReportLists.h"
 #include "app/editor/SpinBar.h"
 #include "app/services/MessageStyle.h"
 #include "app/services/Services.h"
@@ -495,6 +496,16 @@ void frmSimpleView::reportError(const QString& procedure, const QString& descrip
 QString frmSimpleView::commPort() const { return ui->lblCommPort->text(); }
 
 QString frmSimpleView::databaseLocation() const { return ui->lblDatabaseLocation->text(); }
+
+ReportLists frmSimpleView::reportLists() const {
+    const auto texts = [](const QComboBox& box) {
+        QStringList list;
+        for (int i = 0; i < box.count(); ++i) list.append(box.itemText(i));
+        return list;
+    };
+    return ReportLists{texts(*ui->cmbMeterType), texts(*cmbAnalogOut[1]), texts(*cmbFreqOut1[1]),
+                       texts(*ui->cmbPress)};
+}
 
 void frmSimpleView::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);

@@ -25,6 +25,7 @@ class Profile;
 class ProgramState;
 class SpinBar;
 class frmMain;
+struct ReportLists;
 struct Services;
 
 // The profile editor: every value and table of one profile and its shown meter. The main window
@@ -51,6 +52,8 @@ public:
     // The current settings (hidden labels).
     QString commPort() const;
     QString databaseLocation() const;
+    // The list texts the profile report names meter types and units by.
+    ReportLists reportLists() const;
 
     // The table grids and their edit boxes; a store of the grids commits their pending edits
     // through it first (EditorGrids::CommitPending).

@@ -12,6 +12,8 @@
 #include "app/console/frmCommand.h"
 #include "app/editor/frmSimpleView.h"
 #include "app/fluids/modFluid.h"
+#include "app/reports/ReportPdfWriter.h"
+#include "app/reports/modReport.h"
 #include "app/services/MessageStyle.h"
 #include "app/services/Services.h"
 #include "app/services/TimeStamp.h"
@@ -141,6 +143,7 @@ void frmMain::connectMenus() {
     connect(ui->mnuViewOptions, &QAction::triggered, this, &frmMain::mnuViewOptions_Click);
     connect(ui->mnuFileProperties, &QAction::triggered, this, &frmMain::mnuViewOptions_Click);
     connect(ui->mnuViewCommands, &QAction::triggered, this, &frmMain::mnuViewCommands_Click);
+    connect(ui->mnuReport, &QAction::triggered, this, &frmMain::mnuReport_Click);
 
     // Commands whose windows come with their own parts of the program.
     const std::initializer_list<std::pair<QAction*, const char*>> later = {
@@ -154,7 +157,6 @@ void frmMain::connectMenus() {
         {ui->mnuMeterAdd, "Add Meter"},
         {ui->mnuMeterDelete, "Delete Meter"},
         {ui->mnuStopSynch, "Stop Synch"},
-        {ui->mnuReport, "Report"},
         {ui->mnuCopyStatus, "Copy Status"},
         {ui->mnuVorCopyGrid, "Copy Grid"},
         {ui->mnuVorPasteGrid, "Paste Grid"},
@@ -208,6 +210,16 @@ void frmMain::mnuViewCommands_Click() {
         m_frmCommand->activateWindow();
         m_frmCommand->setFocus();
     }
+}
+
+void frmMain::mnuReport_Click() {
+    if (!m_frmS) return;
+    modReport::CreateReport(
+        *m_frmS->oProfile(),
+        modReport::ReportContext{m_services, [this](const QString& text) { setStatusText(text); },
+                                 [this](const QString& text) { m_state.LogError(text); },
+                                 m_frmS->reportLists(), m_dataFolder,
+                                 ReportPdfWriter::localePageSize()});
 }
 
 void frmMain::notBuiltYet(const QString& what) {

@@ -97,6 +97,7 @@ private:
     void mnuViewAbout_Click();
     void mnuViewOptions_Click();
     void mnuViewCommands_Click();
+    void mnuReport_Click();
     void notBuiltYet(const QString& what);
     void clearMeterItems();
 
