@@ -10,6 +10,7 @@
 #include <QStyle>
 
 #include "app/console/frmCommand.h"
+#include "app/editor/GridCommands.h"
 #include "app/editor/frmSimpleView.h"
 #include "app/fluids/modFluid.h"
 #include "app/reports/ReportPdfWriter.h"
@@ -144,13 +145,12 @@ void frmMain::connectMenus() {
     connect(ui->mnuFileProperties, &QAction::triggered, this, &frmMain::mnuViewOptions_Click);
     connect(ui->mnuViewCommands, &QAction::triggered, this, &frmMain::mnuViewCommands_Click);
     connect(ui->mnuReport, &QAction::triggered, this, &frmMain::mnuReport_Click);
+    m_gridCommands = new GridCommands(
+        *this, {*ui->mnuGridCopy, *ui->mnuGridPaste, *ui->mnuCopyAllGrids, *ui->mnuGridPasteAll,
+                *ui->mnuVorMain, *ui->mnuVorCopy, *ui->mnuVorPaste, *ui->mnuVorClear});
 
     // Commands whose windows come with their own parts of the program.
     const std::initializer_list<std::pair<QAction*, const char*>> later = {
-        {ui->mnuEditCopyGrid, "Copy Grid"},
-        {ui->mnuEditPasteGrid, "Paste Grid"},
-        {ui->mnuEditCopyAllGrids, "Copy All Grids"},
-        {ui->mnuEditPasteAllGrids, "Paste All Grids"},
         {ui->mnuViewCommWatch, "Comm Watch"},
         {ui->mnuViewFindZEQ, "Find ZEQ"},
         {ui->mnuViewCalData, "Cal Data"},
@@ -158,9 +158,6 @@ void frmMain::connectMenus() {
         {ui->mnuMeterDelete, "Delete Meter"},
         {ui->mnuStopSynch, "Stop Synch"},
         {ui->mnuCopyStatus, "Copy Status"},
-        {ui->mnuVorCopyGrid, "Copy Grid"},
-        {ui->mnuVorPasteGrid, "Paste Grid"},
-        {ui->mnuVorClearGrid, "Clear Grid"},
         {ui->ZEQUpLoad, "Write Profile to ZEQ15"},
         {ui->ZEQDownLoad, "Read Profile From ZEQ15"},
         {ui->ZEQUndo, "Undo Last ZEQUpload"},
@@ -308,6 +305,7 @@ void frmMain::mnuFileNew_Click() {
         delete old;
     }
     m_frmS = new frmSimpleView(*this);
+    m_gridCommands->attach(*m_frmS);
     const QSize design = m_frmS->size();
     QMdiSubWindow* window = ui->mdiArea->addSubWindow(m_frmS);
     window->setAttribute(Qt::WA_DeleteOnClose);

@@ -21,6 +21,7 @@ namespace zeq {
 class ErrorLog;
 class frmCommand;
 class frmOptions;
+class GridCommands;
 class SecretStore;
 class modFluid;
 struct Services;
@@ -114,6 +115,7 @@ private:
     QPointer<frmOptions> m_options;
     // The console, created on the first View > Commands and kept until the program ends.
     QPointer<frmCommand> m_frmCommand;
+    GridCommands* m_gridCommands = nullptr;
     QAction* m_meterPlaceholder = nullptr;
     QList<QAction*> m_mnuMeter;
     bool m_unloaded = false;

@@ -15,7 +15,7 @@
 #include "app/editor/frmSimpleView.h"
 #include "app/shell/MainStatusBar.h"
 #include "tests/app/editor/GridCells.h"
-#include "tests/app/shell/MainWindowFixture.h"
+#include "tests/app/editor/EditorFixture.h"
 #include "widgets/FlexGrid.h"
 
 namespace zeq {
@@ -24,66 +24,14 @@ namespace {
 using test::cells;
 using test::setCells;
 
-struct Grids : test::MainWindowFixture {
+struct Grids : test::EditorFixture {
     Grids() {
-        main = start();
-        editor = main->frmS();
-        main->activateWindow();
-        QApplication::setActiveWindow(main.get());
         QObject::connect(&editor->grids(), &EditorGrids::PlotGrid,
                          [this](FlexGrid& grid) { plotted << grid.objectName(); });
         QObject::connect(&editor->grids(), &EditorGrids::SendAnalCal,
                          [this](int i) { sent << QStringLiteral("cal %1").arg(i); });
         QObject::connect(&editor->grids(), &EditorGrids::SendAnalCalTest,
                          [this](int i) { sent << QStringLiteral("test %1").arg(i); });
-    }
-    template <typename T = QWidget>
-    T& get(const QString& name) {
-        T* widget = editor->findChild<T*>(name);
-        if (!widget) throw std::runtime_error(name.toStdString());
-        return *widget;
-    }
-    FlexGrid& grid(const QString& name) { return get<FlexGrid>(name); }
-    QLineEdit& box(const QString& name) { return get<QLineEdit>(name); }
-
-    // Brings the tabs and pages that hold `w` to the front, so it can take clicks and focus.
-    void reveal(QWidget& w) {
-        for (QWidget* child = &w; child->parentWidget(); child = child->parentWidget()) {
-            QWidget* parent = child->parentWidget();
-            if (auto* stack = qobject_cast<QStackedWidget*>(parent)) {
-                if (auto* tabs = qobject_cast<QTabWidget*>(stack->parentWidget()))
-                    tabs->setCurrentWidget(child);
-                else
-                    stack->setCurrentWidget(child);
-            }
-            if (!child->isVisibleTo(parent) && !qobject_cast<QStackedWidget*>(parent))
-                child->show();
-        }
-        QApplication::processEvents();
-    }
-    void focus(QWidget& w) {
-        reveal(w);
-        w.setFocus(Qt::OtherFocusReason);
-        QApplication::processEvents();
-    }
-    // Clicks cell (row, col) of a table grid; col 0 is the row's number.
-    void click(FlexGrid& g, int row, int col) {
-        reveal(g);
-        QWidget* surface = g.viewport();
-        QPoint at;
-        if (col == 0 && g.FixedCols() == 1) {
-            QHeaderView* numbers = g.verticalHeader();
-            surface = numbers->viewport();
-            at = QPoint(numbers->width() / 2, numbers->sectionViewportPosition(row - 1) +
-                                                  numbers->sectionSize(row - 1) / 2);
-        } else {
-            const QModelIndex cell = g.model()->index(row - g.FixedRows(), col - g.FixedCols());
-            g.scrollTo(cell);
-            at = g.visualRect(cell).center();
-        }
-        QTest::mouseMove(surface, at);
-        QTest::mouseClick(surface, Qt::LeftButton, {}, at);
-        QApplication::processEvents();
     }
     bool openAt(FlexGrid& g, QLineEdit& b, int row, int col) {
         return b.isVisible() && b.hasFocus() && g.Row() == row && g.Col() == col;
@@ -95,8 +43,6 @@ struct Grids : test::MainWindowFixture {
         return true;
     }
 
-    std::unique_ptr<frmMain> main;
-    frmSimpleView* editor = nullptr;
     QStringList plotted, sent;
 };
 

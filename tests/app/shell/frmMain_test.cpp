@@ -335,7 +335,7 @@ TEST(frmMain, MenusAndToolbarsCarryTheirTexts) {
         return main->findChild<QAction*>(QString::fromUtf8(name));
     };
     EXPECT_EQ(action("mnuFileNew")->shortcut(), QKeySequence(QStringLiteral("Ctrl+N")));
-    EXPECT_EQ(action("mnuEditPasteGrid")->text(), QStringLiteral("Paste G&rid"));
+    EXPECT_EQ(action("mnuGridPaste")->text(), QStringLiteral("Paste G&rid"));
     EXPECT_TRUE(action("mnuViewToolbar")->isChecked());
     EXPECT_FALSE(action("mnuViewDispense")->isVisible());
     EXPECT_EQ(action("ZEQUpLoad")->toolTip(), QStringLiteral("Write Profile to ZEQ15"));
