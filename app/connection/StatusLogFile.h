@@ -1,0 +1,23 @@
+#pragma once
+
+#include <QFile>
+#include <QString>
+
+namespace zeq {
+
+// The open status log: text in code page 1252, every line ended by CR LF and handed to the
+// system as it is written, so a crash or a stop loses no line already written.
+class StatusLogFile {
+public:
+    // Creates the file anew, emptying one that exists. False, with the reason, when it cannot.
+    bool create(const QString& path, QString* error);
+    // False, with the reason, when the line could not be written whole.
+    bool WriteLine(const QString& line, QString* error);
+    void Close() { m_file.close(); }
+    bool isOpen() const { return m_file.isOpen(); }
+
+private:
+    QFile m_file;
+};
+
+}  // namespace zeq

@@ -1,0 +1,88 @@
+#include "app/connection/StatusLogText.h"
+
+#include <QStringView>
+
+#include "common/cStringHandler.h"
+#include "profile/MeterInfo.h"
+#include "profile/Meters.h"
+#include "profile/Profile.h"
+#include "profile/udtReportItem.h"
+
+namespace zeq {
+
+namespace {
+// The stamp's own colons (before the milliseconds included) stand before this index.
+constexpr qsizetype kFirstColumnColon = 21;
+const QString kTab = QStringLiteral("\t");
+}  // namespace
+
+template <typename Visit>
+void StatusLogText::forEachEnabledRow(Profile& profile, int32_t MeterListNumber,
+                                      const Visit& visit) {
+    const auto visitTable = [&visit](const ReportRows& table) {
+        for (int16_t i = 0; i <= table.ReportItemCount(); ++i) {
+            const udtReportItem row = table.ReportItem(i);
+            if (row.Enabled) visit(row);
+        }
+    };
+    visitTable(profile);
+    const std::shared_ptr<Meters> meters = profile.Meters();
+    if (meters->Count() == 0) return;
+    if (const std::shared_ptr<MeterInfo> meter = meters->find(MeterListNumber)) visitTable(*meter);
+}
+
+QString StatusLogText::BuildLogHeader(Profile& profile, int32_t MeterListNumber) {
+    m_builder.Clear();
+    AppendLogField(QStringLiteral("Date/Time"));
+    forEachEnabledRow(profile, MeterListNumber,
+                      [this](const udtReportItem& row) { AppendHeaderItem(row); });
+    return withoutLastTab();
+}
+
+QString StatusLogText::BuildLogLine(Profile& profile, int32_t MeterListNumber,
+                                    const QString& timeStamp) {
+    m_builder.Clear();
+    AppendLogField(timeStamp);
+    forEachEnabledRow(profile, MeterListNumber,
+                      [this](const udtReportItem& row) { AppendValueItem(row); });
+    QString line = withoutLastTab();
+    for (qsizetype i = line.indexOf(u':', kFirstColumnColon); i >= 0; i = line.indexOf(u':', i + 1))
+        line[i] = u'\t';
+    return line;
+}
+
+void StatusLogText::AppendHeaderItem(const udtReportItem& row) {
+    AppendLogField(row.Name);
+    AppendLogField(QStringLiteral("EU"));
+    AppendLogField(QStringLiteral("Counts"));
+}
+
+void StatusLogText::AppendValueItem(const udtReportItem& row) {
+    // An old-style status text carries its unit and counts in the value.
+    const QStringView value(row.Value);
+    const qsizetype first = value.indexOf(u':');
+    const qsizetype second = first < 0 ? -1 : value.indexOf(u':', first + 1);
+    if (second < 0) {
+        AppendLogField(row.Value);
+        AppendLogField(row.EU);
+        AppendLogField(row.Counts);
+        return;
+    }
+    const qsizetype third = value.indexOf(u':', second + 1);
+    AppendLogField(value.left(first).toString());
+    AppendLogField(value.mid(first + 1, second - first - 1).toString());
+    AppendLogField(value.mid(second + 1, third < 0 ? -1 : third - second - 1).toString());
+}
+
+void StatusLogText::AppendLogField(const QString& text) {
+    m_builder.Append(text);
+    m_builder.Append(kTab);
+}
+
+QString StatusLogText::withoutLastTab() const {
+    QString text = m_builder.Value();
+    text.chop(1);
+    return text;
+}
+
+}  // namespace zeq
