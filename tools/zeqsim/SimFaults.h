@@ -12,7 +12,8 @@ namespace zeq::sim {
 struct SimFaults {
     // Answers not sent: the first k requests whose first item has this letter and id.
     QHash<QPair<char, int>, int> dropFirst;
-    int replyDelayMs = 0;                                                 // wait before answering
+    int replyDelayMs = 0;                    // wait before answering
+    QHash<QByteArray, int> replyDelayOfBus;  // more wait for one device's answers, by bus id
     SimCodec::ChecksumStyle checksum = SimCodec::ChecksumStyle::Correct;  // every reply frame
     int wrongChecksumAtFrame = -1;   // only the n-th reply frame sent (from 0)
     int splitInto = 1;               // each frame in this many writes

@@ -111,16 +111,17 @@ void SimServer::answer(const QByteArray& bus, const QList<SimDevice::Reply>& rep
         m_writer.closeAfter(m_faults.closeAfterBytes);
         m_faults.closeAfterBytes = -1;
     }
+    const int delayMs = m_faults.replyDelayMs + m_faults.replyDelayOfBus.value(bus);
     QByteArray together;
     for (const SimDevice::Reply& reply : replies) {
         const QByteArray frame = replyFrame(bus, reply);
         if (m_faults.oneWritePerAnswer) {
             together += frame;
         } else {
-            queueFrame(frame);
+            queueFrame(frame, delayMs);
         }
     }
-    if (!together.isEmpty()) queueFrame(together);
+    if (!together.isEmpty()) queueFrame(together, delayMs);
 }
 
 QByteArray SimServer::replyFrame(const QByteArray& bus, const SimDevice::Reply& reply) {
@@ -132,12 +133,12 @@ QByteArray SimServer::replyFrame(const QByteArray& bus, const SimDevice::Reply& 
     return frame;
 }
 
-void SimServer::queueFrame(const QByteArray& frame) {
+void SimServer::queueFrame(const QByteArray& frame, int delayMs) {
     const int pieces = std::max(1, std::min<int>(m_faults.splitInto, int(frame.size())));
     const qsizetype size = (frame.size() + pieces - 1) / pieces;
     for (int i = 0; i < pieces; ++i) {
         // A millisecond between pieces, so each leaves as a write of its own.
-        m_writer.queue(frame.mid(i * size, size), m_faults.replyDelayMs + i, m_faults.lineRateBaud);
+        m_writer.queue(frame.mid(i * size, size), delayMs + i, m_faults.lineRateBaud);
     }
 }
 

@@ -52,7 +52,7 @@ private:
     void answer(const QByteArray& bus, const QList<SimDevice::Reply>& replies);
     bool dropped(const SimCodec::Request& request);
     QByteArray replyFrame(const QByteArray& bus, const SimDevice::Reply& reply);
-    void queueFrame(const QByteArray& frame);
+    void queueFrame(const QByteArray& frame, int delayMs);
 
     QTcpServer m_server;
     QPointer<QTcpSocket> m_socket;

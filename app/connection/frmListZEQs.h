@@ -1,0 +1,74 @@
+#pragma once
+
+#include <QString>
+#include <QWidget>
+#include <cstdint>
+#include <functional>
+#include <memory>
+
+#include "app/shell/WindowHost.h"
+#include "profile/ProfileParameterID.h"
+
+namespace Ui {
+class frmListZEQs;
+}
+
+namespace zeq {
+
+class FlexGrid;
+class TVcomm;
+
+// What the scan window takes from the main window.
+struct ScanHost {
+    WindowHost window;
+    TVcomm& comm;
+    // Reads the whole profile of the device with this bus id into the editor.
+    std::function<void(const QString& BusID)> getProfile;
+};
+
+// "Locate ZEQ": asks every bus id from 1 to 254 for its bus id, one every 20 ms on the locate
+// timer, and lists each device that answers with its firmware revision and profile GUID, asked
+// in turn while the scan waits. Get Profile reads the chosen device's profile into the editor.
+// Closing the window, or a read or write starting, aborts a running scan.
+class frmListZEQs : public QWidget {
+    Q_OBJECT
+public:
+    explicit frmListZEQs(ScanHost host, QWidget* parent = nullptr);
+    ~frmListZEQs() override;
+
+    bool Active() const { return m_active; }
+    // The last bus id asked; 0 while no scan runs.
+    int16_t LastID() const { return m_lastID; }
+    FlexGrid& grdZEQ() const;
+
+    // Starts a scan from bus id 1 with an empty list, or aborts the running one.
+    void cmdRefresh_Click();
+    // The locate timer's step: the next bus id.
+    void CheckNextID();
+    void Abort();
+    void cmdGetProfile_Click();
+    // A single-parameter answer of the link: the scan takes bus ids (5), revisions (9) and
+    // GUIDs (1), each revision and GUID into the row of the bus id that answered.
+    void ProfileAnswer(const QString& BusID, const QString& meterID, const QString& value,
+                       ProfileParameterID ipid);
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    void Form_Resize();
+    void startLocateTimer(int32_t ms);
+    void stopLocateTimer();
+    // The data row listing this bus id, 0 when none does.
+    int32_t rowOf(const QString& BusID) const;
+    // The link paces itself; the pause lets the device finish its answer before the next ask.
+    void askAfterPause(const QString& BusID, const QString& meterID, ProfileParameterID ipid);
+
+    std::unique_ptr<Ui::frmListZEQs> ui;
+    ScanHost m_host;
+    bool m_active = false;
+    int16_t m_lastID = 0;
+};
+
+}  // namespace zeq

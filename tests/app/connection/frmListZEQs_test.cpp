@@ -1,0 +1,207 @@
+#include "app/connection/frmListZEQs.h"
+
+#include <gtest/gtest.h>
+
+#include <QDeadlineTimer>
+#include <QPushButton>
+#include <QRandomGenerator>
+#include <QTest>
+
+#include "app/services/QtTimerService.h"
+#include "app/shell/ProgramState.h"
+#include "link/TVcomm.h"
+#include "tests/app/support/TestServices.h"
+#include "tests/support/QStringPrinter.h"
+#include "tools/zeqsim/SimServer.h"
+#include "widgets/FlexGrid.h"
+#include "widgets/Twips.h"
+
+using namespace zeq;
+
+namespace {
+
+using P = ProfileParameterID;
+
+bool waitUntil(const std::function<bool()>& done, int timeoutMs) {
+    const QDeadlineTimer deadline(timeoutMs);
+    while (!done() && !deadline.hasExpired()) QTest::qWait(5);
+    return done();
+}
+
+// The scan window as the main window holds it, on real timers, its link talking over TCP to a
+// simulated bus with devices at the given ids, each with its own revision and GUID.
+struct Scan {
+    explicit Scan(const QList<QByteArray>& buses) {
+        for (const QByteArray& bus : buses) {
+            sim::SimDevice& device = sim.addDevice(bus);
+            device.setValue(9, "01", "Rev " + bus);
+            device.setValue(1, "01", "GUID-" + bus);
+        }
+        for (int attempt = 0; attempt < 50 && !sim.connected(); ++attempt) {
+            const auto port = quint16(QRandomGenerator::global()->bounded(20000, 32000));
+            if (!sim.listenTcp(port, nullptr)) continue;
+            comm.setRS232Connection(false);
+            comm.setRemoteIP("127.0.0.1");
+            comm.setPort(int16_t(port));
+            comm.setPortOpen(true);
+            break;
+        }
+        timers.setCallback([this](int32_t id) {
+            if (id != state.lLocateTimer) return;
+            timers.stop(id);
+            window.CheckNextID();
+        });
+        QObject::connect(&comm, &TVcomm::Profile, &window,
+                         [this](const QString& bus, const QString& meter, const QString& value,
+                                P ipid) { window.ProfileAnswer(bus, meter, value, ipid); });
+        window.show();
+    }
+    ~Scan() { timers.setCallback({}); }
+
+    QPushButton& button(const char* name) const { return *window.findChild<QPushButton*>(name); }
+    FlexGrid& grid() const { return window.grdZEQ(); }
+    QStringList row(int32_t r) const {
+        return {grid().TextMatrix(r, 0), grid().TextMatrix(r, 1), grid().TextMatrix(r, 2)};
+    }
+    bool rowsComplete(int32_t count) const {
+        if (grid().Rows() != count + 1) return false;
+        for (int32_t r = 1; r <= count; ++r) {
+            if (grid().TextMatrix(r, 2).isEmpty()) return false;
+        }
+        return true;
+    }
+    // The bus ids the scan asked for their bus id, as framed on the wire.
+    QList<QByteArray> busIdRequests() {
+        QList<QByteArray> asked;
+        for (const auto& frame : sim.recorder().receivedFrames()) {
+            if (frame.frame.mid(5, 3) == "P05") asked << frame.frame.mid(1, 2);
+        }
+        return asked;
+    }
+
+    TestServices services;
+    QtTimerService timers;
+    Services live{services.dialogs,  services.fileDialog, timers,
+                  services.keyboard, services.clock,      services.launcher};
+    ProgramState state;
+    sim::SimServer sim;
+    TVcomm comm;
+    QStringList status;
+    QStringList readsAsked;
+    frmListZEQs window{ScanHost{{state, live, [this](const QString& t) { status << t; }},
+                                comm,
+                                [this](const QString& bus) { readsAsked << bus; }}};
+};
+
+}  // namespace
+
+TEST(frmListZEQs, FindsEveryDeviceOnTheBusWithRevisionAndGuid) {
+    Scan scan({"02", "1F", "A0"});
+    ASSERT_TRUE(scan.comm.PortOpen());
+    EXPECT_EQ(scan.grid().TextMatrix(0, 1).trimmed(), "Firmware Revision");
+    QTest::mouseClick(&scan.button("cmdRefresh"), Qt::LeftButton);
+    EXPECT_TRUE(scan.window.Active());
+    EXPECT_EQ(scan.button("cmdRefresh").text(), "Abort");
+    ASSERT_TRUE(waitUntil([&] { return !scan.window.Active(); }, 20000));
+    ASSERT_EQ(scan.grid().Rows(), 4);
+    EXPECT_EQ(scan.row(1), QStringList({"02", "Rev 02", "GUID-02"}));
+    EXPECT_EQ(scan.row(2), QStringList({"1F", "Rev 1F", "GUID-1F"}));
+    EXPECT_EQ(scan.row(3), QStringList({"A0", "Rev A0", "GUID-A0"}));
+    EXPECT_EQ(scan.window.windowTitle(), "Locate ZEQ (Checking BusID: FE)");
+    EXPECT_EQ(scan.button("cmdRefresh").text(), "Refresh");
+    EXPECT_EQ(scan.window.LastID(), 0);
+    // Every id from 1 to 254 was asked once, as two digits on the wire.
+    const QList<QByteArray> asked = scan.busIdRequests();
+    ASSERT_EQ(asked.size(), 254);
+    EXPECT_EQ(asked.first(), "01");
+    EXPECT_EQ(asked[0x1E], "1F");
+    EXPECT_EQ(asked.last(), "FE");
+}
+
+TEST(frmListZEQs, LateAnswersGoToTheRowOfTheDeviceThatAnswered) {
+    Scan scan({"02", "03"});
+    // Device 02 answers after the scan has already asked 03.
+    scan.sim.faults().replyDelayOfBus["02"] = 35;
+    scan.window.cmdRefresh_Click();
+    ASSERT_TRUE(waitUntil([&] { return scan.rowsComplete(2); }, 5000));
+    scan.window.cmdRefresh_Click();  // abort: the rows found stay
+    EXPECT_FALSE(scan.window.Active());
+    EXPECT_EQ(scan.row(1), QStringList({"02", "Rev 02", "GUID-02"}));
+    EXPECT_EQ(scan.row(2), QStringList({"03", "Rev 03", "GUID-03"}));
+    // The next Refresh starts over with an empty list.
+    scan.window.cmdRefresh_Click();
+    EXPECT_EQ(scan.grid().Rows(), 1);
+    scan.window.Abort();
+}
+
+TEST(frmListZEQs, AbortAndCloseStopTheScanWhereItIs) {
+    for (const bool close : {false, true}) {
+        SCOPED_TRACE(close ? "close" : "abort");
+        Scan scan({"02"});
+        scan.window.cmdRefresh_Click();
+        ASSERT_TRUE(waitUntil([&] { return scan.window.LastID() >= 5; }, 5000));
+        const int16_t last = scan.window.LastID();
+        if (close) {
+            scan.window.close();
+        } else {
+            QTest::mouseClick(&scan.button("cmdRefresh"), Qt::LeftButton);
+        }
+        EXPECT_FALSE(scan.window.Active());
+        EXPECT_EQ(scan.window.LastID(), 0);
+        EXPECT_FALSE(scan.timers.isRunning(scan.state.lLocateTimer));
+        EXPECT_EQ(scan.button("cmdRefresh").text(), "Refresh");
+        EXPECT_TRUE(scan.window.windowTitle().startsWith("Locate ZEQ (Checking BusID: "));
+        // No id after the last one asked goes out (the link may still repeat that one).
+        QTest::qWait(150);
+        int highest = 0;
+        for (const QByteArray& id : scan.busIdRequests())
+            highest = std::max(highest, id.toInt(nullptr, 16));
+        EXPECT_EQ(highest, last);
+        EXPECT_EQ(scan.row(1), QStringList({"02", "Rev 02", "GUID-02"}));
+        // An answer after the abort changes nothing.
+        scan.window.ProfileAnswer("07", "01", "07", P(5));
+        EXPECT_EQ(scan.grid().Rows(), 2);
+    }
+}
+
+TEST(frmListZEQs, GetProfileTakesTheChosenRowsBusId) {
+    Scan scan({});
+    scan.window.cmdGetProfile_Click();  // no device listed
+    EXPECT_TRUE(scan.readsAsked.isEmpty());
+    scan.grid().AddItem("1F\tRev\t{G}");
+    scan.grid().AddItem("x7\tRev\t{G}");  // an answer that is no bus id
+    struct Case {
+        int32_t row;
+        const char* read;  // empty: no read
+    };
+    for (const Case& c : {Case{2, ""}, Case{1, "1F"}, Case{0, "01"}}) {
+        SCOPED_TRACE(c.row);
+        scan.readsAsked.clear();
+        scan.grid().setRow(c.row);
+        QTest::mouseClick(&scan.button("cmdGetProfile"), Qt::LeftButton);
+        EXPECT_EQ(scan.readsAsked, QString(c.read).isEmpty() ? QStringList() : QStringList{c.read});
+    }
+    EXPECT_EQ(scan.status, QStringList{"Not a bus id: \"x7\""});
+}
+
+TEST(frmListZEQs, LayoutFollowsTheWindowAndKeepsItsLeastSize) {
+    Scan scan({});
+    QWidget& w = scan.window;
+    w.resize(100, 60);
+    QTest::qWait(20);
+    // 3000 x 2000 twips outside, frame and caption included.
+    EXPECT_NEAR(Twips::fromPixelsX(w, w.width()) + 120, 3000, 15);
+    EXPECT_NEAR(Twips::fromPixelsY(w, w.height()) + 480, 2000, 15);
+    w.resize(700, 400);
+    QTest::qWait(20);
+    const int32_t width = Twips::fromPixelsX(w, 700) + 120;
+    const int32_t height = Twips::fromPixelsY(w, 400) + 480;
+    EXPECT_EQ(scan.grid().width(), Twips::toPixelsX(w, width - 160));
+    EXPECT_EQ(scan.grid().height(), Twips::toPixelsY(w, height - 1000));
+    EXPECT_EQ(scan.button("cmdRefresh").x(), Twips::toPixelsX(w, width - 1195));
+    EXPECT_EQ(scan.button("cmdRefresh").y(), Twips::toPixelsY(w, height - 940));
+    EXPECT_EQ(scan.button("cmdGetProfile").y(), scan.button("cmdRefresh").y());
+    // Every control stays inside the window.
+    EXPECT_LE(scan.button("cmdRefresh").geometry().right(), w.width());
+    EXPECT_LE(scan.button("cmdRefresh").geometry().bottom(), w.height());
+}
