@@ -16,6 +16,7 @@
 #include "app/connection/StatusDecimals.h"
 #include "app/editor/EditorGrids.h"
 #include "app/editor/FocusHooks.h"
+#include "app/editor/OutputCalibration.h"
 #include "app/fluids/FluidControls.h"
 #include "app/fluids/modFluid.h"
 #include "app/reports/ReportLists.h"
@@ -130,6 +131,7 @@ frmSimpleView::frmSimpleView(frmMain& main, QWidget* parent)
     collectControls();
     setupGrids();
     m_grids = new EditorGrids(*this, main);
+    new OutputCalibration(*this, main);
     connectHandlers();
     connectEntryRules();
     Form_Load();
