@@ -474,6 +474,8 @@ void frmSimpleView::RegLoad() {
         ui->cmbLogStop->setCurrentIndex(stop);
         ui->txtLogSampleMax->setText(
             registry.ReadString(SH::CurrentUser, key, QStringLiteral("logsamplemax"), QStringLiteral("100")));
+        m_rememberedLogin =
+            registry.ReadLong(SH::CurrentUser, key, QStringLiteral("rememberpswd"), 0) == 1;
         m_state.bOldReportStyle = ValueText::toBool(registry.ReadString(
             SH::CurrentUser, key, QStringLiteral("mvarOldReportStyle"), QStringLiteral("False")));
         ui->txtStAdjGoal->setText(registry.ReadString(SH::CurrentUser, key, QStringLiteral("StAdjGoal"),

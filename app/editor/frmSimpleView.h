@@ -55,6 +55,10 @@ public:
     // The list texts the profile report names meter types and units by.
     ReportLists reportLists() const;
 
+    // "rememberpswd" was 1 when the settings were read. The options dialog logs in as it loads,
+    // and it reads this editor's settings, so the main window touches it once it holds the editor.
+    bool rememberedLogin() const { return m_rememberedLogin; }
+
     // The table grids and their edit boxes; a store of the grids commits their pending edits
     // through it first (EditorGrids::CommitPending).
     EditorGrids& grids() const { return *m_grids; }
@@ -111,6 +115,7 @@ private:
     std::shared_ptr<Profile> m_profile;
     cStringHandler oLineBuilder;
     int32_t m_meterListNumber = 0;
+    bool m_rememberedLogin = false;
     EditorGrids* m_grids = nullptr;
     QStringList sGUIDHistory;
 

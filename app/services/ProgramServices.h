@@ -7,6 +7,7 @@
 #include "app/services/QtLauncherService.h"
 #include "app/services/QtTimerService.h"
 #include "app/services/Services.h"
+#include "app/settings/KeychainSecretStore.h"
 
 namespace zeq {
 
@@ -26,7 +27,9 @@ private:
     QtKeyboardService m_keyboard;
     QtClockService m_clock;
     QtLauncherService m_launcher;
-    Services m_services{m_dialogs, m_fileDialog, m_timers, m_keyboard, m_clock, m_launcher};
+    KeychainSecretStore m_secrets{QStringLiteral("ZEQ")};
+    Services m_services{m_dialogs, m_fileDialog, m_timers, m_keyboard, m_clock, m_launcher,
+                        m_secrets};
 };
 
 }  // namespace zeq

@@ -9,6 +9,8 @@
 
 namespace zeq {
 
+class SecretStore;
+
 // The seams every window takes beside the ProgramState: the main window fills it with the real
 // services (ProgramServices), tests with the doubles (tests/app/support/TestServices.h).
 // It only refers; whoever fills it keeps the services alive longer than the windows.
@@ -19,6 +21,7 @@ struct Services {
     KeyboardService& keyboard;
     ClockService& clock;
     LauncherService& launcher;
+    SecretStore& secrets;  // the remembered password, outside the settings file
 };
 
 }  // namespace zeq

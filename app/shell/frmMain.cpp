@@ -18,7 +18,6 @@
 #include "app/services/MessageStyle.h"
 #include "app/services/Services.h"
 #include "app/services/TimeStamp.h"
-#include "app/settings/KeychainSecretStore.h"
 #include "app/settings/frmOptions.h"
 #include "app/shell/FilePickers.h"
 #include "app/shell/ErrorLog.h"
@@ -52,8 +51,7 @@ frmMain::frmMain(Services& services, const QString& sRegBase, const QString& dat
       m_services(services),
       m_dataFolder(dataFolder),
       m_comm(std::make_unique<TVcomm>()),
-      m_statusBar(new MainStatusBar(this)),
-      m_secrets(std::make_unique<KeychainSecretStore>(QStringLiteral("ZEQ"))) {
+      m_statusBar(new MainStatusBar(this)) {
     ui->setupUi(this);
     m_services.timers.setCallback([this](int32_t id) {
         if (m_options) m_options->timerFired(id);
@@ -178,7 +176,7 @@ void frmMain::connectMenus() {
 }
 
 frmOptions& frmMain::Options() {
-    if (!m_options) m_options = new frmOptions(*this, *m_secrets);
+    if (!m_options) m_options = new frmOptions(*this, m_services.secrets);
     return *m_options;
 }
 
@@ -306,6 +304,7 @@ void frmMain::mnuFileNew_Click() {
     }
     m_frmS = new frmSimpleView(*this);
     m_gridCommands->attach(*m_frmS);
+    if (m_frmS->rememberedLogin()) Options();
     const QSize design = m_frmS->size();
     QMdiSubWindow* window = ui->mdiArea->addSubWindow(m_frmS);
     window->setAttribute(Qt::WA_DeleteOnClose);

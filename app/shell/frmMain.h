@@ -22,7 +22,6 @@ class ErrorLog;
 class frmCommand;
 class frmOptions;
 class GridCommands;
-class SecretStore;
 class modFluid;
 struct Services;
 class MainStatusBar;
@@ -111,7 +110,6 @@ private:
     std::unique_ptr<ErrorLog> m_errorLog;
     std::unique_ptr<modFluid> m_fluids;
     QPointer<frmSimpleView> m_frmS;
-    std::unique_ptr<SecretStore> m_secrets;
     QPointer<frmOptions> m_options;
     // The console, created on the first View > Commands and kept until the program ends.
     QPointer<frmCommand> m_frmCommand;

@@ -81,8 +81,8 @@ struct Scan {
 
     TestServices services;
     QtTimerService timers;
-    Services live{services.dialogs,  services.fileDialog, timers,
-                  services.keyboard, services.clock,      services.launcher};
+    Services live{services.dialogs,  services.fileDialog, timers,          services.keyboard,
+                  services.clock,    services.launcher,   services.secrets};
     ProgramState state;
     sim::SimServer sim;
     TVcomm comm;

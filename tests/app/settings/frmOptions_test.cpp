@@ -15,7 +15,10 @@
 #include <QTest>
 
 #include "app/editor/frmSimpleView.h"
+#include "app/settings/OperatorLogin.h"
 #include "app/settings/PasswordHash.h"
+#include "app/settings/cCrypto.h"
+#include "app/shell/ProgramState.h"
 #include "app/settings/frmHistory.h"
 #include "common/SettingsStore.h"
 #include "link/TVcomm.h"
@@ -333,6 +336,55 @@ TEST_F(OptionsTest, ClockPageAsksOnceAndSetsOnlyWhenLoggedIn) {
 
     click("cmdRTC");
     EXPECT_EQ(main->statusText(), "Please login to set the ZEQ's clock.");
+}
+
+// A remembered password logs the operator in as the program starts, from the keyring or from an
+// old "pswd" setting, which then moves into the keyring.
+TEST(RememberedLogin, LogsInAtProgramStart) {
+    const struct {
+        const char* name;
+        const char* keyring;    // the password in the keyring, null for none
+        const char* oldSetting; // the old cipher setting's password, null for none
+        bool loggedIn;
+    } cases[] = {{"keyring", "secret", nullptr, true},
+                 {"old setting", nullptr, "secret", true},
+                 {"wrong password", "guess", nullptr, false}};
+    for (const auto& c : cases) {
+        test::MainWindowFixture fixture;
+        const QString db = QDir(test::freshFolder()).filePath("ZEQ15.db");
+        ASSERT_TRUE(HistorySchema::createDatabase(db, nullptr));
+        ProgramState state;
+        OperatorLogin login(state, {}, PasswordHash(1000));
+        ASSERT_TRUE(login.NewUser({"ann", "secret", {"Ann", "Acme"}, db}, [] { return "secret"; }));
+        SettingsStore settings;
+        settings.WriteString(kHive, kOptions, "database", db);
+        settings.WriteString(kHive, kOptions, "login", "ann");
+        settings.WriteLong(kHive, kOptions, "rememberpswd", 1);
+        if (c.keyring) fixture.services.secrets.secrets.insert(kOptions + "\\pswd", c.keyring);
+        if (c.oldSetting)
+            settings.WriteString(kHive, kOptions, "pswd",
+                                 cCrypto::StringToByteList(
+                                     cCrypto::EncryptText(c.oldSetting, "ann"), "O"));
+        auto main = fixture.start();
+        EXPECT_EQ(main->state().bLoggedIn, c.loggedIn) << c.name;
+        if (!c.loggedIn) {
+            EXPECT_TRUE(fixture.services.dialogs.prompts().contains("User login/password not found"))
+                << c.name;
+            continue;
+        }
+        EXPECT_EQ(main->state().sLogin, "ann") << c.name;
+        EXPECT_EQ(fixture.services.secrets.secrets.value(kOptions + "\\pswd"), "secret") << c.name;
+        EXPECT_EQ(settings.ReadString(kHive, kOptions, "pswd", ""), "") << c.name;
+    }
+}
+
+TEST(RememberedLogin, NoRememberedPasswordMeansNoLoginAtStart) {
+    test::MainWindowFixture fixture;
+    SettingsStore().WriteString(kHive, kOptions, "login", "ann");
+    fixture.services.secrets.secrets.insert(kOptions + "\\pswd", "secret");
+    auto main = fixture.start();
+    EXPECT_FALSE(main->state().bLoggedIn);
+    EXPECT_TRUE(fixture.services.dialogs.questions().isEmpty());
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include "app/services/Services.h"
 #include "tests/app/support/FakeKeyboardService.h"
+#include "tests/app/support/FakeSecretStore.h"
 #include "tests/app/support/ManualClockService.h"
 #include "tests/app/support/ManualTimerService.h"
 #include "tests/app/support/RecordingLauncherService.h"
@@ -23,7 +24,8 @@ struct TestServices {
     FakeKeyboardService keyboard;
     ManualClockService clock;
     RecordingLauncherService launcher;
-    Services services{dialogs, fileDialog, timers, keyboard, clock, launcher};
+    test::FakeSecretStore secrets;
+    Services services{dialogs, fileDialog, timers, keyboard, clock, launcher, secrets};
 };
 
 }  // namespace zeq
