@@ -1,10 +1,9 @@
 #include "app/shell/frmError.h"
 
-#include <QClipboard>
 #include <QCloseEvent>
-#include <QGuiApplication>
 #include <QHeaderView>
 
+#include "app/shell/TwoColumnCopy.h"
 #include "ui_frmError.h"
 #include "widgets/FlexGrid.h"
 #include "widgets/Twips.h"
@@ -61,20 +60,7 @@ void frmError::AddRow(const QString& row) {
 
 void frmError::mnuErase_Click() { ui->grdComm->setRows(1); }
 
-void frmError::mnuCopy_Click() {
-    m_copyBuilder.Clear();
-    FlexGrid& grid = *ui->grdComm;
-    for (int32_t row = 0; row < grid.Rows(); ++row) {
-        m_copyBuilder.Append(grid.TextMatrix(row, 0));
-        m_copyBuilder.Append(QStringLiteral("\t"));
-        m_copyBuilder.Append(grid.TextMatrix(row, 1));
-        m_copyBuilder.Append(QStringLiteral("\r\n"));
-    }
-    QClipboard* clipboard = QGuiApplication::clipboard();
-    clipboard->clear();
-    clipboard->setText(m_copyBuilder.Value());
-    m_copyBuilder.Clear();
-}
+void frmError::mnuCopy_Click() { copyTwoColumns(*ui->grdComm, m_copyBuilder); }
 
 void frmError::closeEvent(QCloseEvent* event) {
     // Unloading discards the rows; the object waits for the next report.

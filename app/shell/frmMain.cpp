@@ -9,6 +9,8 @@
 #include <QMdiSubWindow>
 #include <QStyle>
 
+#include "app/connection/WriteLog.h"
+#include "app/connection/frmCommWatch.h"
 #include "app/console/frmCommand.h"
 #include "app/editor/GridCommands.h"
 #include "app/editor/frmSimpleView.h"
@@ -66,6 +68,9 @@ frmMain::frmMain(Services& services, const QString& sRegBase, const QString& dat
             m_services.dialogs.MsgBox(text, MessageStyle::vbOKOnly, QString());
         });
     m_state.setErrorSink([this](const QString& text) { m_errorLog->LogError(text); });
+    m_writeLog = std::make_unique<WriteLog>(BaseFolder::path(), m_services.clock,
+                                            [this](const QString& text) { m_state.LogError(text); });
+    connect(m_comm.get(), &TVcomm::WatchComm, this, &frmMain::Comm_WatchComm);
     m_fluids = std::make_unique<modFluid>(modFluid::Setup{
         BaseFolder::path(), m_dataFolder, m_services.dialogs, m_services.clock,
         [this](const QString& text) { m_state.LogError(text); },
@@ -146,10 +151,10 @@ void frmMain::connectMenus() {
     m_gridCommands = new GridCommands(
         *this, {*ui->mnuGridCopy, *ui->mnuGridPaste, *ui->mnuCopyAllGrids, *ui->mnuGridPasteAll,
                 *ui->mnuVorMain, *ui->mnuVorCopy, *ui->mnuVorPaste, *ui->mnuVorClear});
+    connect(ui->mnuViewCommWatch, &QAction::triggered, this, &frmMain::mnuViewCommWatch_Click);
 
     // Commands whose windows come with their own parts of the program.
     const std::initializer_list<std::pair<QAction*, const char*>> later = {
-        {ui->mnuViewCommWatch, "Comm Watch"},
         {ui->mnuViewFindZEQ, "Find ZEQ"},
         {ui->mnuViewCalData, "Cal Data"},
         {ui->mnuMeterAdd, "Add Meter"},
@@ -217,8 +222,29 @@ void frmMain::mnuReport_Click() {
                                  ReportPdfWriter::localePageSize()});
 }
 
+frmCommWatch* frmMain::frmCWatch() const { return m_frmCWatch; }
+
+void frmMain::mnuViewCommWatch_Click() {
+    // The item checks itself when chosen; unchecking leaves an open window open.
+    if (!ui->mnuViewCommWatch->isChecked() || m_frmCWatch) return;
+    m_frmCWatch = new frmCommWatch(
+        {m_state, m_services, [this](const QString& text) { setStatusText(text); }}, *m_comm,
+        windowTitle(), this);
+    m_frmCWatch->setWindowFlag(Qt::Window);
+    connect(m_frmCWatch.data(), &frmCommWatch::Unloading, this,
+            [this] {
+                m_frmCWatch = nullptr;
+                ui->mnuViewCommWatch->setChecked(false);
+            });
+    m_frmCWatch->show();
+}
+
+void frmMain::Comm_WatchComm(const QString& sData) {
+    if (m_writeLog->bWriteLogActive()) m_writeLog->AddWriteLog(sData);
+    if (m_frmCWatch) m_frmCWatch->addTraffic(sData);
+}
+
 void frmMain::notBuiltYet(const QString& what) {
-    if (what == QStringLiteral("Comm Watch")) ui->mnuViewCommWatch->setChecked(false);
     setStatusText(what + QStringLiteral(": not built yet in this version."));
 }
 
@@ -419,6 +445,7 @@ void frmMain::MDIForm_Unload() {
         placement.write(store);
     }
     m_comm->setPortOpen(false);
+    m_writeLog->close();
     m_statusBar->pbTerminate();
     // Every other window of the program closes too, the last opened first, so the program ends.
     const QWidgetList windows = QApplication::topLevelWidgets();

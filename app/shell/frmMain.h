@@ -19,6 +19,7 @@ class QToolBar;
 namespace zeq {
 
 class ErrorLog;
+class frmCommWatch;
 class frmCommand;
 class frmOptions;
 class GridCommands;
@@ -26,6 +27,7 @@ class modFluid;
 struct Services;
 class MainStatusBar;
 class TVcomm;
+class WriteLog;
 
 // The program's frame: the MDI parent with the menus, the toolbars, the status bar, the one link
 // control and the profile editor. It owns the program-wide state and hands it to every window.
@@ -47,6 +49,12 @@ public:
     // The editor, null while none is open.
     frmSimpleView* frmS() const { return m_frmS; }
     QString defaultProfilePath() const;
+    // The traffic log of the transfers.
+    WriteLog& writeLog() { return *m_writeLog; }
+    // Comm Watch, null while it is not open.
+    frmCommWatch* frmCWatch() const;
+    // The link's traffic: into the traffic log while it is active, and into Comm Watch.
+    void Comm_WatchComm(const QString& sData);
     // The options dialog, created and filled on first touch; gone again once closed.
     frmOptions& Options();
 
@@ -98,6 +106,7 @@ private:
     void mnuViewOptions_Click();
     void mnuViewCommands_Click();
     void mnuReport_Click();
+    void mnuViewCommWatch_Click();
     void notBuiltYet(const QString& what);
     void clearMeterItems();
 
@@ -114,6 +123,8 @@ private:
     // The console, created on the first View > Commands and kept until the program ends.
     QPointer<frmCommand> m_frmCommand;
     GridCommands* m_gridCommands = nullptr;
+    QPointer<frmCommWatch> m_frmCWatch;
+    std::unique_ptr<WriteLog> m_writeLog;
     QAction* m_meterPlaceholder = nullptr;
     QList<QAction*> m_mnuMeter;
     bool m_unloaded = false;
