@@ -1,7 +1,8 @@
 #pragma once
 
-#include <QFile>
 #include <QString>
+
+#include "common/AnsiTextWriter.h"
 
 namespace zeq {
 
@@ -17,7 +18,7 @@ public:
     bool isOpen() const { return m_file.isOpen(); }
 
 private:
-    QFile m_file;
+    AnsiTextWriter m_file;
 };
 
 }  // namespace zeq
