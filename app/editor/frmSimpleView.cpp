@@ -17,6 +17,7 @@
 #include "app/editor/EditorGrids.h"
 #include "app/editor/FocusHooks.h"
 #include "app/editor/OutputCalibration.h"
+#include "app/editor/TableGraph.h"
 #include "app/fluids/FluidControls.h"
 #include "app/fluids/modFluid.h"
 #include "app/reports/ReportLists.h"
@@ -132,6 +133,7 @@ frmSimpleView::frmSimpleView(frmMain& main, QWidget* parent)
     setupGrids();
     m_grids = new EditorGrids(*this, main);
     new OutputCalibration(*this, main);
+    new TableGraph(*this, main);
     connectHandlers();
     connectEntryRules();
     Form_Load();

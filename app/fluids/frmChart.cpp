@@ -6,13 +6,11 @@
 #include <QGuiApplication>
 #include <QLegendMarker>
 #include <QLineSeries>
-#include <QLogValueAxis>
 #include <QPainter>
-#include <QValueAxis>
 #include <cmath>
 #include <functional>
-#include <limits>
 
+#include "app/fluids/ChartPlot.h"
 #include "app/services/DialogService.h"
 #include "app/services/MessageStyle.h"
 #include "app/shell/WaitCursor.h"
@@ -41,21 +39,6 @@ VbError invalidArgument() {
 QFont pointSize(QFont font, int size) {
     font.setPointSize(size);
     return font;
-}
-
-// The lowest and highest of the values (only the positive ones for a log axis); 0 to 1 when
-// there are none, widened when they are one value.
-std::pair<double, double> rangeOf(const QList<double>& values, bool positiveOnly) {
-    double lo = std::numeric_limits<double>::max();
-    double hi = std::numeric_limits<double>::lowest();
-    for (double v : values) {
-        if (positiveOnly && v <= 0) continue;
-        lo = std::min(lo, v);
-        hi = std::max(hi, v);
-    }
-    if (lo > hi) return positiveOnly ? std::pair{1.0, 10.0} : std::pair{0.0, 1.0};
-    if (lo == hi) return positiveOnly ? std::pair{lo / 10, hi * 10} : std::pair{lo - 1, hi + 1};
-    return {lo, hi};
 }
 
 }  // namespace
@@ -183,58 +166,10 @@ void frmChart::SeriesSelected(int column) {
 
 void frmChart::render() {
     QChart& c = chart();
-    c.removeAllSeries();
-    for (QAbstractAxis* axis : c.axes()) {
-        c.removeAxis(axis);
-        delete axis;
-    }
-    QList<double> xs, ys;
-    QList<QLineSeries*> drawn;
-    for (int s = 1; 2 * s <= m_data.ColumnCount(); ++s) {
-        auto* series = new QLineSeries;
-        series->setName(m_data.ColumnLabel(2 * s - 1));
-        series->setPointsVisible(true);
-        for (int r = 1; r <= m_data.RowCount(); ++r) {
-            const std::optional<double> x = m_data.Data(r, 2 * s - 1);
-            const std::optional<double> y = m_data.Data(r, 2 * s);
-            if (!x || !y) continue;
-            series->append(*x, *y);
-            xs << *x;
-            ys << *y;
-        }
-        c.addSeries(series);
-        drawn << series;
-    }
-    QAbstractAxis* xAxis = nullptr;
-    const auto [xLo, xHi] = rangeOf(xs, m_logX);
-    if (m_logX) {
-        auto* log = new QLogValueAxis;
-        log->setBase(10);
-        log->setLabelFormat(QStringLiteral("%g"));
-        log->setRange(xLo, xHi);
-        xAxis = log;
-    } else {
-        auto* linear = new QValueAxis;
-        linear->setRange(xLo, xHi);
-        linear->applyNiceNumbers();
-        xAxis = linear;
-    }
-    auto* yAxis = new QValueAxis;
-    const auto [yLo, yHi] = rangeOf(ys, false);
-    yAxis->setRange(yLo, yHi);
-    yAxis->applyNiceNumbers();
-    for (const auto& [axis, title] :
-         {std::pair{xAxis, m_xTitle}, std::pair{(QAbstractAxis*)yAxis, m_yTitle}}) {
-        axis->setTitleText(title);
-        axis->setTitleVisible(true);
-        axis->setTitleFont(pointSize(axis->titleFont(), kTitlePointSize));
-    }
-    c.addAxis(xAxis, Qt::AlignBottom);
-    c.addAxis(yAxis, Qt::AlignLeft);
+    const QList<QLineSeries*> drawn = ChartPlot::draw(
+        c, m_data, {m_xTitle, m_yTitle, m_logX, pointSize(font(), kTitlePointSize)});
     for (qsizetype i = 0; i < drawn.size(); ++i) {
         QLineSeries* series = drawn[i];
-        series->attachAxis(xAxis);
-        series->attachAxis(yAxis);
         const int s = int(i) + 1;
         // The switch hides a series; its legend entry stays to bring it back.
         if (s < int(bSeriesFlag.size()) && bSeriesFlag[s]) series->setVisible(false);
