@@ -19,6 +19,7 @@
 #include "app/editor/OutputCalibration.h"
 #include "app/editor/TableGraph.h"
 #include "app/fluids/FluidControls.h"
+#include "app/fluids/ViscosityCalculator.h"
 #include "app/fluids/modFluid.h"
 #include "app/reports/ReportLists.h"
 #include "app/editor/SpinBar.h"
@@ -235,6 +236,8 @@ void frmSimpleView::connectHandlers() {
             &frmSimpleView::cmdAdjustStrouhal_Click);
     connect(ui->txtStAdjGoal, &QLineEdit::textChanged, this, &frmSimpleView::txtStAdjChange);
     connect(ui->txtStAdjMeasured, &QLineEdit::textChanged, this, &frmSimpleView::txtStAdjChange);
+    connect(ui->cmdViscosityCalculate, &QPushButton::clicked, this,
+            &frmSimpleView::cmdViscosityCalculate_Click);
     connect(ui->cmdVorMaximize, &QPushButton::clicked, this, &frmSimpleView::cmdVorMaximize_Click);
     connect(ui->cmdVorMinimize, &QPushButton::clicked, this, &frmSimpleView::cmdVorMinimize_Click);
     // The tables block and the viscosity calculator share one place on the liquid tab.
@@ -526,7 +529,7 @@ void frmSimpleView::Form_Resize() {
         setWidth(*ui->blkStatus, t.x(width - kStatusOffsetTwips));
         setWidth(*ui->grdStatus, ui->blkStatus->width());
     }
-    if (ui->cmdVorMinimize->isVisible()) cmdVorMaximize_Click();
+    if (!ui->cmdVorMinimize->isHidden()) cmdVorMaximize_Click();
 }
 
 void frmSimpleView::SetReportStyle(bool AsOld) {
@@ -537,22 +540,43 @@ void frmSimpleView::SetReportStyle(bool AsOld) {
 
 // ---- fluid ----
 
+FluidControls frmSimpleView::fluidControls() const {
+    return {*ui->cmbFluid,   *ui->cmbMeterType, *ui->txtUnivGasCon, *ui->grdVisc,
+            *ui->grdDensity, *ui->grdVor,       *ui->grdCompCon,    *ui->grdViscCoEff};
+}
+
 void frmSimpleView::cmbFluid_Click() {
     bFillingGraph = true;
-    FluidControls controls{*ui->cmbFluid,   *ui->cmbMeterType, *ui->txtUnivGasCon, *ui->grdVisc,
-                           *ui->grdDensity, *ui->grdVor,       *ui->grdCompCon,    *ui->grdViscCoEff};
+    FluidControls controls = fluidControls();
     m_main.fluids().loadFluidTable(controls);
     QCoreApplication::processEvents();
     ui->grdVisc->Refresh();
     bFillingGraph = false;
-    showFluidButtons();
+    grdVisc_GotFocus();
     m_state.EnableSave();
+}
+
+void frmSimpleView::grdVisc_GotFocus() {
+    showFluidButtons();
+    if (ui->grdVisc->Rows() != 1) emit m_grids->PlotGrid(*ui->grdVisc);
+}
+
+void frmSimpleView::cmdViscosityCalculate_Click() {
+    ViscosityCalculator calculator(
+        {*ui->txtViscCalcT1, *ui->txtViscCalcV1, *ui->txtViscCalcT2, *ui->txtViscCalcV2,
+         *ui->txtViscCalcTmin, *ui->txtViscCalcTmax, *ui->optViscCalc_0, *ui->grdVisc},
+        m_services.dialogs, [this](const QString& text) { m_main.setStatusText(text); });
+    if (!calculator.inputsAccepted()) return;
+    bFillingGraph = true;
+    calculator.fill();
+    bFillingGraph = false;
+    grdVisc_GotFocus();
 }
 
 // ---- meter type, method, pressure, Strouhal adjustment ----
 
 void frmSimpleView::cmbMeterType_Click() {
-    if (ui->cmdVorMinimize->isVisible()) cmdVorMinimize_Click();
+    if (!ui->cmdVorMinimize->isHidden()) cmdVorMinimize_Click();
     struct Switch {
         int method;
         bool rotorCutoff, gasTab, liquidTables, steam;
@@ -673,6 +697,8 @@ void frmSimpleView::cmdVorMaximize_Click() {
     ui->cmdVorMinimize->show();
     const int32_t fluidWidth = std::max<int32_t>(0, t.tw(width()) - 150);
     ui->tabFluid->setGeometry(0, ui->tabFluid->y(), t.x(fluidWidth), ui->tabFluid->height());
+    // Laid over the window's right-hand blocks, which would hide the table and its "<<".
+    ui->tabFluid->raise();
     ui->blkVor->setGeometry(t.x(60), ui->blkVor->y(), t.x(fluidWidth - 120), ui->blkVor->height());
     const int32_t gridWidth = std::max<int32_t>(0, fluidWidth - 735);
     ui->grdVor->setGeometry(t.x(kVorGridLeftTwips), ui->grdVor->y(), t.x(gridWidth), ui->grdVor->height());

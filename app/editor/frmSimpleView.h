@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <memory>
 
+#include "app/fluids/FluidControls.h"
 #include "common/cStringHandler.h"
 
 namespace Ui {
@@ -75,7 +76,10 @@ public:
     void SetReportStyle(bool AsOld);
     QStringList sStatusItemNames;
 
+    // The fluid list, the gas constant and the fluid tables, as the fluid store reads them.
+    FluidControls fluidControls() const;
     void cmbFluid_Click();
+    void cmdViscosityCalculate_Click();
     void cmbMeterType_Click();
     void cmbLinMethod_Click();
     void cmbPress_Click();
@@ -103,6 +107,8 @@ private:
     void txtBusID_Change();
     void txtBusIDNew_Change();
     void txtStAdjChange();
+    // The viscosity table's focus handling run from code: fluid buttons and its plot.
+    void grdVisc_GotFocus();
     void averageLeft(QLineEdit& box, SpinBar& bar);
     bool rebuildMenuAfterLoad();
     void notImplemented(int32_t sType);

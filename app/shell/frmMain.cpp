@@ -14,6 +14,7 @@
 #include "app/console/frmCommand.h"
 #include "app/editor/GridCommands.h"
 #include "app/editor/frmSimpleView.h"
+#include "app/fluids/FileToolbar.h"
 #include "app/fluids/modFluid.h"
 #include "app/reports/ReportPdfWriter.h"
 #include "app/reports/modReport.h"
@@ -165,16 +166,12 @@ void frmMain::connectMenus() {
         {ui->ZEQDownLoad, "Read Profile From ZEQ15"},
         {ui->ZEQUndo, "Undo Last ZEQUpload"},
         {ui->ZEQRedo, "Redo Last ZEQ Undo"},
-        {ui->FluidLoad, "Load Fluid Tables"},
-        {ui->FluidSave, "Save Fluid Tables"},
-        {ui->FluidDelete, "Delete Selected Fluid"},
-        {ui->RotorLoad, "Load Rotor Table"},
-        {ui->RotorSave, "Save RotorTable"},
     };
     for (const auto& [action, name] : later) {
         const QString what = QString::fromUtf8(name);
         connect(action, &QAction::triggered, this, [this, what] { notBuiltYet(what); });
     }
+    new FileToolbar(*this);
     connect(ui->tbProperties, &QToolButton::clicked, ui->mnuFileProperties, &QAction::trigger);
     for (QAction* decimals : ui->mnuDecimals->actions())
         connect(decimals, &QAction::triggered, this, [this] { notBuiltYet(QStringLiteral("Decimals")); });

@@ -1,0 +1,29 @@
+#pragma once
+
+#include <QComboBox>
+#include <stdexcept>
+
+#include "app/editor/frmSimpleView.h"
+#include "tests/app/shell/MainWindowFixture.h"
+#include "widgets/FlexGrid.h"
+
+namespace zeq::test {
+
+// The program started with its editor; its controls found by name.
+struct EditorWindow : MainWindowFixture {
+    EditorWindow() : main(start()), editor(main->frmS()) {}
+
+    template <typename T = QWidget>
+    T& get(const char* name) {
+        T* widget = editor->findChild<T*>(QString::fromUtf8(name));
+        if (!widget) throw std::runtime_error(name);
+        return *widget;
+    }
+    FlexGrid& grid(const char* name) { return get<FlexGrid>(name); }
+    QComboBox& fluid() { return get<QComboBox>("cmbFluid"); }
+
+    std::unique_ptr<frmMain> main;
+    frmSimpleView* editor;
+};
+
+}  // namespace zeq::test

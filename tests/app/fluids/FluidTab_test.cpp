@@ -1,0 +1,110 @@
+#include <gtest/gtest.h>
+
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTabWidget>
+
+#include "app/shell/MainStatusBar.h"
+#include "tests/app/fluids/EditorWindow.h"
+#include "tests/support/QStringPrinter.h"
+#include "widgets/Twips.h"
+
+namespace zeq {
+namespace {
+
+struct FluidTab : test::EditorWindow {
+    FluidTab() { main->show(); }
+    int32_t twips(const char* name) { return Twips::fromPixelsX(*editor, get(name).width()); }
+    void click(const char* button) { get<QPushButton>(button).click(); }
+    void vortex() {
+        get<QComboBox>("cmbMeterType").setCurrentIndex(3);
+        editor->cmbMeterType_Click();
+    }
+    // T1, V1, T2, V2, Tmin, Tmax, then Fill.
+    void fill(const QStringList& texts) {
+        const char* boxes[] = {"txtViscCalcT1", "txtViscCalcV1",   "txtViscCalcT2",
+                               "txtViscCalcV2", "txtViscCalcTmin", "txtViscCalcTmax"};
+        for (int i = 0; i < 6; ++i) get<QLineEdit>(boxes[i]).setText(texts[i]);
+        click("cmdViscosityCalculate");
+    }
+};
+
+TEST(FluidTab, FillReplacesTheViscosityTableWithoutTurningSaveOn) {
+    FluidTab t;
+    t.main->state().DisableSave();
+    t.get<QRadioButton>("optViscCalc_1").click();
+    t.fill({"60", "10", "100", "5", "0", "200"});
+    FlexGrid& visc = t.grid("grdVisc");
+    ASSERT_EQ(visc.Rows(), 101);
+    EXPECT_EQ(visc.TextMatrix(100, 1), QStringLiteral("198"));
+    EXPECT_FALSE(t.main->state().saveEnabled());
+    EXPECT_FALSE(t.editor->bFillingGraph);
+    // The fluid buttons of the file toolbar, as when the table gets the focus.
+    EXPECT_TRUE(t.main->tbFilesButton(1)->isVisible());
+    // Every calculated text shows whole in its column.
+    for (int col : {1, 2})
+        for (int row = 0; row < visc.Rows(); ++row)
+            ASSERT_LE(visc.fontMetrics().horizontalAdvance(visc.TextMatrix(row, col)),
+                      Twips::toPixelsX(visc, visc.ColWidth(col)))
+                << row << "," << col;
+}
+
+TEST(FluidTab, FillWithTheDesignValuesOnlyAsks) {
+    FluidTab t;
+    const QString rows = QString::number(t.grid("grdVisc").Rows());
+    t.click("cmdViscosityCalculate");
+    EXPECT_EQ(t.services.dialogs.prompts(),
+              QStringList{QStringLiteral("Please fill in T1, T2, V1 and V2 for calculation")});
+    EXPECT_EQ(QString::number(t.grid("grdVisc").Rows()), rows);
+}
+
+TEST(FluidTab, TheCalculatorsButtonsShareThePlaceOfTheTablesRightPart) {
+    FluidTab t;
+    EXPECT_NEAR(t.twips("blkLiqTables"), 5745, 15);
+    t.click("cmdLiqBlkShrink");
+    EXPECT_NEAR(t.twips("blkLiqTables"), 3000, 15);
+    t.click("cmdViscCalcHide");
+    EXPECT_NEAR(t.twips("blkLiqTables"), 5565, 15);
+}
+
+TEST(FluidTab, TheEnlargedSteamTableFollowsTheWindowUntilAMeterTypeIsChosen) {
+    FluidTab t;
+    t.vortex();
+    t.click("cmdVorMaximize");
+    const struct {
+        int32_t window, tab, block, grid;
+    } widths[] = {{12000, 11850, 11730, 11115}, {14000, 13850, 13730, 13115}};
+    for (const auto& w : widths) {
+        t.editor->resize(Twips::toPixelsX(*t.editor, w.window), t.editor->height());
+        EXPECT_NEAR(t.twips("tabFluid"), w.tab, 15) << w.window;
+        EXPECT_NEAR(t.twips("blkVor"), w.block, 15) << w.window;
+        EXPECT_NEAR(t.twips("grdVor"), w.grid, 15) << w.window;
+    }
+    EXPECT_NEAR(t.grid("grdVor").ColWidth(10), 1179, 15);  // (13115 - 150) / 11
+    EXPECT_FALSE(t.get("cmdVorMinimize").isHidden());
+    EXPECT_TRUE(t.get("cmdVorMaximize").isHidden());
+    // The enlarged table lies over the window's right-hand blocks, its "<<" within reach.
+    EXPECT_EQ(t.editor->childAt(t.get("cmdVorMinimize").mapTo(t.editor, QPoint(4, 4))),
+              &t.get("cmdVorMinimize"));
+
+    // With the gas page on show the table is still enlarged: a meter type restores it.
+    t.get<QTabWidget>("tabFluid").setCurrentIndex(1);
+    t.vortex();
+    EXPECT_TRUE(t.get("cmdVorMinimize").isHidden());
+    EXPECT_NEAR(t.twips("tabFluid"), 5970, 15);
+    EXPECT_NEAR(t.twips("grdVor"), 5235, 15);
+    EXPECT_NEAR(t.grid("grdVor").ColWidth(0), 840, 15);
+}
+
+TEST(FluidTab, AVeryNarrowWindowGivesTheSteamTableNoNegativeWidth) {
+    FluidTab t;
+    t.vortex();
+    t.click("cmdVorMaximize");
+    t.editor->resize(Twips::toPixelsX(*t.editor, 600), t.editor->height());
+    for (const char* name : {"tabFluid", "blkVor", "grdVor"})
+        EXPECT_GE(t.get(name).width(), 0) << name;
+}
+
+}  // namespace
+}  // namespace zeq
