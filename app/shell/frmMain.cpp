@@ -9,6 +9,7 @@
 #include <QMdiSubWindow>
 #include <QStyle>
 
+#include "app/connection/ProfileTransfer.h"
 #include "app/connection/WriteLog.h"
 #include "app/connection/frmCommWatch.h"
 #include "app/console/frmCommand.h"
@@ -57,6 +58,7 @@ frmMain::frmMain(Services& services, const QString& sRegBase, const QString& dat
       m_statusBar(new MainStatusBar(this)) {
     ui->setupUi(this);
     m_services.timers.setCallback([this](int32_t id) {
+        if (m_transfer && m_transfer->timerFired(id)) return;
         if (m_options) m_options->timerFired(id);
     });
     // The link control's persisted properties: none are kept, so it starts on its defaults.
@@ -72,6 +74,7 @@ frmMain::frmMain(Services& services, const QString& sRegBase, const QString& dat
     m_writeLog = std::make_unique<WriteLog>(BaseFolder::path(), m_services.clock,
                                             [this](const QString& text) { m_state.LogError(text); });
     connect(m_comm.get(), &TVcomm::WatchComm, this, &frmMain::Comm_WatchComm);
+    m_transfer = std::make_unique<ProfileTransfer>(*this);
     m_fluids = std::make_unique<modFluid>(modFluid::Setup{
         BaseFolder::path(), m_dataFolder, m_services.dialogs, m_services.clock,
         [this](const QString& text) { m_state.LogError(text); },
@@ -153,6 +156,7 @@ void frmMain::connectMenus() {
         *this, {*ui->mnuGridCopy, *ui->mnuGridPaste, *ui->mnuCopyAllGrids, *ui->mnuGridPasteAll,
                 *ui->mnuVorMain, *ui->mnuVorCopy, *ui->mnuVorPaste, *ui->mnuVorClear});
     connect(ui->mnuViewCommWatch, &QAction::triggered, this, &frmMain::mnuViewCommWatch_Click);
+    connect(ui->mnuStopSynch, &QAction::triggered, this, [this] { m_transfer->StopSynch(); });
 
     // Commands whose windows come with their own parts of the program.
     const std::initializer_list<std::pair<QAction*, const char*>> later = {
@@ -160,7 +164,6 @@ void frmMain::connectMenus() {
         {ui->mnuViewCalData, "Cal Data"},
         {ui->mnuMeterAdd, "Add Meter"},
         {ui->mnuMeterDelete, "Delete Meter"},
-        {ui->mnuStopSynch, "Stop Synch"},
         {ui->mnuCopyStatus, "Copy Status"},
         {ui->ZEQUpLoad, "Write Profile to ZEQ15"},
         {ui->ZEQDownLoad, "Read Profile From ZEQ15"},
@@ -326,6 +329,7 @@ void frmMain::mnuFileNew_Click() {
         delete old;
     }
     m_frmS = new frmSimpleView(*this);
+    m_transfer->resetHistory();
     m_gridCommands->attach(*m_frmS);
     if (m_frmS->rememberedLogin()) Options();
     const QSize design = m_frmS->size();

@@ -19,6 +19,7 @@ class QToolBar;
 namespace zeq {
 
 class ErrorLog;
+class ProfileTransfer;
 class frmCommWatch;
 class frmCommand;
 class frmOptions;
@@ -51,6 +52,8 @@ public:
     QString defaultProfilePath() const;
     // The traffic log of the transfers.
     WriteLog& writeLog() { return *m_writeLog; }
+    // The profile transfer between the device and the editor, with its synch history.
+    ProfileTransfer& transfer() { return *m_transfer; }
     // Comm Watch, null while it is not open.
     frmCommWatch* frmCWatch() const;
     // The link's traffic: into the traffic log while it is active, and into Comm Watch.
@@ -125,6 +128,7 @@ private:
     GridCommands* m_gridCommands = nullptr;
     QPointer<frmCommWatch> m_frmCWatch;
     std::unique_ptr<WriteLog> m_writeLog;
+    std::unique_ptr<ProfileTransfer> m_transfer;
     QAction* m_meterPlaceholder = nullptr;
     QList<QAction*> m_mnuMeter;
     bool m_unloaded = false;
