@@ -32,11 +32,6 @@ QString defaultName(Profile& profile) {
     return ReportSteps::need(meters.Item(1)).SerialNumber();
 }
 
-QString withPdfExtension(const QString& path) {
-    return path.endsWith(QLatin1String(".pdf"), Qt::CaseInsensitive) ? path
-                                                                     : path + QLatin1String(".pdf");
-}
-
 // A PDF that cannot be written ends the report here.
 struct PdfFailure {
     QString description;
@@ -56,13 +51,33 @@ void writePdf(ReportSteps& steps, Profile& profile, const QString& pdfPath,
     } catch (const VbError& e) {
         throw PdfFailure{e.description()};
     }
-    steps.status(QStringLiteral("Report - Finished PDF Creation"));
-    if (!context.services.launcher.open(pdfPath))
-        steps.status(QStringLiteral("Report - Unable to open ") +
-                     QDir::toNativeSeparators(pdfPath));
+    OpenPdf(context.services, context.setStatusText, pdfPath);
 }
 
 }  // namespace
+
+DbPathRecord PdfPath(const QString& chosen) {
+    return modTVIcommon::SplitPath(chosen.endsWith(QLatin1String(".pdf"), Qt::CaseInsensitive)
+                                       ? chosen
+                                       : chosen + QLatin1String(".pdf"));
+}
+
+void OpenPdf(Services& services, const std::function<void(const QString&)>& setStatusText,
+             const QString& pdfPath) {
+    const auto status = [&](const QString& text) {
+        if (setStatusText) setStatusText(text);
+    };
+    status(QStringLiteral("Report - Finished PDF Creation"));
+    if (!services.launcher.open(pdfPath))
+        status(QStringLiteral("Report - Unable to open ") + QDir::toNativeSeparators(pdfPath));
+}
+
+void PdfNotWritten(Services& services, const std::function<void(const QString&)>& logError,
+                   const QString& description) {
+    if (logError) logError(kWhere + description);
+    services.dialogs.MsgBox(QStringLiteral("The PDF could not be written:\r\n") + description,
+                            MessageStyle::vbOKOnly + MessageStyle::vbExclamation, QString());
+}
 
 QString SafeFileName(const QString& name) {
     QString safe;
@@ -89,7 +104,7 @@ void CreateReport(Profile& profile, const ReportContext& context) {
             context.services.fileDialog, QStringLiteral("Save Report As"),
             SafeFileName(defaultName(profile)));
         if (chosen.isEmpty()) return;
-        const QString pdfPath = modTVIcommon::SplitPath(withPdfExtension(chosen)).FullPath;
+        const QString pdfPath = PdfPath(chosen).FullPath;
 
         std::optional<WaitCursor> hourglass(std::in_place);
         ReportSteps steps(context.setStatusText);
@@ -106,10 +121,7 @@ void CreateReport(Profile& profile, const ReportContext& context) {
             writePdf(steps, profile, pdfPath, context);
         } catch (const PdfFailure& failure) {
             hourglass.reset();
-            if (context.logError) context.logError(kWhere + failure.description);
-            context.services.dialogs.MsgBox(
-                QStringLiteral("The PDF could not be written:\r\n") + failure.description,
-                MessageStyle::vbOKOnly + MessageStyle::vbExclamation, QString());
+            PdfNotWritten(context.services, context.logError, failure.description);
         }
     } catch (const std::exception& e) {
         if (context.logError) context.logError(kWhere + errorDescription(e));

@@ -5,6 +5,7 @@
 #include <functional>
 
 #include "app/reports/ReportLists.h"
+#include "common/DbPathRecord.h"
 
 namespace zeq {
 
@@ -42,6 +43,15 @@ void FillSheet(ReportSteps& steps, Profile& profile, const ReportLists& lists);
 
 // The name proposed for the PDF: the text without path separators, ".." or control characters.
 QString SafeFileName(const QString& name);
+
+// The path chosen in the PDF question, with ".pdf" added when it has no such extension, split.
+DbPathRecord PdfPath(const QString& chosen);
+// The end of the PDF step: the status line, then the PDF opened (or why it could not be).
+void OpenPdf(Services& services, const std::function<void(const QString&)>& setStatusText,
+             const QString& pdfPath);
+// A PDF that could not be written: logged under the report's error text and shown.
+void PdfNotWritten(Services& services, const std::function<void(const QString&)>& logError,
+                   const QString& description);
 
 }  // namespace modReport
 

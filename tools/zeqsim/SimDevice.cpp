@@ -162,7 +162,11 @@ QList<QByteArray> SimDevice::calRecordItems(const SimCodec::Item& item) {
             if (held) calRecords.removeAt(index);
             return {SimCodec::item('D', 3, "OK")};
         case 4:
-            if (held) calRecords[index].cells.clear();
+            // The tags stay; the record then has no data table at all.
+            if (held) {
+                calRecords[index].cells.clear();
+                calRecords[index].columns = 0;
+            }
             return {SimCodec::item('D', 4, "OK")};
         default:
             return {};

@@ -10,13 +10,13 @@
 #include <QListWidget>
 #include <QMenuBar>
 #include <QPushButton>
-#include <QRandomGenerator>
 #include <QTest>
 
 #include "app/shell/ProgramState.h"
 #include "common/Notifier.h"
 #include "link/TVcomm.h"
 #include "tests/app/console/ConsoleFiles.h"
+#include "tests/app/support/SimLink.h"
 #include "tests/app/support/TestServices.h"
 #include "tools/zeqsim/SimServer.h"
 #include "widgets/FlexGrid.h"
@@ -36,15 +36,7 @@ struct Console {
     explicit Console(const QByteArray& sets) {
         files.writeShipped(sets);
         state.setErrorSink(files.logError());
-        for (int attempt = 0; attempt < 50 && !sim.connected(); ++attempt) {
-            const auto port = quint16(QRandomGenerator::global()->bounded(20000, 32000));
-            if (!sim.listenTcp(port, nullptr)) continue;
-            comm.setRS232Connection(false);
-            comm.setRemoteIP("127.0.0.1");
-            comm.setPort(int16_t(port));
-            comm.setPortOpen(true);
-            break;
-        }
+        test::connectToSim(sim, comm);
         QObject::connect(
             &comm, &TVcomm::CommandReceived, &window,
             [this](const QString& c, const QString& m) { window.ReceiveResponse(c, m); });

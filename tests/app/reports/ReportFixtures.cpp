@@ -1,5 +1,7 @@
 #include "tests/app/reports/ReportFixtures.h"
 
+#include <QProcess>
+
 #include "app/reports/CellText.h"
 #include "app/reports/modReport.h"
 #include "tests/support/TestPaths.h"
@@ -44,6 +46,13 @@ QString shippedDataFolder() {
 ReportWorkbook shippedWorkbook() {
     return ReportWorkbook::Add(shippedDataFolder() + QLatin1Char('/') +
                                modReport::TemplateFileName);
+}
+
+QString runTool(const QString& program, const QStringList& arguments) {
+    QProcess process;
+    process.start(program, arguments);
+    if (!process.waitForFinished(60000) || process.exitCode() != 0) return {};
+    return QString::fromUtf8(process.readAllStandardOutput());
 }
 
 QString cellText(const ReportSheet& sheet, const QString& a1) {

@@ -21,6 +21,8 @@ QString shippedDataFolder();
 
 // What a cell shows, as text: a text as it is, numbers as value texts, "" for an empty cell.
 QString cellText(const ReportSheet& sheet, const QString& a1);
+// The standard output of a command-line tool (pdftotext, unzip...); empty when it fails.
+QString runTool(const QString& program, const QStringList& arguments);
 // True when every cell of the range is greyed.
 bool isGrey(const ReportSheet& sheet, const QString& range);
 

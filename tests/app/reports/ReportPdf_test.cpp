@@ -1,7 +1,6 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
-#include <QProcess>
 #include <QRegularExpression>
 
 #include "app/reports/ReportPagination.h"
@@ -12,17 +11,6 @@
 #include "tests/support/TestPaths.h"
 
 using namespace zeq;
-
-namespace {
-
-QString run(const QString& program, const QStringList& arguments) {
-    QProcess process;
-    process.start(program, arguments);
-    if (!process.waitForFinished(60000) || process.exitCode() != 0) return {};
-    return QString::fromUtf8(process.readAllStandardOutput());
-}
-
-}  // namespace
 
 TEST(ReportPagination, ManualBreaksKeptAndTallSegmentsBrokenAutomatically) {
     ReportSheet sheet;
@@ -58,9 +46,9 @@ TEST(ReportPdf, ThreeMeterReportPagesAndText) {
     for (const QPageSize& size : {QPageSize(QPageSize::A4), QPageSize(QPageSize::Letter)})
         EXPECT_EQ(ReportPdfWriter::write(sheet, pdf, size), 14) << size.name().toStdString();
 
-    const QString info = run("pdfinfo", {pdf});
+    const QString info = test::runTool("pdfinfo", {pdf});
     EXPECT_TRUE(info.contains(QRegularExpression("Pages:\\s+14\\b"))) << info.toStdString();
-    const QString text = run("pdftotext", {"-layout", pdf, "-"});
+    const QString text = test::runTool("pdftotext", {"-layout", pdf, "-"});
     ASSERT_FALSE(text.isEmpty());
     for (const char* expected : {"ZEQ Profile Report",
                                  "ZQ-4471",

@@ -1,0 +1,187 @@
+#include "app/reports/CalDataReport.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+
+#include "app/reports/CalDataDocument.h"
+#include "app/reports/CalDataTexts.h"
+#include "app/reports/CalDataWorkbook.h"
+#include "common/VbError.h"
+#include "profile/MeterInfo.h"
+#include "profile/Meters.h"
+#include "profile/Profile.h"
+#include "tests/support/QStringPrinter.h"
+#include "tests/support/TestPaths.h"
+
+using namespace zeq;
+
+namespace {
+
+const QString kTemplate = QStringLiteral(ZEQ_SOURCE_DIR "/data/cal data template.xml");
+
+udtCalData withTagReport(const QString& report) {
+    udtCalData record;
+    record.FieldTags.Report = report;
+    return record;
+}
+
+QString writeTemplate(const QString& body) {
+    const QString path = QDir(test::freshFolder()).filePath("template.xml");
+    QFile file(path);
+    EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(("<CalDataTemplate><Body><![CDATA[" + body +
+                "]]></Body><Footer><![CDATA[<p>No. [[FooterReportNumber]]</p>]]></Footer>"
+                "</CalDataTemplate>")
+                   .toUtf8());
+    return path;
+}
+
+}  // namespace
+
+TEST(CalDataTexts, FieldTagLinesKeepEveryReceivedTag) {
+    const QString head = "Kestrix Calibration Report\r\nMonday\r\n\r\n";
+    const QString tail = "\r\n\r\n" + QString(80, u'=');
+    struct Case {
+        const char* name;
+        QString report;
+        QStringList lines;
+    };
+    const Case cases[] = {
+        {"odd count: the last tag shares its line with the spare slot",
+         head + "a\t1\tb\t2\r\nc\t3\t\t" + tail,
+         {"a\t1\tb\t2", "c\t3\t\t"}},
+        {"even count: the spare slot alone is dropped",
+         head + "a\t1\tb\t2\r\n\t" + tail,
+         {"a\t1\tb\t2"}},
+        {"a filled spare slot is a tag",
+         head + "a\t1\tb\t2\r\nc\t3" + tail,
+         {"a\t1\tb\t2", "c\t3"}},
+        {"no tags", head + "\t" + tail, {}},
+        {"a record never read", "", {}},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(CalDataTexts::tagLines(withTagReport(c.report)), c.lines) << c.name;
+}
+
+TEST(CalDataTexts, DataTableTextOfTheVisibleColumns) {
+    udtCalDataTable table;
+    table.Columns = 3;
+    table.Rows = 2;
+    table.Headers = {"Hz", "K", "T", ""};
+    table.DataPoint = {10, 1.5, 20, 1e-05, 0.25, -3};
+    EXPECT_EQ(CalDataTexts::dataTableText(table, {true, true, true}),
+              "Hz\r\nK\r\nT\r\n10\r\n1.5\r\n20\r\n1E-05\r\n0.25\r\n-3\r\n");
+    EXPECT_EQ(CalDataTexts::dataTableText(table, {true, false, true}),
+              "Hz\r\nT\r\n10\r\n20\r\n1E-05\r\n-3\r\n");
+    EXPECT_EQ(CalDataTexts::visibleCount(table, {false, true}), 2);
+    EXPECT_EQ(CalDataTexts::dataTableText(udtCalDataTable{}, {}), "");
+}
+
+TEST(CalDataWorkbook, SheetNamesMadeValidAndUnique) {
+    struct Case {
+        QString name;
+        QStringList taken;
+        QString valid;
+    };
+    const Case cases[] = {
+        {"0 - CAL-A", {}, "0 - CAL-A"},
+        {"1 - A/B:C*D?[E]\\", {}, "1 - A_B_C_D__E__"},
+        {"'quoted'", {}, "quoted"},
+        {"", {}, "Sheet"},
+        {"history", {}, "history (2)"},
+        {"0 - Cal-A", {"0 - CAL-A"}, "0 - Cal-A (2)"},
+        {"0 - CAL-A", {"0 - CAL-A", "0 - CAL-A (2)"}, "0 - CAL-A (3)"},
+        {"12 - A calibration run of the longest name", {}, "12 - A calibration run of the l"},
+        {"12 - A calibration run of the longest name",
+         {"12 - A calibration run of the l"},
+         "12 - A calibration run of t (2)"},
+    };
+    for (const Case& c : cases) {
+        const QString valid = CalDataWorkbook::validSheetName(c.name, c.taken);
+        EXPECT_EQ(valid, c.valid) << c.name.toStdString();
+        EXPECT_LE(valid.size(), CalDataWorkbook::MaxSheetName);
+    }
+}
+
+TEST(CalDataReport, DefaultNameFromTheRecordOrTheFirstMeter) {
+    udtCalData record;
+    record.FieldTags.File = "AB_12_3";
+    EXPECT_EQ(modReport::CalDataDefaultName(record, nullptr), "AB123");
+    Profile profile;
+    auto meter = std::make_shared<MeterInfo>();
+    meter->setSerialNumber("M-77");
+    profile.Meters()->AddMeter(meter);
+    EXPECT_EQ(modReport::CalDataDefaultName(udtCalData{}, &profile), "M-77");
+    // No meter to name it after ends the report.
+    Profile none;
+    none.setmvarMeters(nullptr);
+    EXPECT_THROW(modReport::CalDataDefaultName(udtCalData{}, &none), VbError);
+    EXPECT_THROW(modReport::CalDataDefaultName(udtCalData{}, nullptr), VbError);
+}
+
+TEST(CalDataReport, NamedPlacesFilledAndRefillable) {
+    CalDataDocument document = CalDataDocument::fromTemplate(kTemplate);
+    udtCalData record;
+    record.FieldTags.Customer = "Acme";
+    record.FieldTags.SerialNumber = "SN1";
+    QStringList shown;
+    modReport::FillCalDataDocument(document, record, "R-100.pdf", {},
+                                   [&](const QString& text) { shown << text; });
+    // A record never read: every place filled with its empty text, Notes with a lone line
+    // break; the table cannot be made and says why.
+    EXPECT_EQ(shown, QStringList({"Value out of range"}));
+    EXPECT_EQ(document.bookmarkText("Custname"), "Acme");
+    EXPECT_EQ(document.bookmarkText("Model"), "");
+    EXPECT_EQ(document.bookmarkText("Notes"), "\r\n");
+    EXPECT_EQ(document.bookmarkText("Report"), "R-100.pdf");
+    EXPECT_EQ(document.bookmarkText("FooterReportNumber"), "R-100.pdf");
+    EXPECT_TRUE(document.footerText().contains("R-100.pdf"));
+    EXPECT_FALSE(document.bodyText().contains("[["));
+    document.SetBookmarkText("Custname", "Beta Flow");
+    EXPECT_EQ(document.bookmarkText("Custname"), "Beta Flow");
+    EXPECT_FALSE(document.bodyText().contains("Acme"));
+    EXPECT_EQ(document.bookmarkText("SN"), "SN1");
+}
+
+TEST(CalDataReport, MissingPlaceReportedAndTheReportGoesOn) {
+    CalDataDocument document = CalDataDocument::fromTemplate(
+        writeTemplate("<p>[[Custname]] [[SN]]</p><p>[[DataTable]]</p>"));
+    udtCalData record;
+    record.FieldTags.Customer = "Acme";
+    record.FieldTags.SerialNumber = "SN1";
+    record.DataPoints.Columns = 1;
+    record.DataPoints.Rows = 1;
+    record.DataPoints.Headers = {"Hz", ""};
+    record.DataPoints.DataPoint = {50};
+    QStringList shown;
+    modReport::FillCalDataDocument(document, record, "R.pdf", {},
+                                   [&](const QString& text) { shown << text; });
+    const QString missing = "The requested member of the collection does not exist.";
+    EXPECT_EQ(shown, QStringList({missing, missing, missing, missing, missing}));  // 5 absent
+    EXPECT_EQ(document.bodyText(), "Acme SN1\n\nHz\n50\n");
+    const QString pdf = QDir(test::freshFolder()).filePath("r.pdf");
+    EXPECT_EQ(document.writePdf(pdf, QPageSize(QPageSize::A4)), 1);
+    EXPECT_TRUE(QFile::exists(pdf));
+}
+
+TEST(CalDataReport, TemplateFaultsNameTheFile) {
+    for (const QString& path : {QStringLiteral("/nonexistent/cal.xml"), writeTemplate("")}) {
+        if (path.startsWith("/nonexistent")) {
+            EXPECT_THROW(CalDataDocument::fromTemplate(path), VbError);
+            continue;
+        }
+        QFile broken(path);
+        ASSERT_TRUE(broken.open(QIODevice::WriteOnly));
+        broken.write("<CalDataTemplate><Body>");
+        broken.close();
+        try {
+            CalDataDocument::fromTemplate(path);
+            ADD_FAILURE() << "a broken template was accepted";
+        } catch (const VbError& e) {
+            EXPECT_TRUE(e.description().contains(path));
+        }
+    }
+}
