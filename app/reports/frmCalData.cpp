@@ -188,6 +188,7 @@ void frmCalData::Init() {
     trap("Init", [&] {
         setBusyPointer();
         tmrWaitOn();
+        m_lastListed = -1;
         m_host.comm.RequestCalDataID(m_host.busId(), MeterId, 0);
         if (ui->cmbIndex->count() > 0) selectEntry(0);
     });
@@ -200,6 +201,9 @@ void frmCalData::IdentifierReceived(int16_t Index, const QString& sID) {
         if (ui->cmbIndex->count() > 0) selectEntry(0);
         return;
     }
+    // A request the link sent again can be answered twice: each index is listed once.
+    if (Index != m_lastListed + 1) return;
+    m_lastListed = Index;
     ui->cmbIndex->addItem(CalDataTexts::entryText(Index, sID), int(Index));
     m_host.comm.RequestCalDataID(m_host.busId(), MeterId, int16_t(Index + 1));
 }
@@ -265,8 +269,12 @@ void frmCalData::refreshDataView(int16_t Index, const udtCalData& uData) {
         bool requested = false;
         if (bRefreshAll) {
             if (Index < ui->cmbIndex->count()) {
-                m_host.comm.RequestCalData(m_host.busId(), MeterId, int16_t(Index + 1));
-                tmrWaitOn();  // a lost answer within the sweep is reported too
+                // A record answered twice asks for its successor once.
+                if (Index + 1 > m_sweepRequested) {
+                    m_sweepRequested = int16_t(Index + 1);
+                    m_host.comm.RequestCalData(m_host.busId(), MeterId, m_sweepRequested);
+                    tmrWaitOn();  // a lost answer within the sweep is reported too
+                }
                 requested = true;
             } else {
                 setNormalPointer();
@@ -314,6 +322,7 @@ void frmCalData::cmdRefreshAll_Click() {
     iRefreshAllIndex = int16_t(position < 0 ? 0 : position);
     ui->cmbIndex->clear();
     bRefreshAll = true;
+    m_sweepRequested = 0;
     Init();
 }
 

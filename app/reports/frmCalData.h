@@ -97,6 +97,8 @@ private:
     bool bRefreshAll = false;
     int16_t iRefreshAllIndex = 0;
     int32_t m_waitTimer = 0;
+    int16_t m_lastListed = -1;     // the last index the listing appended
+    int16_t m_sweepRequested = 0;  // the last record a sweep asked for
 };
 
 }  // namespace zeq

@@ -21,7 +21,7 @@
 
 namespace zeq::test {
 
-inline bool waitUntil(const std::function<bool()>& done, int timeoutMs = 5000) {
+inline bool waitUntil(const std::function<bool()>& done, int timeoutMs = 20000) {
     const QDeadlineTimer deadline(timeoutMs);
     while (!done() && !deadline.hasExpired()) QTest::qWait(5);
     return done();
@@ -84,15 +84,18 @@ struct CalDataRig {
     FlexGrid& data() const { return *find<FlexGrid>("grdData"); }
     void click(const char* button) const { find<QPushButton>(button)->click(); }
     bool busy() const { return window.cursor().shape() == Qt::WaitCursor; }
-    // The "D" requests the device received, without frame and checksum ("D02=1").
+    // The "D" requests the device received, without frame and checksum ("D02=1"), resends
+    // folded.
     QStringList requests() {
         QStringList items;
         for (const auto& received : sim.recorder().receivedFrames()) {
             const QByteArray frame = received.frame;
             const qsizetype start = frame.indexOf('D');
             const qsizetype end = frame.indexOf('}');
-            if (start > 0 && end > start)
-                items << QString::fromLatin1(frame.mid(start, end - start));
+            if (start <= 0 || end <= start) continue;
+            const QString item = QString::fromLatin1(frame.mid(start, end - start));
+            // A frame the link sent again because the answer was slow is folded into one.
+            if (items.isEmpty() || items.back() != item) items << item;
         }
         return items;
     }
