@@ -552,7 +552,7 @@ void frmSimpleView::cmbFluid_Click() {
     QCoreApplication::processEvents();
     ui->grdVisc->Refresh();
     bFillingGraph = false;
-    grdVisc_GotFocus();
+    showFluidButtons();
     m_state.EnableSave();
 }
 
