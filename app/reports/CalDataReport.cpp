@@ -68,8 +68,9 @@ void FillCalDataDocument(CalDataDocument& document, const udtCalData& uData,
         {"Report", reportNumber},
         {"FooterReportNumber", reportNumber},
     };
-    for (const auto& [name, text] : places)
-        trapped(showError, [&] { document.SetBookmarkText(QString::fromLatin1(name), text); });
+    for (const auto& place : places)
+        trapped(showError,
+                [&] { document.SetBookmarkText(QString::fromLatin1(place.first), place.second); });
     trapped(showError, [&] { InsertDataTable(document, uData.DataPoints, visibleColumns); });
 }
 
