@@ -5,12 +5,15 @@
 #include <QCoreApplication>
 #include <QDate>
 #include <QDir>
+#include <QHeaderView>
 #include <QLineEdit>
 #include <QRadioButton>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QToolBar>
+#include <algorithm>
 #include <cmath>
+#include <numeric>
 
 #include "app/connection/ReportStyle.h"
 #include "app/connection/StatusDecimals.h"
@@ -81,8 +84,10 @@ VbError noSuchElement(int index) {
                             QStringLiteral("' doesn't exist"));
 }
 
-// Data columns share the grid's width beside the row numbers, so every header reads whole; a
-// column too narrow for a ten-character number gets the condensed face of the grid's font.
+// Data columns share the grid's width beside the row numbers. When a header is wider than its
+// share and the headers fit together, each column gets its header's width and an equal part of
+// the rest, so every header reads whole. A column too narrow for a ten-character number gets the
+// condensed face of the grid's font.
 void fitColumns(FlexGrid& grid) {
     constexpr int32_t kNumberColTwips = 450;
     constexpr int32_t kScrollBarTwips = 330;
@@ -92,14 +97,49 @@ void fitColumns(FlexGrid& grid) {
     const int32_t room = grid.Width() - kNumberColTwips * grid.FixedCols() - kScrollBarTwips;
     if (grid.FixedCols() == 1) grid.setColWidth(0, kNumberColTwips);
     const int32_t share = std::max<int32_t>(300, room / dataCols);
-    for (int32_t c = grid.FixedCols(); c < grid.Cols(); ++c) grid.setColWidth(c, share);
+    const auto headerWidths = [&grid] {
+        QList<int32_t> widths;
+        for (int32_t c = grid.FixedCols(); c < grid.Cols(); ++c)
+            widths.append(Twips::fromPixelsX(
+                grid,
+                grid.horizontalHeader()->fontMetrics().horizontalAdvance(grid.TextMatrix(0, c)) +
+                    kCellMarginPixels));
+        return widths;
+    };
+    QList<int32_t> headers = headerWidths();
+    const auto spareRoom = [&] {
+        return room - std::accumulate(headers.begin(), headers.end(), int32_t(0));
+    };
+    if (spareRoom() < 0) {
+        // Headers that cannot fit side by side take the condensed face first.
+        QFont font = grid.horizontalHeader()->font();
+        font.setStretch(QFont::Condensed);
+        grid.horizontalHeader()->setFont(font);
+        headers = headerWidths();
+    }
+    const int32_t spare = spareRoom();
+    const bool byHeaders = spare >= 0 && *std::max_element(headers.begin(), headers.end()) > share;
+    int32_t narrowest = share;
+    for (int32_t c = grid.FixedCols(); c < grid.Cols(); ++c) {
+        const int32_t width = byHeaders ? headers[c - grid.FixedCols()] + spare / dataCols : share;
+        grid.setColWidth(c, width);
+        narrowest = std::min(narrowest, width);
+    }
     const int numberWidth =
         grid.fontMetrics().horizontalAdvance(QStringLiteral("-1234.5678")) + kCellMarginPixels;
-    if (Twips::toPixelsX(grid, share) < numberWidth) {
+    if (Twips::toPixelsX(grid, narrowest) < numberWidth) {
         QFont font = grid.font();
         font.setStretch(QFont::Condensed);
         grid.setFont(font);
     }
+}
+
+// A list box narrower than its longest entry shows the entries in the condensed face.
+void fitComboEntries(QComboBox& box) {
+    if (box.sizeHint().width() <= box.width()) return;
+    QFont font = box.font();
+    font.setStretch(QFont::Condensed);
+    box.setFont(font);
 }
 
 // The design gives the tab strips no room to grow, and a strip that scrolls hides tabs: a strip
@@ -201,6 +241,7 @@ void frmSimpleView::setupGrids() {
     for (FlexGrid* grid : findChildren<FlexGrid*>())
         if (grid != ui->grdVor && !ui->grdStatus->isAncestorOf(grid)) fitColumns(*grid);
     for (QTabWidget* tabs : findChildren<QTabWidget*>()) fitTabLabels(*tabs);
+    for (QComboBox* box : findChildren<QComboBox*>()) fitComboEntries(*box);
     // The steam-density table: 11 by 11 cells, all data.
     FlexGrid& vor = *ui->grdVor;
     vor.setRows(kVorCells + 1);
@@ -746,6 +787,7 @@ void frmSimpleView::cmbAnalogIn_Click(int n) {
 void frmSimpleView::optAnalType_Click(int output, int k) {
     grdAnalogCal[output]->setTextMatrix(0, 1, modCommonRoutines::DesiredSignalCaption(int16_t(k)));
     grdAnalogOut[output]->setTextMatrix(0, 2, modCommonRoutines::SignalName(int16_t(k)));
+    fitColumns(*grdAnalogCal[output]);
     m_state.EnableSave();
 }
 

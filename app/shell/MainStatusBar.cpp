@@ -1,5 +1,6 @@
 #include "app/shell/MainStatusBar.h"
 
+#include <QEvent>
 #include <QLabel>
 #include <QLocale>
 #include <QProgressBar>
@@ -19,6 +20,8 @@ MainStatusBar::MainStatusBar(QWidget* parent)
     m_status->setObjectName(QStringLiteral("sbStatusText"));
     m_clock->setObjectName(QStringLiteral("sbClock"));
     m_status->setMinimumWidth(1);
+    m_status->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    m_status->installEventFilter(this);
     addPermanentWidget(m_status, 1);
     addPermanentWidget(m_clock);
     showTime();
@@ -27,11 +30,30 @@ MainStatusBar::MainStatusBar(QWidget* parent)
     m_clockTimer.start();
 }
 
-QString MainStatusBar::statusText() const { return m_status->text(); }
+QString MainStatusBar::statusText() const {
+    return m_statusText;
+}
 
-void MainStatusBar::setStatusText(const QString& text) { m_status->setText(text); }
+void MainStatusBar::setStatusText(const QString& text) {
+    m_statusText = text;
+    showStatus();
+}
 
-QString MainStatusBar::clockText() const { return m_clock->text(); }
+void MainStatusBar::showStatus() {
+    const QString shown =
+        m_status->fontMetrics().elidedText(m_statusText, Qt::ElideMiddle, m_status->width());
+    m_status->setText(shown);
+    m_status->setToolTip(shown == m_statusText ? QString() : m_statusText);
+}
+
+bool MainStatusBar::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == m_status && event->type() == QEvent::Resize) showStatus();
+    return QStatusBar::eventFilter(watched, event);
+}
+
+QString MainStatusBar::clockText() const {
+    return m_clock->text();
+}
 
 void MainStatusBar::showTime() {
     m_clock->setText(QLocale().toString(QTime::currentTime(), QLocale::ShortFormat));

@@ -33,10 +33,17 @@ public:
     // The clock stops at shut-down, before the windows go.
     void stopClock() { m_clockTimer.stop(); }
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     void showTime();
+    // The status line elided in its middle when the panel is narrower than the text, which the
+    // tool-tip then holds whole.
+    void showStatus();
 
     QLabel* m_status;
+    QString m_statusText = QStringLiteral("Status");
     QLabel* m_clock;
     QPointer<QProgressBar> m_bar;
     QTimer m_clockTimer;
