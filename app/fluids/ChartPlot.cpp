@@ -13,7 +13,7 @@ namespace zeq {
 
 namespace {
 
-// The lowest and highest of the values (only the positive ones for a log axis); 0 to 1 (1 to
+// The span of the values (only the positive ones for a log axis) with a margin; 0 to 1 (1 to
 // 10) when there are none, widened when they are one value.
 std::pair<double, double> rangeOf(const QList<double>& values, bool positiveOnly) {
     double lo = std::numeric_limits<double>::max();
@@ -25,7 +25,10 @@ std::pair<double, double> rangeOf(const QList<double>& values, bool positiveOnly
     }
     if (lo > hi) return positiveOnly ? std::pair{1.0, 10.0} : std::pair{0.0, 1.0};
     if (lo == hi) return positiveOnly ? std::pair{lo / 10, hi * 10} : std::pair{lo - 1, hi + 1};
-    return {lo, hi};
+    // A margin, so that no point sits on the plot's edge.
+    if (positiveOnly) return {lo / 1.2, hi * 1.2};
+    const double margin = (hi - lo) * 0.05;
+    return {lo - margin, hi + margin};
 }
 
 QAbstractAxis* xAxisFor(const QList<double>& xs, bool logX) {
