@@ -202,6 +202,8 @@ public:
     bool LoadProfileFromXML(const QString& sXML, bool Merge = false);
     bool SaveProfileToXMLfile(const QString& sFileName);
     QString ProfileToXml();
+    // The document dated `date` (the save time the document carries).
+    QString ProfileToXml(const QDateTime& date);
 
     // The history database (ProfileHistory). Each call opens and closes its own connection; a
     // save is one transaction; a load fills a fresh profile and replaces this one only when it

@@ -29,8 +29,8 @@ namespace {
 
 const QString kCrLf = QStringLiteral("\r\n");
 
-QString dateText() {
-    return QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd'T'HH:mm:ss"));
+QString dateText(const QDateTime& date) {
+    return date.toString(QStringLiteral("yyyyMMdd'T'HH:mm:ss"));
 }
 
 // The date part of a "YYYYMMDDT..." text, days and months past their end carried over as the
@@ -93,10 +93,12 @@ void element(QString& out, const char* name, const QString& value) {
 
 // ---- the Profile's members ----
 
-QString Profile::ProfileToXml() {
+QString Profile::ProfileToXml() { return ProfileToXml(QDateTime::currentDateTime()); }
+
+QString Profile::ProfileToXml(const QDateTime& date) {
     QString text;
     if (!trapErrors(QStringLiteral("Profile:ProfileToXml"),
-                    [&] { text = ProfileDocument::write(*this); })) {
+                    [&] { text = ProfileDocument::write(*this, date); })) {
         return {};
     }
     return text;
@@ -116,9 +118,10 @@ bool Profile::LoadProfileFromXMLFile(const QString& sFileName, bool /*Merge*/) {
 
 // ---- writing ----
 
-QString ProfileDocument::write(Profile& profile) {
+QString ProfileDocument::write(Profile& profile, const QDateTime& date) {
     QString out;
-    if (!trapErrors(QStringLiteral("Profile:xmlFormatProfile"), [&] { writeHeader(profile, out); })) {
+    if (!trapErrors(QStringLiteral("Profile:xmlFormatProfile"),
+                    [&] { writeHeader(profile, date, out); })) {
         return {};
     }
     writeParts(profile, out);
@@ -139,8 +142,8 @@ void ProfileDocument::writeParts(Profile& profile, QString& out) {
     for (int16_t c = 1; c <= 3; ++c) out.append(profile.AnalogInputs(c)->xml());
 }
 
-void ProfileDocument::writeHeader(const Profile& p, QString& out) {
-    out.append(QStringLiteral("<Profile date='") + dateText() + QStringLiteral("' guid='") +
+void ProfileDocument::writeHeader(const Profile& p, const QDateTime& date, QString& out) {
+    out.append(QStringLiteral("<Profile date='") + dateText(date) + QStringLiteral("' guid='") +
                xmlEscapeAttribute(p.m_guid) + QStringLiteral("'>") + kCrLf);
     element(out, "firmware", p.m_revision);
     element(out, "ZeqModelNumber", p.m_zeqModelNumber);

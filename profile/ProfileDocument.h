@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QDateTime>
 #include <QString>
 #include <pugixml.hpp>
 
@@ -18,8 +19,8 @@ public:
     // The most meters a document may hold (two-digit hexadecimal ids).
     static constexpr int MaxMeters = 255;
 
-    // The whole document; raises on failure.
-    static QString write(Profile& profile);
+    // The whole document dated `date`; raises on failure.
+    static QString write(Profile& profile, const QDateTime& date);
     // False after a reported failure, with the profile unchanged.
     static bool load(Profile& target, const QString& sXML);
     static bool loadFile(Profile& target, const QString& sFileName);
@@ -27,7 +28,7 @@ public:
 
 private:
     // Document items 1 to 5: start tag, header elements, report rows, Kestrix rows.
-    static void writeHeader(const Profile& profile, QString& out);
+    static void writeHeader(const Profile& profile, const QDateTime& date, QString& out);
     static void writeKestrix(const QString& name, const KestrixRows& rows, QString& out);
     // Document items 6 to 11: meters, board tables, channels, each written by its own class.
     static void writeParts(Profile& profile, QString& out);

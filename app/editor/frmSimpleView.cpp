@@ -18,6 +18,7 @@
 #include "app/connection/ReportStyle.h"
 #include "app/connection/StatusDecimals.h"
 #include "app/editor/EditorGrids.h"
+#include "app/editor/EditorTransfer.h"
 #include "app/editor/FocusHooks.h"
 #include "app/editor/OutputCalibration.h"
 #include "app/editor/TableGraph.h"
@@ -26,6 +27,7 @@
 #include "app/fluids/modFluid.h"
 #include "app/reports/ReportLists.h"
 #include "app/editor/SpinBar.h"
+#include "app/services/ClockService.h"
 #include "app/services/MessageStyle.h"
 #include "app/services/Services.h"
 #include "app/shell/AnsiKeyFilter.h"
@@ -40,6 +42,7 @@
 #include "common/ValueText.h"
 #include "common/VbError.h"
 #include "link/TVcomm.h"
+#include "profile/MeterInfo.h"
 #include "profile/Meters.h"
 #include "profile/Profile.h"
 #include "statusgrid/tviStatora.h"
@@ -168,7 +171,8 @@ frmSimpleView::frmSimpleView(frmMain& main, QWidget* parent)
       ui(std::make_unique<Ui::frmSimpleView>()),
       m_main(main),
       m_state(main.state()),
-      m_services(main.services()) {
+      m_services(main.services()),
+      m_transfer(std::make_unique<EditorTransfer>(*this, main.state())) {
     ui->setupUi(this);
     collectControls();
     setupGrids();
@@ -817,20 +821,9 @@ bool frmSimpleView::LoadProfile(int32_t sType, const QString& sFileName) {
     bFillingGraph = true;
     bool ok = false;
     try {
-        switch (sType) {
-            case 1: {
-                // Loaded into a fresh object, so a failed load leaves the shown profile whole.
-                auto loaded = std::make_shared<Profile>();
-                ok = loaded->LoadProfileFromXMLFile(sFileName, false);
-                if (ok) m_profile = loaded;
-                break;
-            }
-            case 2:
-            case 3: notImplemented(sType); break;
-            default: break;
-        }
+        ok = loadInto(sType, sFileName);
         if (ok) {
-            rebuildMenuAfterLoad();
+            showLoaded();
             if (sType == 1) {
                 m_main.setProfileFile(sFileName, commPort());
                 m_main.setStatusText(QStringLiteral("Opened profile: ") + sFileName);
@@ -844,6 +837,18 @@ bool frmSimpleView::LoadProfile(int32_t sType, const QString& sFileName) {
     return ok;
 }
 
+bool frmSimpleView::loadInto(int32_t sType, const QString& sFileName) {
+    switch (sType) {
+        // Every loader fills the editor's own profile and leaves it unchanged when it fails.
+        case 1: return m_profile->LoadProfileFromXMLFile(sFileName, false);
+        case 2:
+        case 3: notImplemented(sType); return false;
+        case 4: return m_profile->LoadProfileFromDb_ID(databaseLocation(), ValueText::toInt32(sFileName));
+        case 5: return m_profile->LoadProfileFromDb_GUID(databaseLocation(), sFileName);
+        default: return false;
+    }
+}
+
 void frmSimpleView::notImplemented(int32_t sType) {
     m_services.dialogs.MsgBox(
         sType == 2
@@ -852,26 +857,50 @@ void frmSimpleView::notImplemented(int32_t sType) {
         MessageStyle::vbOKOnly + MessageStyle::vbCritical, QString());
 }
 
-bool frmSimpleView::rebuildMenuAfterLoad() {
-    m_meterListNumber = 0;
+void frmSimpleView::showLoaded() {
     const int count = m_profile->Meters()->Count();
-    if (count >= 1) m_meterListNumber = 1;
+    MeterListNumberReset(count >= 1 ? 1 : 0);
     m_main.rebuildMeterMenu(count, m_meterListNumber);
-    return true;
+    m_transfer->updateGUIfromProfile(*m_profile, m_meterListNumber);
+}
+
+bool frmSimpleView::updateZEQFromGUI() { return m_transfer->updateZEQFromGUI(*m_profile, m_meterListNumber); }
+
+void frmSimpleView::MeterListNumberReset(int32_t n) {
+    m_meterListNumber = n;
+    m_transfer->forgetShownMeter();
+}
+
+bool frmSimpleView::setMeterListNumber(int32_t n) {
+    // A shown meter that cannot be stored keeps the window on it, so its edits are not lost.
+    if (m_meterListNumber > 0 && !m_transfer->updateMeterFromGUI(*m_profile, m_meterListNumber))
+        return false;
+    m_meterListNumber = n;
+    const std::shared_ptr<Meters> meters = m_profile->Meters();
+    if (meters->Count() < n) {
+        auto meter = std::make_shared<MeterInfo>();
+        meter->setMeterType(1);
+        // The first id no meter carries, so a new meter never replaces one.
+        int32_t k = 1;
+        while (meters->find(Profile::HexPadded_0(k))) ++k;
+        meter->setIDinZEQ(Profile::HexPadded_0(k));
+        meters->AddMeter(meter);
+    }
+    return m_transfer->updateGUIfromMeter(*m_profile, n);
 }
 
 bool frmSimpleView::SaveProfile(int32_t sType, const QString& sFileName) {
     try {
+        if (!updateZEQFromGUI())
+            throw VbError::service(QStringLiteral(
+                "The editor's values could not all be stored in the profile; see the Errors window."));
         if (sType == 2 || sType == 3) notImplemented(sType);
         if (sType != 1) return false;
-        // Edits reach the profile only through the editor-to-profile transfer; until it exists a
-        // changed editor is never written as if its changes were saved.
-        if (m_state.saveEnabled())
-            throw VbError::service(QStringLiteral(
-                "The changes made in the editor cannot be stored in the profile by this version."));
         QString error;
-        if (!AnsiFile::write(sFileName, m_profile->ProfileToXml(), Cp1252::Unmappable::Question,
-                             &error))
+        // A character outside the code page is kept as a character reference, which the
+        // document reads back as that character.
+        if (!AnsiFile::write(sFileName, m_profile->ProfileToXml(m_services.clock.now()),
+                             Cp1252::Unmappable::NumericReference, &error))
             throw VbError::service(error.isEmpty() ? QStringLiteral("The file could not be written.")
                                                    : error);
         return true;

@@ -21,6 +21,7 @@ class QRadioButton;
 namespace zeq {
 
 class EditorGrids;
+class EditorTransfer;
 class FlexGrid;
 class Profile;
 class ProgramState;
@@ -43,11 +44,12 @@ public:
     // True while a load fills the tables in bulk.
     bool bFillingGraph = false;
 
-    // Kind 1 is a profile file; 2 and 3 only say that they are not implemented. False when
-    // nothing was loaded (the loader has said why); the editor then shows what it showed.
+    // Kind 1 is a profile file, 4 a history row by its id, 5 by its GUID; 2 and 3 only say that
+    // they are not implemented. False when nothing was loaded (the loader has said why); the
+    // editor then shows what it showed.
     bool LoadProfile(int32_t sType, const QString& sFileName);
-    // Kind 1 writes the profile document to the file. False when nothing was written (reported
-    // by message and in the Errors window).
+    // Stores the editor into the profile first; kind 1 then writes the profile document to the
+    // file. False when nothing was written (reported by message and in the Errors window).
     bool SaveProfile(int32_t sType, const QString& sFileName);
 
     // The current settings (hidden labels).
@@ -66,6 +68,15 @@ public:
 
     // The shown meter's position, 1-based; 0 = none.
     int32_t MeterListNumber() const { return m_meterListNumber; }
+    // Stores the shown meter, creates one at the first free id when n is beyond the meters, and
+    // shows meter n. False, with nothing switched, when the shown meter could not be stored.
+    bool setMeterListNumber(int32_t n);
+    // Sets the position only: nothing is stored or shown.
+    void MeterListNumberReset(int32_t n);
+
+    // The whole editor, the shown meter included, into the profile. False when a step failed
+    // (reported in the Errors window); the profile must then not be saved or written.
+    bool updateZEQFromGUI();
 
     // The main window's file toolbar for the control that has the focus.
     void showNoButtons();
@@ -110,7 +121,8 @@ private:
     // The viscosity table's focus handling run from code: fluid buttons and its plot.
     void grdVisc_GotFocus();
     void averageLeft(QLineEdit& box, SpinBar& bar);
-    bool rebuildMenuAfterLoad();
+    bool loadInto(int32_t sType, const QString& sFileName);
+    void showLoaded();
     void notImplemented(int32_t sType);
     void reportError(const QString& procedure, const QString& description) const;
 
@@ -119,6 +131,7 @@ private:
     ProgramState& m_state;
     Services& m_services;
     std::shared_ptr<Profile> m_profile;
+    std::unique_ptr<EditorTransfer> m_transfer;
     cStringHandler oLineBuilder;
     int32_t m_meterListNumber = 0;
     bool m_rememberedLogin = false;

@@ -31,6 +31,8 @@
 #include "common/BaseFolder.h"
 #include "common/SettingsStore.h"
 #include "link/TVcomm.h"
+#include "profile/Meters.h"
+#include "profile/Profile.h"
 #include "ui_frmMain.h"
 #include "widgets/Twips.h"
 
@@ -162,8 +164,6 @@ void frmMain::connectMenus() {
     const std::initializer_list<std::pair<QAction*, const char*>> later = {
         {ui->mnuViewFindZEQ, "Find ZEQ"},
         {ui->mnuViewCalData, "Cal Data"},
-        {ui->mnuMeterAdd, "Add Meter"},
-        {ui->mnuMeterDelete, "Delete Meter"},
         {ui->mnuCopyStatus, "Copy Status"},
         {ui->ZEQUpLoad, "Write Profile to ZEQ15"},
         {ui->ZEQDownLoad, "Read Profile From ZEQ15"},
@@ -175,6 +175,8 @@ void frmMain::connectMenus() {
         connect(action, &QAction::triggered, this, [this, what] { notBuiltYet(what); });
     }
     new FileToolbar(*this);
+    connect(ui->mnuMeterAdd, &QAction::triggered, this, &frmMain::mnuMeterAdd_Click);
+    connect(ui->mnuMeterDelete, &QAction::triggered, this, &frmMain::mnuMeterDelete_Click);
     connect(ui->tbProperties, &QToolButton::clicked, ui->mnuFileProperties, &QAction::trigger);
     for (QAction* decimals : ui->mnuDecimals->actions())
         connect(decimals, &QAction::triggered, this, [this] { notBuiltYet(QStringLiteral("Decimals")); });
@@ -294,18 +296,55 @@ void frmMain::clearMeterItems() {
 
 void frmMain::rebuildMeterMenu(int count, int checked) {
     clearMeterItems();
-    for (int n = 1; n <= count; ++n) {
-        auto* item = new QAction(QStringLiteral("Meter &") + QString::number(n), this);
-        item->setObjectName(QStringLiteral("mnuMeter_") + QString::number(n));
-        item->setCheckable(true);
-        item->setChecked(n == checked);
-        connect(item, &QAction::triggered, this, [this, item] {
-            item->setChecked(!item->isChecked());
-            notBuiltYet(QStringLiteral("Meter choice"));
-        });
-        ui->mnuMeters->insertAction(ui->mnuMeterAdd, item);
-        m_mnuMeter.append(item);
+    for (int n = 1; n <= count; ++n) addMeterItem(n);
+    if (checked >= 1 && checked <= count) m_mnuMeter[checked - 1]->setChecked(true);
+}
+
+void frmMain::addMeterItem(int n) {
+    auto* item = new QAction(QStringLiteral("Meter &") + QString::number(n), this);
+    item->setObjectName(QStringLiteral("mnuMeter_") + QString::number(n));
+    item->setCheckable(true);
+    // The check mark follows the shown meter, never the click alone.
+    connect(item, &QAction::triggered, this, [this, item, n] {
+        item->setChecked(!item->isChecked());
+        mnuMeter_Click(n);
+    });
+    ui->mnuMeters->insertAction(ui->mnuMeterAdd, item);
+    m_mnuMeter.append(item);
+}
+
+void frmMain::mnuMeter_Click(int Index) {
+    try {
+        if (!m_frmS) return;
+        // The field being left runs its lost-focus rule before the meter changes.
+        if (auto* box = m_frmS->findChild<QWidget*>(QStringLiteral("txtMeterModelNumber"))) box->setFocus();
+        QApplication::processEvents();
+        if (!m_frmS->setMeterListNumber(Index)) return;
+        for (int n = 1; n <= m_mnuMeter.size(); ++n) m_mnuMeter[n - 1]->setChecked(n == Index);
+    } catch (const std::exception& e) {
+        m_state.LogError(QStringLiteral("Error in frmMain : mnuMeter_Click\r\n") + QString::fromUtf8(e.what()));
     }
+}
+
+void frmMain::mnuMeterAdd_Click() {
+    if (!m_frmS) return;
+    const int n = int(m_mnuMeter.size()) + 1;
+    addMeterItem(n);
+    mnuMeter_Click(n);
+}
+
+void frmMain::mnuMeterDelete_Click() {
+    if (!m_frmS) return;
+    const std::shared_ptr<Meters> meters = m_frmS->oProfile()->Meters();
+    const int shown = m_frmS->MeterListNumber();
+    if (shown < 1 || shown > meters->Count()) {
+        m_state.LogError(QStringLiteral("Error in frmMain : mnuMeterDelete_Click\r\nThere is no meter to delete."));
+        return;
+    }
+    meters->Remove(shown);
+    m_frmS->MeterListNumberReset(0);
+    rebuildMeterMenu(meters->Count(), 0);
+    if (meters->Count() >= 1) mnuMeter_Click(1);
 }
 
 void frmMain::MDIForm_Load() {

@@ -73,6 +73,12 @@ public:
     // The meter menu: items 1..count captioned "Meter &" + n; `checked` 0 for none.
     void rebuildMeterMenu(int count, int checked);
     QList<QAction*> mnuMeter() const { return m_mnuMeter; }
+    // Shows meter `Index`, storing the shown one first (a new meter past the last one).
+    void mnuMeter_Click(int Index);
+    // A new meter appended and shown.
+    void mnuMeterAdd_Click();
+    // The shown meter removed without storing its fields; the first one left is shown.
+    void mnuMeterDelete_Click();
 
     // The transfer toolbar's buttons by index: 1 write, 2 read, 4 undo, 5 redo.
     QAction* tbConnectionsButton(int index) const;
@@ -112,6 +118,7 @@ private:
     void mnuViewCommWatch_Click();
     void notBuiltYet(const QString& what);
     void clearMeterItems();
+    void addMeterItem(int n);
 
     std::unique_ptr<Ui::frmMain> ui;
     Services& m_services;

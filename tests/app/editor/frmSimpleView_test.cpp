@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDate>
+#include <QDir>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -15,6 +16,8 @@
 #include <QTest>
 
 #include "app/editor/SpinBar.h"
+#include "app/editor/frmSimpleView.h"
+#include "profile/Profile.h"
 #include "app/shell/ErrorLog.h"
 #include "app/shell/MainStatusBar.h"
 #include "common/BaseFolder.h"
@@ -87,7 +90,8 @@ TEST(frmSimpleView, SettingsFromAnEmptyStore) {
     EXPECT_EQ(f.text("txtLogSampleRate"), QStringLiteral("250"));
     EXPECT_EQ(f.get<QComboBox>("cmbLogStop").currentText(), QStringLiteral("Manual Stop"));
     EXPECT_EQ(f.text("txtLogSampleMax"), QStringLiteral("100"));
-    EXPECT_FALSE(f.main->state().bOldReportStyle);
+    // The shown default profile, which names no report style, sets the old one.
+    EXPECT_TRUE(f.main->state().bOldReportStyle);
     EXPECT_EQ(f.text("txtStAdjGoal"), QStringLiteral("12.4"));
     EXPECT_FALSE(f.get("cmdStAdjust").isVisibleTo(f.editor));
     EXPECT_FALSE(f.get("cmdAnalTest").isVisibleTo(f.editor));
@@ -97,7 +101,7 @@ TEST(frmSimpleView, SettingsFromAnEmptyStore) {
     EXPECT_FALSE(f.main->tbConnectionsButton(4)->isEnabled());
     EXPECT_FALSE(f.main->tbConnectionsButton(5)->isEnabled());
     EXPECT_EQ(f.grid("grdCompCon").TextMatrix(1, 0), QStringLiteral("1"));
-    EXPECT_EQ(f.get<QComboBox>("cmbMeterType").currentText(), QStringLiteral("Turbine (Gas)"));
+    EXPECT_EQ(f.get<QComboBox>("cmbMeterType").currentText(), QStringLiteral("Turbine (Liquid)"));
     EXPECT_EQ(f.get<QComboBox>("cmbLinUnit").currentText(), QStringLiteral("Pulses/Gallon"));
     EXPECT_EQ(f.get<QComboBox>("cmbPress").currentText(), QStringLiteral("PSIG"));
     EXPECT_NE(f.main->sbStatusBar().oPBar(), nullptr);
@@ -111,8 +115,8 @@ TEST(frmSimpleView, SetUpListsTheStoredFluidsAndTheStatusItems) {
     ASSERT_GT(fluid.count(), 0);
     EXPECT_EQ(fluid.currentIndex(), 0);
     EXPECT_GT(f.grid("grdVisc").Rows(), 1);  // the first fluid is loaded
-    EXPECT_EQ(f.editor->sStatusItemNames.size(), 55);  // new style: 16 device and 39 meter rows
-    EXPECT_EQ(f.get<tviStatora>("grdStatus").Count(), 54);
+    EXPECT_EQ(f.editor->sStatusItemNames.size(), 31);  // old style: 6 device and 25 meter rows
+    EXPECT_EQ(f.get<tviStatora>("grdStatus").Count(), 30);
     EXPECT_FALSE(f.saveOn());
     f.main->state().DisableSave();
     fluid.setEditText(QStringLiteral("My oil"));
@@ -134,7 +138,8 @@ TEST(frmSimpleView, StoredSettings) {
     storeNumber("shopstadjust", 1);
     f.open();
     EXPECT_EQ(f.label("lblCompany"), QStringLiteral("Acme Flow"));
-    EXPECT_EQ(f.label("lblPowerUpMode"), QStringLiteral("2"));
+    // The shown default profile's power-up mode (0) replaces the setting's, held to 1.
+    EXPECT_EQ(f.label("lblPowerUpMode"), QStringLiteral("1"));
     EXPECT_EQ(f.main->comm().Port(), 7);
     EXPECT_EQ(f.main->comm().baud(), 19200);
     EXPECT_EQ(f.main->comm().RemoteIP(), QStringLiteral("10.0.0.9"));
@@ -152,9 +157,15 @@ TEST(frmSimpleView, StoredSettings) {
 TEST(frmSimpleView, PowerUpModeHeldToOneOrTwo) {
     for (const auto& [stored, shown] : {std::pair{0, "1"}, {2, "2"}, {3, "2"}}) {
         EditorFixture f;
-        storeNumber("powerupmode", stored);
         f.open();
+        const QString path = QDir(f.home).filePath(QStringLiteral("mode.tvp"));
+        f.editor->oProfile()->setPowerUpMode(PowerUpMode_Type(stored));
+        ASSERT_TRUE(f.editor->oProfile()->SaveProfileToXMLfile(path));
+        ASSERT_TRUE(f.editor->LoadProfile(1, path));
         EXPECT_EQ(f.label("lblPowerUpMode"), QString::fromUtf8(shown)) << stored;
+        // The next store writes the held mode.
+        ASSERT_TRUE(f.editor->updateZEQFromGUI());
+        EXPECT_EQ(int(f.editor->oProfile()->PowerUpMode()), std::clamp(stored, 1, 2));
     }
 }
 
@@ -244,6 +255,7 @@ TEST(frmSimpleView, EscRestoresTheTextTheBoxHadOnEntry) {
     EditorFixture f;
     f.open();
     QLineEdit& max = f.get<QLineEdit>("txtRotorAMax");
+    max.setText(QStringLiteral("16000"));
     f.focus(max);
     QTest::keyClicks(&max, QStringLiteral("9"));
     EXPECT_EQ(max.text(), QStringLiteral("160009"));

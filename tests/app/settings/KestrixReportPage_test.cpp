@@ -75,7 +75,7 @@ TEST(KestrixReportPage, SaveStoresTheLinesInTheProfileItsDocumentAndItsDeviceRow
     EXPECT_EQ(p.rows(), expected + QStringList{""});
 
     // The profile document carries the rows and reads them back.
-    const QString document = ProfileDocument::write(p.profile);
+    const QString document = ProfileDocument::write(p.profile, QDateTime::currentDateTime());
     EXPECT_TRUE(document.contains("<Row index='2'>" + line("h ", "Second") + "</Row>"));
     Profile reloaded;
     ASSERT_TRUE(ProfileDocument::load(reloaded, document));

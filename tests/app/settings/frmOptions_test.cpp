@@ -151,7 +151,8 @@ TEST_F(OptionsTest, ApplyWritesLabelsStateLinkAndEverySetting) {
     EXPECT_EQ(settings.ReadLong(kHive, kOptions, "port", -1), 3);
     EXPECT_EQ(settings.ReadLong(kHive, kOptions, "Baud", -1), 38400);
     EXPECT_EQ(settings.ReadString(kHive, kOptions, "database", "?"), "/tmp/h.db");
-    EXPECT_EQ(settings.ReadString(kHive, kOptions, "mvarOldReportStyle", "?"), "False");
+    // The style in force: the shown default profile is of the old report style.
+    EXPECT_EQ(settings.ReadString(kHive, kOptions, "mvarOldReportStyle", "?"), "True");
 
     // Unticking the transport goes back to the serial link.
     tick("chkIP");

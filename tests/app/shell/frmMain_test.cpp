@@ -130,7 +130,7 @@ TEST(frmMain, SaveAsWritesTheDocumentAndNamesTheFile) {
     EXPECT_EQ(main->frmS()->filePath, path);
     QFile saved(path);
     ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
-    EXPECT_EQ(QString::fromLatin1(saved.readAll()), main->frmS()->oProfile()->ProfileToXml());
+    EXPECT_EQ(QString::fromLatin1(saved.readAll()), main->frmS()->oProfile()->ProfileToXml(f.services.clock.now()));
 }
 
 TEST(frmMain, SaveOverAnExistingFileAsksFirst) {
@@ -185,18 +185,6 @@ TEST(frmMain, AFailedSaveIsReportedAndChangesNothing) {
     ASSERT_NE(main->errorLog().frmErrorForm(), nullptr);
     EXPECT_TRUE(main->errorLog().frmErrorForm()->grdComm().TextMatrix(1, 1).startsWith(
         QStringLiteral("Error in frmSimpleView : SaveProfile\r\n")));
-}
-
-TEST(frmMain, AChangedEditorIsNotSavedAsIfItsChangesWereStored) {
-    MainWindowFixture f;
-    auto main = f.start();
-    main->state().EnableSave();
-    const QString path = QDir(f.home).filePath(QStringLiteral("edited.tvp"));
-    f.services.fileDialog.answer(path);
-    main->mnuFileSaveAs_Click();
-    EXPECT_FALSE(QFile::exists(path));
-    EXPECT_TRUE(main->state().saveEnabled());
-    EXPECT_TRUE(main->findChild<QWidget*>(QStringLiteral("tbSave"))->isEnabled());
 }
 
 TEST(frmMain, OpenLoadsTheChosenProfileAndACancelChangesNothing) {
