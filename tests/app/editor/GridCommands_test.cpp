@@ -118,6 +118,9 @@ TEST(GridCommands, AllGridsRoundTripOnTheEditor) {
     setCells(f.grid("grdAnalogCalTest_1"), "IDX|Desired VDC|Counts/1|5|2048");
     setCells(f.grid("grdAnalogIn_3"), "IDX|GPM|Hz/1|3|30/2|4|40");
     setCells(f.grid("grdTemp"), "IDX|Counts|Fahrenheit/1|100|32");
+    // The shown default profile's meter has an empty viscosity table, and an empty grid is
+    // neither copied nor pasted.
+    setCells(f.grid("grdVisc"), "IDX|Fahrenheit|Viscosity/1|60|1.5");
     f.run("mnuCopyAllGrids");
     const QString copied = Commands::clipboard();
     EXPECT_TRUE(copied.startsWith("Copied on " + GeneralDate::Text(f.services.clock.now()) +
