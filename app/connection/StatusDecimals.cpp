@@ -1,5 +1,6 @@
 #include "app/connection/StatusDecimals.h"
 
+#include <algorithm>
 #include <array>
 #include <utility>
 
@@ -64,6 +65,15 @@ void StatusDecimals::Apply(tviStatora& grid) const {
 void StatusDecimals::Reset(tviStatora& grid) {
     for (int16_t i = 0; i <= grid.Count(); ++i) set(grid, i, 0);
     for (const auto& [item, decimals] : kBuiltIn) set(grid, item, decimals);
+}
+
+void StatusDecimals::Choose(tviStatora& grid, int16_t decimals) {
+    // Rows selected upwards count as well; the header row shows no item.
+    const int16_t last = std::max(grid.Row(), grid.RowSel());
+    for (int16_t r = std::max<int16_t>(1, std::min(grid.Row(), grid.RowSel())); r <= last; ++r) {
+        const udtGrdItem item = grid.ItembyRow(r);
+        if (item.Row == r) set(grid, item.Index, decimals);
+    }
 }
 
 void StatusDecimals::set(tviStatora& grid, int16_t index, int16_t decimals) {

@@ -33,6 +33,9 @@ public:
     // Every item of the grid to 0 decimals, then the built-in ones, each also stored, so that
     // every item then has a stored value.
     void Reset(tviStatora& grid);
+    // The decimals chosen from the status menu for the grid's selected rows: each row's item
+    // takes them, stored under the item's index.
+    void Choose(tviStatora& grid, int16_t decimals);
 
 private:
     void set(tviStatora& grid, int16_t index, int16_t decimals);

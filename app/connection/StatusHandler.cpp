@@ -17,6 +17,13 @@ namespace zeq {
 namespace {
 
 const QColor kAliveColour(0x00, 0xFF, 0x00);
+const QColor kDownColour(0xFF, 0x00, 0x00);
+
+void paintBox(QLineEdit& box, const QColor& colour) {
+    QPalette palette = box.palette();
+    palette.setColor(QPalette::Base, colour);
+    box.setPalette(palette);
+}
 
 // The meter id of an answer as the number the markers compare: hexadecimal, as the device
 // numbers its meters ("0A" is 10).
@@ -201,10 +208,10 @@ udtGrdItem StatusHandler::SplitStatusText(const QString& text) {
 
 void StatusHandler::MarkLinkAlive(QLineEdit& txtBusID,
                                   const std::function<void(const QString&)>& status) {
-    QPalette palette = txtBusID.palette();
-    palette.setColor(QPalette::Base, kAliveColour);
-    txtBusID.setPalette(palette);
+    paintBox(txtBusID, kAliveColour);
     status(QStringLiteral("Connected to ZEQ (BusID:") + txtBusID.text() + QStringLiteral(")"));
 }
+
+void StatusHandler::MarkLinkDown(QLineEdit& txtBusID) { paintBox(txtBusID, kDownColour); }
 
 }  // namespace zeq

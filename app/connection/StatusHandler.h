@@ -78,6 +78,8 @@ public:
     // The bus id box turns green and the status line says "Connected to ZEQ (BusID:" id ")".
     static void MarkLinkAlive(QLineEdit& txtBusID,
                               const std::function<void(const QString&)>& status);
+    // The bus id box turns red: polling is off, or the device has stopped answering.
+    static void MarkLinkDown(QLineEdit& txtBusID);
 
 private:
     StatusOutcome takeStatus(const StatusScreen& screen, const QString& meterID,

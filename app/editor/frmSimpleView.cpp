@@ -2,6 +2,8 @@
 
 #include <QAction>
 #include <QComboBox>
+#include <QCursor>
+#include <QMenu>
 #include <QCoreApplication>
 #include <QDate>
 #include <QDir>
@@ -16,7 +18,9 @@
 #include <numeric>
 
 #include "app/connection/ReportStyle.h"
+#include "app/connection/StatusCopy.h"
 #include "app/connection/StatusDecimals.h"
+#include "app/connection/StatusPoll.h"
 #include "app/editor/EditorGrids.h"
 #include "app/editor/EditorTransfer.h"
 #include "app/editor/FocusHooks.h"
@@ -174,6 +178,12 @@ frmSimpleView::frmSimpleView(frmMain& main, QWidget* parent)
       m_services(main.services()),
       m_transfer(std::make_unique<EditorTransfer>(*this, main.state())) {
     ui->setupUi(this);
+    m_poll = std::make_unique<StatusPoll>(
+        WindowHost{m_state, m_services, [&main](const QString& text) { main.setStatusText(text); }},
+        main.comm(),
+        StatusControls{*ui->cmdConnect, *ui->txtBusID, *ui->txtLogSampleRate,
+                       *ui->optLogSampleRate_1, *ui->grdStatus},
+        [this]() -> Profile& { return *m_profile; }, [this] { return m_meterListNumber; });
     collectControls();
     setupGrids();
     m_grids = new EditorGrids(*this, main);
@@ -276,6 +286,8 @@ void frmSimpleView::connectHandlers() {
         for (int k = 1; k < optAnalType[out].size(); ++k)
             connect(optAnalType[out][k], &QRadioButton::clicked, this,
                     [this, out, k] { optAnalType_Click(out, k); });
+    connect(ui->cmdConnect, &QPushButton::clicked, this, &frmSimpleView::cmdConnect_Click);
+    connect(ui->grdStatus, &tviStatora::RightClick, this, &frmSimpleView::grdStatus_RightClick);
     connect(ui->cmdStAdjust, &QPushButton::clicked, this, &frmSimpleView::cmdStAdjust_Click);
     connect(ui->cmdAdjustStrouhal, &QPushButton::clicked, this,
             &frmSimpleView::cmdAdjustStrouhal_Click);
@@ -581,7 +593,39 @@ void frmSimpleView::SetReportStyle(bool AsOld) {
     SettingsStore settings;
     const StatusDecimals decimals(settings, m_state.sRegBase);
     sStatusItemNames = ReportStyle::SetReportStyle(*m_profile, AsOld, *ui->grdStatus, decimals);
+    m_poll->PresetMarkers();
 }
+
+void frmSimpleView::ResetStatusGridDecimals() {
+    SettingsStore settings;
+    StatusDecimals(settings, m_state.sRegBase).Reset(*ui->grdStatus);
+}
+
+tviStatora& frmSimpleView::grdStatus() const { return *ui->grdStatus; }
+
+// ---- status polling ----
+
+bool frmSimpleView::Connected() const { return m_poll->Connected(); }
+
+void frmSimpleView::cmdConnect_Click() { m_poll->cmdConnect_Click(); }
+
+void frmSimpleView::Disconnect() { m_poll->Disconnect(); }
+
+void frmSimpleView::StopPoll() { m_poll->StopPoll(); }
+
+QString frmSimpleView::busID() const { return ui->txtBusID->text(); }
+
+void frmSimpleView::CopyStatusToClipboard() {
+    try {
+        StatusCopy::CopyStatusToClipboard(*ui->grdStatus, ui->txtZEQSerialNumber->text(),
+                                          m_services.clock.now());
+    } catch (const std::exception& e) {
+        m_state.LogError(QStringLiteral("Error in frmSimpleView : CopyStatusToClipboard\r\n") +
+                         errorDescription(e));
+    }
+}
+
+void frmSimpleView::grdStatus_RightClick() { m_main.DisplayMenu().popup(QCursor::pos()); }
 
 // ---- fluid ----
 

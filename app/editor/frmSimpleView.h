@@ -23,6 +23,8 @@ namespace zeq {
 class EditorGrids;
 class EditorTransfer;
 class FlexGrid;
+class StatusPoll;
+class tviStatora;
 class Profile;
 class ProgramState;
 class SpinBar;
@@ -86,6 +88,20 @@ public:
     // The status items of the style (also the profile's style), shown in the status grid.
     void SetReportStyle(bool AsOld);
     QStringList sStatusItemNames;
+    // Every status item back to its built-in decimals, each stored.
+    void ResetStatusGridDecimals();
+    tviStatora& grdStatus() const;
+
+    // Status polling (the status block's Connect button) and the live answers.
+    StatusPoll& statusPoll() const { return *m_poll; }
+    bool Connected() const;
+    void cmdConnect_Click();
+    void Disconnect();
+    void StopPoll();
+    // The bus id box's text.
+    QString busID() const;
+    // The status grid's shown items as text on the clipboard.
+    void CopyStatusToClipboard();
 
     // The fluid list, the gas constant and the fluid tables, as the fluid store reads them.
     FluidControls fluidControls() const;
@@ -116,6 +132,7 @@ private:
     void RegLoad();
     void Form_Resize();
     void txtBusID_Change();
+    void grdStatus_RightClick();
     void txtBusIDNew_Change();
     void txtStAdjChange();
     // The viscosity table's focus handling run from code: fluid buttons and its plot.
@@ -136,6 +153,7 @@ private:
     int32_t m_meterListNumber = 0;
     bool m_rememberedLogin = false;
     EditorGrids* m_grids = nullptr;
+    std::unique_ptr<StatusPoll> m_poll;
     QStringList sGUIDHistory;
 
     // Control groups, index = member number (element 0 unused).

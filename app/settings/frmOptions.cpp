@@ -146,12 +146,6 @@ void frmOptions::connectHandlers() {
     });
     connect(ui->chkRTC, &QCheckBox::clicked, this, &frmOptions::chkRTC_Click);
     connect(ui->cmdRTC, &QPushButton::clicked, this, &frmOptions::cmdRTC_Click);
-    connect(&m_comm, &TVcomm::Profile, this,
-            [this](const QString&, const QString& meterID, const QString& value,
-                   ProfileParameterID pid) { comm_Profile(meterID, value, int32_t(pid)); });
-    connect(&m_comm, &TVcomm::sendError, this, [this] {
-        if (isVisible()) stopRTCget();
-    });
 }
 
 void frmOptions::Form_Load() {

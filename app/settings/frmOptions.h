@@ -59,6 +59,8 @@ public:
     int32_t tmrRTCupdatePCdate() const { return m_tmrRTCupdatePCdate; }
     void chkRTC_Click();
     void cmdRTC_Click();
+    // A single parameter's answer from the link: the device clock shows in txtRTCcurrent.
+    void comm_Profile(const QString& meterID, const QString& value, int32_t pid);
 
 private:
     void connectHandlers();
@@ -81,7 +83,6 @@ private:
     void cmdLogBrowse_Click();
     void tmrRTCget_Timer();
     void tmrRTCupdatePCdate_Timer();
-    void comm_Profile(const QString& meterID, const QString& value, int32_t pid);
     void tell(const OperatorMessage& message);
     // The editor the settings live in; raises when none is open.
     frmSimpleView& editor() const;

@@ -12,6 +12,10 @@
 #include "app/connection/ProfileTransfer.h"
 #include "app/connection/WriteLog.h"
 #include "app/connection/frmCommWatch.h"
+#include "app/connection/LinkEvents.h"
+#include "app/connection/StatusDecimals.h"
+#include "app/connection/StatusPoll.h"
+#include "app/connection/TimerDispatch.h"
 #include "app/console/frmCommand.h"
 #include "app/editor/GridCommands.h"
 #include "app/editor/frmSimpleView.h"
@@ -59,9 +63,17 @@ frmMain::frmMain(Services& services, const QString& sRegBase, const QString& dat
       m_comm(std::make_unique<TVcomm>()),
       m_statusBar(new MainStatusBar(this)) {
     ui->setupUi(this);
+    m_timerFunc = std::make_unique<TimerDispatch>(
+        WindowHost{m_state, m_services, [this](const QString& text) { setStatusText(text); }},
+        TimerDispatch::Targets{[this] {
+                                   if (m_frmS) m_frmS->statusPoll().PollTick();
+                               },
+                               {},
+                               {}});
     m_services.timers.setCallback([this](int32_t id) {
         if (m_transfer && m_transfer->timerFired(id)) return;
-        if (m_options) m_options->timerFired(id);
+        if (m_options && m_options->timerFired(id)) return;
+        m_timerFunc->TimerFunc(id);
     });
     // The link control's persisted properties: none are kept, so it starts on its defaults.
     m_comm->ReadProperties({});
@@ -75,7 +87,7 @@ frmMain::frmMain(Services& services, const QString& sRegBase, const QString& dat
     m_state.setErrorSink([this](const QString& text) { m_errorLog->LogError(text); });
     m_writeLog = std::make_unique<WriteLog>(BaseFolder::path(), m_services.clock,
                                             [this](const QString& text) { m_state.LogError(text); });
-    connect(m_comm.get(), &TVcomm::WatchComm, this, &frmMain::Comm_WatchComm);
+    m_linkEvents = new LinkEvents(*this);
     m_transfer = std::make_unique<ProfileTransfer>(*this);
     m_fluids = std::make_unique<modFluid>(modFluid::Setup{
         BaseFolder::path(), m_dataFolder, m_services.dialogs, m_services.clock,
@@ -164,7 +176,6 @@ void frmMain::connectMenus() {
     const std::initializer_list<std::pair<QAction*, const char*>> later = {
         {ui->mnuViewFindZEQ, "Find ZEQ"},
         {ui->mnuViewCalData, "Cal Data"},
-        {ui->mnuCopyStatus, "Copy Status"},
         {ui->ZEQUpLoad, "Write Profile to ZEQ15"},
         {ui->ZEQDownLoad, "Read Profile From ZEQ15"},
         {ui->ZEQUndo, "Undo Last ZEQUpload"},
@@ -178,14 +189,44 @@ void frmMain::connectMenus() {
     connect(ui->mnuMeterAdd, &QAction::triggered, this, &frmMain::mnuMeterAdd_Click);
     connect(ui->mnuMeterDelete, &QAction::triggered, this, &frmMain::mnuMeterDelete_Click);
     connect(ui->tbProperties, &QToolButton::clicked, ui->mnuFileProperties, &QAction::trigger);
-    for (QAction* decimals : ui->mnuDecimals->actions())
-        connect(decimals, &QAction::triggered, this, [this] { notBuiltYet(QStringLiteral("Decimals")); });
+    connectDisplayMenu();
+}
+
+void frmMain::connectDisplayMenu() {
+    connect(ui->mnuCopyStatus, &QAction::triggered, this, &frmMain::mnuCopyStatus_Click);
+    connect(ui->mnuDecimalsReset, &QAction::triggered, this, [this] {
+        if (m_frmS) m_frmS->ResetStatusGridDecimals();
+    });
+    const std::initializer_list<std::pair<QAction*, int16_t>> choices = {
+        {ui->mnuDecimalsDefault, -1}, {ui->mnuDecimals0, 0}, {ui->mnuDecimals1, 1},
+        {ui->mnuDecimals2, 2},        {ui->mnuDecimals3, 3}, {ui->mnuDecimals4, 4},
+        {ui->mnuDecimals5, 5}};
+    for (const auto& [action, decimals] : choices) {
+        const int16_t d = decimals;
+        connect(action, &QAction::triggered, this, [this, d] { mnuDecimals_Click(d); });
+    }
+}
+
+QMenu& frmMain::DisplayMenu() const { return *ui->DisplayMenu; }
+
+void frmMain::mnuCopyStatus_Click() {
+    if (m_frmS) m_frmS->CopyStatusToClipboard();
+}
+
+void frmMain::mnuDecimals_Click(int16_t decimals) {
+    if (!m_frmS) return;
+    SettingsStore settings;
+    StatusDecimals(settings, m_state.sRegBase).Choose(m_frmS->grdStatus(), decimals);
 }
 
 frmOptions& frmMain::Options() {
     if (!m_options) m_options = new frmOptions(*this, m_services.secrets);
     return *m_options;
 }
+
+frmOptions* frmMain::openOptions() const { return m_options; }
+
+frmCommand* frmMain::frmCommandWindow() const { return m_frmCommand; }
 
 void frmMain::mnuViewOptions_Click() {
     const bool created = !m_options;
@@ -204,8 +245,6 @@ void frmMain::mnuViewCommands_Click() {
                         BaseFolder::path()},
             this);
         m_frmCommand->setWindowFlag(Qt::Window);
-        connect(m_comm.get(), &TVcomm::CommandReceived, m_frmCommand.data(),
-                &frmCommand::ReceiveResponse);
     }
     if (m_frmCommand->isHidden()) m_frmCommand->show();
     if (m_frmCommand->windowState() & (Qt::WindowMinimized | Qt::WindowMaximized)) {
@@ -473,8 +512,8 @@ void frmMain::MDIForm_Unload() {
     m_state.KillTimers(m_services.timers);
     m_statusBar->stopClock();
     m_comm->disconnect(this);
+    m_comm->disconnect(m_linkEvents);
     if (m_frmS) m_comm->disconnect(m_frmS);
-    if (m_frmCommand) m_comm->disconnect(m_frmCommand);
     if (!(windowState() & Qt::WindowMinimized)) {
         WindowPlacement placement;
         placement.left = Twips::fromPixelsX(*this, x());

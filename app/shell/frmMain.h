@@ -14,6 +14,7 @@ class frmMain;
 
 class QAction;
 class QLineEdit;
+class QMenu;
 class QToolBar;
 
 namespace zeq {
@@ -21,6 +22,8 @@ namespace zeq {
 class ErrorLog;
 class ProfileTransfer;
 class frmCommWatch;
+class LinkEvents;
+class TimerDispatch;
 class frmCommand;
 class frmOptions;
 class GridCommands;
@@ -60,6 +63,16 @@ public:
     void Comm_WatchComm(const QString& sData);
     // The options dialog, created and filled on first touch; gone again once closed.
     frmOptions& Options();
+    // The options dialog while it is open, else null.
+    frmOptions* openOptions() const;
+    // The console once View > Commands has made it, else null.
+    frmCommand* frmCommandWindow() const;
+    // The handlers of the link's signals.
+    LinkEvents& linkEvents() const { return *m_linkEvents; }
+    // The one callback of the program's timers.
+    TimerDispatch& timerFunc() const { return *m_timerFunc; }
+    // The hidden status menu the status grid pops up: Copy Status and the decimals.
+    QMenu& DisplayMenu() const;
 
     // Panel 1 of the status bar.
     void setStatusText(const QString& text);
@@ -117,6 +130,9 @@ private:
     void mnuReport_Click();
     void mnuViewCommWatch_Click();
     void notBuiltYet(const QString& what);
+    void connectDisplayMenu();
+    void mnuCopyStatus_Click();
+    void mnuDecimals_Click(int16_t decimals);
     void clearMeterItems();
     void addMeterItem(int n);
 
@@ -125,6 +141,8 @@ private:
     ProgramState m_state;
     QString m_dataFolder;
     std::unique_ptr<TVcomm> m_comm;
+    LinkEvents* m_linkEvents = nullptr;
+    std::unique_ptr<TimerDispatch> m_timerFunc;
     MainStatusBar* m_statusBar;
     std::unique_ptr<ErrorLog> m_errorLog;
     std::unique_ptr<modFluid> m_fluids;

@@ -87,7 +87,9 @@ QList<SimDevice::Reply> SimDevice::answer(const SimCodec::Request& request) {
             default:
                 break;
         }
-        for (const QByteArray& answer : answers) items.append({request.meter, answer});
+        const bool runPoll = item.letter == 'R' && item.id == 0 && oldReportStyle;
+        const QByteArray& meter = runPoll && !statusMeter.isEmpty() ? statusMeter : request.meter;
+        for (const QByteArray& answer : answers) items.append({meter, answer});
     }
     return framed(items);
 }

@@ -44,6 +44,7 @@ public:
     int itemsPerFrame = 4;
     bool oldReportStyle = false;
     QList<QByteArray> statusItems;  // "R" items of a run poll in the old style
+    QByteArray statusMeter;         // the meter id its answer names; the request's when empty
     QList<QByteArray> reportItems;  // "R" items of a status request with a report mask
     QList<CalRecord> calRecords;
 

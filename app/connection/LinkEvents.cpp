@@ -1,0 +1,115 @@
+#include "app/connection/LinkEvents.h"
+
+#include <QToolBar>
+
+#include "app/connection/StatusPoll.h"
+#include "app/console/frmCommand.h"
+#include "app/editor/frmSimpleView.h"
+#include "app/settings/frmOptions.h"
+#include "app/shell/frmMain.h"
+#include "app/shell/modCommonRoutines.h"
+#include "link/TVcomm.h"
+#include "profile/Profile.h"
+
+namespace zeq {
+
+namespace {
+
+constexpr double kProgramChecksumMask = 0x8000;
+constexpr double kTableChecksumMask = 0x10000;
+const QString kTableChecksumRequest = QStringLiteral("00000000:00010000");
+
+// The mask as a number; nothing for a text that is none (the editor reports it).
+std::optional<double> maskOf(const QString& BitMask) {
+    try {
+        return modCommonRoutines::HexToDouble(BitMask);
+    } catch (const std::exception&) {
+        return std::nullopt;
+    }
+}
+
+}  // namespace
+
+LinkEvents::LinkEvents(frmMain& main) : QObject(&main), m_main(main) {
+    TVcomm& comm = main.comm();
+    connect(&comm, &TVcomm::sendError, this, &LinkEvents::comm_sendError);
+    connect(&comm, &TVcomm::Offline, this, &LinkEvents::comm_Offline);
+    connect(&comm, &TVcomm::Profile, this, &LinkEvents::comm_Profile);
+    connect(&comm, &TVcomm::Status, this, &LinkEvents::comm_Status);
+    connect(&comm, &TVcomm::StatusReport, this, &LinkEvents::comm_StatusReport);
+    connect(&comm, &TVcomm::CommandReceived, this, &LinkEvents::comm_CommandReceived);
+    connect(&comm, &TVcomm::UseReportMask, this, &LinkEvents::comm_UseReportMask);
+    connect(&comm, &TVcomm::DoNotUseReportMask, this, &LinkEvents::comm_DoNotUseReportMask);
+    connect(&comm, &TVcomm::WatchComm, &main, &frmMain::Comm_WatchComm);
+}
+
+void LinkEvents::comm_sendError(const QString&, const QString& Description) {
+    m_main.setStatusText(QStringLiteral("Communication error: ") + Description);
+    frmOptions* options = m_main.openOptions();
+    if (options && options->isVisible()) options->stopRTCget();
+    m_main.state().LogError(Description);
+    if (frmSimpleView* editor = m_main.frmS()) editor->Disconnect();
+    m_main.comm().StopRequesting();
+    m_main.tbConnections().setEnabled(true);
+    m_main.state().bSynchActive = false;
+}
+
+void LinkEvents::comm_Offline(const QString&) {
+    if (frmSimpleView* editor = m_main.frmS()) editor->statusPoll().LinkSilent();
+}
+
+void LinkEvents::comm_Profile(const QString&, const QString& meterID, const QString& Profile,
+                              ProfileParameterID ipid) {
+    if (ipid != ProfileParameterID::pid_RTC) return;
+    frmOptions* options = m_main.openOptions();
+    if (options && options->isVisible()) options->comm_Profile(meterID, Profile, int32_t(ipid));
+}
+
+void LinkEvents::comm_Status(const QString& BusID, const QString& meterID, const QString& Status,
+                             ProfileParameterID ipid) {
+    if (frmSimpleView* editor = m_main.frmS())
+        editor->statusPoll().updateStatus(BusID, meterID, Status, ipid);
+}
+
+void LinkEvents::comm_StatusReport(const QString& BusID, const QString& meterID,
+                                   const QString& Value, const QString& EU, const QString& Count,
+                                   int16_t ReportBlock, const QString& BitMask) {
+    frmSimpleView* editor = m_main.frmS();
+    if (!editor) return;
+    const std::optional<double> mask = ReportBlock == 2 ? maskOf(BitMask) : std::nullopt;
+    Profile& profile = *editor->oProfile();
+    if (mask == kProgramChecksumMask) {
+        profile.setFirmwareProgramChecksum(Value);
+        m_main.comm().RequestStatus(editor->busID(), editor->statusPoll().MeterID(),
+                                    kTableChecksumRequest);
+        return;
+    }
+    if (mask == kTableChecksumMask) {
+        profile.setFirmwareTableChecksum(Value);
+        return;
+    }
+    editor->statusPoll().updateStatusReport(BusID, meterID, Value, EU, Count, ReportBlock, BitMask);
+}
+
+void LinkEvents::comm_CommandReceived(const QString& sCommand, const QString& sMessage) {
+    if (frmCommand* console = m_main.frmCommandWindow())
+        console->ReceiveResponse(sCommand, sMessage);
+}
+
+void LinkEvents::comm_UseReportMask() {
+    switchReportStyle(false);
+}
+
+void LinkEvents::comm_DoNotUseReportMask() {
+    switchReportStyle(true);
+}
+
+void LinkEvents::switchReportStyle(bool asOld) {
+    m_main.state().bOldReportStyle = asOld;
+    frmSimpleView* editor = m_main.frmS();
+    if (!editor) return;
+    editor->SetReportStyle(asOld);
+    if (m_main.state().bPollPending) editor->statusPoll().SendPoll();
+}
+
+}  // namespace zeq

@@ -1,0 +1,49 @@
+#pragma once
+
+#include <QObject>
+#include <QString>
+#include <cstdint>
+
+#include "profile/ProfileParameterID.h"
+
+namespace zeq {
+
+class frmMain;
+
+// The main window's handlers of the link control's signals: the one place where they are
+// connected. Each handler forwards an event to the window that needs it, tested for at the
+// event; an event for a window that is not open changes nothing in it.
+class LinkEvents : public QObject {
+    Q_OBJECT
+public:
+    // Connects the signals of the main window's link; they stay connected for its life.
+    explicit LinkEvents(frmMain& main);
+
+    // A failure of the link: the status line and the Errors window say why, polling stops and
+    // the transfer toolbar is free again.
+    void comm_sendError(const QString& BusID, const QString& Description);
+    // The connection went: a poll waiting for its answer is given up.
+    void comm_Offline(const QString& BusID);
+    // A single parameter's answer: the device clock for the Options window.
+    void comm_Profile(const QString& BusID, const QString& meterID, const QString& Profile,
+                      ProfileParameterID ipid);
+    void comm_Status(const QString& BusID, const QString& meterID, const QString& Status,
+                     ProfileParameterID ipid);
+    // The two firmware checksums are kept in the editor's profile (the program checksum's
+    // answer asks for the table checksum); every other report goes to the editor.
+    void comm_StatusReport(const QString& BusID, const QString& meterID, const QString& Value,
+                           const QString& EU, const QString& Count, int16_t ReportBlock,
+                           const QString& BitMask);
+    void comm_CommandReceived(const QString& sCommand, const QString& sMessage);
+    // The device answered "OK" to a run poll: it reports by mask.
+    void comm_UseReportMask();
+    // The device answered "OK" to a report-mask request: it takes run polls.
+    void comm_DoNotUseReportMask();
+
+private:
+    void switchReportStyle(bool asOld);
+
+    frmMain& m_main;
+};
+
+}  // namespace zeq

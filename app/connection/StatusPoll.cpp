@@ -1,0 +1,168 @@
+#include "app/connection/StatusPoll.h"
+
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <cmath>
+
+#include "app/services/MessageStyle.h"
+#include "app/services/Services.h"
+#include "common/ValueText.h"
+#include "link/TVcomm.h"
+#include "profile/MeterInfo.h"
+#include "profile/Meters.h"
+#include "profile/Profile.h"
+#include "statusgrid/tviStatora.h"
+
+namespace zeq {
+
+namespace {
+
+constexpr int32_t kMinimumRate = 100;
+constexpr int32_t kMaximumRate = 6000000;
+// Poll periods a request may stay unanswered before the link counts as silent.
+constexpr int kSilentTicks = 3;
+
+QString busText(const QString& prefix, const QLineEdit& txtBusID) {
+    return prefix + QStringLiteral(" ZEQ (BusID:") + txtBusID.text() + QStringLiteral(")");
+}
+
+}  // namespace
+
+StatusPoll::StatusPoll(WindowHost host, TVcomm& comm, StatusControls controls,
+                       std::function<Profile&()> profile, std::function<int32_t()> meterListNumber)
+    : m_host(std::move(host)),
+      m_comm(comm),
+      m_controls(controls),
+      m_profile(std::move(profile)),
+      m_meterListNumber(std::move(meterListNumber)),
+      m_handler(m_host.logError()) {}
+
+std::optional<int32_t> StatusPoll::SampleRate(const QString& text, bool seconds) {
+    const std::optional<double> number = ValueText::tryDouble(text);
+    if (!number || !std::isfinite(*number) || std::abs(*number) > kMaximumRate) return {};
+    const double rate = double(ValueText::roundToInt32(*number)) * (seconds ? 1000 : 1);
+    if (rate < kMinimumRate || rate > kMaximumRate) return {};
+    return int32_t(rate);
+}
+
+void StatusPoll::cmdConnect_Click() {
+    if (!m_connected) {
+        connectPoll();
+        return;
+    }
+    stopPolling();
+    m_host.statusLine(busText(QStringLiteral("Disconnected from"), m_controls.txtBusID));
+    m_comm.setPortOpen(false);
+}
+
+void StatusPoll::connectPoll() {
+    const std::optional<int32_t> rate = SampleRate(m_controls.txtLogSampleRate.text(),
+                                                   m_controls.optLogSampleRateSeconds.isChecked());
+    if (!rate) {
+        m_host.services.dialogs.MsgBox(
+            QStringLiteral("Samplerate must be between 100ms and 6,000,000ms!"),
+            MessageStyle::vbOKOnly, QString());
+        return;
+    }
+    m_connected = true;
+    m_controls.grdStatus.HideAll();
+    PresetMarkers();
+    ProgramState& state = m_host.state;
+    state.bPollPending = false;
+    m_pendingTicks = 0;
+    m_noMeterTold = false;
+    m_host.services.timers.stop(state.lPollTimer);
+    state.lPollTimer = m_host.services.timers.start(*rate);
+    m_controls.cmdConnect.setText(QStringLiteral("Disconnect"));
+    m_host.statusLine(busText(QStringLiteral("Connecting to"), m_controls.txtBusID));
+}
+
+void StatusPoll::stopPolling() {
+    m_connected = false;
+    ProgramState& state = m_host.state;
+    for (int32_t* id : {&state.lPollTimer, &state.lLogStopTimer}) {
+        m_host.services.timers.stop(*id);
+        *id = 0;
+    }
+    m_controls.cmdConnect.setText(QStringLiteral("Connect"));
+    StatusHandler::MarkLinkDown(m_controls.txtBusID);
+}
+
+void StatusPoll::Disconnect() {
+    stopPolling();
+}
+
+void StatusPoll::StopPoll() {
+    m_connected = true;
+    cmdConnect_Click();
+}
+
+void StatusPoll::PollTick() {
+    ProgramState& state = m_host.state;
+    if (state.bPollPending) {
+        if (++m_pendingTicks >= kSilentTicks) LinkSilent();
+        return;
+    }
+    SendPoll();
+    state.bPollPending = true;
+    m_pendingTicks = 0;
+}
+
+void StatusPoll::SendPoll() {
+    const QString bus = m_controls.txtBusID.text();
+    if (m_meterListNumber() == 0 && !m_noMeterTold) {
+        m_noMeterTold = true;
+        m_host.statusLine(QStringLiteral("No meter shown: polling ZEQ (BusID:") + bus +
+                          QStringLiteral(") for device values only"));
+    }
+    if (m_host.state.bOldReportStyle) {
+        m_comm.RequestRunPoll(bus, QStringLiteral("00"));
+        return;
+    }
+    const QString id = MeterID();
+    m_comm.RequestStatus(bus, id, m_profile().ParameterID(ProfileParameterID::pid_Report_Mask, id));
+}
+
+void StatusPoll::LinkSilent() {
+    if (!m_connected) return;
+    m_host.state.bPollPending = false;
+    m_pendingTicks = 0;
+    StatusHandler::MarkLinkDown(m_controls.txtBusID);
+    m_host.statusLine(busText(QStringLiteral("No answer from"), m_controls.txtBusID));
+}
+
+QString StatusPoll::MeterID() const {
+    const std::shared_ptr<MeterInfo> meter = m_profile().Meters()->find(m_meterListNumber());
+    return meter ? meter->IDinZEQ() : QStringLiteral("00");
+}
+
+StatusScreen StatusPoll::screen() const {
+    return {m_profile(), m_controls.grdStatus, m_controls.txtBusID.text(), m_connected,
+            m_meterListNumber()};
+}
+
+void StatusPoll::updateStatus(const QString& BusID, const QString& meterID, const QString& sText,
+                              ProfileParameterID iPID) {
+    taken(m_handler.updateStatus(screen(), BusID, meterID, sText, iPID));
+}
+
+void StatusPoll::updateStatusReport(const QString& BusID, const QString& meterID,
+                                    const QString& sValue, const QString& EU, const QString& Count,
+                                    int16_t ReportBlock, const QString& BitMask) {
+    taken(m_handler.updateStatusReport(screen(), BusID, meterID, sValue, EU, Count, ReportBlock,
+                                       BitMask));
+}
+
+void StatusPoll::taken(const StatusOutcome& outcome) {
+    if (!outcome.answered) return;
+    m_pendingTicks = 0;
+    StatusHandler::MarkLinkAlive(m_controls.txtBusID, m_host.statusLine);
+    if (outcome.cycleEnd) m_host.state.bPollPending = false;
+}
+
+void StatusPoll::PresetMarkers() {
+    m_handler.PresetMarkers(m_profile(), m_meterListNumber(), m_host.state.bOldReportStyle);
+}
+
+}  // namespace zeq

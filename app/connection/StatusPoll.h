@@ -1,0 +1,90 @@
+#pragma once
+
+#include <QString>
+#include <cstdint>
+#include <functional>
+#include <optional>
+
+#include "app/connection/StatusHandler.h"
+#include "app/shell/WindowHost.h"
+
+class QLineEdit;
+class QPushButton;
+class QRadioButton;
+
+namespace zeq {
+
+class Profile;
+class TVcomm;
+class tviStatora;
+
+// The editor's controls of the status block.
+struct StatusControls {
+    QPushButton& cmdConnect;
+    QLineEdit& txtBusID;
+    QLineEdit& txtLogSampleRate;
+    QRadioButton& optLogSampleRateSeconds;
+    tviStatora& grdStatus;
+};
+
+// The editor's status polling: connect and disconnect, the poll timer's tick in both report
+// styles, and the live answers into the profile and the status grid.
+class StatusPoll {
+public:
+    // `profile` and `meterListNumber` give the editor's profile and shown meter at each call.
+    StatusPoll(WindowHost host, TVcomm& comm, StatusControls controls,
+               std::function<Profile&()> profile, std::function<int32_t()> meterListNumber);
+
+    // Polling is on.
+    bool Connected() const { return m_connected; }
+    // Connects when disconnected, else disconnects and closes the link's port.
+    void cmdConnect_Click();
+    // Stops polling without a status text, leaving the port as it is (after a link error).
+    void Disconnect();
+    // The disconnect steps, whether or not polling runs (before every transfer).
+    void StopPoll();
+
+    // One expiry of the poll timer: a request unless the last one is unanswered. A poll left
+    // unanswered for three periods frees the next one and shows the link as silent.
+    void PollTick();
+    // The poll request in the current style, to the shown meter.
+    void SendPoll();
+    // The link is silent (no answer, or the connection went): the next tick may ask again.
+    void LinkSilent();
+
+    // The id of the meter the status requests address: the shown meter's, "00" when none.
+    QString MeterID() const;
+
+    void updateStatus(const QString& BusID, const QString& meterID, const QString& sText,
+                      ProfileParameterID iPID);
+    void updateStatusReport(const QString& BusID, const QString& meterID, const QString& sValue,
+                            const QString& EU, const QString& Count, int16_t ReportBlock,
+                            const QString& BitMask);
+    // The markers of the poll cycle's last answer, for the profile and style as they stand.
+    void PresetMarkers();
+    const StatusHandler& handler() const { return m_handler; }
+
+    // The sample rate in milliseconds; nothing for a text that is no whole number or a rate
+    // outside 100 to 6,000,000 ms.
+    static std::optional<int32_t> SampleRate(const QString& text, bool seconds);
+
+private:
+    void connectPoll();
+    void stopPolling();
+    void taken(const StatusOutcome& outcome);
+    StatusScreen screen() const;
+
+    WindowHost m_host;
+    TVcomm& m_comm;
+    StatusControls m_controls;
+    std::function<Profile&()> m_profile;
+    std::function<int32_t()> m_meterListNumber;
+    StatusHandler m_handler;
+    bool m_connected = false;
+    // Ticks that found the poll still pending.
+    int m_pendingTicks = 0;
+    // The poll without a shown meter has been told once since connect.
+    bool m_noMeterTold = false;
+};
+
+}  // namespace zeq

@@ -1,0 +1,123 @@
+#pragma once
+
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QRandomGenerator>
+#include <QTest>
+#include <functional>
+#include <memory>
+
+#include "app/editor/frmSimpleView.h"
+#include "app/shell/frmMain.h"
+#include "common/AnsiFile.h"
+#include "link/TVcomm.h"
+#include "profile/MeterInfo.h"
+#include "profile/Meters.h"
+#include "profile/Profile.h"
+#include "statusgrid/tviStatora.h"
+#include "tests/app/shell/MainWindowFixture.h"
+#include "tests/support/QStringPrinter.h"
+#include "tools/zeqsim/SimServer.h"
+#include "widgets/FlexGrid.h"
+
+namespace zeq::test {
+
+inline bool waitUntil(const std::function<bool()>& done, int timeoutMs = 5000) {
+    const QDeadlineTimer deadline(timeoutMs);
+    while (!done() && !deadline.hasExpired()) QTest::qWait(5);
+    return done();
+}
+
+// The real main window with its editor, its link talking over TCP to a simulated device on bus
+// "05", and the program's timers on a manual clock.
+struct PolledMainWindow {
+    PolledMainWindow() {
+        main = fixture.start();
+        for (int attempt = 0; attempt < 50; ++attempt) {
+            port = quint16(QRandomGenerator::global()->bounded(20000, 32000));
+            if (sim.listenTcp(port, nullptr)) break;
+        }
+        device = &sim.addDevice("05");
+        TVcomm& comm = main->comm();
+        comm.setRS232Connection(false);
+        comm.setRemoteIP(QStringLiteral("127.0.0.1"));
+        comm.setPort(int16_t(port));
+        main->show();
+    }
+    ~PolledMainWindow() { main.reset(); }
+
+    frmSimpleView& editor() const { return *main->frmS(); }
+    Profile& profile() const { return *editor().oProfile(); }
+    template <class W>
+    W& control(const char* name) const {
+        W* w = editor().findChild<W*>(QString::fromUtf8(name));
+        if (!w) throw std::runtime_error(name);
+        return *w;
+    }
+    QLineEdit& txtBusID() const { return control<QLineEdit>("txtBusID"); }
+    QPushButton& cmdConnect() const { return control<QPushButton>("cmdConnect"); }
+    tviStatora& grdStatus() const { return control<tviStatora>("grdStatus"); }
+    QColor busColour() const { return txtBusID().palette().color(QPalette::Base); }
+    ProgramState& state() const { return main->state(); }
+    ManualTimerService& timers() { return fixture.services.timers; }
+
+    // A profile file of two meters "01" and "02", loaded into the editor; `setup` enables its
+    // report rows.
+    void load(const std::function<void(Profile&)>& setup) {
+        Profile written;
+        written.setBusID(QStringLiteral("05"));
+        for (const char* id : {"01", "02"}) {
+            auto meter = std::make_shared<MeterInfo>();
+            meter->setIDinZEQ(QString::fromLatin1(id));
+            written.Meters()->AddMeter(meter);
+        }
+        written.setOldReportStyle(false);
+        setup(written);
+        const QString path = QDir(fixture.home).filePath(QStringLiteral("polled.tvp"));
+        AnsiFile::write(path, written.ProfileToXml(), Cp1252::Unmappable::Question, nullptr);
+        editor().LoadProfile(1, path);
+    }
+    // The bus id and sample rate typed, then Connect pressed.
+    void connect(const QString& rate = QStringLiteral("250"), bool seconds = false) {
+        txtBusID().setText(QStringLiteral("05"));
+        control<QLineEdit>("txtLogSampleRate").setText(rate);
+        control<QRadioButton>(seconds ? "optLogSampleRate_1" : "optLogSampleRate_0")
+            .setChecked(true);
+        QTest::mouseClick(&cmdConnect(), Qt::LeftButton);
+    }
+    qsizetype framesReceived() { return sim.recorder().receivedFrames().size(); }
+    QByteArray lastItems() {
+        const auto& frames = sim.recorder().receivedFrames();
+        if (frames.isEmpty() || !frames.last().request) return {};
+        QByteArray items;
+        for (const auto& item : frames.last().request->items)
+            items += item.letter + QByteArray::number(item.id) + '=' + item.value + ';';
+        return items;
+    }
+    // The program's clock moved on; the frames that sends reach the device and its answers
+    // come back before this returns (or the device stays silent for `quietMs`).
+    void advance(int64_t ms, int quietMs = 300) {
+        const qsizetype before = framesReceived();
+        timers().advance(ms);
+        if (!waitUntil([&] { return framesReceived() > before; }, quietMs)) return;
+        waitUntil([&] { return !state().bPollPending; }, quietMs);
+        QTest::qWait(20);
+    }
+    // The grid cell of an item; "<hidden>" while its row is hidden.
+    QString cell(int16_t item, int col) const {
+        const int16_t row = grdStatus().Item(item).Row;
+        return row == 0 ? QStringLiteral("<hidden>")
+                        : grdStatus().findChild<FlexGrid*>()->TextMatrix(row, col);
+    }
+
+    MainWindowFixture fixture;
+    std::unique_ptr<frmMain> main;
+    sim::SimServer sim;
+    sim::SimDevice* device = nullptr;
+    quint16 port = 0;
+};
+
+}  // namespace zeq::test
