@@ -4,6 +4,7 @@
 #include <QGuiApplication>
 #include <QLineEdit>
 #include <QMenu>
+#include <QToolBar>
 
 #include "app/connection/StatusPoll.h"
 #include "tests/app/connection/PolledMainWindow.h"
@@ -86,6 +87,138 @@ TEST_F(StatusPolling, PollsAtTheSampleRateAndFillsProfileAndGrid) {
 
     w.advance(250);
     EXPECT_EQ(w.framesReceived(), 2) << "each period asks again once answered";
+}
+
+TEST_F(StatusPolling, DeviceSwitchesTheReportStyleBothWays) {
+    // Device row 0 has pid 24 and meter row 0 pid 16: the old-style cycle ends on pid 24.
+    w.device->oldReportStyle = true;
+    w.device->statusMeter = "01";
+    w.device->statusItems = {"R10=70.5:F:200}", "R18=12.5:Hz:100}"};
+    w.connect();
+    w.advance(250);
+    ASSERT_EQ(w.framesReceived(), 2);
+    EXPECT_EQ(w.sim.recorder().receivedFrames()[0].request->items[0].id, 47);
+    EXPECT_EQ(w.lastItems(), "R0=?;") << "the pending poll asked again at once, as run poll";
+    EXPECT_TRUE(w.state().bOldReportStyle);
+    EXPECT_TRUE(w.profile().OldReportStyle());
+    EXPECT_FALSE(w.state().bPollPending);
+    EXPECT_EQ(w.grdStatus().Count(), 30);
+    EXPECT_EQ(w.cell(6, 0), "Temperature");
+    EXPECT_EQ(w.cell(6, 1), "70.50") << "index 6 has two decimals built in";
+    EXPECT_EQ(w.cell(0, 1), "13");
+    EXPECT_EQ(w.profile().ParameterID(P(316), "01"), "70.5:F:200");
+    EXPECT_EQ(w.profile().ParameterID(P(324), "00"), "12.5:Hz:100");
+    EXPECT_EQ(w.busColour(), kGreen);
+
+    w.advance(250);
+    EXPECT_EQ(w.lastItems(), "R0=?;") << "the old style goes on";
+
+    // Back to masks: the run poll is answered "OK".
+    w.device->oldReportStyle = false;
+    w.advance(250);
+    EXPECT_FALSE(w.state().bOldReportStyle);
+    EXPECT_FALSE(w.profile().OldReportStyle());
+    EXPECT_EQ(w.lastItems(), "R47=00000101:00000004;");
+    EXPECT_EQ(w.grdStatus().Count(), 54);
+    EXPECT_EQ(w.cell(42, 0), "Pressure");
+    EXPECT_FALSE(w.state().bPollPending);
+}
+
+TEST_F(StatusPolling, FirmwareChecksumAnswersAskForTheTableChecksumAndStayOutOfTheGrid) {
+    w.device->profile()->setFirmwareProgramChecksum("1A2B");
+    w.device->profile()->setFirmwareTableChecksum("3C4D");
+    w.connect();
+    w.main->comm().RequestStatus("05", "01", "00000000:00008000");
+    ASSERT_TRUE(test::waitUntil([&] { return w.profile().FirmwareTableChecksum() == "3C4D"; }));
+    QTest::qWait(100);
+    EXPECT_EQ(w.profile().FirmwareProgramChecksum(), "1A2B");
+    ASSERT_EQ(w.framesReceived(), 2) << "one request for the table checksum, nothing after it";
+    EXPECT_EQ(w.lastItems(), "R47=00000000:00010000;");
+    EXPECT_EQ(w.grdStatus().Rows(), 1);
+}
+
+TEST_F(StatusPolling, DisconnectStopPollAndTheLinkErrorsDisconnect) {
+    TVcomm& comm = w.main->comm();
+    w.connect();
+    w.advance(250);
+    ASSERT_TRUE(comm.PortOpen());
+
+    // A link error stops polling and leaves the port alone.
+    w.editor().Disconnect();
+    EXPECT_EQ(w.cmdConnect().text(), "Connect");
+    EXPECT_EQ(w.busColour(), kRed);
+    EXPECT_EQ(w.main->statusText(), "Connected to ZEQ (BusID:05)") << "no status text";
+    EXPECT_TRUE(comm.PortOpen());
+    EXPECT_EQ(w.timers().runningCount(), 0u);
+
+    // Stop Poll while disconnected still says so and closes the port.
+    w.editor().StopPoll();
+    EXPECT_EQ(w.main->statusText(), "Disconnected from ZEQ (BusID:05)");
+    EXPECT_FALSE(comm.PortOpen());
+
+    w.connect();
+    w.advance(250);
+    const qsizetype frames = w.framesReceived();
+    QTest::mouseClick(&w.cmdConnect(), Qt::LeftButton);
+    EXPECT_EQ(w.cmdConnect().text(), "Connect");
+    EXPECT_EQ(w.main->statusText(), "Disconnected from ZEQ (BusID:05)");
+    EXPECT_FALSE(comm.PortOpen());
+    w.advance(1000);
+    EXPECT_EQ(w.framesReceived(), frames) << "no poll after disconnect";
+}
+
+TEST_F(StatusPolling, ARefusedRequestIsALinkErrorThatStopsPolling) {
+    w.connect();
+    w.txtBusID().setText("G5");  // no hexadecimal bus id: the link refuses the frame
+    w.advance(250);
+    EXPECT_EQ(w.framesReceived(), 0);
+    EXPECT_EQ(w.cmdConnect().text(), "Connect");
+    EXPECT_EQ(w.busColour(), kRed);
+    EXPECT_TRUE(w.main->statusText().startsWith("Communication error: "))
+        << w.main->statusText().toStdString();
+    EXPECT_TRUE(w.main->tbConnections().isEnabled());
+    EXPECT_EQ(w.timers().runningCount(), 0u);
+}
+
+TEST_F(StatusPolling, ADeviceThatStopsAnsweringTurnsRedThenGreenAgain) {
+    w.connect();
+    w.advance(250);
+    ASSERT_EQ(w.busColour(), kGreen);
+
+    w.sim.faults().dropFirst[{'R', 47}] = 1000;
+    w.advance(250);
+    EXPECT_TRUE(w.state().bPollPending);
+    QTest::qWait(700);  // the link's own resends of the request end
+    const qsizetype asked = w.framesReceived();
+    w.advance(250);
+    w.advance(250);
+    EXPECT_EQ(w.framesReceived(), asked) << "no request while the poll is pending";
+    EXPECT_EQ(w.busColour(), kGreen) << "two periods are not yet silence";
+    w.advance(250);
+    EXPECT_FALSE(w.state().bPollPending);
+    EXPECT_EQ(w.busColour(), kRed);
+    EXPECT_EQ(w.main->statusText(), "No answer from ZEQ (BusID:05)");
+
+    w.sim.faults().dropFirst.clear();
+    w.advance(250);
+    EXPECT_GT(w.framesReceived(), asked) << "the next tick asks again";
+    EXPECT_EQ(w.busColour(), kGreen);
+    EXPECT_EQ(w.main->statusText(), "Connected to ZEQ (BusID:05)");
+}
+
+TEST_F(StatusPolling, ATcpDropTurnsRedAndTheNextPollReconnects) {
+    w.connect();
+    w.advance(250);
+    ASSERT_EQ(w.busColour(), kGreen);
+    w.sim.closeConnection();
+    ASSERT_TRUE(test::waitUntil([&] { return w.busColour() == kRed; }));
+    EXPECT_EQ(w.main->statusText(), "No answer from ZEQ (BusID:05)");
+    EXPECT_EQ(w.cmdConnect().text(), "Disconnect") << "polling goes on";
+
+    w.advance(250);
+    EXPECT_TRUE(w.sim.connected());
+    EXPECT_EQ(w.busColour(), kGreen);
+    EXPECT_FALSE(w.state().bPollPending);
 }
 
 }  // namespace

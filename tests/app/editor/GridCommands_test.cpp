@@ -20,7 +20,7 @@ using test::setCells;
 const QString kUntouched = QStringLiteral("untouched");
 
 struct Commands : test::EditorFixture {
-    Commands() { QGuiApplication::clipboard()->setText(kUntouched); }
+    Commands() : startErrors(errorCount()) { QGuiApplication::clipboard()->setText(kUntouched); }
     void run(const char* action) { main->findChild<QAction*>(action)->trigger(); }
     static QString clipboard() { return QGuiApplication::clipboard()->text(); }
     // Opens the edit box of a grid over its cell (1, 1).
@@ -36,10 +36,18 @@ struct Commands : test::EditorFixture {
         QApplication::processEvents();
         return b;
     }
-    QString lastError() const {
+    int32_t errorCount() const {
         frmError* errors = main->errorLog().frmErrorForm();
-        return errors ? errors->grdComm().TextMatrix(1, 1) : QString();
+        return errors ? errors->grdComm().Rows() - 1 : 0;
     }
+    // The newest error logged since the start, which may report a serial port this machine
+    // lacks.
+    QString lastError() const {
+        if (errorCount() <= startErrors) return {};
+        FlexGrid& rows = main->errorLog().frmErrorForm()->grdComm();
+        return rows.TextMatrix(rows.Rows() - 1, 1);
+    }
+    int32_t startErrors;
 };
 
 TEST(GridCommands, CtrlGCopiesTheFocusedGrid) {
