@@ -11,6 +11,8 @@
 #include <memory>
 
 #include "app/editor/frmSimpleView.h"
+#include "app/shell/ErrorLog.h"
+#include "app/shell/frmError.h"
 #include "app/shell/frmMain.h"
 #include "common/AnsiFile.h"
 #include "link/TVcomm.h"
@@ -46,6 +48,7 @@ struct PolledMainWindow {
         comm.setRemoteIP(QStringLiteral("127.0.0.1"));
         comm.setPort(int16_t(port));
         main->show();
+        startErrors = errorCount();
     }
     ~PolledMainWindow() { main.reset(); }
 
@@ -113,11 +116,19 @@ struct PolledMainWindow {
                         : grdStatus().findChild<FlexGrid*>()->TextMatrix(row, col);
     }
 
+    int32_t errorCount() const {
+        frmError* errors = main->errorLog().frmErrorForm();
+        return errors ? errors->grdComm().Rows() - 1 : 0;
+    }
+    // Errors logged since the start (which may report a serial port this machine lacks).
+    int32_t errorRows() const { return errorCount() - startErrors; }
+
     MainWindowFixture fixture;
     std::unique_ptr<frmMain> main;
     sim::SimServer sim;
     sim::SimDevice* device = nullptr;
     quint16 port = 0;
+    int32_t startErrors = 0;
 };
 
 }  // namespace zeq::test

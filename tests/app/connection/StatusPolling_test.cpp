@@ -7,6 +7,9 @@
 #include <QToolBar>
 
 #include "app/connection/StatusPoll.h"
+#include "app/settings/frmOptions.h"
+#include "common/GeneralDate.h"
+#include "common/SettingsStore.h"
 #include "tests/app/connection/PolledMainWindow.h"
 
 using namespace zeq;
@@ -219,6 +222,112 @@ TEST_F(StatusPolling, ATcpDropTurnsRedAndTheNextPollReconnects) {
     EXPECT_TRUE(w.sim.connected());
     EXPECT_EQ(w.busColour(), kGreen);
     EXPECT_FALSE(w.state().bPollPending);
+}
+
+TEST_F(StatusPolling, RightClickMenuCopiesTheShownItemsAndSetsDecimals) {
+    const QDateTime now(QDate(2026, 5, 6), QTime(7, 8, 9));
+    w.fixture.services.clock.set(now);
+    w.control<QLineEdit>("txtZEQSerialNumber").setText("SN-77");
+    w.connect();
+    w.advance(250);
+    ASSERT_EQ(w.grdStatus().Rows(), 4);
+
+    FlexGrid& cells = *w.grdStatus().findChild<FlexGrid*>();
+    const auto rowCentre = [&](int row) {
+        return cells.visualItemRect(cells.item(row - 1, 0)).center();
+    };
+    QTest::mouseClick(cells.viewport(), Qt::RightButton, {}, rowCentre(1));
+    QMenu& menu = w.main->DisplayMenu();
+    ASSERT_TRUE(menu.isVisible()) << "the status menu pops up";
+    menu.hide();
+    w.main->findChild<QAction*>("mnuCopyStatus")->trigger();
+    EXPECT_EQ(QGuiApplication::clipboard()->text(),
+              "Status\r\n\tSN: SN-77\t" + GeneralDate::Text(now) +
+                  "\r\nItem\tValue\tCount\tEU\t\r\n"
+                  "Frequency Out 1\t12.5\t100\tHz\r\n"
+                  "Temperature\t70.123\t200\tF\r\n"
+                  "Pressure\t14.7\t300\tPSIA\r\n");
+
+    // Rows 1 to 3 chosen (from the bottom up) take two decimals, stored by item index.
+    QTest::mouseClick(cells.viewport(), Qt::RightButton, {}, rowCentre(3));
+    QTest::mouseClick(cells.viewport(), Qt::RightButton, Qt::ShiftModifier, rowCentre(1));
+    menu.hide();
+    w.main->findChild<QAction*>("mnuDecimals2")->trigger();
+    EXPECT_EQ(w.cell(0, 1), "12.50");
+    EXPECT_EQ(w.cell(42, 1), "14.70");
+    const SettingsStore settings;
+    const QString key = w.state().sRegBase + "\\options\\statusdecimals";
+    for (const char* item : {"0", "16", "42"})
+        EXPECT_EQ(settings.ReadLong(SettingsStore::Hive::CurrentUser, key, item, -2), 2) << item;
+    EXPECT_EQ(settings.ReadLong(SettingsStore::Hive::CurrentUser, key, "17", -2), -2);
+}
+
+TEST(StatusPollSampleRate, WholeMillisecondsFrom100To6000000) {
+    const struct {
+        const char* text;
+        bool seconds;
+        std::optional<int32_t> rate;
+    } cases[] = {
+        {"250", false, 250},     {"2", true, 2000},       {"100", false, 100},
+        {"99", false, {}},       {"6000000", false, 6000000}, {"6000", true, 6000000},
+        {"6001", true, {}},      {"0.05", true, {}},      {"250.4", false, 250},
+        {"", false, {}},         {"fast", false, {}},     {"-250", false, {}},
+        {"1E+300", true, {}},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(StatusPoll::SampleRate(c.text, c.seconds), c.rate) << c.text << " " << c.seconds;
+}
+
+TEST_F(StatusPolling, ConnectRefusesARateOutOfRangeAndWaitsARateInSeconds) {
+    w.connect("20", false);
+    EXPECT_EQ(w.fixture.services.dialogs.prompts(),
+              QStringList{"Samplerate must be between 100ms and 6,000,000ms!"});
+    EXPECT_EQ(w.cmdConnect().text(), "Connect");
+    EXPECT_FALSE(w.editor().Connected());
+    EXPECT_EQ(w.timers().runningCount(), 0u);
+
+    w.connect("2", true);
+    w.advance(1999);
+    EXPECT_EQ(w.framesReceived(), 0);
+    w.advance(1);
+    EXPECT_EQ(w.framesReceived(), 1);
+}
+
+TEST(StatusPollingWithoutMeter, PollsMeter00AndStoresOnlyDeviceItems) {
+    PolledMainWindow w;
+    w.load([](Profile& profile) {
+        profile.ReportItemSetEnabled(0, true);
+        profile.Meters()->Remove(2);
+        profile.Meters()->Remove(1);
+    });
+    ASSERT_EQ(w.editor().MeterListNumber(), 0);
+    w.device->reportItems = {"R01=12.5:Hz:100:100}", "R01=70.1:F:200:1}"};
+    w.connect();
+    w.advance(250);
+    w.advance(250);
+    ASSERT_EQ(w.framesReceived(), 2) << "every cycle ends";
+    EXPECT_EQ(w.sim.recorder().receivedFrames().last().request->meter, "00");
+    EXPECT_EQ(w.lastItems(), "R47=00000100:00000000;");
+    EXPECT_EQ(w.profile().ReportItem(0).Value, "12.5");
+    EXPECT_EQ(w.cell(16, 1), "70.10") << "shown, stored nowhere";
+    EXPECT_TRUE(w.fixture.services.dialogs.prompts().isEmpty());
+    EXPECT_EQ(w.errorRows(), 0);
+}
+
+TEST_F(StatusPolling, DeviceClockAnswerReachesTheOptionsWindowOnlyWhileItIsShown) {
+    w.device->setValue(229, "00", "2026-07-08T09:10:11:000");
+    w.txtBusID().setText("05");
+    frmOptions& options = w.main->Options();
+    options.show();
+    w.timers().advance(1000);  // the clock page asks once
+    QLineEdit& current = *options.findChild<QLineEdit*>("txtRTCcurrent");
+    ASSERT_TRUE(test::waitUntil([&] { return current.text() == "2026-07-08T09:10:11:000"; }));
+
+    options.hide();
+    w.device->setValue(229, "00", "2026-07-08T09:10:12:000");
+    w.main->comm().RequestProfileRead("05", "00", P::pid_RTC);
+    QTest::qWait(300);
+    EXPECT_EQ(current.text(), "2026-07-08T09:10:11:000") << "a hidden window is not filled";
 }
 
 }  // namespace
