@@ -46,8 +46,10 @@ QString StatusLogText::BuildLogLine(Profile& profile, int32_t MeterListNumber,
     forEachEnabledRow(profile, MeterListNumber,
                       [this](const udtReportItem& row) { AppendValueItem(row); });
     QString line = withoutLastTab();
-    for (qsizetype i = line.indexOf(u':', kFirstColumnColon); i >= 0; i = line.indexOf(u':', i + 1))
-        line[i] = u'\t';
+    QChar* const text = line.data();
+    for (qsizetype i = kFirstColumnColon; i < line.size(); ++i) {
+        if (text[i] == u':') text[i] = u'\t';
+    }
     return line;
 }
 

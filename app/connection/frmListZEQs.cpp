@@ -50,9 +50,8 @@ frmListZEQs::frmListZEQs(ScanHost host, QWidget* parent)
     connect(ui->cmdGetProfile, &QPushButton::clicked, this, &frmListZEQs::cmdGetProfile_Click);
 }
 
-frmListZEQs::~frmListZEQs() {
-    Abort();
-}
+// The main window's unload stops the program's timers before its windows go.
+frmListZEQs::~frmListZEQs() = default;
 
 FlexGrid& frmListZEQs::grdZEQ() const {
     return *ui->grdZEQ;

@@ -421,6 +421,10 @@ void frmSimpleView::averageLeft(QLineEdit& box, SpinBar& bar) {
     bar.setValue(ValueText::roundToInt32(clamped));
 }
 
+void frmSimpleView::setBusID(const QString& id) {
+    ui->txtBusID->setText(id);
+}
+
 void frmSimpleView::txtBusID_Change() {
     QLineEdit& box = *ui->txtBusID;
     const QString upper = box.text().toUpper();

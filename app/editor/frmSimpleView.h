@@ -57,6 +57,8 @@ public:
     // The current settings (hidden labels).
     QString commPort() const;
     QString databaseLocation() const;
+    // The bus id box takes `id`; its change handler makes it upper case and copies it on.
+    void setBusID(const QString& id);
     // The list texts the profile report names meter types and units by.
     ReportLists reportLists() const;
 

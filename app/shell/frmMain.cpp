@@ -7,11 +7,13 @@
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QMdiSubWindow>
+#include <QPushButton>
 #include <QStyle>
 
 #include "app/connection/ProfileTransfer.h"
 #include "app/connection/WriteLog.h"
 #include "app/connection/frmCommWatch.h"
+#include "app/connection/frmListZEQs.h"
 #include "app/connection/LinkEvents.h"
 #include "app/connection/StatusDecimals.h"
 #include "app/connection/StatusPoll.h"
@@ -165,6 +167,7 @@ void frmMain::connectMenus() {
     connect(ui->mnuViewOptions, &QAction::triggered, this, &frmMain::mnuViewOptions_Click);
     connect(ui->mnuFileProperties, &QAction::triggered, this, &frmMain::mnuViewOptions_Click);
     connect(ui->mnuViewCommands, &QAction::triggered, this, &frmMain::mnuViewCommands_Click);
+    connect(ui->mnuViewFindZEQ, &QAction::triggered, this, &frmMain::mnuViewFindZEQ_Click);
     connect(ui->mnuReport, &QAction::triggered, this, &frmMain::mnuReport_Click);
     m_gridCommands = new GridCommands(
         *this, {*ui->mnuGridCopy, *ui->mnuGridPaste, *ui->mnuCopyAllGrids, *ui->mnuGridPasteAll,
@@ -174,7 +177,6 @@ void frmMain::connectMenus() {
 
     // Commands whose windows come with their own parts of the program.
     const std::initializer_list<std::pair<QAction*, const char*>> later = {
-        {ui->mnuViewFindZEQ, "Find ZEQ"},
         {ui->mnuViewCalData, "Cal Data"},
         {ui->ZEQUpLoad, "Write Profile to ZEQ15"},
         {ui->ZEQDownLoad, "Read Profile From ZEQ15"},
@@ -251,6 +253,37 @@ void frmMain::mnuViewCommands_Click() {
         m_frmCommand->activateWindow();
         m_frmCommand->setFocus();
     }
+}
+
+void frmMain::mnuViewFindZEQ_Click() {
+    if (!m_frmZEQs) {
+        m_frmZEQs = new frmListZEQs(
+            ScanHost{{m_state, m_services, [this](const QString& text) { setStatusText(text); }},
+                     *m_comm,
+                     [this](const QString& busID) { getProfile(busID); }},
+            this);
+        m_frmZEQs->setWindowFlag(Qt::Window);
+    }
+    m_frmZEQs->show();
+    m_frmZEQs->raise();
+    m_frmZEQs->activateWindow();
+    m_frmZEQs->findChild<QPushButton*>(QStringLiteral("cmdRefresh"))->setFocus();
+}
+
+frmListZEQs* frmMain::frmZEQs() const {
+    return m_frmZEQs;
+}
+
+void frmMain::AbortDeviceScan() {
+    if (m_frmZEQs && m_frmZEQs->Active()) m_frmZEQs->Abort();
+}
+
+void frmMain::getProfile(const QString& busID) {
+    if (!m_frmS) return;
+    m_frmS->setBusID(busID);
+    // A read never shares the link with a scan.
+    AbortDeviceScan();
+    m_comm->RequestProfileReadAll(busID.toUpper());
 }
 
 void frmMain::mnuReport_Click() {

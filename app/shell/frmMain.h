@@ -25,6 +25,7 @@ class frmCommWatch;
 class LinkEvents;
 class TimerDispatch;
 class frmCommand;
+class frmListZEQs;
 class frmOptions;
 class GridCommands;
 class modFluid;
@@ -61,6 +62,11 @@ public:
     frmCommWatch* frmCWatch() const;
     // The link's traffic: into the traffic log while it is active, and into Comm Watch.
     void Comm_WatchComm(const QString& sData);
+    // The device scan window, null until View > Find ZEQ.
+    frmListZEQs* frmZEQs() const;
+    // A read or write of a profile starts: a running device scan stops, so the two never share
+    // the link.
+    void AbortDeviceScan();
     // The options dialog, created and filled on first touch; gone again once closed.
     frmOptions& Options();
     // The options dialog while it is open, else null.
@@ -127,6 +133,9 @@ private:
     void mnuViewAbout_Click();
     void mnuViewOptions_Click();
     void mnuViewCommands_Click();
+    void mnuViewFindZEQ_Click();
+    // The scan window's Get Profile: the device's whole profile into the editor.
+    void getProfile(const QString& busID);
     void mnuReport_Click();
     void mnuViewCommWatch_Click();
     void notBuiltYet(const QString& what);
@@ -150,6 +159,8 @@ private:
     QPointer<frmOptions> m_options;
     // The console, created on the first View > Commands and kept until the program ends.
     QPointer<frmCommand> m_frmCommand;
+    // The device scan window, created on the first View > Find ZEQ and kept, hidden when closed.
+    QPointer<frmListZEQs> m_frmZEQs;
     GridCommands* m_gridCommands = nullptr;
     QPointer<frmCommWatch> m_frmCWatch;
     std::unique_ptr<WriteLog> m_writeLog;

@@ -4,12 +4,12 @@
 
 #include <QDeadlineTimer>
 #include <QPushButton>
-#include <QRandomGenerator>
 #include <QTest>
 
 #include "app/services/QtTimerService.h"
 #include "app/shell/ProgramState.h"
 #include "link/TVcomm.h"
+#include "tests/app/support/SimLink.h"
 #include "tests/app/support/TestServices.h"
 #include "tests/support/QStringPrinter.h"
 #include "tools/zeqsim/SimServer.h"
@@ -37,15 +37,7 @@ struct Scan {
             device.setValue(9, "01", "Rev " + bus);
             device.setValue(1, "01", "GUID-" + bus);
         }
-        for (int attempt = 0; attempt < 50 && !sim.connected(); ++attempt) {
-            const auto port = quint16(QRandomGenerator::global()->bounded(20000, 32000));
-            if (!sim.listenTcp(port, nullptr)) continue;
-            comm.setRS232Connection(false);
-            comm.setRemoteIP("127.0.0.1");
-            comm.setPort(int16_t(port));
-            comm.setPortOpen(true);
-            break;
-        }
+        test::connectToSim(sim, comm);
         timers.setCallback([this](int32_t id) {
             if (id != state.lLocateTimer) return;
             timers.stop(id);
