@@ -6,13 +6,13 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QPushButton>
-#include <QRandomGenerator>
 #include <QScrollBar>
 
 #include "app/shell/MainStatusBar.h"
 #include "link/TVcomm.h"
 #include "tests/app/editor/EditorFixture.h"
 #include "tests/app/editor/GridCells.h"
+#include "tests/app/support/SimLink.h"
 #include "tools/zeqsim/SimServer.h"
 
 namespace zeq {
@@ -29,15 +29,7 @@ struct Outputs : test::EditorFixture {
         sim.addDevice("03");
         TVcomm& comm = main->comm();
         comm.setPortOpen(false);
-        for (int attempt = 0; attempt < 50; ++attempt) {
-            const auto port = quint16(QRandomGenerator::global()->bounded(20000, 32000));
-            if (!sim.listenTcp(port, nullptr)) continue;
-            comm.setRS232Connection(false);
-            comm.setRemoteIP("127.0.0.1");
-            comm.setPort(int16_t(port));
-            comm.setPortOpen(true);
-            break;
-        }
+        test::openOnSim(sim, comm);
         const QDeadlineTimer deadline(5000);
         while (!sim.connected() && !deadline.hasExpired()) QTest::qWait(10);
         get<QLineEdit>("txtBusID").setText("01");
