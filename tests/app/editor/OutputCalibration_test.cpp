@@ -29,7 +29,7 @@ struct Outputs : test::EditorFixture {
         sim.addDevice("03");
         TVcomm& comm = main->comm();
         comm.setPortOpen(false);
-        test::openOnSim(sim, comm);
+        test::connectToSim(sim, comm);
         const QDeadlineTimer deadline(5000);
         while (!sim.connected() && !deadline.hasExpired()) QTest::qWait(10);
         get<QLineEdit>("txtBusID").setText("01");
