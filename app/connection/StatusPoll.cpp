@@ -120,8 +120,9 @@ void StatusPoll::SendPoll() {
         m_comm.RequestRunPoll(bus, QStringLiteral("00"));
         return;
     }
-    const QString id = MeterID();
-    m_comm.RequestStatus(bus, id, m_profile().ParameterID(ProfileParameterID::pid_Report_Mask, id));
+    // The profile's masks with the shown meter's; without a meter the profile's alone.
+    m_comm.RequestStatus(bus, MeterID(),
+                         m_profile().ReportMasks(int16_t(m_meterListNumber())));
 }
 
 void StatusPoll::LinkSilent() {
