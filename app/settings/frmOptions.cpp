@@ -5,6 +5,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QRegularExpressionValidator>
 #include <QLocale>
 #include <QScreen>
 #include <QTabBar>
@@ -107,6 +108,9 @@ frmOptions::frmOptions(frmMain& main, SecretStore& secrets, PasswordHash hasher,
     criteria.sort();
     ui->cmbCriteria->addItems(criteria);
     connectHandlers();
+    // At most 20 typed characters; the device's answer is shown whole, however long.
+    ui->txtRTCcurrent->setValidator(new QRegularExpressionValidator(
+        QRegularExpression(QStringLiteral(".{0,20}")), ui->txtRTCcurrent));
     m_tmrRTCget = m_services.timers.start(kClockTick);
     m_tmrRTCupdatePCdate = m_services.timers.start(kClockTick);
     Form_Load();
