@@ -321,7 +321,12 @@ TEST_F(StatusPolling, DeviceClockAnswerReachesTheOptionsWindowOnlyWhileItIsShown
     options.show();
     w.timers().advance(1000);  // the clock page asks once
     QLineEdit& current = *options.findChild<QLineEdit*>("txtRTCcurrent");
-    ASSERT_TRUE(test::waitUntil([&] { return current.text() == "2026-07-08T09:10:11:000"; }));
+    ASSERT_TRUE(test::waitUntil([&] { return current.text() == "2026-07-08T09:10:11:000"; }))
+        << "longer than the box takes typed";
+    current.clear();
+    QTest::keyClicks(&current, QStringLiteral("2026-07-08T09:10:11:000"));
+    EXPECT_EQ(current.text(), "2026-07-08T09:10:11:") << "at most 20 typed characters";
+    current.setText(QStringLiteral("2026-07-08T09:10:11:000"));
 
     options.hide();
     w.device->setValue(229, "00", "2026-07-08T09:10:12:000");

@@ -40,6 +40,7 @@ void storeNumber(const char* name, int32_t value) {
 }
 
 struct EditorFixture : test::MainWindowFixture {
+    EditorFixture() : MainWindowFixture(Store::Empty) {}
     void open() {
         main = start();
         editor = main->frmS();

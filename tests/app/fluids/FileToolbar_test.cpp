@@ -61,6 +61,11 @@ QString calibrationDatabase() {
 
 struct Toolbar : test::EditorWindow {
     void press(int button) { main->tbFilesButton(button)->trigger(); }
+    // The shown meter's fluid has no name: the technician picks one from the list.
+    void choose(int index) {
+        fluid().setCurrentIndex(index);
+        editor->cmbFluid_Click();
+    }
     QStringList listed() {
         QStringList names;
         for (int i = 0; i < fluid().count(); ++i) names << fluid().itemText(i);
@@ -111,8 +116,7 @@ const QString kGas = QStringLiteral("Natural Gas (Methane)");
 TEST(FileToolbar, DeleteRemovesTheFluidAndShowsTheNextOnesTables) {
     Toolbar t;
     ASSERT_EQ(t.listed(), QStringList({kWater, kOil, kAir, kGas}));
-    t.fluid().setCurrentIndex(1);
-    t.editor->cmbFluid_Click();
+    t.choose(1);
     t.press(3);
     EXPECT_EQ(t.listed(), QStringList({kWater, kAir, kGas}));
     EXPECT_EQ(t.stored(), QStringList({kWater, kAir, kGas}));
@@ -127,6 +131,7 @@ TEST(FileToolbar, DeleteRemovesTheFluidAndShowsTheNextOnesTables) {
 
 TEST(FileToolbar, DeletingTheLastFluidEmptiesTheFluidTables) {
     Toolbar t;
+    t.choose(0);
     for (const QString& name : {kWater, kOil, kAir, kGas}) {
         ASSERT_EQ(t.fluid().currentText(), name);
         t.press(3);
@@ -141,6 +146,7 @@ TEST(FileToolbar, DeletingTheLastFluidEmptiesTheFluidTables) {
 
 TEST(FileToolbar, DeleteOfANameNotStoredStillRemovesTheEntry) {
     Toolbar t;
+    t.choose(0);
     ASSERT_TRUE(t.main->fluids().deleteCustomFluid(kWater));
     t.press(3);
     EXPECT_EQ(t.listed(), QStringList({kOil, kAir, kGas}));

@@ -77,7 +77,7 @@ protected:
         return path;
     }
 
-    test::MainWindowFixture fixture;
+    test::MainWindowFixture fixture{test::MainWindowFixture::Store::Empty};
     std::unique_ptr<frmMain> main;
     test::FakeSecretStore secrets;
     QPointer<frmOptions> dialog;

@@ -12,9 +12,20 @@
 
 namespace zeq::test {
 
-// A settings file of its own and the program started on the shipped data folder.
+// A settings file of its own and the program started on the shipped data folder. The link starts
+// on TCP: on a serial link the editor's start-up opens the configured port, and many test
+// programs at once would contend for the machine's real port. Tests of the serial settings
+// themselves ask for the empty store.
 struct MainWindowFixture {
-    MainWindowFixture() : home(freshFolder()) { qputenv("ZEQ_HOME", home.toLocal8Bit()); }
+    enum class Store { TcpLink, Empty };
+
+    explicit MainWindowFixture(Store store = Store::TcpLink) : home(freshFolder()) {
+        qputenv("ZEQ_HOME", home.toLocal8Bit());
+        if (store == Store::TcpLink)
+            SettingsStore().WriteLong(SettingsStore::Hive::CurrentUser,
+                                      SettingsStore::DefaultRoot + QStringLiteral("\\options"),
+                                      QStringLiteral("USEIP"), 1);
+    }
     ~MainWindowFixture() { qputenv("ZEQ_HOME", savedHome); }
 
     static QString dataFolder() { return QStringLiteral(ZEQ_SOURCE_DIR "/data"); }
