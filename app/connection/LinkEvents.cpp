@@ -2,10 +2,14 @@
 
 #include <QToolBar>
 
+#include "app/connection/ProfileSynch.h"
+#include "app/connection/ProfileTransfer.h"
 #include "app/connection/StatusPoll.h"
+#include "app/connection/WriteLog.h"
 #include "app/console/frmCommand.h"
 #include "app/editor/frmSimpleView.h"
 #include "app/settings/frmOptions.h"
+#include "app/shell/MainStatusBar.h"
 #include "app/shell/frmMain.h"
 #include "app/shell/modCommonRoutines.h"
 #include "link/TVcomm.h"
@@ -18,6 +22,8 @@ namespace {
 constexpr double kProgramChecksumMask = 0x8000;
 constexpr double kTableChecksumMask = 0x10000;
 const QString kTableChecksumRequest = QStringLiteral("00000000:00010000");
+const QString kProgramChecksumRequest = QStringLiteral("00000000:00008000");
+constexpr int16_t kProgressMax = 255;
 
 // The mask as a number; nothing for a text that is none (the editor reports it).
 std::optional<double> maskOf(const QString& BitMask) {
@@ -34,6 +40,10 @@ LinkEvents::LinkEvents(frmMain& main) : QObject(&main), m_main(main) {
     TVcomm& comm = main.comm();
     connect(&comm, &TVcomm::sendError, this, &LinkEvents::comm_sendError);
     connect(&comm, &TVcomm::Offline, this, &LinkEvents::comm_Offline);
+    connect(&comm, &TVcomm::ProfileReadAll, this, &LinkEvents::comm_ProfileReadAll);
+    connect(&comm, &TVcomm::ProfileProgress, this, &LinkEvents::comm_ProfileProgress);
+    connect(&comm, &TVcomm::ProfileWriteAllFinished, this,
+            &LinkEvents::comm_ProfileWriteAllFinished);
     connect(&comm, &TVcomm::Profile, this, &LinkEvents::comm_Profile);
     connect(&comm, &TVcomm::Status, this, &LinkEvents::comm_Status);
     connect(&comm, &TVcomm::StatusReport, this, &LinkEvents::comm_StatusReport);
@@ -52,6 +62,29 @@ void LinkEvents::comm_sendError(const QString&, const QString& Description) {
     m_main.comm().StopRequesting();
     m_main.tbConnections().setEnabled(true);
     m_main.state().bSynchActive = false;
+    m_main.transfer().linkFailed();
+}
+
+void LinkEvents::comm_ProfileReadAll(const QString& BusID, const QString&,
+                                     const std::shared_ptr<zeq::Profile>& profile) {
+    frmSimpleView* editor = m_main.frmS();
+    if (!editor || !profile) return;
+    const bool synch = m_main.state().bSynchActive;
+    if (m_main.writeLog().bWriteLogActive()) m_main.writeLog().StopWriteLog();
+    m_main.synch().ZEQReceiveDownload(BusID, profile);
+    if (!synch)
+        m_main.comm().RequestStatus(BusID, editor->statusPoll().MeterID(), kProgramChecksumRequest);
+}
+
+void LinkEvents::comm_ProfileProgress(int16_t iCurrent, const QString& sMessage) {
+    m_main.transfer().progress();
+    m_main.setStatusText(sMessage);
+    if (iCurrent <= kProgressMax) m_main.sbStatusBar().pbUpdate(iCurrent);
+}
+
+void LinkEvents::comm_ProfileWriteAllFinished(const QString&, const QString&) {
+    if (m_main.writeLog().bWriteLogActive()) m_main.writeLog().StopWriteLog();
+    if (m_main.frmS()) m_main.synch().ZEQuploadComplete();
 }
 
 void LinkEvents::comm_Offline(const QString&) {

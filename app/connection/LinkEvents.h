@@ -3,12 +3,14 @@
 #include <QObject>
 #include <QString>
 #include <cstdint>
+#include <memory>
 
 #include "profile/ProfileParameterID.h"
 
 namespace zeq {
 
 class frmMain;
+class Profile;
 
 // The main window's handlers of the link control's signals: the one place where they are
 // connected. Each handler forwards an event to the window that needs it, tested for at the
@@ -22,6 +24,14 @@ public:
     // A failure of the link: the status line and the Errors window say why, polling stops and
     // the transfer toolbar is free again.
     void comm_sendError(const QString& BusID, const QString& Description);
+    // A whole profile read: into the editor (a read) or on to the write (a synch); after a read
+    // the device is asked for its firmware program checksum.
+    void comm_ProfileReadAll(const QString& BusID, const QString& meterID,
+                             const std::shared_ptr<zeq::Profile>& profile);
+    // Each item of a read-all and each step of a write-all: the transfer's watchdog starts
+    // anew, the status line shows the frame and the progress bar its parameter id.
+    void comm_ProfileProgress(int16_t iCurrent, const QString& sMessage);
+    void comm_ProfileWriteAllFinished(const QString& BusID, const QString& meterID);
     // The connection went: a poll waiting for its answer is given up.
     void comm_Offline(const QString& BusID);
     // A single parameter's answer: the device clock for the Options window.

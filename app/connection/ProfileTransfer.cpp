@@ -1,5 +1,6 @@
 #include "app/connection/ProfileTransfer.h"
 
+#include <QAction>
 #include <QToolBar>
 
 #include "app/connection/WriteLog.h"
@@ -9,19 +10,35 @@
 
 namespace zeq {
 
+const QString ProfileTransfer::kPlaceholderGUID = QStringLiteral("The GUI Id") + QString(22, u'.');
+
 ProfileTransfer::ProfileTransfer(frmMain& main) : m_main(main), m_watchdog(main.services().timers) {
     m_watchdog.expired = [this] { tmrReadWriteAlltimeout_Timer(); };
 }
 
-void ProfileTransfer::beginBusy() {
+void ProfileTransfer::showHistoryButtons() {
+    m_main.tbConnectionsButton(4)->setEnabled(m_history.undoEnabled());
+    m_main.tbConnectionsButton(5)->setEnabled(m_history.redoEnabled());
+}
+
+bool ProfileTransfer::beginBusy(const std::function<bool()>& request) {
     if (!m_hourglass) m_hourglass.emplace();
     m_main.tbConnections().setEnabled(false);
-    m_watchdog.start();
+    m_active = true;
+    if (!request()) {
+        endBusy();
+        return false;
+    }
+    // A link error inside the request has already ended the transfer.
+    if (m_active) m_watchdog.start();
+    return m_active;
 }
 
 void ProfileTransfer::endBusy() {
+    m_active = false;
     m_watchdog.stop();
     m_hourglass.reset();
+    m_history.clearPending();
     m_main.tbConnections().setEnabled(true);
 }
 
@@ -34,22 +51,37 @@ void ProfileTransfer::releaseLink() {
     m_main.tbConnections().setEnabled(true);
 }
 
+void ProfileTransfer::stopWriteLog() {
+    if (m_main.writeLog().bWriteLogActive()) m_main.writeLog().StopWriteLog();
+}
+
 void ProfileTransfer::StopSynch() {
-    const bool running = m_watchdog.Enabled();
+    const bool running = m_active || m_watchdog.Enabled();
     releaseLink();
     if (!running) return;
     endBusy();
     m_main.setEnabled(true);
     m_main.setStatusText(QStringLiteral("Profile synch aborted by user."));
-    if (m_main.writeLog().bWriteLogActive()) m_main.writeLog().StopWriteLog();
+    stopWriteLog();
 }
 
 void ProfileTransfer::tmrReadWriteAlltimeout_Timer() {
+    stopTransfer(QStringLiteral("Profile synch failed!!!"));
+}
+
+void ProfileTransfer::stopTransfer(const QString& why) {
     endBusy();
-    m_main.setStatusText(QStringLiteral("Profile synch failed!!!"));
+    m_main.setStatusText(why);
     // A stalled transfer must not go on behind the restored window.
     releaseLink();
-    if (m_main.writeLog().bWriteLogActive()) m_main.writeLog().StopWriteLog();
+    stopWriteLog();
+}
+
+void ProfileTransfer::linkFailed() {
+    if (!m_active) return;
+    endBusy();
+    releaseLink();
+    stopWriteLog();
 }
 
 }  // namespace zeq

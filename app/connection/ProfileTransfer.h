@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -14,38 +15,58 @@ class frmMain;
 
 // A profile transfer between the device and the editor as the main window runs it: the busy
 // state (hourglass, transfer toolbar off, the 60-second watchdog), the synch history, and the
-// ways a transfer that does not complete ends. Every end leaves the link idle with its port
+// ways a transfer that does not complete ends. Every such end leaves the link idle with its port
 // closed, the traffic log stopped, the synch and the Undo and Redo flags cleared and the toolbar
 // enabled.
 class ProfileTransfer {
 public:
+    // The GUID of a profile no history row holds: never stored as a backup.
+    static const QString kPlaceholderGUID;
+
     explicit ProfileTransfer(frmMain& main);
 
     TransferWatchdog& watchdog() { return m_watchdog; }
     SynchHistory& history() { return m_history; }
     // A new editor starts a new history.
     void resetHistory() { m_history = SynchHistory(); }
+    // Undo and Redo enabled as the history position allows.
+    void showHistoryButtons();
 
-    // A read or synch starts: hourglass, toolbar disabled, watchdog armed.
-    void beginBusy();
-    // A transfer completed: watchdog off, hourglass off, toolbar enabled.
+    // A read or synch starts: hourglass and toolbar off while `request` asks the link. The
+    // watchdog is armed only when the link took the request; a refused one frees the window at
+    // once (the link has said why). False when refused.
+    bool beginBusy(const std::function<bool()>& request);
+    // A write that starts without a read: no hourglass, and the watchdog waits for the first
+    // progress event.
+    void beginWrite() { m_active = true; }
+    // Each progress event of the link: the watchdog's 60 seconds start anew.
+    void progress() { m_watchdog.start(); }
+    // A transfer completed: watchdog and hourglass off, toolbar on, Undo and Redo flags cleared.
     void endBusy();
 
     // The Stop Synch menu.
     void StopSynch();
     // The watchdog's expiry: nothing arrived for 60 seconds.
     void tmrReadWriteAlltimeout_Timer();
+    // The program gives up a transfer (a save that failed): it ends as the watchdog's does, with
+    // `why` on the status line.
+    void stopTransfer(const QString& why);
+    // The link failed (sendError): a transfer under way ends as Stop Synch ends it.
+    void linkFailed();
     // A timer of the timer service: true when it was the watchdog's.
     bool timerFired(int32_t id) { return m_watchdog.timerFired(id); }
 
 private:
     // Link requesting stopped, port closed, synch and Undo/Redo flags cleared, toolbar enabled.
     void releaseLink();
+    void stopWriteLog();
 
     frmMain& m_main;
     TransferWatchdog m_watchdog;
     SynchHistory m_history;
     std::optional<WaitCursor> m_hourglass;
+    // A read or write is under way, from its start to any of its ends.
+    bool m_active = false;
 };
 
 }  // namespace zeq

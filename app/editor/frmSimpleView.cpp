@@ -905,12 +905,31 @@ void frmSimpleView::notImplemented(int32_t sType) {
         MessageStyle::vbOKOnly + MessageStyle::vbCritical, QString());
 }
 
-void frmSimpleView::showLoaded() {
+bool frmSimpleView::showLoaded() {
     const int count = m_profile->Meters()->Count();
     MeterListNumberReset(count >= 1 ? 1 : 0);
     m_main.rebuildMeterMenu(count, m_meterListNumber);
-    m_transfer->updateGUIfromProfile(*m_profile, m_meterListNumber);
+    return m_transfer->updateGUIfromProfile(*m_profile, m_meterListNumber);
 }
+
+bool frmSimpleView::adoptProfile(std::shared_ptr<Profile> profile) {
+    m_profile = std::move(profile);
+    MeterListNumberReset(0);
+    bFillingGraph = true;
+    const bool shown = showLoaded();
+    bFillingGraph = false;
+    return shown;
+}
+
+void frmSimpleView::showSavedBy() {
+    ui->txtGUID->setText(m_profile->GUID());
+    ui->lblCoSavedby->setText(m_profile->CompanyName());
+    ui->lblTechSavedby->setText(m_profile->TechName());
+}
+
+QString frmSimpleView::busIDNew() const { return ui->txtBusIDNew->text(); }
+
+void frmSimpleView::focusGUID() { ui->txtGUID->setFocus(); }
 
 bool frmSimpleView::updateZEQFromGUI() { return m_transfer->updateZEQFromGUI(*m_profile, m_meterListNumber); }
 

@@ -78,6 +78,15 @@ public:
     // Sets the position only: nothing is stored or shown.
     void MeterListNumberReset(int32_t n);
 
+    // A profile read from the device replaces the edited one and is shown from its first meter;
+    // nothing of the old one is stored back. False when it could not all be shown (reported).
+    bool adoptProfile(std::shared_ptr<Profile> profile);
+    // The GUID box and the saved-by labels from the profile just saved.
+    void showSavedBy();
+    // The bus id written into the profile.
+    QString busIDNew() const;
+    void focusGUID();
+
     // The whole editor, the shown meter included, into the profile. False when a step failed
     // (reported in the Errors window); the profile must then not be saved or written.
     bool updateZEQFromGUI();
@@ -141,7 +150,7 @@ private:
     void grdVisc_GotFocus();
     void averageLeft(QLineEdit& box, SpinBar& bar);
     bool loadInto(int32_t sType, const QString& sFileName);
-    void showLoaded();
+    bool showLoaded();
     void notImplemented(int32_t sType);
     void reportError(const QString& procedure, const QString& description) const;
 

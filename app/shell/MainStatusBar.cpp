@@ -37,6 +37,7 @@ QString MainStatusBar::statusText() const {
 void MainStatusBar::setStatusText(const QString& text) {
     m_statusText = text;
     showStatus();
+    emit statusTextChanged(text);
 }
 
 void MainStatusBar::showStatus() {

@@ -33,6 +33,10 @@ public:
     // The clock stops at shut-down, before the windows go.
     void stopClock() { m_clockTimer.stop(); }
 
+signals:
+    // Every text the status line is given, also one equal to the last.
+    void statusTextChanged(const QString& text);
+
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 

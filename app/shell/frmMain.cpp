@@ -10,7 +10,9 @@
 #include <QPushButton>
 #include <QStyle>
 
+#include "app/connection/ProfileSynch.h"
 #include "app/connection/ProfileTransfer.h"
+#include "app/connection/TransferToolbar.h"
 #include "app/connection/WriteLog.h"
 #include "app/connection/frmCommWatch.h"
 #include "app/connection/frmListZEQs.h"
@@ -91,6 +93,7 @@ frmMain::frmMain(Services& services, const QString& sRegBase, const QString& dat
                                             [this](const QString& text) { m_state.LogError(text); });
     m_linkEvents = new LinkEvents(*this);
     m_transfer = std::make_unique<ProfileTransfer>(*this);
+    m_synch = std::make_unique<ProfileSynch>(*this);
     m_fluids = std::make_unique<modFluid>(modFluid::Setup{
         BaseFolder::path(), m_dataFolder, m_services.dialogs, m_services.clock,
         [this](const QString& text) { m_state.LogError(text); },
@@ -178,16 +181,13 @@ void frmMain::connectMenus() {
     // Commands whose windows come with their own parts of the program.
     const std::initializer_list<std::pair<QAction*, const char*>> later = {
         {ui->mnuViewCalData, "Cal Data"},
-        {ui->ZEQUpLoad, "Write Profile to ZEQ15"},
-        {ui->ZEQDownLoad, "Read Profile From ZEQ15"},
-        {ui->ZEQUndo, "Undo Last ZEQUpload"},
-        {ui->ZEQRedo, "Redo Last ZEQ Undo"},
     };
     for (const auto& [action, name] : later) {
         const QString what = QString::fromUtf8(name);
         connect(action, &QAction::triggered, this, [this, what] { notBuiltYet(what); });
     }
     new FileToolbar(*this);
+    new TransferToolbar(*this);
     connect(ui->mnuMeterAdd, &QAction::triggered, this, &frmMain::mnuMeterAdd_Click);
     connect(ui->mnuMeterDelete, &QAction::triggered, this, &frmMain::mnuMeterDelete_Click);
     connect(ui->tbProperties, &QToolButton::clicked, ui->mnuFileProperties, &QAction::trigger);
@@ -281,9 +281,7 @@ void frmMain::AbortDeviceScan() {
 void frmMain::getProfile(const QString& busID) {
     if (!m_frmS) return;
     m_frmS->setBusID(busID);
-    // A read never shares the link with a scan.
-    AbortDeviceScan();
-    m_comm->RequestProfileReadAll(busID.toUpper());
+    m_synch->ZEQInitiateDownload();
 }
 
 void frmMain::mnuReport_Click() {

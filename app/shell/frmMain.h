@@ -20,6 +20,7 @@ class QToolBar;
 namespace zeq {
 
 class ErrorLog;
+class ProfileSynch;
 class ProfileTransfer;
 class frmCommWatch;
 class LinkEvents;
@@ -58,6 +59,8 @@ public:
     WriteLog& writeLog() { return *m_writeLog; }
     // The profile transfer between the device and the editor, with its synch history.
     ProfileTransfer& transfer() { return *m_transfer; }
+    // The reads, synchs and writes the transfer toolbar starts.
+    ProfileSynch& synch() { return *m_synch; }
     // Comm Watch, null while it is not open.
     frmCommWatch* frmCWatch() const;
     // The link's traffic: into the traffic log while it is active, and into Comm Watch.
@@ -113,6 +116,8 @@ public:
     void mnuFileOpen_Click();
     void mnuFileSave_Click();
     void mnuFileSaveAs_Click();
+    // File > Properties: the Options window, modal (where an operator logs in).
+    void mnuFileProperties_Click() { mnuViewOptions_Click(); }
     // The profile named on the command line, loaded over the default one.
     void openCommandLineProfile(const QString& path);
 
@@ -165,6 +170,7 @@ private:
     QPointer<frmCommWatch> m_frmCWatch;
     std::unique_ptr<WriteLog> m_writeLog;
     std::unique_ptr<ProfileTransfer> m_transfer;
+    std::unique_ptr<ProfileSynch> m_synch;
     QAction* m_meterPlaceholder = nullptr;
     QList<QAction*> m_mnuMeter;
     bool m_unloaded = false;

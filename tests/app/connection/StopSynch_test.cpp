@@ -23,7 +23,7 @@ struct TransferFixture : test::MainWindowFixture {
         main->writeLog().StartWriteLog(QStringLiteral("9"));
         main->state().bSynchActive = true;
         main->transfer().history().bUndoPending = true;
-        main->transfer().beginBusy();
+        main->transfer().beginBusy([] { return true; });
     }
     QByteArray log() const {
         QFile f(QDir(home).filePath(QStringLiteral("WriteLog.xls")));

@@ -1,0 +1,244 @@
+#include "app/connection/ProfileSynch.h"
+
+#include <QStringList>
+#include <QToolBar>
+
+#include "app/connection/ProfileTransfer.h"
+#include "app/connection/WriteLog.h"
+#include "app/editor/frmSimpleView.h"
+#include "app/services/DialogService.h"
+#include "app/services/MessageStyle.h"
+#include "app/services/Services.h"
+#include "app/shell/LoginTimer.h"
+#include "app/shell/NumberEntry.h"
+#include "app/shell/frmMain.h"
+#include "link/TVcomm.h"
+#include "profile/Profile.h"
+
+namespace zeq {
+
+namespace {
+
+const QString kNothingWritten = QStringLiteral("; nothing was written to the ZEQ.");
+
+QString guidText(const QString& lead, const QString& guid) {
+    return lead + QStringLiteral(" (GUID:") + guid + QStringLiteral(")");
+}
+
+// A step that cannot end the run.
+std::function<bool()> then(std::function<void()> action) {
+    return [action = std::move(action)] {
+        action();
+        return true;
+    };
+}
+
+}  // namespace
+
+ProfileSynch::ProfileSynch(frmMain& main) : m_main(main) {}
+
+frmSimpleView& ProfileSynch::editor() const {
+    return *m_main.frmS();
+}
+
+ProfileTransfer& ProfileSynch::transfer() const {
+    return m_main.transfer();
+}
+
+void ProfileSynch::status(const QString& text) const {
+    m_main.setStatusText(text);
+}
+
+void ProfileSynch::ZEQInitiateDownload() {
+    m_main.AbortDeviceScan();
+    editor().focusGUID();
+    const QString bus = editor().busID();
+    // A refused request leaves the traffic log the Read button opened with nothing to log.
+    if (!transfer().beginBusy([&] { return m_main.comm().RequestProfileReadAll(bus); }) &&
+        m_main.writeLog().bWriteLogActive())
+        m_main.writeLog().StopWriteLog();
+}
+
+void ProfileSynch::ZEQupload() {
+    m_main.AbortDeviceScan();
+    editor().Disconnect();
+    m_main.state().bSynchActive = true;
+    const QString bus = editor().busID();
+    if (!transfer().beginBusy([&] { return m_main.comm().RequestProfileReadAll(bus); }))
+        m_main.state().bSynchActive = false;
+}
+
+void ProfileSynch::directWrite() {
+    m_main.AbortDeviceScan();
+    status(QStringLiteral("Saving current profile"));
+    if (const QString failed = storeAndSave(); !failed.isEmpty()) {
+        status(QStringLiteral("Profile write stopped: ") + failed + kNothingWritten);
+        m_main.tbConnections().setEnabled(true);
+        return;
+    }
+    Profile& profile = *editor().oProfile();
+    status(QStringLiteral("Saved current profile"));
+    profile.setCheckSumOfAllValues(profile.ChecksumActual());
+    status(QStringLiteral("Calculated profile checksum"));
+    m_main.writeLog().StartWriteLog(profile.ZEQSerialNumber());
+    transfer().beginWrite();
+    // No bus id: the write goes to the profile's own, the one the box for the new id gave it.
+    if (!m_main.comm().RequestProfileWriteAll(editor().oProfile())) return;
+    status(QStringLiteral("Requesting write profile to meter"));
+    m_main.state().bSynchActive = false;
+    status(guidText(QStringLiteral("Uploaded profile to ZEQ"), profile.GUID()));
+}
+
+QString ProfileSynch::storeAndSave() {
+    frmSimpleView& view = editor();
+    if (!view.updateZEQFromGUI())
+        return QStringLiteral("the editor's values could not all be stored in the profile");
+    if (!view.oProfile()->SaveProfileToDb(view.databaseLocation()))
+        return QStringLiteral("the current profile could not be saved to the history database");
+    view.showSavedBy();
+    return {};
+}
+
+void ProfileSynch::Undo() {
+    replay(transfer().history().undoGUID(), true);
+}
+
+void ProfileSynch::redo() {
+    replay(transfer().history().redoGUID(), false);
+}
+
+void ProfileSynch::replay(const QString& guid, bool undo) {
+    m_main.tbConnections().setEnabled(false);
+    // The placeholder and an empty entry name no stored profile: nothing would be written.
+    const bool loaded = !guid.isEmpty() && guid != ProfileTransfer::kPlaceholderGUID &&
+                        editor().LoadProfile(5, guid);
+    if (!loaded) {
+        status((undo ? QStringLiteral("Undo stopped: ") : QStringLiteral("Redo stopped: ")) +
+               QStringLiteral("the profile (GUID:") + guid +
+               QStringLiteral(") could not be loaded from the history database") + kNothingWritten);
+        m_main.tbConnections().setEnabled(true);
+        return;
+    }
+    (undo ? transfer().history().bUndoPending : transfer().history().bRedoPending) = true;
+    ZEQupload();
+}
+
+void ProfileSynch::runSteps(std::initializer_list<Step> steps) {
+    for (const Step& step : steps) {
+        try {
+            if (!step()) return;
+        } catch (const std::exception& e) {
+            m_main.state().LogError(
+                QStringLiteral("Error in frmSimpleView : ZEQReceiveDownload\r\n") +
+                QString::fromUtf8(e.what()));
+            if (m_main.services().dialogs.MsgBox(QStringLiteral("Attemp to continue?"),
+                                                 MessageStyle::vbRetryCancel,
+                                                 QString()) != MessageStyle::vbRetry)
+                return;
+        }
+    }
+}
+
+void ProfileSynch::ZEQReceiveDownload(const QString& BusID,
+                                      const std::shared_ptr<Profile>& profile) {
+    modCommonRoutines::ResetLoginTimer(m_main.state(), m_main.services().timers);
+    profile->FindTechandCompany(editor().databaseLocation());
+    if (m_main.state().bSynchActive)
+        synchWrite(profile);
+    else
+        takeRead(BusID, profile);
+}
+
+void ProfileSynch::takeRead(const QString& BusID, const std::shared_ptr<Profile>& profile) {
+    runSteps({
+        [&] {
+            // Another device's answer is dropped; the watchdog frees the window.
+            QString bus = editor().busID();
+            return BusID == cCrypto::PadTo2(bus);
+        },
+        then([&] { editor().adoptProfile(profile); }),
+        then([&] {
+            status(guidText(QStringLiteral("Uploaded profile from ZEQ"), profile->GUID()));
+        }),
+        then([&] { m_main.comm().setPortOpen(false); }),
+        then([&] { transfer().endBusy(); }),
+    });
+}
+
+void ProfileSynch::synchWrite(const std::shared_ptr<Profile>& device) {
+    Profile& current = *editor().oProfile();
+    const QString location = editor().databaseLocation();
+    // The device is erased by the write: it goes only once its profile and the edited one are
+    // both in the history.
+    const auto stop = [this](const QString& why) {
+        transfer().stopTransfer(QStringLiteral("Profile synch stopped: ") + why + kNothingWritten);
+        return false;
+    };
+    runSteps({
+        [&] {
+            return device->GUID() == ProfileTransfer::kPlaceholderGUID ||
+                   device->SaveProfileToDb(location) ||
+                   stop(QStringLiteral(
+                       "the ZEQ's profile could not be saved to the history database as a backup"));
+        },
+        then([&] { status(QStringLiteral("Saving current profile")); }),
+        [&] {
+            const QString failed = storeAndSave();
+            return failed.isEmpty() || stop(failed);
+        },
+        then([&] {
+            transfer().history().recordSynch(device->GUID(), current.GUID());
+            transfer().showHistoryButtons();
+        }),
+        then([&] { status(QStringLiteral("Saved current profile")); }),
+        then([&] { current.setCheckSumOfAllValues(current.ChecksumActual()); }),
+        then([&] {
+            status(QStringLiteral("Calculated profile checksum"));
+            status(guidText(QStringLiteral("Uploaded profile From ZEQ"), device->GUID()));
+        }),
+        then([&] { m_main.writeLog().StartWriteLog(current.ZEQSerialNumber()); }),
+        // The write goes to the bus id the device answers at now; a refusal has ended the
+        // transfer through the link's error.
+        [&] { return m_main.comm().RequestProfileWriteAll(editor().oProfile(), editor().busID()); },
+        then([&] { status(QStringLiteral("Requesting write profile to ZEQ")); }),
+        then([&] { m_main.state().bSynchActive = false; }),
+        then([&] {
+            status(guidText(QStringLiteral("Downloading profile to ZEQ"), current.GUID()));
+        }),
+    });
+}
+
+void ProfileSynch::ZEQuploadComplete() {
+    transfer().endBusy();
+    frmSimpleView& view = editor();
+    const QString guid = view.oProfile()->GUID();
+    const QString missed = unacknowledgedText();
+    // The device answers at the profile's bus id once it took that parameter.
+    if (busIdAcknowledged()) view.setBusID(view.busIDNew());
+    if (missed.isEmpty()) {
+        status(guidText(QStringLiteral("Profile synch complete"), guid));
+    } else {
+        const QString text = guidText(QStringLiteral("Profile synch incomplete"), guid) +
+                             QStringLiteral(": the ZEQ did not acknowledge ") + missed;
+        status(text);
+        m_main.state().LogError(QStringLiteral("Error in frmSimpleView : ZEQuploadComplete\r\n") +
+                                text);
+    }
+    m_main.comm().setPortOpen(false);
+    modCommonRoutines::ResetLoginTimer(m_main.state(), m_main.services().timers);
+}
+
+QString ProfileSynch::unacknowledgedText() const {
+    QStringList ids;
+    for (const UnacknowledgedParameter& p : m_main.comm().UnacknowledgedParameters())
+        ids.append(QStringLiteral("parameter %1 of meter %2").arg(int32_t(p.ipid)).arg(p.meterID));
+    return ids.join(QStringLiteral(", "));
+}
+
+bool ProfileSynch::busIdAcknowledged() const {
+    for (const UnacknowledgedParameter& p : m_main.comm().UnacknowledgedParameters())
+        if (p.ipid == ProfileParameterID::pid_Bus_ID) return false;
+    return true;
+}
+
+}  // namespace zeq

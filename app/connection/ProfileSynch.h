@@ -1,0 +1,60 @@
+#pragma once
+
+#include <QString>
+#include <cstdint>
+#include <functional>
+#include <initializer_list>
+#include <memory>
+
+namespace zeq {
+
+class Profile;
+class ProfileTransfer;
+class frmMain;
+class frmSimpleView;
+
+// The profile transfers the transfer toolbar starts, from the editor's side: a read that
+// replaces the edited profile; a synch that reads the device, keeps its profile in the history
+// as a backup, saves the edited one and writes it; a direct write without the read; Undo and
+// Redo, which write an earlier or later profile of the synch history again.
+class ProfileSynch {
+public:
+    explicit ProfileSynch(frmMain& main);
+
+    // A read of the device at the editor's bus id.
+    void ZEQInitiateDownload();
+    // A synch: its read phase starts.
+    void ZEQupload();
+    // The editor's profile saved and written at its own bus id, without reading the device.
+    void directWrite();
+    // The previous (Undo) or next (Redo) profile of the synch history loaded and synched.
+    void Undo();
+    void redo();
+
+    // A completed read-all: shown in the editor after a read, the write started in a synch.
+    void ZEQReceiveDownload(const QString& BusID, const std::shared_ptr<Profile>& profile);
+    // A completed write-all.
+    void ZEQuploadComplete();
+
+private:
+    using Step = std::function<bool()>;
+    // Steps run in order under one handler: a step that throws is reported and the operator
+    // chooses to go on with the next step or to end; a step that returns false ends the run.
+    void runSteps(std::initializer_list<Step> steps);
+    void takeRead(const QString& BusID, const std::shared_ptr<Profile>& profile);
+    void synchWrite(const std::shared_ptr<Profile>& device);
+    // The editor's values into its profile, saved to the history and shown as saved. The
+    // reason when a part failed, else empty.
+    QString storeAndSave();
+    void replay(const QString& guid, bool undo);
+    QString unacknowledgedText() const;
+    bool busIdAcknowledged() const;
+
+    frmSimpleView& editor() const;
+    ProfileTransfer& transfer() const;
+    void status(const QString& text) const;
+
+    frmMain& m_main;
+};
+
+}  // namespace zeq

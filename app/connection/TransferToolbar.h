@@ -1,0 +1,30 @@
+#pragma once
+
+#include <QObject>
+#include <QString>
+
+namespace zeq {
+
+class frmMain;
+
+// The main window's transfer toolbar tbConnections, by button key: "ZEQDownLoad" reads the
+// device's profile into the editor, "ZEQUpLoad" synchs the edited profile to it (with Ctrl held,
+// writes it without the read), "ZEQUndo" and "ZEQRedo" synch an earlier or later profile of the
+// synch history. Every press stops status polling first; every press that changes the device
+// needs a logged-in operator.
+class TransferToolbar : public QObject {
+    Q_OBJECT
+public:
+    // Connects the toolbar's buttons.
+    explicit TransferToolbar(frmMain& main);
+
+    void tbConnections_ButtonClick(const QString& key);
+
+private:
+    // True once an operator is logged in, offering the login when none is.
+    bool loggedIn();
+
+    frmMain& m_main;
+};
+
+}  // namespace zeq
