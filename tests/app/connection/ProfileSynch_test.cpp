@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <QFile>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+
 #include "app/connection/WriteLog.h"
 #include "tests/app/connection/TransferRig.h"
 
@@ -84,6 +88,292 @@ TEST(ProfileSynch, SynchBacksUpTheDeviceAndWritesTheEditedProfile) {
     EXPECT_EQ(rig.grid("grdLin").TextMatrix(1, 2), "12.5");
     EXPECT_EQ(rig.grid("grdFreqOut_1").TextMatrix(1, 1), "10");
     EXPECT_EQ(rig.grid("grdFreqOut_1").TextMatrix(1, 2), "333");
+}
+
+// One synch of the edited editor, logged in already.
+void synch(TransferRig& rig) {
+    ASSERT_TRUE(rig.press(kWrite, "Profile synch complete"))
+        << rig.main->statusText().toStdString();
+}
+
+TEST(ProfileSynch, UndoAndRedoWriteTheProfilesOfTheHistoryAgain) {
+    TransferRig rig;
+    rig.state().bLoggedIn = true;
+    readAndEdit(rig);
+    synch(rig);
+    const QString first = rig.profile().GUID();
+    rig.setText("txtLowFlowCutOff", "0.5");
+    synch(rig);
+    const QString second = rig.profile().GUID();
+    ASSERT_EQ(rig.history().sGUIDHistory(), (QStringList{TransferRig::kDeviceGUID, first, second}));
+    const struct {
+        int button;
+        int16_t position;
+        double lowFlow;
+        bool undo, redo;
+    } steps[] = {{kUndo, 1, 0.75, true, true},
+                 {kUndo, 0, 0, false, true},
+                 {kRedo, 1, 0.75, true, true},
+                 {kRedo, 2, 0.5, true, false}};
+    for (const auto& step : steps) {
+        ASSERT_TRUE(rig.press(step.button, "Profile synch complete")) << step.position;
+        // Each is a whole synch: the device read first, then erased and written.
+        EXPECT_TRUE(rig.statuses.contains(
+                        "Uploaded profile From ZEQ (GUID:" + rig.device->profile()->GUID() + ")") ||
+                    rig.statuses.contains("Saved current profile"))
+            << step.position;
+        EXPECT_EQ(rig.history().iHistoryPos(), step.position);
+        EXPECT_EQ(rig.history().iHistoryCount(), 2);
+        EXPECT_EQ(rig.device->profile()->GUID(), rig.history().sGUIDHistory()[step.position])
+            << step.position;
+        EXPECT_DOUBLE_EQ(rig.device->profile()->LowFlowCutOff(), step.lowFlow) << step.position;
+        EXPECT_EQ(rig.button(kUndo).isEnabled(), step.undo) << step.position;
+        EXPECT_EQ(rig.button(kRedo).isEnabled(), step.redo) << step.position;
+        EXPECT_FALSE(rig.history().bUndoPending || rig.history().bRedoPending);
+    }
+    EXPECT_EQ(rig.errorRows(), 0);
+}
+
+TEST(ProfileSynch, ANewSynchInsideTheHistoryDropsTheEntriesAboveIt) {
+    TransferRig rig;
+    rig.state().bLoggedIn = true;
+    readAndEdit(rig);
+    synch(rig);
+    rig.setText("txtLowFlowCutOff", "0.5");
+    synch(rig);
+    ASSERT_TRUE(rig.press(kUndo, "Profile synch complete"));
+    const QString device = rig.device->profile()->GUID();
+    rig.setText("txtLowFlowCutOff", "0.25");
+    synch(rig);
+    const QStringList history = rig.history().sGUIDHistory();
+    ASSERT_EQ(history.size(), 3);
+    EXPECT_EQ(history[1], device);
+    EXPECT_EQ(history[2], rig.profile().GUID());
+    EXPECT_EQ(rig.history().iHistoryPos(), 2);
+    EXPECT_FALSE(rig.button(kRedo).isEnabled());
+}
+
+// Removes the history row of one GUID.
+void forget(const TransferRig& rig, const QString& guid) {
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", "forget");
+        db.setDatabaseName(rig.database);
+        ASSERT_TRUE(db.open());
+        QSqlQuery query(db);
+        query.prepare("DELETE FROM profile WHERE guid = ?");
+        query.addBindValue(guid);
+        ASSERT_TRUE(query.exec());
+    }
+    QSqlDatabase::removeDatabase("forget");
+}
+
+TEST(ProfileSynch, UndoOfAProfileTheHistoryLacksStopsWithoutASynch) {
+    const struct {
+        const char* name;
+        QString deviceGUID;
+    } cases[] = {{"placeholder", ProfileTransfer::kPlaceholderGUID},
+                 {"missing row", "FEDCBA9876543210FEDCBA9876543210"}};
+    for (const auto& c : cases) {
+        TransferRig rig;
+        rig.state().bLoggedIn = true;
+        rig.device->profile()->setGUID(c.deviceGUID);
+        readAndEdit(rig);
+        synch(rig);
+        ASSERT_EQ(rig.history().undoGUID(), c.deviceGUID) << c.name;
+        forget(rig, c.deviceGUID);
+        const qsizetype reads = rig.received("P0=?");
+        rig.button(kUndo).trigger();
+        EXPECT_TRUE(rig.main->statusText().startsWith("Undo stopped: ")) << c.name;
+        EXPECT_EQ(rig.received("P0=?"), reads) << c.name;
+        EXPECT_TRUE(rig.toolbarEnabled()) << c.name;
+        EXPECT_TRUE(rig.button(kUndo).isEnabled()) << c.name;
+        EXPECT_EQ(QApplication::overrideCursor(), nullptr) << c.name;
+        EXPECT_EQ(rig.history().iHistoryPos(), 1) << c.name;
+        EXPECT_FALSE(rig.history().bUndoPending) << c.name;
+        EXPECT_FALSE(rig.state().bSynchActive) << c.name;
+    }
+}
+
+TEST(ProfileSynch, TheWatchdogFreesTheWindowWhenTheDeviceIsSilent) {
+    for (const int button : {kRead, kWrite}) {
+        TransferRig rig;
+        rig.state().bLoggedIn = true;
+        rig.sim.faults().dropFirst[{'P', 0}] = 1000;
+        rig.button(button).trigger();
+        ASSERT_TRUE(test::waitUntil([&] { return rig.received("P0=?") > 0; })) << button;
+        EXPECT_FALSE(rig.toolbarEnabled()) << button;
+        EXPECT_NE(QApplication::overrideCursor(), nullptr) << button;
+        rig.timers().advance(59999);
+        EXPECT_FALSE(rig.toolbarEnabled()) << button;
+        rig.timers().advance(1);
+        EXPECT_EQ(rig.main->statusText(), "Profile synch failed!!!") << button;
+        EXPECT_TRUE(rig.toolbarEnabled()) << button;
+        EXPECT_EQ(QApplication::overrideCursor(), nullptr) << button;
+        EXPECT_FALSE(rig.state().bSynchActive) << button;
+        EXPECT_FALSE(rig.main->comm().PortOpen()) << button;
+        EXPECT_FALSE(rig.main->writeLog().bWriteLogActive()) << button;
+
+        // A read after a synch that timed out is a plain read: nothing is written.
+        rig.sim.faults().dropFirst.clear();
+        ASSERT_TRUE(rig.press(kRead, "Uploaded profile from ZEQ")) << button;
+        QTest::qWait(200);
+        EXPECT_EQ(rig.received("P0=Erase All"), 0) << button;
+    }
+}
+
+TEST(ProfileSynch, WriteWithoutALoginWritesNothing) {
+    const struct {
+        const char* name;
+        int32_t answer;  // to "Please login..."
+    } cases[] = {{"cancelled", MessageStyle::vbCancel}, {"options closed", MessageStyle::vbOK}};
+    for (const auto& c : cases) {
+        TransferRig rig;
+        rig.fixture.services.dialogs.answer(c.answer);
+        if (c.answer == MessageStyle::vbOK)
+            whenModal([](QWidget* dialog) {
+                dialog->findChild<QPushButton*>(QStringLiteral("cmdCancel"))->click();
+            });
+        rig.button(kWrite).trigger();
+        EXPECT_TRUE(rig.fixture.services.dialogs.prompts().contains(
+            "Please login to upload this profile to the ZEQ."))
+            << c.name;
+        QTest::qWait(200);
+        EXPECT_EQ(rig.framesReceived(), 0) << c.name;
+        EXPECT_TRUE(rig.toolbarEnabled()) << c.name;
+        EXPECT_FALSE(rig.state().bSynchActive) << c.name;
+        EXPECT_EQ(QApplication::overrideCursor(), nullptr) << c.name;
+    }
+}
+
+TEST(ProfileSynch, AWriteTheDeviceLeftPartlyUnacknowledgedIsReportedIncomplete) {
+    const struct {
+        const char* name;
+        bool dropBusId;
+        QString busAfter;
+    } cases[] = {{"all acknowledged", false, "06"}, {"bus id unacknowledged", true, "05"}};
+    for (const auto& c : cases) {
+        TransferRig rig;
+        rig.state().bLoggedIn = true;
+        ASSERT_TRUE(rig.press(kRead, "Uploaded profile from ZEQ")) << c.name;
+        rig.setText("txtBusIDNew", "06");
+        if (c.dropBusId) rig.sim.faults().dropFirst[{'P', 5}] = 1000;
+        ASSERT_TRUE(rig.press(kWrite, "Profile synch", 60000)) << c.name;
+        ASSERT_TRUE(
+            rig.waitStatus(c.dropBusId ? "Profile synch incomplete" : "Profile synch complete"))
+            << rig.main->statusText().toStdString();
+        const QString guid = rig.profile().GUID();
+        EXPECT_EQ(rig.text("txtBusID"), c.busAfter) << c.name;
+        if (c.dropBusId) {
+            const QString text = "Profile synch incomplete (GUID:" + guid +
+                                 "): the ZEQ did not acknowledge parameter 5 of meter 00";
+            EXPECT_EQ(rig.main->statusText(), text);
+            ASSERT_EQ(rig.errorRows(), 1);
+            EXPECT_EQ(
+                rig.main->errorLog().frmErrorForm()->grdComm().TextMatrix(rig.errorCount(), 1),
+                "Error in frmSimpleView : ZEQuploadComplete\r\n" + text);
+        } else {
+            EXPECT_EQ(rig.errorRows(), 0);
+        }
+        EXPECT_TRUE(rig.toolbarEnabled()) << c.name;
+        EXPECT_FALSE(rig.main->comm().PortOpen()) << c.name;
+    }
+}
+
+TEST(ProfileSynch, ASynchWhoseSaveFailsStopsBeforeTheDeviceIsErased) {
+    const struct {
+        const char* name;
+        QString deviceGUID;
+        const char* why;
+    } cases[] = {
+        {"backup", TransferRig::kDeviceGUID,
+         "the ZEQ's profile could not be saved to the history database as a backup"},
+        {"current profile", ProfileTransfer::kPlaceholderGUID,
+         "the current profile could not be saved to the history database"},
+    };
+    for (const auto& c : cases) {
+        TransferRig rig;
+        rig.state().bLoggedIn = true;
+        rig.device->profile()->setGUID(c.deviceGUID);
+        ASSERT_TRUE(rig.press(kRead, "Uploaded profile from ZEQ")) << c.name;
+        // The history database becomes a folder: nothing can be saved to it.
+        ASSERT_TRUE(QFile::remove(rig.database));
+        ASSERT_TRUE(QDir().mkpath(rig.database));
+        ASSERT_TRUE(rig.press(kWrite, "Profile synch stopped")) << c.name;
+        EXPECT_EQ(rig.main->statusText(),
+                  QString("Profile synch stopped: ") + c.why + "; nothing was written to the ZEQ.");
+        EXPECT_FALSE(rig.statuses.contains("Saved current profile")) << c.name;
+        QTest::qWait(200);
+        EXPECT_EQ(rig.received("P0=Erase All"), 0) << c.name;
+        EXPECT_EQ(rig.device->profile()->GUID(), c.deviceGUID) << c.name;
+        EXPECT_EQ(rig.history().iHistoryCount(), 0) << c.name;
+        EXPECT_EQ(rig.history().sGUIDHistory(), QStringList{QString()}) << c.name;
+        EXPECT_TRUE(rig.toolbarEnabled()) << c.name;
+        EXPECT_FALSE(rig.main->transfer().watchdog().Enabled()) << c.name;
+        EXPECT_EQ(QApplication::overrideCursor(), nullptr) << c.name;
+        EXPECT_FALSE(rig.state().bSynchActive) << c.name;
+        EXPECT_FALSE(rig.main->comm().PortOpen()) << c.name;
+    }
+}
+
+TEST(ProfileSynch, ReadWhilePollingStopsThePollFirst) {
+    TransferRig rig;
+    rig.connect();
+    ASSERT_TRUE(rig.editor().Connected());
+    ASSERT_TRUE(rig.press(kRead, "Uploaded profile from ZEQ"));
+    ASSERT_FALSE(rig.statuses.isEmpty());
+    EXPECT_EQ(rig.statuses.first(), "Disconnected from ZEQ (BusID:05)");
+    EXPECT_FALSE(rig.editor().Connected());
+    EXPECT_EQ(rig.state().lPollTimer, 0);
+}
+
+TEST(ProfileSynch, AReadAnsweredFromAnotherBusIdIsIgnored) {
+    const struct {
+        const char* name;
+        QByteArray deviceBus;
+        QString typed;
+        QByteArray answerAs;
+        bool shown;
+    } cases[] = {{"one digit padded", "0A", "A", {}, true},
+                 {"another device answers", "05", "05", "07", false}};
+    for (const auto& c : cases) {
+        TransferRig rig;
+        if (c.deviceBus != "05") rig.sim.addDevice(c.deviceBus).setProfile(rig.device->profile());
+        rig.sim.faults().answerAsBus = c.answerAs;
+        rig.txtBusID().setText(c.typed);
+        const bool shown = rig.press(kRead, "Uploaded profile from ZEQ", c.shown ? 60000 : 1500);
+        EXPECT_EQ(shown, c.shown) << c.name;
+        EXPECT_EQ(rig.toolbarEnabled(), c.shown) << c.name;
+        rig.timers().advance(60000);
+        EXPECT_TRUE(rig.toolbarEnabled()) << c.name;
+    }
+}
+
+TEST(ProfileSynch, CtrlWriteWritesAtTheNewBusIdWithoutAReadOrAHistoryStep) {
+    TransferRig rig;
+    rig.state().bLoggedIn = true;
+    ASSERT_TRUE(rig.press(kRead, "Uploaded profile from ZEQ"));
+    sim::SimDevice& moved = rig.sim.addDevice("0B");
+    rig.setText("txtBusIDNew", "0B");
+    rig.setText("txtLowFlowCutOff", "0.125");
+    const qsizetype reads = rig.received("P0=?");
+    rig.fixture.services.keyboard.setModifiers(Qt::ControlModifier);
+    ASSERT_TRUE(rig.press(kWrite, "Profile synch complete"))
+        << rig.main->statusText().toStdString();
+    const QString guid = rig.profile().GUID();
+    const QStringList expected = {
+        "Saving current profile", "Saved current profile", "Calculated profile checksum",
+        "Requesting write profile to meter", "Uploaded profile to ZEQ (GUID:" + guid + ")"};
+    QStringList seen;
+    for (const QString& text : rig.statuses)
+        if (expected.contains(text)) seen.append(text);
+    EXPECT_EQ(seen, expected);
+    EXPECT_EQ(rig.received("P0=?"), reads);
+    EXPECT_TRUE(rig.stored(guid));
+    EXPECT_DOUBLE_EQ(moved.profile()->LowFlowCutOff(), 0.125);
+    EXPECT_EQ(rig.device->profile()->GUID(), TransferRig::kDeviceGUID) << "bus 05 untouched";
+    EXPECT_EQ(rig.text("txtBusID"), "0B");
+    EXPECT_EQ(rig.history().iHistoryCount(), 0);
+    EXPECT_FALSE(rig.button(kUndo).isEnabled());
 }
 
 }  // namespace
