@@ -3,9 +3,11 @@
 #include <QFile>
 #include <QSqlDatabase>
 #include <QSqlQuery>
+#include <QStandardPaths>
 
 #include "app/connection/WriteLog.h"
 #include "tests/app/connection/TransferRig.h"
+#include "tests/integration/SocatPair.h"
 
 namespace zeq {
 namespace {
@@ -374,6 +376,75 @@ TEST(ProfileSynch, CtrlWriteWritesAtTheNewBusIdWithoutAReadOrAHistoryStep) {
     EXPECT_EQ(rig.text("txtBusID"), "0B");
     EXPECT_EQ(rig.history().iHistoryCount(), 0);
     EXPECT_FALSE(rig.button(kUndo).isEnabled());
+}
+
+TEST(ProfileSynch, ALinkThatRefusesTheStartFreesTheWindowAtOnce) {
+    for (const int button : {kRead, kWrite}) {
+        TransferRig rig;
+        rig.state().bLoggedIn = true;
+        rig.txtBusID().setText("");  // no bus id: the link sends nothing
+        rig.button(button).trigger();
+        EXPECT_TRUE(rig.main->statusText().startsWith("Communication error: ")) << button;
+        EXPECT_EQ(QApplication::overrideCursor(), nullptr) << button;
+        EXPECT_FALSE(rig.main->transfer().watchdog().Enabled()) << button;
+        EXPECT_TRUE(rig.toolbarEnabled()) << button;
+        EXPECT_FALSE(rig.state().bSynchActive) << button;
+        EXPECT_FALSE(rig.main->writeLog().bWriteLogActive()) << button;
+        EXPECT_EQ(rig.framesReceived(), 0) << button;
+    }
+}
+
+TEST(ProfileSynch, AConnectionLostDuringTheWriteEndsTheTransfer) {
+    TransferRig rig;
+    rig.state().bLoggedIn = true;
+    ASSERT_TRUE(rig.press(kRead, "Uploaded profile from ZEQ"));
+    int steps = 0;  // the write's steps shown so far
+    QObject::connect(&rig.main->sbStatusBar(), &MainStatusBar::statusTextChanged,
+                     [&](const QString& text) {
+                         if (text.startsWith(">>  {") && ++steps == 30) rig.sim.closeConnection();
+                     });
+    ASSERT_TRUE(rig.press(kWrite, "Communication error: ")) << rig.main->statusText().toStdString();
+    EXPECT_TRUE(rig.toolbarEnabled());
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+    EXPECT_FALSE(rig.main->transfer().watchdog().Enabled());
+    EXPECT_FALSE(rig.main->writeLog().bWriteLogActive());
+    EXPECT_FALSE(rig.state().bSynchActive);
+    EXPECT_FALSE(rig.main->comm().PortOpen());
+    rig.timers().advance(60000);
+    EXPECT_TRUE(rig.main->statusText().startsWith("Communication error: ")) << "no watchdog left";
+}
+
+TEST(ProfileSynch, TheMainRoadOverASerialLine) {
+    if (QStandardPaths::findExecutable("socat").isEmpty())
+        GTEST_SKIP() << "socat is not installed: the serial line cannot be made";
+    TransferRig rig;
+    test::SocatPair line;
+    ASSERT_TRUE(line.ready());
+    QString error;
+    ASSERT_TRUE(rig.sim.openSerial(line.deviceSide(), &error)) << error.toStdString();
+    // Serial port 9 is the line's host side; a new editor reads the settings.
+    SettingsStore store;
+    const QString key = SettingsStore::DefaultRoot + "\\options";
+    store.WriteString(SettingsStore::Hive::CurrentUser, key + "\\ports", "9", line.hostSide());
+    store.WriteLong(SettingsStore::Hive::CurrentUser, key, "USEIP", 0);
+    store.WriteLong(SettingsStore::Hive::CurrentUser, key, "port", 9);
+    rig.main->mnuFileNew_Click();
+    rig.txtBusID().setText("05");
+    ASSERT_TRUE(rig.main->comm().RS232Connection());
+
+    const double before = rig.device->profile()->LowFlowCutOff();
+    readAndEdit(rig);
+    EXPECT_EQ(rig.text("txtZEQSerialNumber"), TransferRig::kSerial);
+    rig.state().bLoggedIn = true;
+    synch(rig);
+    EXPECT_TRUE(rig.stored(TransferRig::kDeviceGUID));
+    EXPECT_TRUE(rig.stored(rig.profile().GUID()));
+    EXPECT_EQ(rig.device->profile()->GUID(), rig.profile().GUID());
+    EXPECT_DOUBLE_EQ(rig.device->profile()->LowFlowCutOff(), 0.75);
+    ASSERT_TRUE(rig.press(kUndo, "Profile synch complete"));
+    EXPECT_EQ(rig.device->profile()->GUID(), rig.history().sGUIDHistory()[0]);
+    EXPECT_DOUBLE_EQ(rig.device->profile()->LowFlowCutOff(), before);
+    EXPECT_EQ(rig.errorRows(), 0);
 }
 
 }  // namespace
