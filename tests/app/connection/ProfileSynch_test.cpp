@@ -1,11 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <QClipboard>
 #include <QFile>
+#include <QGuiApplication>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QStandardPaths>
 
 #include "app/connection/WriteLog.h"
+#include "app/connection/frmCommWatch.h"
 #include "tests/app/connection/TransferRig.h"
 #include "tests/integration/SocatPair.h"
 
@@ -46,7 +49,11 @@ void readAndEdit(TransferRig& rig) {
 
 TEST(ProfileSynch, SynchBacksUpTheDeviceAndWritesTheEditedProfile) {
     TransferRig rig;
+    SettingsStore().WriteString(SettingsStore::Hive::CurrentUser,
+                                SettingsStore::DefaultRoot + "\\options", "accesstoken", "K7Q2");
     readAndEdit(rig);
+    rig.main->findChild<QAction*>("mnuViewCommWatch")->trigger();
+    ASSERT_NE(rig.main->frmCWatch(), nullptr);
     rig.loginAtPrompt();
     ASSERT_TRUE(rig.press(kWrite, "Profile synch complete"))
         << rig.main->statusText().toStdString();
@@ -80,6 +87,30 @@ TEST(ProfileSynch, SynchBacksUpTheDeviceAndWritesTheEditedProfile) {
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);
     EXPECT_FALSE(rig.main->writeLog().bWriteLogActive());
     EXPECT_EQ(rig.errorRows(), 0);
+    // The write's traffic log, after the read's (the synch's read phase logs nothing); the
+    // access token stays masked there and in Comm Watch.
+    const auto log = [&](int generation) {
+        QFile file(QDir(rig.fixture.home).filePath(WriteLog::fileName(generation)));
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    };
+    const QByteArray writtenLog = log(0);
+    EXPECT_TRUE(
+        writtenLog.startsWith("Starting Log for SN: " + TransferRig::kSerial.toLatin1() + "\t"));
+    EXPECT_TRUE(writtenLog.endsWith("\r\n"));
+    EXPECT_TRUE(writtenLog.contains("\r\nStopping Log\t"));
+    EXPECT_TRUE(writtenLog.contains("P00=Erase All:****}"));
+    EXPECT_FALSE(writtenLog.contains("?:"));
+    EXPECT_TRUE(log(1).contains("P00=?:****}"));
+    EXPECT_FALSE(log(1).contains("Erase All"));
+    EXPECT_FALSE((log(0) + log(1)).contains("K7Q2"));
+    frmCommWatch& watch = *rig.main->frmCWatch();
+    QString rows;
+    for (int row = 0; row < watch.grdComm().Rows(); ++row)
+        rows += watch.grdComm().TextMatrix(row, 0);
+    EXPECT_TRUE(rows.contains("P00=Erase All:****}"));
+    watch.mnuCopy_Click();
+    EXPECT_TRUE(QGuiApplication::clipboard()->text().contains("P00=Erase All:****}"));
+    EXPECT_FALSE((rows + QGuiApplication::clipboard()->text()).contains("K7Q2"));
 
     // Read back from the device, the edits are there.
     rig.setText("txtLowFlowCutOff", "9");
