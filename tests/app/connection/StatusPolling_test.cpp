@@ -7,6 +7,7 @@
 #include <QToolBar>
 
 #include "app/connection/StatusPoll.h"
+#include "app/services/TimeStamp.h"
 #include "app/settings/frmOptions.h"
 #include "common/GeneralDate.h"
 #include "common/SettingsStore.h"
@@ -314,7 +315,7 @@ TEST(StatusPollingWithoutMeter, PollsMeter00AndStoresOnlyDeviceItems) {
     EXPECT_EQ(w.errorRows(), 0);
 }
 
-TEST_F(StatusPolling, DeviceClockAnswerReachesTheOptionsWindowOnlyWhileItIsShown) {
+TEST_F(StatusPolling, DeviceClockIsReadAndSetAndReachesTheOptionsWindowOnlyWhileItIsShown) {
     w.device->setValue(229, "00", "2026-07-08T09:10:11:000");
     w.txtBusID().setText("05");
     frmOptions& options = w.main->Options();
@@ -327,6 +328,12 @@ TEST_F(StatusPolling, DeviceClockAnswerReachesTheOptionsWindowOnlyWhileItIsShown
     QTest::keyClicks(&current, QStringLiteral("2026-07-08T09:10:11:000"));
     EXPECT_EQ(current.text(), "2026-07-08T09:10:11:") << "at most 20 typed characters";
     current.setText(QStringLiteral("2026-07-08T09:10:11:000"));
+
+    // Set, ticked for the computer's clock, sends its time once a technician is logged in.
+    w.state().bLoggedIn = true;
+    QTest::mouseClick(options.findChild<QPushButton*>("cmdRTC"), Qt::LeftButton);
+    const QByteArray stamp = modTime::TimeStamp(w.fixture.services.clock).toLatin1();
+    EXPECT_TRUE(test::waitUntil([&] { return w.device->value(229, "00") == stamp; }));
 
     options.hide();
     w.device->setValue(229, "00", "2026-07-08T09:10:12:000");
