@@ -483,7 +483,8 @@ void EditorTransfer::showMeter(Profile& profile, int32_t n) {
     modGridRoutines::CollectionToGridXY(visc, *fluid.Viscosity());
     if (type.currentIndex() == kVortexType) {
         modGridRoutines::CollectionToGridVor(vor, *fluid.SpecificGravity());
-        vor.setRows(kVorCells);
+        // Eleven rows at least; a longer table keeps every row, or the store would drop points.
+        vor.setRows(std::max<int32_t>(kVorCells, vor.Rows()));
         density.setRows(1);
         visc.setRows(1);
     } else {

@@ -1,0 +1,222 @@
+#include "tests/app/editor/RoundTrip.h"
+
+#include <gtest/gtest.h>
+
+#include <QComboBox>
+#include <QFile>
+#include <QLabel>
+#include <algorithm>
+
+#include "statusgrid/tviStatora.h"
+#include "tests/app/editor/EditorFixture.h"
+#include "tests/profile/SampleProfile.h"
+
+namespace zeq::test {
+
+namespace {
+
+constexpr int16_t kFirstUnshownRow = 4;
+constexpr int16_t kLastUnshownRow = 7;
+constexpr int16_t kVortexMeter = 4;
+
+bool meterRowStored(int16_t row) {
+    return row <= 22 || row == 35 || row == 36;
+}
+
+ShownMeter seen(EditorFixture& f, int32_t position) {
+    ShownMeter meter;
+    meter.position = position;
+    meter.pressUnit = f.get<QComboBox>(QStringLiteral("cmbPress")).currentIndex() + 1;
+    meter.pressDiffUnit = f.get<QComboBox>(QStringLiteral("cmbPressDiff")).currentIndex() + 1;
+    const tviStatora& status = f.get<tviStatora>(QStringLiteral("grdStatus"));
+    const int16_t base = f.editor->oProfile()->OldReportStyle() ? 6 : 16;
+    for (int16_t row = kFirstUnshownRow; row <= kLastUnshownRow; ++row)
+        meter.unshownRows << status.Item(int16_t(base + row)).Value;
+    return meter;
+}
+
+// Applies `change` to every meter the editor showed, in the expected profile.
+void eachShown(Profile& p, const Shown& shown,
+               const std::function<void(MeterInfo&, const ShownMeter&)>& change) {
+    for (const ShownMeter& meter : shown.meters) change(*p.Meters()->Item(meter.position), meter);
+}
+
+// The one-column grids show X alone: Y comes back empty, or 0 in the compressibility grid, whose
+// first table decides the rows of all four.
+void keepX(cls_Grid& table) {
+    QList<double> xs;
+    for (int16_t i = 1; i <= table.Count(); ++i) xs << ValueText::toDouble(table.Item(i).X);
+    table.Clear();
+    for (double x : xs) table.Add(x);
+}
+void keepX(TablePoints& table, int32_t rows) {
+    QList<double> xs;
+    for (int16_t i = 1; i <= rows; ++i)
+        xs << (i <= table.Count() ? ValueText::toDouble(table.Item(i).X) : 0.0);
+    table.Clear();
+    for (double x : xs) table.Add(x, 0.0);
+}
+
+// The steam grid holds 11 columns of cells, at least 11 rows; cell 0 is shown blank.
+void throughSteamGrid(TablePoints& table) {
+    constexpr int32_t kCells = 11;
+    const int32_t count = table.Count();
+    const int32_t cells = std::max(kCells, (count + kCells - 1) / kCells) * kCells;
+    QList<double> xs{0.0};
+    for (int16_t i = 2; i <= cells; ++i)
+        xs << (i <= count ? ValueText::toDouble(table.Item(i).X) : 0.0);
+    table.Clear();
+    for (double x : xs) table.Add(x, 0.0);
+}
+
+void holdPressureUnit(PressureTable& table, int32_t listValue) {
+    if (int32_t(table.EngineeringUnit()) < 1) table.setEngineeringUnit(Temperature_EU(listValue));
+}
+
+}  // namespace
+
+const std::vector<Normalisation>& roundTripNormalisations() {
+    static const std::vector<Normalisation> list = {
+        {"power-up mode held to 1..2",
+         [](Profile& p, const Shown&) {
+             p.setPowerUpMode(PowerUpMode_Type(std::clamp(int32_t(p.PowerUpMode()), 1, 2)));
+         }},
+        {"saved by the operator",
+         [](Profile& p, const Shown& s) {
+             p.setCompanyName(s.company);
+             p.setTechName(s.technician);
+         }},
+        {"revision without surrounding blanks",
+         [](Profile& p, const Shown&) { p.setRevision(p.Revision().trimmed()); }},
+        {"input calibration points emptied",
+         [](Profile& p, const Shown&) {
+             for (int16_t c = 1; c <= 3; ++c) p.AnalogInputs(c)->Clear_Cal();
+         }},
+        {"meter type below 1 held to 1",
+         [](Profile& p, const Shown& s) {
+             eachShown(p, s, [](MeterInfo& m, const ShownMeter&) {
+                 m.setMeterType(std::max<int16_t>(m.MeterType(), 1));
+             });
+         }},
+        {"method held to 5..8",
+         [](Profile& p, const Shown& s) {
+             eachShown(p, s, [](MeterInfo& m, const ShownMeter&) {
+                 const int32_t method = int32_t(m.Linearization()->Method());
+                 if (method < 5 || method > 8)
+                     m.Linearization()->setMethod(Linearization_Method::Sum_Strouhal_Roshko);
+             });
+         }},
+        {"one linearization table by method",
+         [](Profile& p, const Shown& s) {
+             eachShown(p, s, [](MeterInfo& m, const ShownMeter&) {
+                 cls_Linearization& lin = *m.Linearization();
+                 const Linearization_Method method = lin.Method();
+                 if (method != Linearization_Method::Sum_Strouhal_Roshko) lin.RotorSum()->Clear();
+                 if (method != Linearization_Method::CFactor) lin.CFactor()->Clear();
+                 if (method == Linearization_Method::Sum_Strouhal_Roshko ||
+                     method == Linearization_Method::CFactor)
+                     lin.GenericGrid()->Clear();
+             });
+         }},
+        {"pressure unit below 1 takes the list's",
+         [](Profile& p, const Shown& s) {
+             eachShown(p, s, [](MeterInfo& m, const ShownMeter& shown) {
+                 holdPressureUnit(*m.Linearization()->Pressure(), shown.pressUnit);
+                 holdPressureUnit(*m.Linearization()->PressureDiff(), shown.pressDiffUnit);
+             });
+         }},
+        {"one-column tables keep their column",
+         [](Profile& p, const Shown& s) {
+             eachShown(p, s, [](MeterInfo& m, const ShownMeter&) {
+                 cls_Fluid& fluid = *m.Fluid();
+                 keepX(*fluid.ViscosityCoEfficient());
+                 keepX(*fluid.PressureCorrectionCoefficient());
+                 const int32_t rows = fluid.CompressabilityConstantA()->Count();
+                 for (const auto& table :
+                      {fluid.CompressabilityConstantA(), fluid.CompressabilityConstantB(),
+                       fluid.CompressabilityConstantC(), fluid.CompressabilityConstantD()})
+                     keepX(static_cast<TablePoints&>(*table), rows);
+             });
+         }},
+        {"a vortex meter keeps its steam table and no viscosity table",
+         [](Profile& p, const Shown& s) {
+             eachShown(p, s, [](MeterInfo& m, const ShownMeter&) {
+                 if (m.MeterType() != kVortexMeter) return;
+                 m.Fluid()->Viscosity()->Clear();
+                 throughSteamGrid(*m.Fluid()->SpecificGravity());
+             });
+         }},
+        {"meter report values not shown",
+         [](Profile& p, const Shown& s) {
+             eachShown(p, s, [](MeterInfo& m, const ShownMeter& shown) {
+                 for (int16_t row = 0; row <= m.ReportItemCount(); ++row) {
+                     if (row >= kFirstUnshownRow && row <= kLastUnshownRow)
+                         m.ReportItemSetValue(row, shown.unshownRows[row - kFirstUnshownRow]);
+                     else if (!meterRowStored(row))
+                         m.ReportItemSetValue(row, QString());
+                 }
+             });
+         }},
+    };
+    return list;
+}
+
+Shown showAndStore(EditorFixture& f, const QString& from, const QString& to, bool everyMeter) {
+    Shown shown;
+    EXPECT_TRUE(f.editor->LoadProfile(1, from)) << from.toStdString();
+    shown.company = f.get<QLabel>(QStringLiteral("lblCompany")).text();
+    shown.technician = f.get<QLabel>(QStringLiteral("lblTechnician")).text();
+    const int32_t count = f.editor->oProfile()->Meters()->Count();
+    for (int32_t n = 1; n <= (everyMeter ? count : std::min(count, 1)); ++n) {
+        if (n > 1) {
+            EXPECT_TRUE(f.editor->setMeterListNumber(n));
+        }
+        shown.meters.push_back(seen(f, n));
+    }
+    EXPECT_TRUE(f.editor->SaveProfile(1, to));
+    return shown;
+}
+
+void sixteenMeterProfile(Profile& p) {
+    sample::fillProfile(p, 16, 200, 5);
+    p.setPowerUpMode(PowerUpMode_Type(3));
+    p.setRevision(QStringLiteral("  1.07 "));
+    // Each method the editor keeps, and one above its range.
+    const Linearization_Method methods[] = {
+        Linearization_Method::CFactor, Linearization_Method::Analog_4_20,
+        Linearization_Method::ReynoldsNum_DischCoeff, Linearization_Method(9)};
+    for (int32_t n = 2; n <= 5; ++n)
+        p.Meters()->Item(n)->Linearization()->setMethod(methods[n - 2]);
+    p.Meters()->Item(6)->Linearization()->Pressure()->setEngineeringUnit(Temperature_EU(-1));
+    p.Meters()->Item(7)->Linearization()->Pressure()->setEngineeringUnit(Temperature_EU(2));
+    for (int32_t n = 1; n <= 16; ++n)
+        for (int16_t row = 0; row <= p.Meters()->Item(n)->ReportItemCount(); ++row)
+            p.Meters()->Item(n)->ReportItemSetValue(row, QString::number(n * 100 + row));
+}
+
+QByteArray bytesOf(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+void expectSameDocument(const QString& actual, const QString& expected) {
+    if (actual == expected) return;
+    const QStringList a = actual.split(QStringLiteral("\r\n"));
+    const QStringList e = expected.split(QStringLiteral("\r\n"));
+    for (qsizetype i = 0; i < std::max(a.size(), e.size()); ++i) {
+        const QString got = i < a.size() ? a[i] : QStringLiteral("(end)");
+        const QString want = i < e.size() ? e[i] : QStringLiteral("(end)");
+        if (got != want) {
+            // The nearest element above that is no table row names the table.
+            qsizetype owner = std::min(i, e.size() - 1);
+            while (owner > 0 && e[owner].trimmed().startsWith(QStringLiteral("<Row"))) --owner;
+            ADD_FAILURE() << "documents part at line " << i + 1 << ", in "
+                          << e[owner].trimmed().toStdString() << "\n  stored:   "
+                          << got.toStdString() << "\n  expected: " << want.toStdString();
+            return;
+        }
+    }
+    ADD_FAILURE() << "documents differ in their line ends";
+}
+
+}  // namespace zeq::test

@@ -1,0 +1,55 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+#include <cstdint>
+#include <functional>
+#include <vector>
+
+namespace zeq {
+class Profile;
+}
+
+namespace zeq::test {
+
+struct EditorFixture;
+
+// What the editor showed of one meter that the profile does not decide alone: the pressure lists
+// keep their selection for a unit below 1, and the meter rows the editor stores but never shows
+// take the status grid's values.
+struct ShownMeter {
+    int32_t position = 0;
+    int32_t pressUnit = 0;
+    int32_t pressDiffUnit = 0;
+    QStringList unshownRows;  // meter report rows 4..7 as the status grid holds them
+};
+
+// What a show and store took from the editor besides the profile.
+struct Shown {
+    QString company;
+    QString technician;
+    std::vector<ShownMeter> meters;
+};
+
+// One named change that showing and storing make to a profile, applied to the expected one.
+struct Normalisation {
+    const char* what;
+    std::function<void(Profile&, const Shown&)> apply;
+};
+
+// Every change a show and store with no edit is meant to make.
+const std::vector<Normalisation>& roundTripNormalisations();
+
+// Opens `from` in the editor (kind 1), shows every meter through the meter position when
+// `everyMeter` (else the first only), and saves to `to`.
+Shown showAndStore(EditorFixture& f, const QString& from, const QString& to, bool everyMeter);
+
+// A profile of sixteen meters with every table filled and values the editor normalises.
+void sixteenMeterProfile(Profile& p);
+
+QByteArray bytesOf(const QString& path);
+// Equal documents, or the first line where they part.
+void expectSameDocument(const QString& actual, const QString& expected);
+
+}  // namespace zeq::test
