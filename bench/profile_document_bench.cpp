@@ -7,10 +7,9 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <cstdio>
-#include <map>
 #include <pugixml.hpp>
-#include <string>
 
+#include "bench/RatioReporter.h"
 #include "common/Cp1252.h"
 #include "profile/Profile.h"
 #include "tests/profile/SampleProfile.h"
@@ -93,28 +92,12 @@ BENCHMARK(BareWrite)->Unit(benchmark::kMillisecond);
 BENCHMARK(LoadProfileFromXMLFile)->Unit(benchmark::kMillisecond);
 BENCHMARK(BareParse)->Unit(benchmark::kMillisecond);
 
-// The console report, keeping each benchmark's time per iteration for the ratios.
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        for (const Run& run : runs) times[run.benchmark_name()] = run.GetAdjustedRealTime();
-        ConsoleReporter::ReportRuns(runs);
-    }
-    void ratio(const char* label, const char* measured, const char* bare) const {
-        const auto m = times.find(measured), b = times.find(bare);
-        if (m != times.end() && b != times.end() && b->second > 0) {
-            std::printf("%-28s %.2f\n", label, m->second / b->second);
-        }
-    }
-    std::map<std::string, double> times;
-};
-
 }  // namespace
 
 int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     std::printf("document: %lld bytes\n", static_cast<long long>(fixture().bytes.size()));
-    RatioReporter reporter;
+    bench::RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     reporter.ratio("load / bare parse (goal 3)", "LoadProfileFromXMLFile", "BareParse");
     reporter.ratio("save / bare write (goal 2)", "SaveProfileToXMLfile", "BareWrite");

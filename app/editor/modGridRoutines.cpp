@@ -54,6 +54,19 @@ bool dropBlankLastRow(FlexGrid& grid, int32_t lastCol) {
     return true;
 }
 
+// Appends the rows as AddItem does each (TAB-separated cells), the grid grown once: a row
+// insertion per point made showing a table of hundreds of points slow.
+void appendRows(FlexGrid& grid, const QStringList& rows) {
+    const int32_t first = grid.Rows();
+    grid.setRows(first + int32_t(rows.size()));
+    const int32_t cols = grid.Cols();
+    for (int32_t r = 0; r < int32_t(rows.size()); ++r) {
+        const QStringList parts = rows[r].split(kTab);
+        const int32_t filled = std::min<int32_t>(int32_t(parts.size()), cols);
+        for (int32_t c = 0; c < filled; ++c) grid.setTextMatrix(first + r, c, parts[c]);
+    }
+}
+
 template <typename Point>
 void showPoints(FlexGrid& grid, int32_t count, const Point& point) {
     grid.setRows(1);
@@ -61,10 +74,13 @@ void showPoints(FlexGrid& grid, int32_t count, const Point& point) {
         grid.AddItem(QStringLiteral("1\t\t"));
         return;
     }
+    QStringList rows;
+    rows.reserve(count);
     for (int32_t i = 1; i <= count; ++i) {
         const XYPoint p = point(int16_t(i));
-        grid.AddItem(number(i) + kTab + p.X + kTab + p.Y);
+        rows << number(i) + kTab + p.X + kTab + p.Y;
     }
+    appendRows(grid, rows);
 }
 
 // The step as the single-precision number it is held in, read back at its seven digits.
@@ -95,8 +111,11 @@ void CollectionToGridX(FlexGrid& grid, const TablePoints& table) {
         grid.AddItem(QStringLiteral("1\t"));
         return;
     }
+    QStringList rows;
+    rows.reserve(table.Count());
     for (int32_t i = 1; i <= table.Count(); ++i)
-        grid.AddItem(number(i) + kTab + table.Item(int16_t(i)).X);
+        rows << number(i) + kTab + table.Item(int16_t(i)).X;
+    appendRows(grid, rows);
 }
 
 void CollectionToGridXY(FlexGrid& grid, const TablePoints& table) {
@@ -123,11 +142,14 @@ void CollectionToGridVor(FlexGrid& grid, const TablePoints& table) {
 void CollectionToGridCompCon(FlexGrid& grid, const TablePoints& A, const TablePoints& B,
                              const TablePoints& C, const TablePoints& D) {
     grid.setRows(1);
+    QStringList rows;
+    rows.reserve(A.Count());
     for (int32_t n = 1; n <= A.Count(); ++n) {
         const auto i = int16_t(n);
-        grid.AddItem(number(i) + kTab + CollectionItemX(i, A) + kTab + CollectionItemX(i, B) +
-                     kTab + CollectionItemX(i, C) + kTab + CollectionItemX(i, D));
+        rows << number(i) + kTab + CollectionItemX(i, A) + kTab + CollectionItemX(i, B) + kTab +
+                    CollectionItemX(i, C) + kTab + CollectionItemX(i, D);
     }
+    appendRows(grid, rows);
     if (grid.Rows() == 1) {
         grid.setRows(2);
         grid.setTextMatrix(1, 0, QStringLiteral("1"));
