@@ -6,7 +6,9 @@
 #include <QFile>
 #include <QLabel>
 #include <algorithm>
+#include <stdexcept>
 
+#include "app/editor/frmSimpleView.h"
 #include "statusgrid/tviStatora.h"
 #include "tests/app/editor/EditorFixture.h"
 #include "tests/profile/SampleProfile.h"
@@ -23,13 +25,20 @@ bool meterRowStored(int16_t row) {
     return row <= 22 || row == 35 || row == 36;
 }
 
-ShownMeter seen(EditorFixture& f, int32_t position) {
+template <typename T>
+T& control(const frmSimpleView& editor, const char* name) {
+    T* widget = editor.findChild<T*>(QString::fromLatin1(name));
+    if (!widget) throw std::runtime_error(name);
+    return *widget;
+}
+
+ShownMeter seen(const frmSimpleView& editor) {
     ShownMeter meter;
-    meter.position = position;
-    meter.pressUnit = f.get<QComboBox>(QStringLiteral("cmbPress")).currentIndex() + 1;
-    meter.pressDiffUnit = f.get<QComboBox>(QStringLiteral("cmbPressDiff")).currentIndex() + 1;
-    const tviStatora& status = f.get<tviStatora>(QStringLiteral("grdStatus"));
-    const int16_t base = f.editor->oProfile()->OldReportStyle() ? 6 : 16;
+    meter.position = editor.MeterListNumber();
+    meter.pressUnit = control<QComboBox>(editor, "cmbPress").currentIndex() + 1;
+    meter.pressDiffUnit = control<QComboBox>(editor, "cmbPressDiff").currentIndex() + 1;
+    const tviStatora& status = control<tviStatora>(editor, "grdStatus");
+    const int16_t base = editor.oProfile()->OldReportStyle() ? 6 : 16;
     for (int16_t row = kFirstUnshownRow; row <= kLastUnshownRow; ++row)
         meter.unshownRows << status.Item(int16_t(base + row)).Value;
     return meter;
@@ -161,20 +170,32 @@ const std::vector<Normalisation>& roundTripNormalisations() {
     return list;
 }
 
-Shown showAndStore(EditorFixture& f, const QString& from, const QString& to, bool everyMeter) {
+Shown shownNow(const frmSimpleView& editor) {
     Shown shown;
+    shown.company = control<QLabel>(editor, "lblCompany").text();
+    shown.technician = control<QLabel>(editor, "lblTechnician").text();
+    if (editor.MeterListNumber() > 0) shown.meters.push_back(seen(editor));
+    return shown;
+}
+
+Shown showAndStore(EditorFixture& f, const QString& from, const QString& to, bool everyMeter) {
     EXPECT_TRUE(f.editor->LoadProfile(1, from)) << from.toStdString();
-    shown.company = f.get<QLabel>(QStringLiteral("lblCompany")).text();
-    shown.technician = f.get<QLabel>(QStringLiteral("lblTechnician")).text();
-    const int32_t count = f.editor->oProfile()->Meters()->Count();
-    for (int32_t n = 1; n <= (everyMeter ? count : std::min(count, 1)); ++n) {
-        if (n > 1) {
-            EXPECT_TRUE(f.editor->setMeterListNumber(n));
-        }
-        shown.meters.push_back(seen(f, n));
+    Shown shown = shownNow(*f.editor);
+    const int32_t count = everyMeter ? f.editor->oProfile()->Meters()->Count() : 0;
+    for (int32_t n = 2; n <= count; ++n) {
+        EXPECT_TRUE(f.editor->setMeterListNumber(n));
+        shown.meters.push_back(seen(*f.editor));
     }
     EXPECT_TRUE(f.editor->SaveProfile(1, to));
     return shown;
+}
+
+void expectRoundTripOf(const QString& original, Profile& stored, const Shown& shown) {
+    Profile expected;
+    ASSERT_TRUE(expected.LoadProfileFromXMLFile(original, false));
+    for (const Normalisation& n : roundTripNormalisations()) n.apply(expected, shown);
+    const QDateTime date(QDate(2001, 2, 3), QTime(4, 5, 6));
+    expectSameDocument(stored.ProfileToXml(date), expected.ProfileToXml(date));
 }
 
 void sixteenMeterProfile(Profile& p) {
@@ -211,8 +232,9 @@ void expectSameDocument(const QString& actual, const QString& expected) {
             qsizetype owner = std::min(i, e.size() - 1);
             while (owner > 0 && e[owner].trimmed().startsWith(QStringLiteral("<Row"))) --owner;
             ADD_FAILURE() << "documents part at line " << i + 1 << ", in "
-                          << e[owner].trimmed().toStdString() << "\n  stored:   "
-                          << got.toStdString() << "\n  expected: " << want.toStdString();
+                          << e[owner].trimmed().toStdString()
+                          << "\n  stored:   " << got.toStdString()
+                          << "\n  expected: " << want.toStdString();
             return;
         }
     }

@@ -9,7 +9,8 @@
 
 namespace zeq {
 class Profile;
-}
+class frmSimpleView;
+}  // namespace zeq
 
 namespace zeq::test {
 
@@ -44,6 +45,11 @@ const std::vector<Normalisation>& roundTripNormalisations();
 // Opens `from` in the editor (kind 1), shows every meter through the meter position when
 // `everyMeter` (else the first only), and saves to `to`.
 Shown showAndStore(EditorFixture& f, const QString& from, const QString& to, bool everyMeter);
+
+// What the editor takes into a store besides the profile, for the meter it shows now.
+Shown shownNow(const frmSimpleView& editor);
+// `stored` is the profile at `original` as a show and store with no edit leave it.
+void expectRoundTripOf(const QString& original, Profile& stored, const Shown& shown);
 
 // A profile of sixteen meters with every table filled and values the editor normalises.
 void sixteenMeterProfile(Profile& p);

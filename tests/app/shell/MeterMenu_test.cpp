@@ -13,6 +13,7 @@
 #include "profile/MeterInfo.h"
 #include "profile/Meters.h"
 #include "profile/Profile.h"
+#include "tests/app/editor/RoundTrip.h"
 #include "tests/app/shell/MainWindowFixture.h"
 #include "tests/support/TestPaths.h"
 #include "widgets/FlexGrid.h"
@@ -99,6 +100,7 @@ TEST(MeterMenu, AProfileWithoutMeters) {
 TEST(MeterMenu, EndToEndChangeSaveAsAndReload) {
     const QString source = test::fixturePath(QStringLiteral("profile/meter_new_style.tvp"));
     MenuFixture f({source});
+    const test::Shown shown = test::shownNow(*f.main->frmS());
     QLineEdit& serial = f.box("txtZEQSerialNumber");
     serial.setFocus();
     serial.selectAll();
@@ -118,13 +120,11 @@ TEST(MeterMenu, EndToEndChangeSaveAsAndReload) {
     ASSERT_TRUE(original.LoadProfileFromXMLFile(source, false));
     ASSERT_TRUE(saved.LoadProfileFromXMLFile(path, false));
     EXPECT_EQ(saved.ZEQSerialNumber(), QStringLiteral("SN-777"));
-    // Nothing else changed: with the old serial number back the profile is the original one
-    // as showing and storing leave it (the fixture's own round trip is checked elsewhere).
+    // Nothing else changed: with the old serial number back the saved document is the
+    // original one as showing and storing with no edit leave it.
     saved.setZEQSerialNumber(original.ZEQSerialNumber());
-    EXPECT_EQ(saved.ZEQModelNumber(), original.ZEQModelNumber());
-    EXPECT_EQ(saved.BusID(), original.BusID());
     EXPECT_EQ(saved.GUID(), original.GUID());
-    EXPECT_EQ(saved.Meters()->Count(), original.Meters()->Count());
+    test::expectRoundTripOf(source, saved, shown);
 
     f.services.fileDialog.answer(path);
     f.main->mnuFileOpen_Click();
