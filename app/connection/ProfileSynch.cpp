@@ -52,20 +52,19 @@ void ProfileSynch::status(const QString& text) const {
 void ProfileSynch::ZEQInitiateDownload() {
     m_main.AbortDeviceScan();
     editor().focusGUID();
+    readDevice();
+}
+
+void ProfileSynch::readDevice() {
     const QString bus = editor().busID();
-    // A refused request leaves the traffic log the Read button opened with nothing to log.
-    if (!transfer().beginBusy([&] { return m_main.comm().RequestProfileReadAll(bus); }) &&
-        m_main.writeLog().bWriteLogActive())
-        m_main.writeLog().StopWriteLog();
+    transfer().beginBusy([&] { return m_main.comm().RequestProfileReadAll(bus); });
 }
 
 void ProfileSynch::ZEQupload() {
     m_main.AbortDeviceScan();
     editor().Disconnect();
     m_main.state().bSynchActive = true;
-    const QString bus = editor().busID();
-    if (!transfer().beginBusy([&] { return m_main.comm().RequestProfileReadAll(bus); }))
-        m_main.state().bSynchActive = false;
+    readDevice();
 }
 
 void ProfileSynch::directWrite() {

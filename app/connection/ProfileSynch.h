@@ -38,6 +38,8 @@ public:
 
 private:
     using Step = std::function<bool()>;
+    // The read-all of the device at the editor's bus id, the window busy meanwhile.
+    void readDevice();
     // Steps run in order under one handler: a step that throws is reported and the operator
     // chooses to go on with the next step or to end; a step that returns false ends the run.
     void runSteps(std::initializer_list<Step> steps);

@@ -21,17 +21,13 @@ void ProfileTransfer::showHistoryButtons() {
     m_main.tbConnectionsButton(5)->setEnabled(m_history.redoEnabled());
 }
 
-bool ProfileTransfer::beginBusy(const std::function<bool()>& request) {
+void ProfileTransfer::beginBusy(const std::function<bool()>& request) {
     if (!m_hourglass) m_hourglass.emplace();
     m_main.tbConnections().setEnabled(false);
     m_active = true;
-    if (!request()) {
-        endBusy();
-        return false;
-    }
-    // A link error inside the request has already ended the transfer.
+    // A refusal ends the transfer at once; the link's error inside the request may have.
+    if (!request()) linkFailed();
     if (m_active) m_watchdog.start();
-    return m_active;
 }
 
 void ProfileTransfer::endBusy() {

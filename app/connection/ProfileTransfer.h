@@ -33,9 +33,9 @@ public:
     void showHistoryButtons();
 
     // A read or synch starts: hourglass and toolbar off while `request` asks the link. The
-    // watchdog is armed only when the link took the request; a refused one frees the window at
-    // once (the link has said why). False when refused.
-    bool beginBusy(const std::function<bool()>& request);
+    // watchdog is armed only when the link took the request; a refused one ends the transfer at
+    // once, as a link error does (the link has said why).
+    void beginBusy(const std::function<bool()>& request);
     // A write that starts without a read: no hourglass, and the watchdog waits for the first
     // progress event.
     void beginWrite() { m_active = true; }

@@ -21,12 +21,25 @@ constexpr int kWrite = 1, kRead = 2, kUndo = 4, kRedo = 5;
 
 TEST(ProfileSynch, ReadShowsTheDeviceProfileInTheEditor) {
     TransferRig rig;
+    auto second = std::make_shared<MeterInfo>();
+    second->setIDinZEQ("02");
+    second->setSerialNumber("M-2");
+    second->setMeterType(1);
+    rig.device->profile()->Meters()->AddMeter(second);
+    ASSERT_EQ(rig.device->profile()->Meters()->Count(), 2);
     ASSERT_TRUE(rig.press(kRead, "Uploaded profile from ZEQ"))
         << rig.main->statusText().toStdString();
     EXPECT_EQ(rig.main->statusText(),
               "Uploaded profile from ZEQ (GUID:" + TransferRig::kDeviceGUID + ")");
     EXPECT_EQ(rig.text("txtGUID"), TransferRig::kDeviceGUID);
     EXPECT_EQ(rig.text("txtZEQSerialNumber"), TransferRig::kSerial);
+    // The meter menu follows the device's meters, the first one shown and checked.
+    ASSERT_EQ(rig.main->mnuMeter().size(), 2);
+    EXPECT_TRUE(rig.main->mnuMeter()[0]->isChecked());
+    EXPECT_FALSE(rig.main->mnuMeter()[1]->isChecked());
+    EXPECT_EQ(rig.editor().MeterListNumber(), 1);
+    // Then the device is asked for its firmware program checksum.
+    EXPECT_TRUE(test::waitUntil([&] { return rig.received("R47=00000000:00008000") == 1; }));
     EXPECT_TRUE(rig.toolbarEnabled());
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);
     EXPECT_FALSE(rig.main->transfer().watchdog().Enabled());
