@@ -1,0 +1,59 @@
+// View > Options > Generate opens the history; Load shows the chosen stored profile in the
+// editor, by its row id, without naming a file.
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QLabel>
+#include <QPushButton>
+
+#include "app/settings/frmHistory.h"
+#include "tests/app/editor/EditorFixture.h"
+#include "tests/app/settings/HistoryDb.h"
+#include "tests/app/support/WhenModal.h"
+
+namespace zeq {
+namespace {
+
+TEST(EditorHistoryLoad, LoadShowsTheChosenProfileInTheEditor) {
+    test::HistoryDb db;
+    db.addSample();
+    test::EditorFixture f;
+    f.get<QLabel>(QStringLiteral("lblDatabaseLocation")).setText(db.path());
+    const QString caption = f.main->windowTitle();
+    const QString status = f.main->statusText();
+
+    whenModal([](QWidget* options) {
+        // From the first stored profile on; the dialog offers today only.
+        options->findChild<QLineEdit*>(QStringLiteral("txtStartDate"))->setText("2026-01-01");
+        options->findChild<QLineEdit*>(QStringLiteral("txtEndDate"))->clear();
+        options->findChild<QPushButton*>(QStringLiteral("cmdGenerate"))->click();
+    });
+    f.main->findChild<QAction*>(QStringLiteral("mnuViewOptions"))->trigger();
+    const auto windows = f.main->findChildren<frmHistory*>();
+    ASSERT_EQ(windows.size(), 1);
+    frmHistory& history = *windows.front();
+    ASSERT_TRUE(history.isVisible());
+    FlexGrid& grid = *history.findChild<FlexGrid*>(QStringLiteral("grdSummary"));
+    int row = 1;
+    while (row < grid.Rows() && grid.TextMatrix(row, 0) != QString::number(db.a)) ++row;
+    ASSERT_LT(row, grid.Rows()) << "profile A is listed";
+    grid.setRow(row);
+    QTest::mouseClick(history.findChild<QPushButton*>(QStringLiteral("cmdLoad")), Qt::LeftButton);
+
+    EXPECT_FALSE(history.isVisible());
+    Profile stored;
+    ASSERT_TRUE(stored.LoadProfileFromDb_ID(db.path(), int32_t(db.a)));
+    EXPECT_EQ(f.editor->oProfile()->GUID(), stored.GUID());
+    EXPECT_EQ(f.box(QStringLiteral("txtGUID")).text(), stored.GUID());
+    EXPECT_EQ(f.box(QStringLiteral("txtZEQSerialNumber")).text(), QStringLiteral("SN-1"));
+    EXPECT_EQ(f.box(QStringLiteral("txtMeterSN")).text(), QStringLiteral("S1"));
+    QStringList menu;
+    for (QAction* item : f.main->mnuMeter()) menu << item->text() + (item->isChecked() ? "*" : "");
+    EXPECT_EQ(menu, (QStringList{"Meter &1*", "Meter &2"}));
+    // A profile from the history names no file.
+    EXPECT_EQ(f.main->windowTitle(), caption);
+    EXPECT_EQ(f.main->statusText(), status);
+}
+
+}  // namespace
+}  // namespace zeq
