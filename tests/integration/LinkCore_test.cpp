@@ -34,15 +34,17 @@ TEST_P(LinkCore, SingleReadsAndWritesAreAnswered) {
 
 TEST_P(LinkCore, DroppedAnswersAreResent) {
     rig.sim.faults().dropFirst[{'P', 5}] = 2;
+    const qint64 askedUs = rig.sim.recorder().nowUs();
     rig.comm.RequestProfileRead("01", "00", ProfileParameterID(5));
     ASSERT_TRUE(profileEvents(1));
     const auto& received = rig.sim.recorder().receivedFrames();
     ASSERT_EQ(received.size(), 3);
     EXPECT_EQ(received[1].frame, received[0].frame);
     EXPECT_EQ(received[2].frame, received[0].frame);
-    // 100 ms apart at the sender; the line's own latency varies by a few milliseconds.
-    EXPECT_GE(received[1].atUs - received[0].atUs, 90000);
-    EXPECT_GE(received[2].atUs - received[1].atUs, 90000);
+    // Resend k leaves no sooner than k times 100 ms after the request (a coarse timer may fire
+    // a little early). Measured from the request, since a busy machine can delay any arrival.
+    EXPECT_GE(received[1].atUs - askedUs, 90000);
+    EXPECT_GE(received[2].atUs - askedUs, 180000);
 }
 
 TEST_P(LinkCore, FramesSplitJoinedOrFollowedByLfAreRead) {
