@@ -6,6 +6,7 @@
 #include "app/connection/ProfileTransfer.h"
 #include "app/connection/StatusPoll.h"
 #include "app/connection/WriteLog.h"
+#include "app/connection/frmListZEQs.h"
 #include "app/console/frmCommand.h"
 #include "app/editor/frmSimpleView.h"
 #include "app/settings/frmOptions.h"
@@ -36,7 +37,15 @@ std::optional<double> maskOf(const QString& BitMask) {
 
 }  // namespace
 
-LinkEvents::LinkEvents(frmMain& main) : QObject(&main), m_main(main) {
+LinkEvents::LinkEvents(frmMain& main)
+    : QObject(&main),
+      m_main(main),
+      m_calData({[&main] { return main.frmCData(); },
+                 [&main]() -> std::shared_ptr<Profile> {
+                     frmSimpleView* editor = main.frmS();
+                     return editor ? editor->oProfile() : nullptr;
+                 },
+                 [&main](const QString& text) { main.setStatusText(text); }}) {
     TVcomm& comm = main.comm();
     connect(&comm, &TVcomm::sendError, this, &LinkEvents::comm_sendError);
     connect(&comm, &TVcomm::Offline, this, &LinkEvents::comm_Offline);
@@ -51,6 +60,25 @@ LinkEvents::LinkEvents(frmMain& main) : QObject(&main), m_main(main) {
     connect(&comm, &TVcomm::UseReportMask, this, &LinkEvents::comm_UseReportMask);
     connect(&comm, &TVcomm::DoNotUseReportMask, this, &LinkEvents::comm_DoNotUseReportMask);
     connect(&comm, &TVcomm::WatchComm, &main, &frmMain::Comm_WatchComm);
+    connectCalData();
+}
+
+void LinkEvents::connectCalData() {
+    TVcomm& comm = m_main.comm();
+    CalDataEvents& events = m_calData;
+    connect(&comm, &TVcomm::CalDataReceived, this,
+            [&events](int16_t Index, const udtCalData& uCalData) {
+                events.comm_CalDataReceived(Index, uCalData);
+            });
+    connect(&comm, &TVcomm::CalDataIDReceived, this, [&events](int16_t Index, const QString& sID) {
+        events.comm_CalDataIDReceived(Index, sID);
+    });
+    connect(&comm, &TVcomm::CalDataClearedDataPoints, this,
+            [&events](int16_t Index) { events.comm_CalDataClearedDataPoints(Index); });
+    connect(&comm, &TVcomm::CalDataClearedALL, this,
+            [&events](int16_t Index) { events.comm_CalDataClearedALL(Index); });
+    connect(&comm, &TVcomm::CalDataEOF, this,
+            [&events](int16_t Index) { events.comm_CalDataEOF(Index); });
 }
 
 void LinkEvents::comm_sendError(const QString&, const QString& Description) {
@@ -91,11 +119,16 @@ void LinkEvents::comm_Offline(const QString&) {
     if (frmSimpleView* editor = m_main.frmS()) editor->statusPoll().LinkSilent();
 }
 
-void LinkEvents::comm_Profile(const QString&, const QString& meterID, const QString& Profile,
+void LinkEvents::comm_Profile(const QString& BusID, const QString& meterID, const QString& Profile,
                               ProfileParameterID ipid) {
-    if (ipid != ProfileParameterID::pid_RTC) return;
-    frmOptions* options = m_main.openOptions();
-    if (options && options->isVisible()) options->comm_Profile(meterID, Profile, int32_t(ipid));
+    using P = ProfileParameterID;
+    if (ipid == P::pid_RTC) {
+        frmOptions* options = m_main.openOptions();
+        if (options && options->isVisible()) options->comm_Profile(meterID, Profile, int32_t(ipid));
+        return;
+    }
+    if (ipid != P::pid_Bus_ID && ipid != P::pid_Revision && ipid != P::pid_guid) return;
+    if (frmListZEQs* scan = m_main.frmZEQs()) scan->ProfileAnswer(BusID, meterID, Profile, ipid);
 }
 
 void LinkEvents::comm_Status(const QString& BusID, const QString& meterID, const QString& Status,

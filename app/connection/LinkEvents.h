@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <memory>
 
+#include "app/reports/CalDataEvents.h"
 #include "profile/ProfileParameterID.h"
 
 namespace zeq {
@@ -34,7 +35,8 @@ public:
     void comm_ProfileWriteAllFinished(const QString& BusID, const QString& meterID);
     // The connection went: a poll waiting for its answer is given up.
     void comm_Offline(const QString& BusID);
-    // A single parameter's answer: the device clock for the Options window.
+    // A single parameter's answer: the device clock for the Options window, the bus id,
+    // revision and GUID for the device scan.
     void comm_Profile(const QString& BusID, const QString& meterID, const QString& Profile,
                       ProfileParameterID ipid);
     void comm_Status(const QString& BusID, const QString& meterID, const QString& Status,
@@ -52,8 +54,11 @@ public:
 
 private:
     void switchReportStyle(bool asOld);
+    void connectCalData();
 
     frmMain& m_main;
+    // The calibration records: cached in the editor's profile, shown in the open window.
+    CalDataEvents m_calData;
 };
 
 }  // namespace zeq

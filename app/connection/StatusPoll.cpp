@@ -8,6 +8,7 @@
 #include "app/services/MessageStyle.h"
 #include "app/services/Services.h"
 #include "common/ValueText.h"
+#include "common/VbError.h"
 #include "link/TVcomm.h"
 #include "profile/MeterInfo.h"
 #include "profile/Meters.h"
@@ -145,21 +146,30 @@ StatusScreen StatusPoll::screen() const {
 
 void StatusPoll::updateStatus(const QString& BusID, const QString& meterID, const QString& sText,
                               ProfileParameterID iPID) {
-    taken(m_handler.updateStatus(screen(), BusID, meterID, sText, iPID));
+    taken(m_handler.updateStatus(screen(), BusID, meterID, sText, iPID), "updateStatus");
 }
 
 void StatusPoll::updateStatusReport(const QString& BusID, const QString& meterID,
                                     const QString& sValue, const QString& EU, const QString& Count,
                                     int16_t ReportBlock, const QString& BitMask) {
     taken(m_handler.updateStatusReport(screen(), BusID, meterID, sValue, EU, Count, ReportBlock,
-                                       BitMask));
+                                       BitMask),
+          "updateStatusReport");
 }
 
-void StatusPoll::taken(const StatusOutcome& outcome) {
+void StatusPoll::taken(const StatusOutcome& outcome, const char* procedure) {
     if (!outcome.answered) return;
     m_pendingTicks = 0;
     StatusHandler::MarkLinkAlive(m_controls.txtBusID, m_host.statusLine);
-    if (outcome.cycleEnd) m_host.state.bPollPending = false;
+    if (!outcome.cycleEnd) return;
+    m_host.state.bPollPending = false;
+    if (!m_cycleEnd) return;
+    try {
+        m_cycleEnd();
+    } catch (const std::exception& e) {
+        m_host.state.LogError(QStringLiteral("Error in frmSimpleView:") + QLatin1String(procedure) +
+                              QStringLiteral("\r\n") + errorDescription(e));
+    }
 }
 
 void StatusPoll::PresetMarkers() {

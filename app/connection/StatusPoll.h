@@ -60,6 +60,9 @@ public:
     void updateStatusReport(const QString& BusID, const QString& meterID, const QString& sValue,
                             const QString& EU, const QString& Count, int16_t ReportBlock,
                             const QString& BitMask);
+    // Runs at the end of each poll cycle, once the next poll is free (the status log's step);
+    // its failure is reported as that of the answer's handler.
+    void setCycleEnd(std::function<void()> cycleEnd) { m_cycleEnd = std::move(cycleEnd); }
     // The markers of the poll cycle's last answer, for the profile and style as they stand.
     void PresetMarkers();
     const StatusHandler& handler() const { return m_handler; }
@@ -71,7 +74,7 @@ public:
 private:
     void connectPoll();
     void stopPolling();
-    void taken(const StatusOutcome& outcome);
+    void taken(const StatusOutcome& outcome, const char* procedure);
     StatusScreen screen() const;
 
     WindowHost m_host;
@@ -80,6 +83,7 @@ private:
     std::function<Profile&()> m_profile;
     std::function<int32_t()> m_meterListNumber;
     StatusHandler m_handler;
+    std::function<void()> m_cycleEnd;
     bool m_connected = false;
     // Ticks that found the poll still pending.
     int m_pendingTicks = 0;

@@ -20,6 +20,8 @@
 #include "app/connection/ReportStyle.h"
 #include "app/connection/StatusCopy.h"
 #include "app/connection/StatusDecimals.h"
+#include "app/connection/StatusLogControls.h"
+#include "app/connection/StatusLogText.h"
 #include "app/connection/StatusPoll.h"
 #include "app/editor/EditorGrids.h"
 #include "app/editor/EditorTransfer.h"
@@ -34,6 +36,7 @@
 #include "app/services/ClockService.h"
 #include "app/services/MessageStyle.h"
 #include "app/services/Services.h"
+#include "app/services/TimeStamp.h"
 #include "app/shell/AnsiKeyFilter.h"
 #include "app/shell/MainStatusBar.h"
 #include "app/shell/ProgramState.h"
@@ -184,6 +187,7 @@ frmSimpleView::frmSimpleView(frmMain& main, QWidget* parent)
         StatusControls{*ui->cmdConnect, *ui->txtBusID, *ui->txtLogSampleRate,
                        *ui->optLogSampleRate_1, *ui->grdStatus},
         [this]() -> Profile& { return *m_profile; }, [this] { return m_meterListNumber; });
+    createStatusLog();
     collectControls();
     setupGrids();
     m_grids = new EditorGrids(*this, main);
@@ -203,6 +207,37 @@ frmSimpleView::~frmSimpleView() {
         *id = 0;
     }
     m_main.comm().setPortOpen(false);
+}
+
+void frmSimpleView::createStatusLog() {
+    m_logControls = new StatusLogControls(
+        LogControls{*ui->txtLogPath, *ui->cmdLogBrowse, *ui->txtLogSampleRate,
+                    *ui->optLogSampleRate_1, *ui->cmbLogStop, *ui->txtLogSampleMax,
+                    *ui->cmdLogStart, *ui->cmdLogStop, *ui->cmdLogView, *ui->cmdLogWatch,
+                    *ui->pbLog},
+        StatusLogHost{m_state,
+                      m_services,
+                      [this] { return m_poll->Connected(); },
+                      [this] { m_poll->cmdConnect_Click(); },
+                      [this] { return BuildLogHeader(); },
+                      [this] { return BuildLogLine(); },
+                      {},
+                      {}},
+        *this, this);
+    m_poll->setCycleEnd([this] {
+        StatusLog& log = m_logControls->log();
+        if (log.bLogging()) log.LogStep();
+    });
+}
+
+QString frmSimpleView::BuildLogHeader() {
+    m_poll->PresetMarkers();
+    return StatusLogText(oLineBuilder).BuildLogHeader(*m_profile, m_meterListNumber);
+}
+
+QString frmSimpleView::BuildLogLine() {
+    return StatusLogText(oLineBuilder)
+        .BuildLogLine(*m_profile, m_meterListNumber, modTime::TimeStamp(m_services.clock));
 }
 
 void frmSimpleView::collectControls() {

@@ -23,6 +23,7 @@ namespace zeq {
 class EditorGrids;
 class EditorTransfer;
 class FlexGrid;
+class StatusLogControls;
 class StatusPoll;
 class tviStatora;
 class Profile;
@@ -109,6 +110,8 @@ public:
     void cmdConnect_Click();
     void Disconnect();
     void StopPoll();
+    // The status log block: Start, Stop, Browse, View and Watch (the Real Time Log).
+    StatusLogControls& logControls() const { return *m_logControls; }
     // The bus id box's text.
     QString busID() const;
     // The status grid's shown items as text on the clipboard.
@@ -153,6 +156,10 @@ private:
     bool showLoaded();
     void notImplemented(int32_t sType);
     void reportError(const QString& procedure, const QString& description) const;
+    void createStatusLog();
+    // The status log's header (the poll cycle's end markers preset on the way) and data line.
+    QString BuildLogHeader();
+    QString BuildLogLine();
 
     std::unique_ptr<Ui::frmSimpleView> ui;
     frmMain& m_main;
@@ -165,6 +172,7 @@ private:
     bool m_rememberedLogin = false;
     EditorGrids* m_grids = nullptr;
     std::unique_ptr<StatusPoll> m_poll;
+    StatusLogControls* m_logControls = nullptr;
     QStringList sGUIDHistory;
 
     // Control groups, index = member number (element 0 unused).

@@ -171,8 +171,10 @@ void frmCalData::tmrWaitOff() {
     m_waitTimer = 0;
 }
 
-void frmCalData::timerFired(int32_t id) {
-    if (id != 0 && id == m_waitTimer) tmrWait_Timer();
+bool frmCalData::timerFired(int32_t id) {
+    if (id == 0 || id != m_waitTimer) return false;
+    tmrWait_Timer();
+    return true;
 }
 
 void frmCalData::tmrWait_Timer() {

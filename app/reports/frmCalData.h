@@ -50,8 +50,8 @@ public:
     void refreshDataView(int16_t Index, const udtCalData& uData);
     // The sweep is over: the entry selected when it began is selected again.
     void EndRefreshAll();
-    // Every expiry of the program's timers; the wait's own id is taken.
-    void timerFired(int32_t id);
+    // Every expiry of the program's timers: true when the id is the wait's own (and taken).
+    bool timerFired(int32_t id);
 
 protected:
     void showEvent(QShowEvent* event) override;

@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QCloseEvent>
+#include <QComboBox>
 #include <QDir>
 #include <QFileInfo>
 #include <QLineEdit>
@@ -18,6 +19,7 @@
 #include "app/connection/frmListZEQs.h"
 #include "app/connection/LinkEvents.h"
 #include "app/connection/StatusDecimals.h"
+#include "app/connection/StatusLogControls.h"
 #include "app/connection/StatusPoll.h"
 #include "app/connection/TimerDispatch.h"
 #include "app/console/frmCommand.h"
@@ -25,6 +27,7 @@
 #include "app/editor/frmSimpleView.h"
 #include "app/fluids/FileToolbar.h"
 #include "app/fluids/modFluid.h"
+#include "app/reports/frmCalData.h"
 #include "app/reports/ReportPdfWriter.h"
 #include "app/reports/modReport.h"
 #include "app/services/MessageStyle.h"
@@ -72,11 +75,16 @@ frmMain::frmMain(Services& services, const QString& sRegBase, const QString& dat
         TimerDispatch::Targets{[this] {
                                    if (m_frmS) m_frmS->statusPoll().PollTick();
                                },
-                               {},
-                               {}});
+                               [this] {
+                                   if (m_frmS) m_frmS->logControls().log().LogStopTimerFired();
+                               },
+                               [this] {
+                                   if (m_frmZEQs) m_frmZEQs->CheckNextID();
+                               }});
     m_services.timers.setCallback([this](int32_t id) {
         if (m_transfer && m_transfer->timerFired(id)) return;
         if (m_options && m_options->timerFired(id)) return;
+        if (m_frmCData && m_frmCData->timerFired(id)) return;
         m_timerFunc->TimerFunc(id);
     });
     // The link control's persisted properties: none are kept, so it starts on its defaults.
@@ -171,21 +179,13 @@ void frmMain::connectMenus() {
     connect(ui->mnuFileProperties, &QAction::triggered, this, &frmMain::mnuViewOptions_Click);
     connect(ui->mnuViewCommands, &QAction::triggered, this, &frmMain::mnuViewCommands_Click);
     connect(ui->mnuViewFindZEQ, &QAction::triggered, this, &frmMain::mnuViewFindZEQ_Click);
+    connect(ui->mnuViewCalData, &QAction::triggered, this, &frmMain::mnuViewCalData_Click);
     connect(ui->mnuReport, &QAction::triggered, this, &frmMain::mnuReport_Click);
     m_gridCommands = new GridCommands(
         *this, {*ui->mnuGridCopy, *ui->mnuGridPaste, *ui->mnuCopyAllGrids, *ui->mnuGridPasteAll,
                 *ui->mnuVorMain, *ui->mnuVorCopy, *ui->mnuVorPaste, *ui->mnuVorClear});
     connect(ui->mnuViewCommWatch, &QAction::triggered, this, &frmMain::mnuViewCommWatch_Click);
     connect(ui->mnuStopSynch, &QAction::triggered, this, [this] { m_transfer->StopSynch(); });
-
-    // Commands whose windows come with their own parts of the program.
-    const std::initializer_list<std::pair<QAction*, const char*>> later = {
-        {ui->mnuViewCalData, "Cal Data"},
-    };
-    for (const auto& [action, name] : later) {
-        const QString what = QString::fromUtf8(name);
-        connect(action, &QAction::triggered, this, [this, what] { notBuiltYet(what); });
-    }
     new FileToolbar(*this);
     new TransferToolbar(*this);
     connect(ui->mnuMeterAdd, &QAction::triggered, this, &frmMain::mnuMeterAdd_Click);
@@ -274,6 +274,34 @@ frmListZEQs* frmMain::frmZEQs() const {
     return m_frmZEQs;
 }
 
+void frmMain::mnuViewCalData_Click() {
+    if (!m_frmCData) {
+        m_frmCData = new frmCalData(
+            CalDataHost{{m_state, m_services, [this](const QString& text) { setStatusText(text); }},
+                        *m_comm,
+                        [this] { return m_frmS ? m_frmS->busID() : QString(); },
+                        [this]() -> std::shared_ptr<Profile> {
+                            return m_frmS ? m_frmS->oProfile() : nullptr;
+                        },
+                        m_dataFolder},
+            this);
+        // An ordinary top-level window without a minimise button, centred on the main window.
+        m_frmCData->setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                                   Qt::WindowMaximizeButtonHint | Qt::WindowCloseButtonHint);
+        m_frmCData->move(frameGeometry().center() - m_frmCData->rect().center());
+        m_frmCData->show();
+        return;
+    }
+    m_frmCData->show();
+    m_frmCData->raise();
+    m_frmCData->activateWindow();
+    m_frmCData->cmbIndex().setFocus();
+}
+
+frmCalData* frmMain::frmCData() const {
+    return m_frmCData;
+}
+
 void frmMain::AbortDeviceScan() {
     if (m_frmZEQs && m_frmZEQs->Active()) m_frmZEQs->Abort();
 }
@@ -314,10 +342,6 @@ void frmMain::mnuViewCommWatch_Click() {
 void frmMain::Comm_WatchComm(const QString& sData) {
     if (m_writeLog->bWriteLogActive()) m_writeLog->AddWriteLog(sData);
     if (m_frmCWatch) m_frmCWatch->addTraffic(sData);
-}
-
-void frmMain::notBuiltYet(const QString& what) {
-    setStatusText(what + QStringLiteral(": not built yet in this version."));
 }
 
 void frmMain::setStatusText(const QString& text) { m_statusBar->setStatusText(text); }

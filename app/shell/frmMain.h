@@ -25,6 +25,7 @@ class ProfileTransfer;
 class frmCommWatch;
 class LinkEvents;
 class TimerDispatch;
+class frmCalData;
 class frmCommand;
 class frmListZEQs;
 class frmOptions;
@@ -67,6 +68,8 @@ public:
     void Comm_WatchComm(const QString& sData);
     // The device scan window, null until View > Find ZEQ.
     frmListZEQs* frmZEQs() const;
+    // The calibration records window, null until View > Cal Data.
+    frmCalData* frmCData() const;
     // A read or write of a profile starts: a running device scan stops, so the two never share
     // the link.
     void AbortDeviceScan();
@@ -139,11 +142,11 @@ private:
     void mnuViewOptions_Click();
     void mnuViewCommands_Click();
     void mnuViewFindZEQ_Click();
+    void mnuViewCalData_Click();
     // The scan window's Get Profile: the device's whole profile into the editor.
     void getProfile(const QString& busID);
     void mnuReport_Click();
     void mnuViewCommWatch_Click();
-    void notBuiltYet(const QString& what);
     void connectDisplayMenu();
     void mnuCopyStatus_Click();
     void mnuDecimals_Click(int16_t decimals);
@@ -166,6 +169,9 @@ private:
     QPointer<frmCommand> m_frmCommand;
     // The device scan window, created on the first View > Find ZEQ and kept, hidden when closed.
     QPointer<frmListZEQs> m_frmZEQs;
+    // The calibration records window, created on the first View > Cal Data and kept, hidden
+    // when closed.
+    QPointer<frmCalData> m_frmCData;
     GridCommands* m_gridCommands = nullptr;
     QPointer<frmCommWatch> m_frmCWatch;
     std::unique_ptr<WriteLog> m_writeLog;

@@ -2,9 +2,16 @@
 
 #include <QMenu>
 #include <QPushButton>
+#include <QTest>
 
 #include "app/connection/frmListZEQs.h"
-#include "tests/app/shell/MainWindowFixture.h"
+#include "app/services/QtTimerService.h"
+#include "link/TVcomm.h"
+#include "tests/app/connection/PolledMainWindow.h"
+#include "tests/app/support/SimLink.h"
+#include "tests/support/QStringPrinter.h"
+#include "tools/zeqsim/SimServer.h"
+#include "widgets/FlexGrid.h"
 
 using namespace zeq;
 
@@ -31,4 +38,70 @@ TEST(FindZEQ, OpensTheOneScanWindowAndKeepsItWhenClosed) {
     ASSERT_TRUE(scan->Active());
     main->AbortDeviceScan();
     EXPECT_FALSE(scan->Active());
+}
+
+namespace {
+
+// The real main window on the program's real timers, its link talking over TCP to a simulated
+// bus with devices at 02, 1F and A0, each with its own revision and GUID.
+struct LiveBus {
+    LiveBus() {
+        for (const QByteArray bus : {"02", "1F", "A0"}) {
+            sim::SimDevice& device = sim.addDevice(bus);
+            device.setValue(9, "01", "Rev " + bus);
+            device.setValue(1, "01", "GUID-" + bus);
+        }
+        main = StartUp::Main(live, SettingsStore::DefaultRoot,
+                             test::MainWindowFixture::dataFolder(), {});
+        test::connectToSim(sim, main->comm());
+        main->show();
+    }
+    ~LiveBus() { main.reset(); }
+
+    QPushButton& button(const char* name) const {
+        return *main->frmZEQs()->findChild<QPushButton*>(name);
+    }
+    QStringList row(int32_t r) const {
+        const FlexGrid& grid = main->frmZEQs()->grdZEQ();
+        return {grid.TextMatrix(r, 0), grid.TextMatrix(r, 1), grid.TextMatrix(r, 2)};
+    }
+    // The read-all requests the bus carried, by bus id.
+    QList<QByteArray> readAllBuses() {
+        QList<QByteArray> buses;
+        for (const auto& frame : sim.recorder().receivedFrames()) {
+            if (frame.frame.contains("P00=?")) buses << frame.frame.mid(1, 2);
+        }
+        return buses;
+    }
+
+    test::MainWindowFixture fixture;
+    QtTimerService timers;
+    Services live{fixture.services.dialogs,  fixture.services.fileDialog, timers,
+                  fixture.services.keyboard, fixture.services.clock,      fixture.services.launcher,
+                  fixture.services.secrets};
+    sim::SimServer sim;
+    std::unique_ptr<frmMain> main;
+};
+
+}  // namespace
+
+TEST(FindZEQ, ScansTheBusFromTheMenuAndGetsTheChosenDevicesProfile) {
+    LiveBus bus;
+    bus.main->findChild<QAction*>("mnuViewFindZEQ")->trigger();
+    frmListZEQs* scan = bus.main->frmZEQs();
+    ASSERT_NE(scan, nullptr);
+    QTest::mouseClick(&bus.button("cmdRefresh"), Qt::LeftButton);
+    EXPECT_TRUE(scan->Active());
+    ASSERT_TRUE(test::waitUntil([&] { return !scan->Active(); }, 30000));
+    ASSERT_EQ(scan->grdZEQ().Rows(), 4);
+    EXPECT_EQ(bus.row(1), QStringList({"02", "Rev 02", "GUID-02"}));
+    EXPECT_EQ(bus.row(2), QStringList({"1F", "Rev 1F", "GUID-1F"}));
+    EXPECT_EQ(bus.row(3), QStringList({"A0", "Rev A0", "GUID-A0"}));
+    EXPECT_EQ(scan->windowTitle(), "Locate ZEQ (Checking BusID: FE)");
+
+    scan->grdZEQ().setRow(2);
+    QTest::mouseClick(&bus.button("cmdGetProfile"), Qt::LeftButton);
+    EXPECT_EQ(bus.main->frmS()->busID(), "1F");
+    ASSERT_TRUE(test::waitUntil([&] { return !bus.readAllBuses().isEmpty(); }, 5000));
+    EXPECT_EQ(bus.readAllBuses().first(), "1F");
 }

@@ -1,0 +1,113 @@
+#include <gtest/gtest.h>
+
+#include <QComboBox>
+#include <QFile>
+#include <QProgressBar>
+
+#include "app/connection/StatusLogControls.h"
+#include "app/connection/frmLogView.h"
+#include "tests/app/connection/PolledMainWindow.h"
+
+using namespace zeq;
+using zeq::test::PolledMainWindow;
+
+namespace {
+
+// Device row 0 "Frequency Out 1", meter rows 0 "Temperature" and 26 "Pressure" of the shown
+// meter 1: one poll cycle of three answers, ending on the block-2 one.
+void threeItems(Profile& profile) {
+    profile.ReportItemSetEnabled(0, true);
+    auto first = profile.Meters()->Item(1);
+    first->ReportItemSetEnabled(0, true);
+    first->ReportItemSetEnabled(26, true);
+}
+
+const QByteArray kHeader =
+    "Date/Time\tFrequency Out 1\tEU\tCounts\tTemperature\tEU\tCounts\tPressure\tEU\tCounts\r\n";
+
+QByteArray dataLine(const char* stamp) {
+    return QByteArray(stamp) + "\t12.5\tHz\t100\t70.123\tF\t200\t14.7\tPSIA\t300\r\n";
+}
+
+QByteArray contents(const QString& path) {
+    QFile in(path);
+    return in.open(QIODevice::ReadOnly) ? in.readAll() : QByteArray("<no file>");
+}
+
+class StatusLogPolling : public ::testing::Test {
+protected:
+    void SetUp() override {
+        w.load(threeItems);
+        w.device->reportItems = {"R01=12.5:Hz:100:100}", "R01=70.123:F:200:1}",
+                                 "R02=14.7:PSIA:300:4}"};
+        w.txtBusID().setText(QStringLiteral("05"));
+        path = w.fixture.home + QStringLiteral("/log/run.txt");
+    }
+    // The log block filled in and Start pressed.
+    void start(int stopRule, const QString& limit) {
+        w.control<QLineEdit>("txtLogPath").setText(path);
+        w.control<QLineEdit>("txtLogSampleRate").setText(QStringLiteral("250"));
+        w.control<QRadioButton>("optLogSampleRate_0").setChecked(true);
+        w.control<QComboBox>("cmbLogStop").setCurrentIndex(stopRule);
+        w.control<QLineEdit>("txtLogSampleMax").setText(limit);
+        QTest::mouseClick(&w.control<QPushButton>("cmdLogStart"), Qt::LeftButton);
+    }
+    // One poll period on the program's clock and on its timers.
+    void cycle() {
+        w.fixture.services.clock.advance(250);
+        w.advance(250);
+    }
+    QProgressBar& bar() { return w.control<QProgressBar>("pbLog"); }
+
+    PolledMainWindow w;
+    QString path;
+};
+
+}  // namespace
+
+TEST_F(StatusLogPolling, SampleStopLogsThatManyCyclesOfRealPollsThenStopsPolling) {
+    start(4, QStringLiteral("3"));
+    EXPECT_EQ(w.cmdConnect().text(), "Disconnect") << "Start starts polling";
+    EXPECT_EQ(contents(path), kHeader) << "the folder made, the header written";
+    for (int n = 0; n < 3; ++n) cycle();
+    EXPECT_EQ(contents(path), kHeader + dataLine("2007-03-02T09:05:07:295") +
+                                  dataLine("2007-03-02T09:05:07:545") +
+                                  dataLine("2007-03-02T09:05:07:795"));
+    EXPECT_EQ(w.cmdConnect().text(), "Connect");
+    EXPECT_FALSE(w.timers().isRunning(w.state().lPollTimer));
+    EXPECT_FALSE(w.editor().logControls().log().fileOpen());
+    EXPECT_EQ(bar().maximum(), 4);
+    EXPECT_EQ(bar().value(), 4);
+    const qsizetype frames = w.framesReceived();
+    cycle();
+    EXPECT_EQ(w.framesReceived(), frames) << "nothing polls once the log has stopped";
+    EXPECT_EQ(w.errorRows(), 0);
+}
+
+TEST_F(StatusLogPolling, TimedStopOnTheProgramsTimerWhileTheRealTimeLogWatches) {
+    start(1, QStringLiteral("1"));
+    ASSERT_TRUE(w.timers().isRunning(w.state().lLogStopTimer));
+    EXPECT_EQ(w.timers().interval(w.state().lLogStopTimer), 1000);
+    EXPECT_EQ(bar().maximum(), 5);
+    QTest::mouseClick(&w.control<QPushButton>("cmdLogWatch"), Qt::LeftButton);
+    frmLogView* watch = w.editor().logControls().frmLogViewForm();
+    ASSERT_NE(watch, nullptr);
+    EXPECT_TRUE(watch->isVisible());
+    for (int n = 0; n < 3; ++n) cycle();
+    EXPECT_EQ(bar().value(), 3);
+    // The fourth period's poll goes out together with the log-stop timer's expiry.
+    cycle();
+    EXPECT_EQ(w.cmdConnect().text(), "Connect");
+    EXPECT_FALSE(w.timers().isRunning(w.state().lLogStopTimer));
+    EXPECT_EQ(bar().value(), bar().maximum());
+    const QByteArray written = contents(path);
+    EXPECT_TRUE(written.startsWith(kHeader + dataLine("2007-03-02T09:05:07:295")));
+    EXPECT_EQ(written.count("\r\n"), 4);
+    // The window shows the lines written, under the header.
+    FlexGrid& grid = watch->grdLog();
+    ASSERT_EQ(grid.Rows(), 4);
+    EXPECT_EQ(grid.TextMatrix(0, 1), "Frequency Out 1");
+    EXPECT_EQ(grid.TextMatrix(3, 0), "2007-03-02T09:05:07:795");
+    EXPECT_EQ(grid.TextMatrix(3, 9), "300");
+    EXPECT_EQ(w.errorRows(), 0);
+}
