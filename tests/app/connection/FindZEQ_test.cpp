@@ -8,6 +8,7 @@
 #include "app/services/QtTimerService.h"
 #include "link/TVcomm.h"
 #include "tests/app/connection/PolledMainWindow.h"
+#include "tests/app/support/Screenshot.h"
 #include "tests/app/support/SimLink.h"
 #include "tests/support/QStringPrinter.h"
 #include "tools/zeqsim/SimServer.h"
@@ -98,6 +99,7 @@ TEST(FindZEQ, ScansTheBusFromTheMenuAndGetsTheChosenDevicesProfile) {
     EXPECT_EQ(bus.row(2), QStringList({"1F", "Rev 1F", "GUID-1F"}));
     EXPECT_EQ(bus.row(3), QStringList({"A0", "Rev A0", "GUID-A0"}));
     EXPECT_EQ(scan->windowTitle(), "Locate ZEQ (Checking BusID: FE)");
+    test::saveScreenshot(*scan, QStringLiteral("locate-zeq"));
 
     scan->grdZEQ().setRow(2);
     QTest::mouseClick(&bus.button("cmdGetProfile"), Qt::LeftButton);

@@ -7,6 +7,7 @@
 #include "app/connection/StatusLogControls.h"
 #include "app/connection/frmLogView.h"
 #include "tests/app/connection/PolledMainWindow.h"
+#include "tests/app/support/Screenshot.h"
 
 using namespace zeq;
 using zeq::test::PolledMainWindow;
@@ -95,6 +96,8 @@ TEST_F(StatusLogPolling, TimedStopOnTheProgramsTimerWhileTheRealTimeLogWatches) 
     EXPECT_TRUE(watch->isVisible());
     for (int n = 0; n < 3; ++n) cycle();
     EXPECT_EQ(bar().value(), 3);
+    test::saveScreenshot(w.editor(), QStringLiteral("editor-logging"));
+    test::saveScreenshot(*watch, QStringLiteral("real-time-log"));
     // The fourth period's poll goes out together with the log-stop timer's expiry.
     cycle();
     EXPECT_EQ(w.cmdConnect().text(), "Connect");

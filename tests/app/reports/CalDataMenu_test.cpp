@@ -7,6 +7,7 @@
 #include "app/shell/frmMain.h"
 #include "tests/app/reports/CalDataRig.h"
 #include "tests/app/shell/MainWindowFixture.h"
+#include "tests/app/support/Screenshot.h"
 #include "tests/support/QStringPrinter.h"
 
 using namespace zeq;
@@ -65,6 +66,7 @@ TEST(CalDataMenu, OpensTheOneWindowThatListsAndShowsTheDevicesRecords) {
     f.list().setCurrentIndex(1);
     emit f.list().activated(1);
     ASSERT_TRUE(waitUntil([&] { return f.tags().TextMatrix(1, 1) == "CAL-B" && !f.busy(); }));
+    test::saveScreenshot(*window, QStringLiteral("cal-data"));
 
     // Cal Data again while the window is open: the same window, its record list focused.
     const qsizetype before = f.requests();
