@@ -11,6 +11,7 @@ int main(int argc, char** argv) {
         std::fputs("ZEQ needs a display: no DISPLAY or WAYLAND_DISPLAY is set.\n", stderr);
         return 2;
     }
+    zeq::StartUp::LoadLocalZoneOnce();
     QApplication app(argc, argv);
     return zeq::StartUp::run(app);
 }

@@ -15,6 +15,7 @@
 #include "app/services/ProgramServices.h"
 #include "app/services/TimeStamp.h"
 #include "app/shell/ProgramState.h"
+#include "app/shell/StartUp.h"
 #include "common/Cp1252.h"
 #include "common/cStringHandler.h"
 #include "profile/MeterInfo.h"
@@ -110,6 +111,8 @@ int main(int argc, char** argv) {
     QTemporaryDir home;
     qputenv("ZEQ_HOME", home.path().toLocal8Bit());
     qputenv("QT_QPA_PLATFORM", "offscreen");
+    // The local time as the program reads it.
+    StartUp::LoadLocalZoneOnce();
     QApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();

@@ -1,6 +1,7 @@
 #include "app/shell/StartUp.h"
 
 #include <QApplication>
+#include <QFileInfo>
 
 #include "app/services/ProgramServices.h"
 #include "app/shell/DialogNotifier.h"
@@ -12,6 +13,12 @@ namespace zeq {
 
 namespace {
 constexpr int kShortestCommandLine = 5;
+}
+
+void StartUp::LoadLocalZoneOnce() {
+    const QString zoneFile = QStringLiteral("/etc/localtime");
+    if (qEnvironmentVariableIsSet("TZ") || !QFileInfo::exists(zoneFile)) return;
+    qputenv("TZ", ":" + zoneFile.toLocal8Bit());
 }
 
 int StartUp::run(QApplication& app) {

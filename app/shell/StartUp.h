@@ -15,6 +15,12 @@ struct Services;
 // editor on the default profile) and the profile the command line names.
 class StartUp {
 public:
+    // Before anything reads the local time: with TZ unset the C library reads the zone file
+    // again at every local-time conversion (each status log line, each error row), so TZ names
+    // the system's zone file, which is then read once. A change of the system's zone while the
+    // program runs is seen at its next start.
+    static void LoadLocalZoneOnce();
+
     // Runs the program to its end; the exit code.
     static int run(QApplication& app);
 

@@ -16,6 +16,7 @@
 #include "profile/Meters.h"
 #include "profile/Profile.h"
 #include "app/shell/InstanceLock.h"
+#include "app/shell/StartUp.h"
 #include "app/shell/MainStatusBar.h"
 #include "app/shell/WindowPlacement.h"
 #include "tests/app/shell/MainWindowFixture.h"
@@ -227,6 +228,26 @@ TEST(StartUp, CommandLine) {
     };
     for (const auto& c : cases)
         EXPECT_EQ(StartUp::commandLineProfile(c.arguments), c.profile) << c.arguments.join(u'|').toStdString();
+}
+
+TEST(StartUp, LoadLocalZoneOnceNamesTheZoneFileOnlyWhenTZIsUnset) {
+    const QByteArray saved = qgetenv("TZ");
+    const bool wasSet = qEnvironmentVariableIsSet("TZ");
+    const bool zoneFile = QFile::exists(QStringLiteral("/etc/localtime"));
+    const QTime before = QDateTime::currentDateTime().time();
+    qunsetenv("TZ");
+    StartUp::LoadLocalZoneOnce();
+    EXPECT_EQ(qgetenv("TZ"), zoneFile ? QByteArray(":/etc/localtime") : QByteArray());
+    // The local time reads the same zone as before.
+    EXPECT_LE(std::abs(QDateTime::currentDateTime().time().secsTo(before)), 5);
+    qputenv("TZ", "Europe/Berlin");
+    StartUp::LoadLocalZoneOnce();
+    EXPECT_EQ(qgetenv("TZ"), "Europe/Berlin") << "a zone the user chose stays";
+    if (wasSet) {
+        qputenv("TZ", saved);
+    } else {
+        qunsetenv("TZ");
+    }
 }
 
 TEST(InstanceLock, ASecondCopyUsesTheSecondRoot) {
