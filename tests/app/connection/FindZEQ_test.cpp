@@ -104,6 +104,9 @@ TEST(FindZEQ, ScansTheBusFromTheMenuAndGetsTheChosenDevicesProfile) {
     scan->grdZEQ().setRow(2);
     QTest::mouseClick(&bus.button("cmdGetProfile"), Qt::LeftButton);
     EXPECT_EQ(bus.main->frmS()->busID(), "1F");
-    ASSERT_TRUE(test::waitUntil([&] { return !bus.readAllBuses().isEmpty(); }, 5000));
-    EXPECT_EQ(bus.readAllBuses().first(), "1F");
+    ASSERT_TRUE(test::waitUntil(
+        [&] { return bus.main->statusText().startsWith("Uploaded profile from ZEQ"); }, 60000))
+        << bus.main->statusText().toStdString();
+    EXPECT_EQ(bus.readAllBuses(), QList<QByteArray>{"1F"});
+    EXPECT_EQ(bus.main->frmS()->oProfile()->BusID(), "1F") << "the device's profile in the editor";
 }
