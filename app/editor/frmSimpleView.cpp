@@ -680,7 +680,7 @@ void frmSimpleView::cmbFluid_Click() {
     QCoreApplication::processEvents();
     ui->grdVisc->Refresh();
     bFillingGraph = false;
-    showFluidButtons();
+    grdVisc_GotFocus();
     m_state.EnableSave();
 }
 

@@ -4,6 +4,9 @@
 
 #include <QChart>
 #include <QChartView>
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
 #include <QLineSeries>
 #include <QPushButton>
 
@@ -66,10 +69,21 @@ TEST(TableGraph, TheButtonShowsAndHidesTheChart) {
     EXPECT_TRUE(f.get<QLineEdit>("txtLogPath").hasFocus());
 }
 
+TEST(TableGraph, ADoubleClickBeforeAnyPlotOpensNothing) {
+    test::MainWindowFixture fixture;
+    // An empty fluid store: no viscosity table is plotted at start-up.
+    QFile store(QDir(fixture.home).filePath("fluids.xml"));
+    ASSERT_TRUE(store.open(QIODevice::WriteOnly));
+    store.write("<Fluids></Fluids>");
+    store.close();
+    const auto main = fixture.start();
+    QTest::mouseDClick(main->frmS()->findChild<QChartView*>("MSChart1")->viewport(),
+                       Qt::LeftButton);
+    EXPECT_TRUE(main->findChildren<frmChart*>().isEmpty());
+}
+
 TEST(TableGraph, ADoubleClickOpensAChartWindowEachTime) {
     Graph f;
-    QTest::mouseDClick(f.view().viewport(), Qt::LeftButton);
-    EXPECT_TRUE(f.chartWindows().isEmpty());  // nothing plotted yet
     FlexGrid& ver = f.grid("grdFreqVer");
     setCells(ver, "IDX|Roshko|Freq Ratio/1|1|0.9/2|2|/3|3|1");
     f.focus(ver);
@@ -89,6 +103,31 @@ TEST(TableGraph, ADoubleClickOpensAChartWindowEachTime) {
         EXPECT_EQ(window->chartData().Data(3, 2), 1.0);
     }
     EXPECT_NE(windows[0], windows[1]);
+}
+
+// The fluid chosen in the list, at start-up the first of the store, has its viscosity table
+// plotted; the focus stays where it was.
+TEST(TableGraph, AChosenFluidsViscosityTableIsPlotted) {
+    Graph f;
+    EXPECT_TRUE(f.points().startsWith("32.018,1.792 50,1.306 ")) << f.points().toStdString();
+    EXPECT_EQ(f.axisTitle(Qt::Horizontal), "Fahrenheit");
+    EXPECT_EQ(f.axisTitle(Qt::Vertical), "Viscosity");
+
+    QComboBox& fluids = f.get<QComboBox>("cmbFluid");
+    f.focus(fluids);
+    QTest::keyClick(&fluids, Qt::Key_Down);
+    ASSERT_EQ(fluids.currentIndex(), 1);
+    const FlexGrid& visc = f.grid("grdVisc");
+    ASSERT_GT(visc.Rows(), 1);
+    EXPECT_TRUE(f.points().startsWith(visc.TextMatrix(1, 1) + "," + visc.TextMatrix(1, 2) + " "))
+        << f.points().toStdString();
+    EXPECT_TRUE(fluids.hasFocus());
+
+    f.showGraph();
+    QTest::mouseDClick(f.view().viewport(), Qt::LeftButton);
+    const QList<frmChart*> windows = f.chartWindows();
+    ASSERT_EQ(windows.size(), 1);
+    EXPECT_EQ(windows[0]->chartData().ColumnLabel(1), visc.ToolTipText());
 }
 
 }  // namespace
