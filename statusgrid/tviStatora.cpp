@@ -4,6 +4,7 @@
 #include <QFontMetricsF>
 #include <QMouseEvent>
 #include <QStyle>
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <optional>
@@ -48,6 +49,10 @@ bool longMantissaBelowOne(double value) {
     QString mantissa = text.left(e);
     while (mantissa.endsWith(QLatin1Char('0'))) mantissa.chop(1);
     return text.at(e + 1) == QLatin1Char('-') && mantissa.size() >= 8;
+}
+
+bool isLatin1(const QString& text) {
+    return std::all_of(text.begin(), text.end(), [](QChar c) { return c.unicode() < 0x100; });
 }
 
 bool hasExponent(const QString& text) {
@@ -239,11 +244,17 @@ void tviStatora::showCell(int32_t row, int32_t col, const QString& text) {
 // The format string sets only the initial widths: a column grows, never shrinks, to show a text
 // whole (its cell margins and grid line included).
 void tviStatora::widenToFit(int32_t col, const QString& text) {
-    const int margins =
-        2 * (m_grd->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, m_grd) + 1);
-    const qreal textWidth = QFontMetricsF(m_grd->font()).horizontalAdvance(text);
-    const int needed = int(std::ceil(textWidth)) + margins + (m_grd->showGrid() ? 1 : 0);
-    if (needed > m_grd->columnWidth(col)) m_grd->setColumnWidth(col, needed);
+    const int extra =
+        2 * (m_grd->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, m_grd) + 1) +
+        (m_grd->showGrid() ? 1 : 0);
+    const int width = m_grd->columnWidth(col);
+    const QFontMetricsF metrics(m_grd->font());
+    // Measuring shapes the text, the dearest step of a live value; a Latin-1 text is no wider
+    // than as many of the font's widest glyphs, so a column that wide is left unmeasured.
+    if (isLatin1(text) && int(std::ceil(metrics.maxWidth() * text.size())) + extra <= width)
+        return;
+    const int needed = int(std::ceil(metrics.horizontalAdvance(text))) + extra;
+    if (needed > width) m_grd->setColumnWidth(col, needed);
 }
 
 // A right click selects the row under the mouse; with Shift alone it extends the selection.

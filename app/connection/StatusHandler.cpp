@@ -20,6 +20,8 @@ const QColor kAliveColour(0x00, 0xFF, 0x00);
 const QColor kDownColour(0xFF, 0x00, 0x00);
 
 void paintBox(QLineEdit& box, const QColor& colour) {
+    // Every live answer paints the box: a palette set anew re-resolves the widget's palette.
+    if (box.palette().color(QPalette::Base) == colour) return;
     QPalette palette = box.palette();
     palette.setColor(QPalette::Base, colour);
     box.setPalette(palette);

@@ -305,4 +305,7 @@ TEST_F(StatusGrid, ColumnsWidenToShowLongTextsWhole) {
     const int widened = grd().columnWidth(1);
     status.setItemValue(1, "1");
     EXPECT_EQ(grd().columnWidth(1), widened);
+    // Glyphs outside Latin-1 may come from a wider fallback font: they are measured too.
+    status.setItemEU(0, QString(12, QChar(0x0BF5)));
+    EXPECT_GE(grd().columnWidth(2), view.sizeHintForColumn(2));
 }
