@@ -1,6 +1,5 @@
 #pragma once
 
-#include <QDeadlineTimer>
 #include <QDir>
 #include <QLineEdit>
 #include <QPushButton>
@@ -21,17 +20,12 @@
 #include "profile/Profile.h"
 #include "statusgrid/tviStatora.h"
 #include "tests/app/shell/MainWindowFixture.h"
+#include "tests/app/support/WaitUntil.h"
 #include "tests/support/QStringPrinter.h"
 #include "tools/zeqsim/SimServer.h"
 #include "widgets/FlexGrid.h"
 
 namespace zeq::test {
-
-inline bool waitUntil(const std::function<bool()>& done, int timeoutMs = 5000) {
-    const QDeadlineTimer deadline(timeoutMs);
-    while (!done() && !deadline.hasExpired()) QTest::qWait(5);
-    return done();
-}
 
 // The real main window with its editor, its link talking over TCP to a simulated device on bus
 // "05", and the program's timers on a manual clock.

@@ -2,17 +2,19 @@
 
 #include <gtest/gtest.h>
 
-#include <QDeadlineTimer>
 #include <QGroupBox>
 #include <QLabel>
 #include <QPushButton>
 #include <QScrollBar>
+#include <algorithm>
+#include <vector>
 
 #include "app/shell/MainStatusBar.h"
 #include "link/TVcomm.h"
 #include "tests/app/editor/EditorFixture.h"
 #include "tests/app/editor/GridCells.h"
 #include "tests/app/support/SimLink.h"
+#include "tests/app/support/WaitUntil.h"
 #include "tools/zeqsim/SimServer.h"
 
 namespace zeq {
@@ -29,29 +31,45 @@ struct Outputs : test::EditorFixture {
         sim.addDevice("03");
         TVcomm& comm = main->comm();
         comm.setPortOpen(false);
-        test::connectToSim(sim, comm);
-        const QDeadlineTimer deadline(5000);
-        while (!sim.connected() && !deadline.hasExpired()) QTest::qWait(10);
+        QObject::connect(&comm, &TVcomm::WatchComm, &watching, [this, &comm](const QString& text) {
+            if (!text.startsWith('{')) return;  // a byte received
+            // A resend has raised the link's count of unanswered tries; a new frame clears it.
+            const int16_t tries = comm.iNoResponse();
+            resent.push_back(tries > triesAfterLast);
+            triesAfterLast = resent.back() ? tries : 0;
+        });
+        EXPECT_TRUE(test::connectToSim(sim, comm));
+        EXPECT_TRUE(test::waitUntil([this] { return sim.connected(); }));
         get<QLineEdit>("txtBusID").setText("01");
         main->state().bLoggedIn = true;
     }
-    // The frames received so far, each up to its closing brace (the checksum is the link's).
+    // Every frame the editor has sent so far, each up to its closing brace (the checksum is the
+    // link's), without the link's own resends. A clock read sent behind them on the same
+    // connection marks the end: once the device has it, it has every frame before it.
     QStringList frames() {
-        QTest::qWait(50);
+        const qsizetype marks = marksReceived() + 1;
+        main->comm().RequestProfileRead("01", "00", ProfileParameterID::pid_RTC);
+        EXPECT_TRUE(test::waitUntil([&] { return marksReceived() >= marks; }))
+            << "the device never got the end mark";
         QStringList out;
-        for (const auto& r : sim.recorder().receivedFrames()) {
-            const QString frame = QString::fromLatin1(r.frame);
+        const auto& received = sim.recorder().receivedFrames();
+        for (qsizetype k = 0; k < received.size(); ++k) {
+            if (isMark(received[k]) || isResend(k)) continue;
+            const QString frame = QString::fromLatin1(received[k].frame);
             out << frame.left(frame.indexOf('}') + 1);
         }
         return out;
     }
-    // Waits for `count` frames in all.
-    QStringList frames(int count) {
-        const QDeadlineTimer deadline(5000);
-        while (sim.recorder().receivedFrames().size() < count && !deadline.hasExpired())
-            QTest::qWait(10);
-        return frames();
+    static bool isMark(const sim::SimRecorder::Received& r) {
+        return r.request && !r.request->items.isEmpty() && r.request->items[0].letter == 'P' &&
+               r.request->items[0].id == int(ProfileParameterID::pid_RTC);
     }
+    qsizetype marksReceived() {
+        const auto& received = sim.recorder().receivedFrames();
+        return std::count_if(received.begin(), received.end(), isMark);
+    }
+    bool isResend(qsizetype k) const { return k < qsizetype(resent.size()) && resent[k]; }
+
     void press(const QString& button) {
         QPushButton& b = get<QPushButton>(button);
         reveal(b);
@@ -60,6 +78,9 @@ struct Outputs : test::EditorFixture {
     QString caption(int n) { return get<QLabel>(QString("lblAnalOut_%1").arg(n)).text(); }
     QString status() const { return main->statusText(); }
 
+    std::vector<bool> resent;  // per frame the link wrote: whether it was a resend
+    int16_t triesAfterLast = 0;
+    QObject watching;  // the record of the link's frames ends with it, before `resent` goes
     sim::SimServer sim;
 };
 
@@ -89,7 +110,7 @@ TEST(OutputCalibration, SetOutputSendsTheSelectedRowsCounts) {
         grid.setRow(1);
         f.press(QString("cmdSendAnalCal_%1").arg(c.n));
         EXPECT_EQ(grid.TextMatrix(1, 2), c.cellAfter) << c.table;
-        EXPECT_EQ(f.frames(c.frames.size()), c.frames) << c.table;
+        EXPECT_EQ(f.frames(), c.frames) << c.table;
         EXPECT_EQ(f.caption(c.n), *c.caption ? QString(c.caption) : before) << c.table;
         if (!c.frames.isEmpty()) {
             // The row is selected whole and the table has the focus.
@@ -124,13 +145,13 @@ TEST(OutputCalibration, TypingCountsSendsEveryKeystroke) {
     f.click(grid, 1, 2);  // opening the box over the counts sends them
     ASSERT_TRUE(box.isVisible());
     QTest::keyClicks(&box, "1234");
-    EXPECT_EQ(f.frames(5), QStringList({"{0100C1A=2048}", "{0100C1A=1}", "{0100C1A=12}",
-                                        "{0100C1A=123}", "{0100C1A=1234}"}));
+    EXPECT_EQ(f.frames(), QStringList({"{0100C1A=2048}", "{0100C1A=1}", "{0100C1A=12}",
+                                       "{0100C1A=123}", "{0100C1A=1234}"}));
     EXPECT_EQ(f.caption(1), "DAC counts 1234 = 5Vdc");
     // A negative number becomes 0, sent twice.
     box.setText("-5");
     EXPECT_EQ(box.text(), "0");
-    EXPECT_EQ(f.frames(7).mid(5), QStringList({"{0100C1A=0}", "{0100C1A=0}"}));
+    EXPECT_EQ(f.frames().mid(5), QStringList({"{0100C1A=0}", "{0100C1A=0}"}));
     // The box over the level column sends nothing.
     f.click(grid, 1, 1);
     QTest::keyClicks(&box, "7");
@@ -162,7 +183,7 @@ TEST(OutputCalibration, NudgesRoundToEvenAndSendTwice) {
         EXPECT_EQ(bar.value(), 1) << c.counts;
         EXPECT_EQ(grid.TextMatrix(1, 2), c.after) << c.counts;
         const QString frame = QString("{0100C1C=") + c.after + "}";
-        EXPECT_EQ(f.frames(2), QStringList({frame, frame})) << c.counts;
+        EXPECT_EQ(f.frames(), QStringList({frame, frame})) << c.counts;
     }
 }
 
@@ -183,7 +204,7 @@ TEST(OutputCalibration, TestPanelDrivesTheTestDevice) {
     EXPECT_EQ(f.status(), "Setting Frequency Output 1 to 0");
     f.get<QLineEdit>("txtFOtst_2").setText("250.5");
     f.press("cmdFreqOuttst_2");
-    EXPECT_EQ(f.frames(3), QStringList({"{0300C1B=300}", "{0300C18=0}", "{0300C19=250.5}"}));
+    EXPECT_EQ(f.frames(), QStringList({"{0300C1B=300}", "{0300C18=0}", "{0300C19=250.5}"}));
     EXPECT_EQ(f.caption(2), before);
     f.get<QPushButton>("cmdAnalTest").click();
     EXPECT_TRUE(f.get<QGroupBox>("frameCalTest").isHidden());
@@ -199,7 +220,7 @@ TEST(OutputCalibration, FrequencyOutputsSendTheSelectedRow) {
     EXPECT_EQ(f.status(), "Setting Frequency Output 2 to 0");
     grid.setRow(1);
     f.press("cmdFreqOut_2");
-    EXPECT_EQ(f.frames(2), QStringList({"{0100C19=0}", "{0100C19=100}"}));
+    EXPECT_EQ(f.frames(), QStringList({"{0100C19=0}", "{0100C19=100}"}));
 }
 
 TEST(OutputCalibration, ARowNumberClickSendsThatRow) {
@@ -207,7 +228,7 @@ TEST(OutputCalibration, ARowNumberClickSendsThatRow) {
     FlexGrid& grid = f.grid("grdAnalogCal_4");
     setCells(grid, "IDX|Desired MA|Counts/1|4|800/2|20|4000");
     f.click(grid, 2, 0);
-    EXPECT_EQ(f.frames(1), QStringList({"{0100C1D=4000}"}));
+    EXPECT_EQ(f.frames(), QStringList({"{0100C1D=4000}"}));
     EXPECT_EQ(f.caption(4), "DAC counts 4000 = 20ma");
 }
 
