@@ -5,7 +5,9 @@
 #include <QProgressBar>
 
 #include "app/connection/StatusLogControls.h"
+#include "app/connection/StatusPoll.h"
 #include "app/connection/frmLogView.h"
+#include "common/VbError.h"
 #include "tests/app/connection/PolledMainWindow.h"
 #include "tests/app/support/Screenshot.h"
 
@@ -113,4 +115,17 @@ TEST_F(StatusLogPolling, TimedStopOnTheProgramsTimerWhileTheRealTimeLogWatches) 
     EXPECT_EQ(grid.TextMatrix(3, 0), "2007-03-02T09:05:07:795");
     EXPECT_EQ(grid.TextMatrix(3, 9), "300");
     EXPECT_EQ(w.errorRows(), 0);
+}
+
+TEST_F(StatusLogPolling, AFailedCycleEndStepIsReportedAsTheAnswersHandlerAndPollingGoesOn) {
+    w.editor().statusPoll().setCycleEnd(
+        [] { throw VbError::service(QStringLiteral("Disk full")); });
+    w.connect();
+    w.advance(250);
+    ASSERT_EQ(w.errorRows(), 1);
+    EXPECT_EQ(w.main->errorLog().frmErrorForm()->grdComm().TextMatrix(w.errorCount(), 1),
+              "Error in frmSimpleView:updateStatusReport\r\nDisk full");
+    EXPECT_FALSE(w.state().bPollPending) << "the next poll is free all the same";
+    w.advance(250);
+    EXPECT_EQ(w.framesReceived(), 2);
 }
