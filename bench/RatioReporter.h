@@ -16,10 +16,11 @@ public:
         for (const Run& run : runs) times[run.benchmark_name()] = run.GetAdjustedRealTime();
         ConsoleReporter::ReportRuns(runs);
     }
-    void ratio(const char* label, const char* measured, const char* bare) const {
+    // measured / bare, times `scale` (for a time per item when the two differ in items).
+    void ratio(const char* label, const char* measured, const char* bare, double scale = 1) const {
         const auto m = times.find(measured), b = times.find(bare);
         if (m != times.end() && b != times.end() && b->second > 0) {
-            std::printf("%-40s %.2f\n", label, m->second / b->second);
+            std::printf("%-44s %.2f\n", label, m->second / b->second * scale);
         }
     }
     std::map<std::string, double> times;

@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+#include "bench/RatioReporter.h"
+#include "bench/SampleHistory.h"
 #include "profile/HistorySchema.h"
 #include "profile/Profile.h"
 #include "tests/profile/SampleProfile.h"
@@ -20,14 +22,10 @@ using namespace zeq;
 
 namespace {
 
-constexpr int kSerialNumbers = 40;
-
-QString newDatabase(QTemporaryDir& dir, const QString& name) {
-    const QString path = dir.filePath(name);
-    QString error;
-    if (!HistorySchema::createDatabase(path, &error)) std::fprintf(stderr, "%s\n", qPrintable(error));
-    return path;
-}
+using bench::History;
+using bench::history;
+using bench::kSerialNumbers;
+using bench::newDatabase;
 
 sqlite3* openRaw(const QString& path) {
     sqlite3* db = nullptr;
@@ -52,15 +50,18 @@ std::vector<TableRows> readAllRows(const QString& path) {
             if (c.name != QStringLiteral("id")) names << u'"' + c.name + u'"';
         TableRows t;
         t.columns = int(names.size());
-        t.select = QStringLiteral("SELECT %1 FROM \"%2\"").arg(names.join(u','), table).toStdString();
+        t.select =
+            QStringLiteral("SELECT %1 FROM \"%2\"").arg(names.join(u','), table).toStdString();
         t.insert = QStringLiteral("INSERT INTO \"%1\" (%2) VALUES (%3)")
-                       .arg(table, names.join(u','), QStringList(names.size(), QStringLiteral("?")).join(u','))
+                       .arg(table, names.join(u','),
+                            QStringList(names.size(), QStringLiteral("?")).join(u','))
                        .toStdString();
         sqlite3_stmt* select = nullptr;
         sqlite3_prepare_v2(db, t.select.c_str(), -1, &select, nullptr);
         while (sqlite3_step(select) == SQLITE_ROW) {
             std::vector<sqlite3_value*> row;
-            for (int i = 0; i < t.columns; ++i) row.push_back(sqlite3_value_dup(sqlite3_column_value(select, i)));
+            for (int i = 0; i < t.columns; ++i)
+                row.push_back(sqlite3_value_dup(sqlite3_column_value(select, i)));
             t.rows.push_back(std::move(row));
         }
         sqlite3_finalize(select);
@@ -117,13 +118,15 @@ void BareInsert(benchmark::State& state) {
             sqlite3_stmt* insert = nullptr;
             sqlite3_prepare_v2(db, t.insert.c_str(), -1, &insert, nullptr);
             for (const auto& row : t.rows) {
-                for (int i = 0; i < t.columns; ++i) sqlite3_bind_value(insert, i + 1, row[size_t(i)]);
+                for (int i = 0; i < t.columns; ++i)
+                    sqlite3_bind_value(insert, i + 1, row[size_t(i)]);
                 if (sqlite3_step(insert) != SQLITE_DONE) state.SkipWithError("insert failed");
                 sqlite3_reset(insert);
             }
             sqlite3_finalize(insert);
         }
-        if (sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK) state.SkipWithError("commit failed");
+        if (sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK)
+            state.SkipWithError("commit failed");
         sqlite3_close(db);
     }
     state.SetItemsProcessed(int64_t(state.iterations() * f.rowCount));
@@ -145,7 +148,8 @@ void LoadProfileFromDb_GUID(benchmark::State& state) {
     Profile target;
     target.setOldReportStyle(false);
     for (auto _ : state) {
-        if (!target.LoadProfileFromDb_GUID(f.source, f.sourceGuid)) state.SkipWithError("load failed");
+        if (!target.LoadProfileFromDb_GUID(f.source, f.sourceGuid))
+            state.SkipWithError("load failed");
     }
     state.SetItemsProcessed(int64_t(state.iterations() * f.rowCount));
 }
@@ -159,7 +163,8 @@ void BareSelect(benchmark::State& state) {
             sqlite3_stmt* select = nullptr;
             sqlite3_prepare_v2(db, t.select.c_str(), -1, &select, nullptr);
             while (sqlite3_step(select) == SQLITE_ROW) {
-                for (int i = 0; i < t.columns; ++i) benchmark::DoNotOptimize(sqlite3_column_text(select, i));
+                for (int i = 0; i < t.columns; ++i)
+                    benchmark::DoNotOptimize(sqlite3_column_text(select, i));
             }
             sqlite3_finalize(select);
         }
@@ -174,37 +179,12 @@ BENCHMARK(SaveUnchangedProfile)->Unit(benchmark::kMillisecond);
 BENCHMARK(LoadProfileFromDb_GUID)->Unit(benchmark::kMillisecond);
 BENCHMARK(BareSelect)->Unit(benchmark::kMillisecond);
 
-// A history of `size` stored profiles of 40 serial numbers, each with one meter of small tables.
-struct History {
-    QTemporaryDir dir;
-    QString path;
-    QString middleGuid;
-
-    explicit History(int size) {
-        path = newDatabase(dir, QStringLiteral("history.db"));
-        for (int i = 0; i < size; ++i) {
-            Profile p;
-            sample::fillProfile(p, 1, 5, 2);
-            p.setZEQSerialNumber(QStringLiteral("SN-%1").arg(i % kSerialNumbers));
-            p.setRTC(QStringLiteral("stored %1").arg(i));
-            p.SaveProfileToDb(path);
-            if (i == size / 2) middleGuid = p.GUID();
-        }
-    }
-};
-
-History& history(int64_t size) {
-    static std::map<int64_t, std::unique_ptr<History>> histories;
-    auto& h = histories[size];
-    if (!h) h = std::make_unique<History>(int(size));
-    return *h;
-}
-
 void HistoryLoadProfileFromDb_GUID(benchmark::State& state) {
     History& h = history(state.range(0));
     Profile target;
     for (auto _ : state) {
-        if (!target.LoadProfileFromDb_GUID(h.path, h.middleGuid)) state.SkipWithError("load failed");
+        if (!target.LoadProfileFromDb_GUID(h.path, h.middleGuid))
+            state.SkipWithError("load failed");
     }
 }
 
@@ -222,35 +202,20 @@ void HistoryLoadProfilesFromDb_ZEQ15SN(benchmark::State& state) {
 BENCHMARK(HistoryLoadProfileFromDb_GUID)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
 BENCHMARK(HistoryLoadProfilesFromDb_ZEQ15SN)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
 
-// The console report, keeping each benchmark's time per iteration for the ratios.
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        for (const Run& run : runs) times[run.benchmark_name()] = run.GetAdjustedRealTime();
-        ConsoleReporter::ReportRuns(runs);
-    }
-    void ratio(const char* label, const char* measured, const char* bare, double scale = 1) const {
-        const auto m = times.find(measured), b = times.find(bare);
-        if (m != times.end() && b != times.end() && b->second > 0) {
-            std::printf("%-44s %.2f\n", label, m->second / b->second * scale);
-        }
-    }
-    std::map<std::string, double> times;
-};
-
 }  // namespace
 
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
     std::printf("large profile: %zu rows\n", large().rowCount);
-    RatioReporter reporter;
+    bench::RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     reporter.ratio("save / bare insert (goal 2)", "SaveProfileToDb", "BareInsert");
     reporter.ratio("load / bare select", "LoadProfileFromDb_GUID", "BareSelect");
     reporter.ratio("guid load, 10000 / 1000 profiles", "HistoryLoadProfileFromDb_GUID/10000",
                    "HistoryLoadProfileFromDb_GUID/1000");
-    reporter.ratio("list per profile, 10000 / 1000 profiles", "HistoryLoadProfilesFromDb_ZEQ15SN/10000",
+    reporter.ratio("list per profile, 10000 / 1000 profiles",
+                   "HistoryLoadProfilesFromDb_ZEQ15SN/10000",
                    "HistoryLoadProfilesFromDb_ZEQ15SN/1000", 0.1);
     benchmark::Shutdown();
     return 0;
