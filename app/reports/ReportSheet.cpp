@@ -25,6 +25,17 @@ const ReportSheet::Cell* ReportSheet::cellAt(const CellAddress& cell) const {
     return &row->second[size_t(cell.column - 1)];
 }
 
+ReportSheet::Row ReportSheet::rowSlice(int32_t row, int32_t firstColumn, int32_t lastColumn) const {
+    Row slice(size_t(lastColumn - firstColumn + 1));
+    const auto found = m_rows.find(row);
+    if (found == m_rows.end()) return slice;
+    const Row& cells = found->second;
+    const int32_t last = std::min(lastColumn, int32_t(cells.size()));
+    if (last >= firstColumn)
+        std::copy(cells.begin() + (firstColumn - 1), cells.begin() + last, slice.begin());
+    return slice;
+}
+
 ReportSheet::Cell& ReportSheet::cellFor(const CellAddress& cell) {
     Row& row = m_rows[cell.row];
     if (int32_t(row.size()) < cell.column) row.resize(size_t(cell.column));
@@ -79,18 +90,27 @@ void ReportSheet::Copy(const CellRange& source, const CellAddress& destination) 
     const int32_t dRows = target.first.row - source.first.row;
     const int32_t dColumns = target.first.column - source.first.column;
 
-    // Row by row, so an overlapping destination reads the source as it was.
-    std::vector<Row> copied(size_t(source.rows()), Row(size_t(source.columns())));
-    for (int32_t r = source.first.row; r <= source.last.row; ++r)
-        for (int32_t c = source.first.column; c <= source.last.column; ++c)
-            if (const Cell* found = cellAt({r, c}))
-                copied[size_t(r - source.first.row)][size_t(c - source.first.column)] = *found;
-    for (int32_t r = target.first.row; r <= target.last.row; ++r) {
-        Row& row = m_rows[r];
+    // An overlapping destination reads the source as it was, from a copy taken first; any
+    // other is filled straight from the source rows (a report copies its meter block so).
+    const bool overlapping = source.intersects(target);
+    std::vector<Row> copied;
+    if (overlapping)
+        for (int32_t r = source.first.row; r <= source.last.row; ++r)
+            copied.push_back(rowSlice(r, source.first.column, source.last.column));
+    for (int32_t r = 0; r < source.rows(); ++r) {
+        Row& row = m_rows[target.first.row + r];
         if (int32_t(row.size()) < target.last.column) row.resize(size_t(target.last.column));
-        std::move(copied[size_t(r - target.first.row)].begin(),
-                  copied[size_t(r - target.first.row)].end(),
-                  row.begin() + (target.first.column - 1));
+        const auto into = row.begin() + (target.first.column - 1);
+        if (overlapping) {
+            std::move(copied[size_t(r)].begin(), copied[size_t(r)].end(), into);
+            continue;
+        }
+        const auto found = m_rows.find(source.first.row + r);
+        const Row* from = found == m_rows.end() ? nullptr : &found->second;
+        for (int32_t c = 0; c < source.columns(); ++c) {
+            const size_t column = size_t(source.first.column + c);
+            into[c] = from && column <= from->size() ? (*from)[column - 1] : Cell{};
+        }
     }
 
     QList<CellRange> pasted;

@@ -90,6 +90,8 @@ private:
     // The cells of one row, from column 1 to the last one touched.
     using Row = std::vector<Cell>;
     const Cell* cellAt(const CellAddress& cell) const;
+    // Cells firstColumn to lastColumn of a row, empty ones for cells never written.
+    Row rowSlice(int32_t row, int32_t firstColumn, int32_t lastColumn) const;
     Cell& cellFor(const CellAddress& cell);
     CellFormat& formatFor(const CellAddress& cell);
 
