@@ -12,7 +12,7 @@ namespace zeq {
 // report table; each owner adds its style switch and its mask text.
 class ReportRows {
 public:
-    udtReportItem ReportItem(int16_t index) const { return m_report.item(index); }
+    const udtReportItem& ReportItem(int16_t index) const { return m_report.item(index); }
     void ReportItemSetValue(int16_t index, const QString& value) {
         m_report.setValue(index, value);
     }

@@ -18,8 +18,9 @@ udtReportItem* ReportTable::row(int16_t index) {
     return &m_rows[index];
 }
 
-udtReportItem ReportTable::item(int16_t index) const {
-    if (index < 0 || index >= m_rows.size()) return {};
+const udtReportItem& ReportTable::item(int16_t index) const {
+    static const udtReportItem none;
+    if (index < 0 || index >= m_rows.size()) return none;
     return m_rows[index];
 }
 

@@ -28,8 +28,8 @@ public:
     // n + 1 blank rows for n >= 0; a negative n does nothing.
     void setUpperBound(int16_t n);
 
-    // A copy of the row; an empty record outside the table.
-    udtReportItem item(int16_t index) const;
+    // The row; an empty record outside the table. Valid until the table's rows change.
+    const udtReportItem& item(int16_t index) const;
     // Outside the table these do nothing.
     void setValue(int16_t index, const QString& value);
     void setEU(int16_t index, const QString& value);

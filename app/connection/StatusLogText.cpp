@@ -21,7 +21,7 @@ void StatusLogText::forEachEnabledRow(Profile& profile, int32_t MeterListNumber,
                                       const Visit& visit) {
     const auto visitTable = [&visit](const ReportRows& table) {
         for (int16_t i = 0; i <= table.ReportItemCount(); ++i) {
-            const udtReportItem row = table.ReportItem(i);
+            const udtReportItem& row = table.ReportItem(i);
             if (row.Enabled) visit(row);
         }
     };
