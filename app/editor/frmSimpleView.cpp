@@ -2,6 +2,7 @@
 
 #include <QAction>
 #include <QComboBox>
+#include <QLabel>
 #include <QCursor>
 #include <QMenu>
 #include <QCoreApplication>
@@ -142,6 +143,20 @@ void fitColumns(FlexGrid& grid) {
         font.setStretch(QFont::Condensed);
         grid.setFont(font);
     }
+}
+
+// A caption wider than its label takes the condensed face, then smaller letters, so it reads
+// whole; a caption that fits keeps the window's face.
+void fitLabelText(QLabel& label) {
+    constexpr qreal kSmallestPointSize = 6.5;
+    QFont font = label.parentWidget() ? label.parentWidget()->font() : label.font();
+    const auto fits = [&] {
+        return QFontMetrics(font).horizontalAdvance(label.text()) <= label.width();
+    };
+    if (!fits()) font.setStretch(QFont::Condensed);
+    while (!fits() && font.pointSizeF() > kSmallestPointSize)
+        font.setPointSizeF(font.pointSizeF() - 0.5);
+    label.setFont(font);
 }
 
 // A list box narrower than its longest entry shows the entries in the condensed face.
@@ -761,6 +776,7 @@ void frmSimpleView::cmbLinMethod_Click() {
         default: return;
     }
     ui->lblLinMethod->setText(QString::fromUtf8(caption->label));
+    fitLabelText(*ui->lblLinMethod);
     ui->grdLin->setTextMatrix(0, 1, QString::fromUtf8(caption->col1));
     ui->grdLin->setTextMatrix(0, 2, QString::fromUtf8(caption->col2));
 }

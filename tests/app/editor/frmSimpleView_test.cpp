@@ -373,6 +373,9 @@ TEST(frmSimpleView, MethodCaptionsAndHeaders) {
         f.get<QComboBox>("cmbLinMethod").setCurrentIndex(c.method);
         f.editor->cmbLinMethod_Click();
         EXPECT_EQ(f.label("lblLinMethod"), QString::fromUtf8(c.caption)) << c.method;
+        const QLabel& caption = f.get<QLabel>("lblLinMethod");
+        EXPECT_LE(caption.fontMetrics().horizontalAdvance(caption.text()), caption.width())
+            << "reads whole: " << c.method;
         EXPECT_EQ(f.grid("grdLin").TextMatrix(0, 1), QString::fromUtf8(c.col1)) << c.method;
         EXPECT_EQ(f.grid("grdLin").TextMatrix(0, 2), QString::fromUtf8(c.col2)) << c.method;
     }
