@@ -11,6 +11,7 @@
 #include "link/TVcomm.h"
 #include "tests/app/support/SimLink.h"
 #include "tests/app/support/TestServices.h"
+#include "tests/app/support/WaitUntil.h"
 #include "tests/support/QStringPrinter.h"
 #include "tools/zeqsim/SimServer.h"
 #include "widgets/FlexGrid.h"
@@ -22,11 +23,7 @@ namespace {
 
 using P = ProfileParameterID;
 
-bool waitUntil(const std::function<bool()>& done, int timeoutMs) {
-    const QDeadlineTimer deadline(timeoutMs);
-    while (!done() && !deadline.hasExpired()) QTest::qWait(5);
-    return done();
-}
+using test::waitUntil;
 
 // The scan window as the main window holds it, on real timers, its link talking over TCP to a
 // simulated bus with devices at the given ids, each with its own revision and GUID.

@@ -18,6 +18,7 @@
 #include "tests/app/console/ConsoleFiles.h"
 #include "tests/app/support/SimLink.h"
 #include "tests/app/support/TestServices.h"
+#include "tests/app/support/WaitUntil.h"
 #include "tools/zeqsim/SimServer.h"
 #include "widgets/FlexGrid.h"
 
@@ -25,11 +26,7 @@ using namespace zeq;
 
 namespace {
 
-bool waitUntil(const std::function<bool()>& done, int timeoutMs = 5000) {
-    const QDeadlineTimer deadline(timeoutMs);
-    while (!done() && !deadline.hasExpired()) QTest::qWait(10);
-    return done();
-}
+using test::waitUntil;
 
 // The console as the main window holds it, its link talking to a simulated device over TCP.
 struct Console {
