@@ -21,8 +21,6 @@ public:
     TimerDispatch(WindowHost host, Targets targets)
         : m_host(std::move(host)), m_targets(std::move(targets)) {}
 
-    Targets& targets() { return m_targets; }
-
     // Compares idEvent with the poll, log-stop, locate and login ids in that order and runs the
     // first match; an id that matches none is ignored. A failure is reported, never raised.
     void TimerFunc(int32_t idEvent);

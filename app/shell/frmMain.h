@@ -79,10 +79,6 @@ public:
     frmOptions* openOptions() const;
     // The console once View > Commands has made it, else null.
     frmCommand* frmCommandWindow() const;
-    // The handlers of the link's signals.
-    LinkEvents& linkEvents() const { return *m_linkEvents; }
-    // The one callback of the program's timers.
-    TimerDispatch& timerFunc() const { return *m_timerFunc; }
     // The hidden status menu the status grid pops up: Copy Status and the decimals.
     QMenu& DisplayMenu() const;
 
