@@ -148,6 +148,14 @@ int32_t chosenOption(const QWidget& editor, const QString& base) {
     return 3;
 }
 
+// Ticks option `index` (1 to 3) of the set `base`; an index of 0 or below ticks none.
+bool chooseOption(const QWidget& editor, const QString& base, int32_t index) {
+    if (index <= 0) return false;
+    if (index > 3) throw invalidValue();
+    ctl<QRadioButton>(editor, base + u'_' + QString::number(index)).setChecked(true);
+    return true;
+}
+
 }  // namespace
 
 EditorTransfer::EditorTransfer(frmSimpleView& editor, ProgramState& state)
@@ -304,11 +312,8 @@ void EditorTransfer::showDevice(Profile& profile, int32_t) {
     }
     for (int16_t c = 1; c <= 4; ++c) {
         const int32_t signal = static_cast<int32_t>(profile.AnalogOutputs(c)->Signal());
-        if (signal <= 0) continue;
-        if (signal > 3) throw invalidValue();
-        ctl<QRadioButton>(e, QStringLiteral("optAnal%1Type_%2").arg(c).arg(signal))
-            .setChecked(true);
-        m_editor.optAnalType_Click(c, signal);
+        if (chooseOption(e, QStringLiteral("optAnal%1Type").arg(c), signal))
+            m_editor.optAnalType_Click(c, signal);
     }
     for (int16_t c = 1; c <= 3; ++c) {
         auto in = profile.AnalogInputs(c);
@@ -316,13 +321,9 @@ void EditorTransfer::showDevice(Profile& profile, int32_t) {
         m_editor.cmbAnalogIn_Click(c);
         modGridRoutines::CollectionToGridXY(member<FlexGrid>(e, "grdAnalogIn", c), *in);
     }
-    for (int16_t c = 1; c <= 3; ++c) {
-        const int32_t signal = static_cast<int32_t>(profile.AnalogInputs(c)->Signal());
-        if (signal <= 0) continue;
-        if (signal > 3) throw invalidValue();
-        ctl<QRadioButton>(e, QStringLiteral("optAnal%1INType_%2").arg(c).arg(signal))
-            .setChecked(true);
-    }
+    for (int16_t c = 1; c <= 3; ++c)
+        chooseOption(e, QStringLiteral("optAnal%1INType").arg(c),
+                     static_cast<int32_t>(profile.AnalogInputs(c)->Signal()));
 }
 
 // ---- the shown meter ----
