@@ -42,6 +42,19 @@ QString reportedBus(const QString& busId) {
 QString itemHead(char16_t letter, ProfileParameterID ipid) {
     return QChar(letter) + LinkFrame::HexPadded(int32_t(ipid)) + u'=';
 }
+// Whether a calibration item is the last of its answer; record items go into `record`.
+bool endsCalAnswer(CalRecordAssembler& record, CalDataParamaterID ipid, const QString& value) {
+    switch (ipid) {
+        case CalDataParamaterID::cpid_RetrieveRecord:
+        case CalDataParamaterID::cpid_ClearAll:
+        case CalDataParamaterID::cpid_ClearDataPoints:
+            return true;
+        case CalDataParamaterID::cpid_RetrieveData:
+            return value == CalRecordAssembler::EndMark;
+        default:
+            return record.add(ipid, value, QDateTime::currentDateTime());
+    }
+}
 }  // namespace
 
 TVcomm::TVcomm(QObject* parent)
@@ -55,7 +68,8 @@ TVcomm::TVcomm(std::unique_ptr<LinkTransport> serial, std::unique_ptr<LinkTransp
       m_tcp(std::move(tcp)),
       m_scheduler(std::move(scheduler)),
       m_sendDelay(m_scheduler->createTimer([this] { sendDelayTick(); })),
-      m_noResponse(m_scheduler->createTimer([this] { noResponseTick(); })) {
+      m_noResponse(m_scheduler->createTimer([this] { noResponseTick(); })),
+      m_calGuard(*m_scheduler) {
     m_transferWindow = m_scheduler->createTimer([this] { transferWindowTick(); });
     m_progressTimer = m_scheduler->createTimer([this] { progressTick(); });
     m_buildTimer = m_scheduler->createTimer([this] { buildProfileTick(); });
@@ -175,6 +189,7 @@ QString TVcomm::checksum(const QString& sString) const {
 
 void TVcomm::StopRequesting() {
     m_noResponse->stop();
+    m_calGuard.cancel();
     m_okToSend = true;
 }
 
@@ -195,6 +210,7 @@ void TVcomm::noResponseTick() {
     Outgoing again = m_lastSent;
     again.isResend = true;
     transmit(again);
+    m_calGuard.resent(again.bytes);
     m_noResponse->start(LinkIntervals::NoResponseMs);
 }
 
@@ -258,9 +274,11 @@ void TVcomm::requestCalRecord(const QString& busId, const QString& meterId, cons
     const auto frame =
         checkedFrame(busId, meterId, items, QString::number(index), resendFor(items));
     if (!frame) return;
-    if (newRecord) m_calRecord.reset();
-    m_calIndex = index;
-    sendRequest(*frame);
+    m_calGuard.request(frame->bytes, [this, frame = *frame, index, newRecord] {
+        if (newRecord) m_calRecord.reset();
+        m_calIndex = index;
+        sendRequest(frame);
+    });
 }
 
 void TVcomm::request(const QString& busId, const QString& meterId, const QString& head,
@@ -523,13 +541,20 @@ void TVcomm::handleRun(const QString& sBusID, const QString& sMeterID, ProfilePa
 
 void TVcomm::handleDataRetrieval(const QString&, const QString&, CalDataParamaterID ipid,
                                  const QString& sValue) {
-    const QString& end = CalRecordAssembler::EndMark;
+    if (m_calGuard.settling()) {
+        m_calGuard.staleItem(endsCalAnswer(m_staleRecord, ipid, sValue));
+        return;
+    }
+    const bool ends = endsCalAnswer(m_calRecord, ipid, sValue);
+    if (ends) m_calGuard.answered();
     switch (ipid) {
         case CalDataParamaterID::cpid_RetrieveRecord:
-            if (sValue == end || sValue.size() >= 15) emit CalDataIDReceived(m_calIndex, sValue);
+            if (sValue == CalRecordAssembler::EndMark || sValue.size() >= 15) {
+                emit CalDataIDReceived(m_calIndex, sValue);
+            }
             break;
         case CalDataParamaterID::cpid_RetrieveData:
-            if (sValue == end) emit CalDataEOF(m_calIndex);
+            if (ends) emit CalDataEOF(m_calIndex);
             break;
         case CalDataParamaterID::cpid_ClearAll:
             emit CalDataClearedALL(m_calIndex);
@@ -538,9 +563,7 @@ void TVcomm::handleDataRetrieval(const QString&, const QString&, CalDataParamate
             emit CalDataClearedDataPoints(m_calIndex);
             break;
         default:
-            if (m_calRecord.add(ipid, sValue, QDateTime::currentDateTime())) {
-                emit CalDataReceived(m_calIndex, m_calRecord.record());
-            }
+            if (ends) emit CalDataReceived(m_calIndex, m_calRecord.record());
             break;
     }
 }

@@ -10,6 +10,7 @@
 #include <optional>
 
 #include "link/CalRecordAssembler.h"
+#include "link/CalReplyGuard.h"
 #include "link/ConsoleLines.h"
 #include "link/UnacknowledgedParameter.h"
 #include "profile/CalDataParamaterID.h"
@@ -268,6 +269,8 @@ private:
 
     int16_t m_calIndex = 0;  // the Index of the last "D" request
     CalRecordAssembler m_calRecord;
+    CalReplyGuard m_calGuard;
+    CalRecordAssembler m_staleRecord;  // tells where a dropped record answer ends
 };
 
 }  // namespace zeq

@@ -96,5 +96,76 @@ TEST(TVcommCalRecords, CountsFromTheDeviceAreCheckedBeforeAllocating) {
     EXPECT_TRUE(boxes.messages().isEmpty());  // the stream drops failing items silently
 }
 
+// The calibration window's walk: each identifier asks for the next one at once.
+struct SlowDeviceRig : CalRig {
+    SlowDeviceRig() {
+        QObject::connect(h.comm.get(), &TVcomm::CalDataIDReceived, [this](int16_t i, auto) {
+            h.comm->RequestCalDataID("01", "01", int16_t(i + 1));
+        });
+    }
+    // The items of the requests written so far, from the first of a "D" request on.
+    QStringList sent() const {
+        QStringList items;
+        for (const QByteArray& frame : h.socket->written) items << QString(frame.mid(5, 5));
+        return items;
+    }
+    static QByteArray id(const QByteArray& name) { return "D01=" + name.leftJustified(15, ' '); }
+};
+
+// A device slower than the resend interval answers the request and its resent copy; the second
+// answer belongs to no later request.
+TEST(TVcommCalRecords, AnswersToAResentRequestAreNotTakenForTheNextOne) {
+    SlowDeviceRig rig;
+    rig.h.comm->RequestCalDataID("01", "01", 0);
+    rig.h.clock->advance(150);
+    rig.items({SlowDeviceRig::id("CAL-A")});
+    EXPECT_EQ(rig.sent(), QStringList({"D01=0", "D01=0"}));  // the next request waits
+    rig.items({SlowDeviceRig::id("CAL-A")});
+    EXPECT_EQ(rig.sent(), QStringList({"D01=0", "D01=0", "D01=1"}));
+    rig.items({SlowDeviceRig::id("CAL-B")});
+    rig.h.clock->advance(150);
+    rig.items({SlowDeviceRig::id("CAL-C")});
+    rig.items({SlowDeviceRig::id("CAL-C")});
+    rig.items({"D01=" + End});
+    EXPECT_EQ(rig.events(),
+              QStringList({"CalDataIDReceived:0|CAL-A          ",
+                           "CalDataIDReceived:1|CAL-B          ",
+                           "CalDataIDReceived:2|CAL-C          ", "CalDataIDReceived:3|\x17"}));
+}
+
+// The copy's answer may never come (the first request was lost, or the device ignored the copy):
+// the next request goes out after the settle time.
+TEST(TVcommCalRecords, AStaleAnswerThatNeverComesDelaysTheNextRequestOnly) {
+    SlowDeviceRig rig;
+    rig.h.comm->RequestCalDataID("01", "01", 0);
+    rig.h.clock->advance(250);  // two resends
+    rig.items({SlowDeviceRig::id("CAL-A")});
+    rig.items({SlowDeviceRig::id("CAL-A")});
+    rig.h.clock->advance(CalReplyGuard::SettleMs - 1);
+    EXPECT_EQ(rig.sent().size(), 3);
+    rig.h.clock->advance(1);
+    EXPECT_EQ(rig.sent().last(), "D01=1");
+    rig.items({SlowDeviceRig::id("CAL-B")});
+    EXPECT_EQ(rig.events().last(), "CalDataIDReceived:1|CAL-B          ");
+}
+
+TEST(TVcommCalRecords, AResentRecordRequestYieldsOneRecordAndStopRequestingDropsTheNextOne) {
+    CalRig rig;
+    rig.h.comm->RequestCalData("01", "01", 4);
+    rig.h.clock->advance(150);
+    const QList<QByteArray> record{"D10=1", "D11=name:R4", "D12=" + End};
+    rig.items(record);
+    rig.items({"D10=1", "D11=name:stale"});  // the copy's answer, over two frames
+    rig.h.comm->RequestCalData("01", "01", 5);
+    rig.h.comm->StopRequesting();
+    rig.items({"D12=" + End});
+    rig.h.clock->advance(1000);
+    EXPECT_EQ(rig.events(), QStringList({"CalDataReceived:4"}));
+    EXPECT_EQ(rig.record.FieldTags.Item.value(0).Data, "R4");
+    EXPECT_EQ(rig.h.socket->written.size(), 2);  // the request and its copy; 5 was dropped
+    rig.h.comm->RequestCalData("01", "01", 5);
+    EXPECT_EQ(rig.h.socket->written.last().mid(5, 5), "D02=5");
+}
+
 }  // namespace
 }  // namespace zeq::test

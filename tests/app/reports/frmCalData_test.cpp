@@ -111,6 +111,24 @@ TEST(frmCalData, SelectingReadsOnceThenServesTheCacheAndRefreshAllSweeps) {
                                kTagsC + "\r\n\r\n" + gap);
 }
 
+// A device slower than the link's resend interval answers every request twice.
+TEST(frmCalData, ASlowDeviceListsAndSweepsEachRecordOnce) {
+    CalDataRig rig;
+    rig.sim.faults().replyDelayMs = 150;
+    ASSERT_TRUE(rig.openAndList());
+    EXPECT_EQ(rig.entries(),
+              QStringList({"0 - CAL-A", "1 - CAL-B          ", "2 - CAL-C          "}));
+    EXPECT_EQ(test::cells(rig.tags()), kGridA);
+    rig.click("cmdRefreshAll");
+    ASSERT_TRUE(waitUntil([&] { return rig.status.last() == "Finished loading cal data"; }));
+    EXPECT_EQ(rig.entries(),
+              QStringList({"0 - CAL-A", "1 - CAL-B          ", "2 - CAL-C          "}));
+    EXPECT_EQ(rig.profile->CalData(1).FieldTags.Report, kTagsB);
+    EXPECT_EQ(rig.profile->CalData(2).FieldTags.Report, kTagsC);
+    EXPECT_EQ(rig.requests(), QStringList({"D01=0", "D01=1", "D01=2", "D01=3", "D02=0", "D01=0",
+                                           "D01=1", "D01=2", "D01=3", "D02=1", "D02=2", "D02=3"}));
+}
+
 TEST(frmCalData, ClearsNeedALoginAndReadTheRecordAgain) {
     CalDataRig rig;
     ASSERT_TRUE(rig.openAndList());
