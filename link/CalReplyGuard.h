@@ -16,8 +16,9 @@ namespace zeq {
 // or the device has stayed silent for the settle time.
 class CalReplyGuard {
 public:
-    // A stale answer trails the one before it by about one resend interval; twice that is slack.
-    static constexpr int SettleMs = 2 * LinkIntervals::NoResponseMs;
+    // A stale answer trails the one before it by about one resend interval. The wait is generous:
+    // it only runs out when a copy goes unanswered, and a busy machine delays the answers.
+    static constexpr int SettleMs = 5 * LinkIntervals::NoResponseMs;
 
     explicit CalReplyGuard(LinkScheduler& scheduler);
 
