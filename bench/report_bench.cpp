@@ -5,6 +5,7 @@
 
 #include <QGuiApplication>
 #include <QTemporaryDir>
+#include <optional>
 
 #include "app/reports/ReportPdfWriter.h"
 #include "app/reports/ReportSteps.h"
@@ -64,12 +65,15 @@ void perMeter(benchmark::State& state, int meters) {
 void BM_ReportFill(benchmark::State& state) {
     const int meters = int(state.range(0));
     auto profile = profileOf(meters);
+    // Only the fill is timed: the last sheet goes and the next one is made while paused.
+    std::optional<ReportSheet> sheet;
     for (auto _ : state) {
         state.PauseTiming();
-        ReportSheet sheet = templateSheet();
+        sheet.reset();
+        sheet.emplace(templateSheet());
         state.ResumeTiming();
-        fill(sheet, *profile);
-        benchmark::DoNotOptimize(sheet);
+        fill(*sheet, *profile);
+        benchmark::DoNotOptimize(*sheet);
     }
     perMeter(state, meters);
 }

@@ -19,27 +19,36 @@ void ReportSheet::check(const CellRange& range) {
     check(range.last);
 }
 
+const ReportSheet::Row* ReportSheet::rowAt(int32_t row) const {
+    return row <= int32_t(m_rows.size()) ? &m_rows[size_t(row - 1)] : nullptr;
+}
+
 const ReportSheet::Cell* ReportSheet::cellAt(const CellAddress& cell) const {
-    const auto row = m_rows.find(cell.row);
-    if (row == m_rows.end() || cell.column > int32_t(row->second.size())) return nullptr;
-    return &row->second[size_t(cell.column - 1)];
+    const Row* row = rowAt(cell.row);
+    if (!row || cell.column > int32_t(row->size())) return nullptr;
+    return &(*row)[size_t(cell.column - 1)];
 }
 
 ReportSheet::Row ReportSheet::rowSlice(int32_t row, int32_t firstColumn, int32_t lastColumn) const {
     Row slice(size_t(lastColumn - firstColumn + 1));
-    const auto found = m_rows.find(row);
-    if (found == m_rows.end()) return slice;
-    const Row& cells = found->second;
+    const Row* found = rowAt(row);
+    if (!found) return slice;
+    const Row& cells = *found;
     const int32_t last = std::min(lastColumn, int32_t(cells.size()));
     if (last >= firstColumn)
         std::copy(cells.begin() + (firstColumn - 1), cells.begin() + last, slice.begin());
     return slice;
 }
 
+ReportSheet::Row& ReportSheet::rowFor(int32_t row, int32_t lastColumn) {
+    if (int32_t(m_rows.size()) < row) m_rows.resize(size_t(row));
+    Row& cells = m_rows[size_t(row - 1)];
+    if (int32_t(cells.size()) < lastColumn) cells.resize(size_t(lastColumn));
+    return cells;
+}
+
 ReportSheet::Cell& ReportSheet::cellFor(const CellAddress& cell) {
-    Row& row = m_rows[cell.row];
-    if (int32_t(row.size()) < cell.column) row.resize(size_t(cell.column));
-    return row[size_t(cell.column - 1)];
+    return rowFor(cell.row, cell.column)[size_t(cell.column - 1)];
 }
 
 void ReportSheet::setValue(const CellAddress& cell, const CellValue& value) {
@@ -55,13 +64,7 @@ CellValue ReportSheet::value(const CellAddress& cell) const {
 
 const CellFormat& ReportSheet::format(const CellAddress& cell) const {
     const Cell* found = cellAt(cell);
-    return found && found->format ? *found->format : m_defaultFormat;
-}
-
-CellFormat& ReportSheet::formatFor(const CellAddress& cell) {
-    std::optional<CellFormat>& format = cellFor(cell).format;
-    if (!format) format = m_defaultFormat;
-    return *format;
+    return formatAt(found ? found->format : CellFormatTable::None);
 }
 
 void ReportSheet::setInteriorColorIndex(const CellRange& range, int32_t index) {
@@ -98,19 +101,14 @@ void ReportSheet::Copy(const CellRange& source, const CellAddress& destination) 
         for (int32_t r = source.first.row; r <= source.last.row; ++r)
             copied.push_back(rowSlice(r, source.first.column, source.last.column));
     for (int32_t r = 0; r < source.rows(); ++r) {
-        Row& row = m_rows[target.first.row + r];
-        if (int32_t(row.size()) < target.last.column) row.resize(size_t(target.last.column));
-        const auto into = row.begin() + (target.first.column - 1);
         if (overlapping) {
-            std::move(copied[size_t(r)].begin(), copied[size_t(r)].end(), into);
+            Row& row = rowFor(target.first.row + r, target.last.column);
+            std::move(copied[size_t(r)].begin(), copied[size_t(r)].end(),
+                      row.begin() + (target.first.column - 1));
             continue;
         }
-        const auto found = m_rows.find(source.first.row + r);
-        const Row* from = found == m_rows.end() ? nullptr : &found->second;
-        for (int32_t c = 0; c < source.columns(); ++c) {
-            const size_t column = size_t(source.first.column + c);
-            into[c] = from && column <= from->size() ? (*from)[column - 1] : Cell{};
-        }
+        pasteRow(source.first.row + r, source.first.column, source.last.column,
+                 {target.first.row + r, target.first.column});
     }
 
     QList<CellRange> pasted;
@@ -119,6 +117,24 @@ void ReportSheet::Copy(const CellRange& source, const CellAddress& destination) 
             pasted.append(merged.offsetBy(dRows, dColumns));
     m_merges.removeIf([&](const CellRange& merged) { return merged.intersects(target); });
     m_merges.append(pasted);
+}
+
+void ReportSheet::pasteRow(int32_t sourceRow, int32_t firstColumn, int32_t lastColumn,
+                           const CellAddress& destination) {
+    Row& row = rowFor(destination.row, destination.column - 1);
+    row.reserve(size_t(destination.column + lastColumn - firstColumn));
+    const Row* from = rowAt(sourceRow);
+    const Cell empty;
+    // Cells past the row's end are constructed as copies, not made empty and then assigned:
+    // a report pastes its meter block into rows nothing was written to yet.
+    size_t into = size_t(destination.column - 1);
+    for (int32_t c = firstColumn; c <= lastColumn; ++c, ++into) {
+        const Cell& cell = from && c <= int32_t(from->size()) ? (*from)[size_t(c - 1)] : empty;
+        if (into < row.size())
+            row[into] = cell;
+        else
+            row.push_back(cell);
+    }
 }
 
 double ReportSheet::ColumnWidth(int32_t column) const {

@@ -2,6 +2,7 @@
 
 #include <QList>
 #include <QString>
+#include <algorithm>
 #include <cstdint>
 #include <optional>
 #include <unordered_map>
@@ -9,6 +10,7 @@
 
 #include "app/reports/CellAddress.h"
 #include "app/reports/CellFormat.h"
+#include "app/reports/CellFormatTable.h"
 #include "app/reports/CellRange.h"
 #include "app/reports/CellValue.h"
 #include "app/reports/ReportPageSetup.h"
@@ -40,7 +42,8 @@ public:
     const CellFormat& format(const CellAddress& cell) const;
     const CellFormat& defaultFormat() const { return m_defaultFormat; }
     void setDefaultFormat(const CellFormat& format) { m_defaultFormat = format; }
-    // Applies `change` to the format of every cell of `range`.
+    // Applies `change` to the format of every cell of `range`; the result of `change` depends on
+    // the format alone, so it runs once for each distinct format of the range.
     template <class Change>
     void changeFormat(const CellRange& range, Change&& change);
     // Interior.ColorIndex of a range (15: grey).
@@ -85,18 +88,29 @@ public:
 private:
     struct Cell {
         CellValue value;
-        std::optional<CellFormat> format;
+        CellFormatTable::Index format = CellFormatTable::None;
     };
     // The cells of one row, from column 1 to the last one touched.
     using Row = std::vector<Cell>;
+    // Nothing for a row below the last one touched.
+    const Row* rowAt(int32_t row) const;
     const Cell* cellAt(const CellAddress& cell) const;
     // Cells firstColumn to lastColumn of a row, empty ones for cells never written.
     Row rowSlice(int32_t row, int32_t firstColumn, int32_t lastColumn) const;
     Cell& cellFor(const CellAddress& cell);
-    CellFormat& formatFor(const CellAddress& cell);
+    // Cells firstColumn to lastColumn of sourceRow put in from `destination` on, in another row.
+    void pasteRow(int32_t sourceRow, int32_t firstColumn, int32_t lastColumn,
+                  const CellAddress& destination);
+    // The row, holding at least columns 1 to lastColumn.
+    Row& rowFor(int32_t row, int32_t lastColumn);
+    const CellFormat& formatAt(CellFormatTable::Index index) const {
+        return index == CellFormatTable::None ? m_defaultFormat : m_formats.at(index);
+    }
 
     QString m_name;
-    std::unordered_map<int32_t, Row> m_rows;
+    // Row r at r - 1, up to the last row touched: a report fills its rows from the top.
+    std::vector<Row> m_rows;
+    CellFormatTable m_formats;
     CellFormat m_defaultFormat;
     QList<CellRange> m_merges;
     std::unordered_map<int32_t, double> m_columnWidths;
@@ -111,8 +125,25 @@ private:
 template <class Change>
 void ReportSheet::changeFormat(const CellRange& range, Change&& change) {
     check(range);
-    for (int32_t r = range.first.row; r <= range.last.row; ++r)
-        for (int32_t c = range.first.column; c <= range.last.column; ++c) change(formatFor({r, c}));
+    using Index = CellFormatTable::Index;
+    std::vector<std::pair<Index, Index>> changed;  // format before, format after
+    for (int32_t r = range.first.row; r <= range.last.row; ++r) {
+        Row& row = rowFor(r, range.last.column);
+        for (int32_t c = range.first.column; c <= range.last.column; ++c) {
+            Index& index = row[size_t(c - 1)].format;
+            const auto done =
+                std::find_if(changed.begin(), changed.end(),
+                             [index](const auto& pair) { return pair.first == index; });
+            if (done == changed.end()) {
+                CellFormat format = formatAt(index);
+                change(format);
+                changed.emplace_back(index, m_formats.intern(format));
+                index = changed.back().second;
+            } else {
+                index = done->second;
+            }
+        }
+    }
 }
 
 }  // namespace zeq

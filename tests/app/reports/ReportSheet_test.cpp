@@ -7,6 +7,7 @@
 
 #include "app/reports/ReportWorkbook.h"
 #include "app/reports/modReport.h"
+#include "tests/app/reports/ReportFixtures.h"
 #include "tests/support/TestPaths.h"
 
 using namespace zeq;
@@ -91,6 +92,56 @@ TEST(ReportSheet, GreyFillCoversTheRangeOnly) {
     EXPECT_EQ(sheet.format(at("D10")).interiorColorIndex, CellFormat::NoFill);
     EXPECT_EQ(sheet.format(at("A9")).interiorColorIndex, CellFormat::NoFill);
     EXPECT_EQ(CellFormat::paletteColor(15), QColor(192, 192, 192));
+}
+
+TEST(ReportSheet, CellsSharingAFormatChangeOnTheirOwn) {
+    ReportSheet sheet;
+    sheet.changeFormat(range("A1:C1"), [](CellFormat& f) { f.bold = true; });
+    sheet.changeFormat(range("B1"), [](CellFormat& f) { f.italic = true; });
+    sheet.setInteriorColorIndex(range("A1:D1"), CellFormat::Grey);
+    const struct {
+        const char* cell;
+        bool bold, italic;
+        int32_t fill;
+    } cases[] = {{"A1", true, false, CellFormat::Grey},
+                 {"B1", true, true, CellFormat::Grey},
+                 {"C1", true, false, CellFormat::Grey},
+                 {"D1", false, false, CellFormat::Grey},
+                 {"A2", false, false, CellFormat::NoFill}};
+    for (const auto& c : cases) {
+        const CellFormat& format = sheet.format(at(c.cell));
+        EXPECT_EQ(format.bold, c.bold) << c.cell;
+        EXPECT_EQ(format.italic, c.italic) << c.cell;
+        EXPECT_EQ(format.interiorColorIndex, c.fill) << c.cell;
+    }
+    // A later default shows in the cells never formatted only.
+    CellFormat courier = sheet.defaultFormat();
+    courier.fontName = QStringLiteral("Courier");
+    sheet.setDefaultFormat(courier);
+    EXPECT_EQ(sheet.format(at("A2")).fontName, "Courier");
+    EXPECT_EQ(sheet.format(at("D1")).fontName, "Arial");
+}
+
+TEST(ReportSheet, CopyKeepsTheCellsBesideTheTarget) {
+    ReportSheet sheet;
+    sheet.setValue(at("A1"), QStringLiteral("a"));
+    sheet.setValue(at("B2"), 2.0);
+    sheet.changeFormat(range("A1:B2"), [](CellFormat& f) { f.bold = true; });
+    for (const char* cell : {"A5", "E5", "G5"}) sheet.setValue(at(cell), QString::fromLatin1(cell));
+
+    sheet.Copy(range("A1:B2"), at("D5"));  // onto a written row and an empty one
+
+    const struct {
+        const char* cell;
+        const char* shows;
+        bool bold;
+    } cases[] = {{"D5", "a", true},   {"E5", "", true},  {"D6", "", true},  {"E6", "2", true},
+                 {"A5", "A5", false}, {"C5", "", false}, {"F5", "", false}, {"G5", "G5", false},
+                 {"C6", "", false},   {"F6", "", false}};
+    for (const auto& c : cases) {
+        EXPECT_EQ(test::cellText(sheet, c.cell), c.shows) << c.cell;
+        EXPECT_EQ(sheet.format(at(c.cell)).bold, c.bold) << c.cell;
+    }
 }
 
 TEST(ReportSheet, CopyTakesValuesFormatsBordersFillsAndMerges) {
