@@ -12,13 +12,23 @@ bool AnsiTextWriter::open(const QString& path, QString* error) {
     return false;
 }
 
-bool AnsiTextWriter::write(const QString& text, QString* error) {
+bool AnsiTextWriter::write(QStringView text, QString* error) {
+    return writePiece(text, {}, error);
+}
+
+bool AnsiTextWriter::writeLine(QStringView text, QString* error) {
+    return writePiece(text, "\r\n", error);
+}
+
+bool AnsiTextWriter::writePiece(QStringView text, QByteArrayView end, QString* error) {
     if (!m_file.isOpen()) {
         if (error) *error = QStringLiteral("The file is not open.");
         return false;
     }
-    const QByteArray bytes = Cp1252::encode(text);
-    if (m_file.write(bytes) == bytes.size() && m_file.flush()) return true;
+    m_bytes.resize(0);
+    Cp1252::encodeAppend(text, m_bytes);
+    m_bytes.append(end);
+    if (m_file.write(m_bytes) == m_bytes.size() && m_file.flush()) return true;
     if (error) *error = m_file.errorString();
     return false;
 }

@@ -1,7 +1,10 @@
 #pragma once
 
+#include <QByteArray>
+#include <QByteArrayView>
 #include <QFile>
 #include <QString>
+#include <QStringView>
 
 namespace zeq {
 
@@ -16,11 +19,18 @@ public:
     bool open(const QString& path, QString* error = nullptr);
     bool isOpen() const { return m_file.isOpen(); }
     // Characters the code page lacks are written as "?".
-    bool write(const QString& text, QString* error = nullptr);
+    bool write(QStringView text, QString* error = nullptr);
+    // The text and CR LF as one piece.
+    bool writeLine(QStringView text, QString* error = nullptr);
     void close() { m_file.close(); }
 
 private:
+    // Writes text, then `end`, from the reused byte buffer.
+    bool writePiece(QStringView text, QByteArrayView end, QString* error);
+
     QFile m_file;
+    // Kept between pieces: a log writes a line a cycle without allocating.
+    QByteArray m_bytes;
 };
 
 }  // namespace zeq

@@ -1,6 +1,5 @@
 #include "common/Cp1252.h"
 
-#include <QStringView>
 #include <algorithm>
 #include <array>
 
@@ -40,19 +39,24 @@ QString decode(const QByteArray& bytes) {
 }
 
 QByteArray encode(const QString& text, Unmappable policy) {
+    QByteArray out;
+    encodeAppend(text, out, policy);
+    return out;
+}
+
+void encodeAppend(QStringView text, QByteArray& out, Unmappable policy) {
     // One byte a character, the usual case; a numeric reference grows the buffer.
-    QByteArray out(text.size(), Qt::Uninitialized);
+    qsizetype n = out.size();
+    out.resize(n + text.size());
     char* d = out.data();
-    qsizetype n = 0;
-    const QStringView view(text);
-    for (qsizetype i = 0; i < view.size(); ++i) {
-        char32_t cp = view[i].unicode();
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        char32_t cp = text[i].unicode();
         if (cp < 0x80) {
             d[n++] = char(cp);
             continue;
         }
-        if (QChar::isHighSurrogate(cp) && i + 1 < view.size() && view[i + 1].isLowSurrogate()) {
-            cp = QChar::surrogateToUcs4(view[i], view[i + 1]);
+        if (QChar::isHighSurrogate(cp) && i + 1 < text.size() && text[i + 1].isLowSurrogate()) {
+            cp = QChar::surrogateToUcs4(text[i], text[i + 1]);
             ++i;
         }
         if (const int b = byteOf(cp); b >= 0) {
@@ -60,7 +64,7 @@ QByteArray encode(const QString& text, Unmappable policy) {
             continue;
         }
         const QByteArray replacement = unmappable(cp, policy);
-        const qsizetype needed = n + replacement.size() + (view.size() - i - 1);
+        const qsizetype needed = n + replacement.size() + (text.size() - i - 1);
         if (needed > out.size()) {
             out.resize(std::max(needed, out.size() * 2));
             d = out.data();
@@ -69,7 +73,6 @@ QByteArray encode(const QString& text, Unmappable policy) {
         n += replacement.size();
     }
     out.truncate(n);
-    return out;
 }
 
 }  // namespace zeq::Cp1252

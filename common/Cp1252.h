@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringView>
 
 // Code page 1252, the byte form of every wire frame and file. The five bytes the code page leaves
 // undefined map to the control characters of the same value, so every byte string round-trips.
@@ -14,6 +15,8 @@ enum class Unmappable {
 
 QString decode(const QByteArray& bytes);
 QByteArray encode(const QString& text, Unmappable policy = Unmappable::Question);
+// Encodes text onto the end of out, so a writer can reuse one buffer for every piece.
+void encodeAppend(QStringView text, QByteArray& out, Unmappable policy = Unmappable::Question);
 // The byte of one character, or -1 when the code page has none.
 int byteOf(char32_t codePoint);
 

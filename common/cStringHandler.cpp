@@ -6,7 +6,7 @@
 
 namespace zeq {
 
-void cStringHandler::Append(const QString& text) {
+void cStringHandler::Append(QStringView text) {
     const qsizetype n = text.size();
     if (n <= 0) return;
     const qsizetype needed = qsizetype(m_used) + n;

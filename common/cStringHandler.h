@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringView>
 #include <cstdint>
 
 namespace zeq {
@@ -11,7 +12,7 @@ class cStringHandler {
 public:
     cStringHandler() = default;
 
-    void Append(const QString& text);
+    void Append(QStringView text);
     QString Value() const { return QString(m_buffer.constData(), m_used); }
     void Clear() { m_used = 0; }
     void ClearBuffer();

@@ -7,7 +7,7 @@ bool StatusLogFile::create(const QString& path, QString* error) {
 }
 
 bool StatusLogFile::WriteLine(const QString& line, QString* error) {
-    return m_file.write(line + QStringLiteral("\r\n"), error);
+    return m_file.writeLine(line, error);
 }
 
 }  // namespace zeq

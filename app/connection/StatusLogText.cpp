@@ -13,7 +13,6 @@ namespace zeq {
 namespace {
 // The stamp's own colons (before the milliseconds included) stand before this index.
 constexpr qsizetype kFirstColumnColon = 21;
-const QString kTab = QStringLiteral("\t");
 }  // namespace
 
 template <typename Visit>
@@ -33,7 +32,7 @@ void StatusLogText::forEachEnabledRow(Profile& profile, int32_t MeterListNumber,
 
 QString StatusLogText::BuildLogHeader(Profile& profile, int32_t MeterListNumber) {
     m_builder.Clear();
-    AppendLogField(QStringLiteral("Date/Time"));
+    AppendLogField(u"Date/Time");
     forEachEnabledRow(profile, MeterListNumber,
                       [this](const udtReportItem& row) { AppendHeaderItem(row); });
     return withoutLastTab();
@@ -46,17 +45,15 @@ QString StatusLogText::BuildLogLine(Profile& profile, int32_t MeterListNumber,
     forEachEnabledRow(profile, MeterListNumber,
                       [this](const udtReportItem& row) { AppendValueItem(row); });
     QString line = withoutLastTab();
-    QChar* const text = line.data();
-    for (qsizetype i = kFirstColumnColon; i < line.size(); ++i) {
-        if (text[i] == u':') text[i] = u'\t';
-    }
+    for (qsizetype i = line.indexOf(u':', kFirstColumnColon); i >= 0; i = line.indexOf(u':', i + 1))
+        line[i] = u'\t';
     return line;
 }
 
 void StatusLogText::AppendHeaderItem(const udtReportItem& row) {
     AppendLogField(row.Name);
-    AppendLogField(QStringLiteral("EU"));
-    AppendLogField(QStringLiteral("Counts"));
+    AppendLogField(u"EU");
+    AppendLogField(u"Counts");
 }
 
 void StatusLogText::AppendValueItem(const udtReportItem& row) {
@@ -71,14 +68,14 @@ void StatusLogText::AppendValueItem(const udtReportItem& row) {
         return;
     }
     const qsizetype third = value.indexOf(u':', second + 1);
-    AppendLogField(value.left(first).toString());
-    AppendLogField(value.mid(first + 1, second - first - 1).toString());
-    AppendLogField(value.mid(second + 1, third < 0 ? -1 : third - second - 1).toString());
+    AppendLogField(value.left(first));
+    AppendLogField(value.mid(first + 1, second - first - 1));
+    AppendLogField(value.mid(second + 1, third < 0 ? -1 : third - second - 1));
 }
 
-void StatusLogText::AppendLogField(const QString& text) {
+void StatusLogText::AppendLogField(QStringView text) {
     m_builder.Append(text);
-    m_builder.Append(kTab);
+    m_builder.Append(u"\t");
 }
 
 QString StatusLogText::withoutLastTab() const {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringView>
 #include <cstdint>
 
 namespace zeq {
@@ -30,7 +31,7 @@ private:
     void forEachEnabledRow(Profile& profile, int32_t MeterListNumber, const Visit& visit);
     void AppendHeaderItem(const udtReportItem& row);
     void AppendValueItem(const udtReportItem& row);
-    void AppendLogField(const QString& text);
+    void AppendLogField(QStringView text);
     // The builder's text without its last character (the TAB after the last field).
     QString withoutLastTab() const;
 

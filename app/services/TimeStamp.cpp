@@ -12,9 +12,10 @@ void putDigits(QChar* end, int value, int width) {
 }  // namespace
 
 QString TimeStamp(const ClockService& clock) {
-    // Formatted by hand: the status log stamps every poll cycle, and the general date
-    // formatter costs more than the rest of the line.
-    const QDateTime now = clock.now();
+    // Formatted by hand from the wall clock's fields read as UTC: the status log stamps every
+    // poll cycle, and a zone lookup or the general date formatter costs more than the rest of
+    // the line.
+    const QDateTime now = QDateTime::fromMSecsSinceEpoch(clock.localMSecsSinceEpoch(), Qt::UTC);
     const QDate day = now.date();
     if (day.year() < 0 || day.year() > 9999)
         return now.toString(QStringLiteral("yyyy-MM-dd'T'HH:mm:ss:zzz"));

@@ -25,6 +25,11 @@ TEST(AnsiTextWriter, EachPieceIsOnDiskInCp1252WhenWriteReturns) {
     EXPECT_EQ(bytesOf(path), QByteArray("\x80 25\xB0\t"));
     ASSERT_TRUE(writer.write(QString::fromUtf8("\u03A9\r\n")));
     EXPECT_EQ(bytesOf(path), QByteArray("\x80 25\xB0\t?\r\n"));
+    // A line gets its CR LF in the same piece; a shorter piece after it carries nothing over.
+    ASSERT_TRUE(writer.writeLine(QString::fromUtf8("a longer line, 5 €")));
+    ASSERT_TRUE(writer.writeLine(u"b"));
+    ASSERT_TRUE(writer.write(u"c"));
+    EXPECT_EQ(bytesOf(path), QByteArray("\x80 25\xB0\t?\r\na longer line, 5 \x80\r\nb\r\nc"));
     writer.close();
     EXPECT_FALSE(writer.isOpen());
 }

@@ -28,6 +28,9 @@ TEST(Cp1252, ReferencesGrowTheBufferAndLoneSurrogatesAreUnmappable) {
     const QString omegas(300, QChar(0x03A9));
     EXPECT_EQ(Cp1252::encode(omegas + "a", Cp1252::Unmappable::NumericReference),
               QByteArray("&#937;").repeated(300) + "a");
+    QByteArray kept("ab");
+    Cp1252::encodeAppend(omegas, kept, Cp1252::Unmappable::NumericReference);
+    EXPECT_EQ(kept, "ab" + QByteArray("&#937;").repeated(300));
     const QString lone = QString("x") + QChar(0xD83D) + "y" + QChar(0xDE00);
     EXPECT_EQ(Cp1252::encode(lone), QByteArray("x?y?"));
     EXPECT_EQ(Cp1252::encode(lone, Cp1252::Unmappable::NumericReference),
