@@ -1,16 +1,19 @@
 // The profile report of 0 to 16 meters: filling the sheet and drawing the PDF, each on its own.
-// The counter per_meter is the time of one report divided by its meters; the cost of one meter
-// is the difference between two sizes divided by the meters between them.
+// The counter per_meter is the time of one report divided by its meters (one for the report
+// without meters); the cost of one meter is the difference between two sizes divided by the
+// meters between them.
 #include <benchmark/benchmark.h>
 
 #include <QGuiApplication>
 #include <QTemporaryDir>
 #include <optional>
+#include <string>
 
 #include "app/reports/ReportPdfWriter.h"
 #include "app/reports/ReportSteps.h"
 #include "app/reports/ReportWorkbook.h"
 #include "app/reports/modReport.h"
+#include "bench/RatioReporter.h"
 #include "profile/Meters.h"
 #include "profile/Profile.h"
 
@@ -97,6 +100,21 @@ void meterCounts(benchmark::internal::Benchmark* b) {
     b->Unit(benchmark::kMillisecond);
 }
 
+// Time per meter at 2 to 16 meters over that at one meter (goal: 1.2 at most), from the means
+// when the run was repeated.
+void printRatios(const bench::RatioReporter& reporter) {
+    for (const std::string area : {"BM_ReportFill", "BM_ReportPdf"}) {
+        const std::string mean = reporter.times.count(area + "/1_mean") ? "_mean" : "";
+        const std::string one = area + "/1" + mean;
+        for (const int meters : {2, 4, 8, 16}) {
+            const std::string label =
+                area + " per meter, " + std::to_string(meters) + " / 1 meter (goal 1.2)";
+            const std::string measured = area + "/" + std::to_string(meters) + mean;
+            reporter.ratio(label.c_str(), measured.c_str(), one.c_str(), 1.0 / meters);
+        }
+    }
+}
+
 }  // namespace
 
 BENCHMARK(BM_ReportFill)->Apply(meterCounts);
@@ -106,7 +124,9 @@ int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
+    bench::RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    printRatios(reporter);
     benchmark::Shutdown();
     return 0;
 }
