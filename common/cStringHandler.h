@@ -2,6 +2,7 @@
 
 #include <QString>
 #include <QStringView>
+#include <algorithm>
 #include <cstdint>
 
 namespace zeq {
@@ -12,7 +13,14 @@ class cStringHandler {
 public:
     cStringHandler() = default;
 
-    void Append(QStringView text);
+    // Inline: a log line is built of many short pieces.
+    void Append(QStringView text) {
+        if (text.isEmpty()) return;
+        const qsizetype needed = qsizetype(m_used) + text.size();
+        if (needed > m_capacity) grow(needed);
+        std::copy_n(text.data(), text.size(), m_buffer.data() + m_used);
+        m_used = int32_t(needed);
+    }
     QString Value() const { return QString(m_buffer.constData(), m_used); }
     void Clear() { m_used = 0; }
     void ClearBuffer();
@@ -20,6 +28,9 @@ public:
     int32_t Capacity() const { return m_capacity; }
 
 private:
+    // Room for twice `needed` characters, the text kept.
+    void grow(qsizetype needed);
+
     int32_t m_used = 0;
     int32_t m_capacity = 0;
     QString m_buffer;

@@ -1,6 +1,7 @@
 #include "app/connection/StatusLogText.h"
 
 #include <QStringView>
+#include <algorithm>
 
 #include "common/cStringHandler.h"
 #include "profile/MeterInfo.h"
@@ -13,6 +14,13 @@ namespace zeq {
 namespace {
 // The stamp's own colons (before the milliseconds included) stand before this index.
 constexpr qsizetype kFirstColumnColon = 21;
+
+// The first ':' of text from `from` on, -1 when none: a plain scan, since a value is a few
+// characters, fewer than a call into the library's search is worth.
+qsizetype colonIn(QStringView text, qsizetype from) {
+    const auto* at = std::find(text.begin() + from, text.end(), u':');
+    return at == text.end() ? -1 : at - text.begin();
+}
 }  // namespace
 
 template <typename Visit>
@@ -59,15 +67,15 @@ void StatusLogText::AppendHeaderItem(const udtReportItem& row) {
 void StatusLogText::AppendValueItem(const udtReportItem& row) {
     // An old-style status text carries its unit and counts in the value.
     const QStringView value(row.Value);
-    const qsizetype first = value.indexOf(u':');
-    const qsizetype second = first < 0 ? -1 : value.indexOf(u':', first + 1);
+    const qsizetype first = colonIn(value, 0);
+    const qsizetype second = first < 0 ? -1 : colonIn(value, first + 1);
     if (second < 0) {
         AppendLogField(row.Value);
         AppendLogField(row.EU);
         AppendLogField(row.Counts);
         return;
     }
-    const qsizetype third = value.indexOf(u':', second + 1);
+    const qsizetype third = colonIn(value, second + 1);
     AppendLogField(value.left(first));
     AppendLogField(value.mid(first + 1, second - first - 1));
     AppendLogField(value.mid(second + 1, third < 0 ? -1 : third - second - 1));

@@ -22,6 +22,10 @@ TEST(Cp1252, UnmappableCharacters) {
     EXPECT_EQ(Cp1252::encode(text), QByteArray("a?b?"));
     EXPECT_EQ(Cp1252::encode(text, Cp1252::Unmappable::NumericReference),
               QByteArray("a&#937;b&#128512;"));
+    // A pair across the end of an all-ASCII stretch, and such stretches on either side of it.
+    const QString straddling =
+        QString(15, u'a') + QString::fromUtf8("\U0001F600") + QString(20, u'b');
+    EXPECT_EQ(Cp1252::encode(straddling), QByteArray(15, 'a') + "?" + QByteArray(20, 'b'));
 }
 
 TEST(Cp1252, ReferencesGrowTheBufferAndLoneSurrogatesAreUnmappable) {
