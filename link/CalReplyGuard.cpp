@@ -17,7 +17,7 @@ void CalReplyGuard::request(const QByteArray& frame, std::function<void()> send)
 }
 
 void CalReplyGuard::resent(const QByteArray& frame) {
-    if (!m_awaited.isEmpty() && frame == m_awaited) ++m_resends;
+    if (frame == m_awaited) ++m_resends;
 }
 
 void CalReplyGuard::answered() {
