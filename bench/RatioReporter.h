@@ -13,17 +13,26 @@ namespace zeq::bench {
 class RatioReporter : public benchmark::ConsoleReporter {
 public:
     void ReportRuns(const std::vector<Run>& runs) override {
-        for (const Run& run : runs) times[run.benchmark_name()] = run.GetAdjustedRealTime();
+        for (const Run& run : runs) m_times[run.benchmark_name()] = run.GetAdjustedRealTime();
         ConsoleReporter::ReportRuns(runs);
     }
-    // measured / bare, times `scale` (for a time per item when the two differ in items).
-    void ratio(const char* label, const char* measured, const char* bare, double scale = 1) const {
-        const auto m = times.find(measured), b = times.find(bare);
-        if (m != times.end() && b != times.end() && b->second > 0) {
-            std::printf("%-44s %.2f\n", label, m->second / b->second * scale);
+    // measured / bare, times `scale` (for a time per item when the two differ in items); from
+    // the means when the run was repeated.
+    void ratio(const std::string& label, const std::string& measured, const std::string& bare,
+               double scale = 1) const {
+        const auto m = find(measured), b = find(bare);
+        if (m != m_times.end() && b != m_times.end() && b->second > 0) {
+            std::printf("%-44s %.2f\n", label.c_str(), m->second / b->second * scale);
         }
     }
-    std::map<std::string, double> times;
+
+private:
+    std::map<std::string, double>::const_iterator find(const std::string& name) const {
+        const auto mean = m_times.find(name + "_mean");
+        return mean != m_times.end() ? mean : m_times.find(name);
+    }
+
+    std::map<std::string, double> m_times;
 };
 
 }  // namespace zeq::bench

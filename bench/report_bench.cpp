@@ -100,17 +100,13 @@ void meterCounts(benchmark::internal::Benchmark* b) {
     b->Unit(benchmark::kMillisecond);
 }
 
-// Time per meter at 2 to 16 meters over that at one meter (goal: 1.2 at most), from the means
-// when the run was repeated.
+// Time per meter at 2 to 16 meters over that at one meter (goal: 1.2 at most).
 void printRatios(const bench::RatioReporter& reporter) {
     for (const std::string area : {"BM_ReportFill", "BM_ReportPdf"}) {
-        const std::string mean = reporter.times.count(area + "/1_mean") ? "_mean" : "";
-        const std::string one = area + "/1" + mean;
         for (const int meters : {2, 4, 8, 16}) {
-            const std::string label =
-                area + " per meter, " + std::to_string(meters) + " / 1 meter (goal 1.2)";
-            const std::string measured = area + "/" + std::to_string(meters) + mean;
-            reporter.ratio(label.c_str(), measured.c_str(), one.c_str(), 1.0 / meters);
+            const std::string count = std::to_string(meters);
+            reporter.ratio(area + " per meter, " + count + " / 1 meter (goal 1.2)",
+                           area + "/" + count, area + "/1", 1.0 / meters);
         }
     }
 }

@@ -4,7 +4,8 @@
 //   shown meter store their values) and the status grid (a shown, offscreen grid), as the
 //   editor takes them while polling.
 // The cycle is the answer of a 16-meter profile: four device items and four items of each
-// meter, four items to a frame. items_per_second counts status replies.
+// meter, four items to a frame. items_per_second counts status replies. The run ends with the
+// ratio path / decode (goal 3).
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
@@ -18,6 +19,7 @@
 #include "app/connection/StatusPoll.h"
 #include "app/services/ProgramServices.h"
 #include "app/shell/ProgramState.h"
+#include "bench/RatioReporter.h"
 #include "common/SettingsStore.h"
 #include "link/LinkTransport.h"
 #include "link/PreciseScheduler.h"
@@ -149,7 +151,9 @@ int main(int argc, char** argv) {
     qputenv("ZEQ_HOME", home.path().toLocal8Bit());
     QApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
+    bench::RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    reporter.ratio("path / decode (goal 3)", "BM_StatusPath", "BM_StatusDecode");
     benchmark::Shutdown();
     return 0;
 }

@@ -1,8 +1,8 @@
 // The status log of 100,000 poll cycles: each cycle builds its line from the profile's report
 // rows (a time stamp, the ":" rule), writes it in code page 1252 with CR LF and hands it to the
 // system, and applies the stop rule. Beside it, a bare write of the same 100,000 lines, already
-// built and encoded, one write and flush a line. The goal: the log takes at most twice the bare
-// write.
+// built and encoded, one write and flush a line. The run ends with the ratio log / bare write
+// (goal 2).
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
@@ -16,6 +16,7 @@
 #include "app/services/TimeStamp.h"
 #include "app/shell/ProgramState.h"
 #include "app/shell/StartUp.h"
+#include "bench/RatioReporter.h"
 #include "common/Cp1252.h"
 #include "common/cStringHandler.h"
 #include "profile/MeterInfo.h"
@@ -115,7 +116,9 @@ int main(int argc, char** argv) {
     StartUp::LoadLocalZoneOnce();
     QApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
+    bench::RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    reporter.ratio("status log / bare write (goal 2)", "BM_StatusLog", "BM_BareWrite");
     benchmark::Shutdown();
     return 0;
 }
