@@ -103,7 +103,7 @@ struct SlowDeviceRig : CalRig {
             h.comm->RequestCalDataID("01", "01", int16_t(i + 1));
         });
     }
-    // The items of the requests written so far, from the first of a "D" request on.
+    // The first item of every request written so far ("D01=0").
     QStringList sent() const {
         QStringList items;
         for (const QByteArray& frame : h.socket->written) items << QString(frame.mid(5, 5));
