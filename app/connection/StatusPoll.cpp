@@ -48,13 +48,10 @@ std::optional<int32_t> StatusPoll::SampleRate(const QString& text, bool seconds)
 }
 
 void StatusPoll::cmdConnect_Click() {
-    if (!m_connected) {
+    if (m_connected)
+        StopPoll();
+    else
         connectPoll();
-        return;
-    }
-    stopPolling();
-    m_host.statusLine(busText(QStringLiteral("Disconnected from"), m_controls.txtBusID));
-    m_comm.setPortOpen(false);
 }
 
 void StatusPoll::connectPoll() {
@@ -79,7 +76,7 @@ void StatusPoll::connectPoll() {
     m_host.statusLine(busText(QStringLiteral("Connecting to"), m_controls.txtBusID));
 }
 
-void StatusPoll::stopPolling() {
+void StatusPoll::Disconnect() {
     m_connected = false;
     ProgramState& state = m_host.state;
     for (int32_t* id : {&state.lPollTimer, &state.lLogStopTimer}) {
@@ -90,13 +87,10 @@ void StatusPoll::stopPolling() {
     StatusHandler::MarkLinkDown(m_controls.txtBusID);
 }
 
-void StatusPoll::Disconnect() {
-    stopPolling();
-}
-
 void StatusPoll::StopPoll() {
-    m_connected = true;
-    cmdConnect_Click();
+    Disconnect();
+    m_host.statusLine(busText(QStringLiteral("Disconnected from"), m_controls.txtBusID));
+    m_comm.setPortOpen(false);
 }
 
 void StatusPoll::PollTick() {

@@ -65,7 +65,6 @@ public:
     void setCycleEnd(std::function<void()> cycleEnd) { m_cycleEnd = std::move(cycleEnd); }
     // The markers of the poll cycle's last answer, for the profile and style as they stand.
     void PresetMarkers();
-    const StatusHandler& handler() const { return m_handler; }
 
     // The sample rate in milliseconds; nothing for a text that is no whole number or a rate
     // outside 100 to 6,000,000 ms.
@@ -73,7 +72,6 @@ public:
 
 private:
     void connectPoll();
-    void stopPolling();
     void taken(const StatusOutcome& outcome, const char* procedure);
     StatusScreen screen() const;
 
