@@ -12,6 +12,7 @@
 #include "app/shell/LoginTimer.h"
 #include "app/shell/NumberEntry.h"
 #include "app/shell/frmMain.h"
+#include "common/VbError.h"
 #include "link/TVcomm.h"
 #include "profile/Profile.h"
 
@@ -129,7 +130,7 @@ void ProfileSynch::runSteps(std::initializer_list<Step> steps) {
         } catch (const std::exception& e) {
             m_main.state().LogError(
                 QStringLiteral("Error in frmSimpleView : ZEQReceiveDownload\r\n") +
-                QString::fromUtf8(e.what()));
+                errorDescription(e));
             if (m_main.services().dialogs.MsgBox(QStringLiteral("Attemp to continue?"),
                                                  MessageStyle::vbRetryCancel,
                                                  QString()) != MessageStyle::vbRetry)
