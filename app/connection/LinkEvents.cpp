@@ -98,7 +98,7 @@ void LinkEvents::comm_ProfileReadAll(const QString& BusID, const QString&,
     frmSimpleView* editor = m_main.frmS();
     if (!editor || !profile) return;
     const bool synch = m_main.state().bSynchActive;
-    if (m_main.writeLog().bWriteLogActive()) m_main.writeLog().StopWriteLog();
+    m_main.writeLog().StopWriteLog();
     m_main.synch().ZEQReceiveDownload(BusID, profile);
     if (!synch)
         m_main.comm().RequestStatus(BusID, editor->statusPoll().MeterID(), kProgramChecksumRequest);
@@ -111,7 +111,7 @@ void LinkEvents::comm_ProfileProgress(int16_t iCurrent, const QString& sMessage)
 }
 
 void LinkEvents::comm_ProfileWriteAllFinished(const QString&, const QString&) {
-    if (m_main.writeLog().bWriteLogActive()) m_main.writeLog().StopWriteLog();
+    m_main.writeLog().StopWriteLog();
     if (m_main.frmS()) m_main.synch().ZEQuploadComplete();
 }
 

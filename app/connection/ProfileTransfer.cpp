@@ -47,10 +47,6 @@ void ProfileTransfer::releaseLink() {
     m_main.tbConnections().setEnabled(true);
 }
 
-void ProfileTransfer::stopWriteLog() {
-    if (m_main.writeLog().bWriteLogActive()) m_main.writeLog().StopWriteLog();
-}
-
 void ProfileTransfer::StopSynch() {
     const bool running = m_active || m_watchdog.Enabled();
     releaseLink();
@@ -58,7 +54,7 @@ void ProfileTransfer::StopSynch() {
     endBusy();
     m_main.setEnabled(true);
     m_main.setStatusText(QStringLiteral("Profile synch aborted by user."));
-    stopWriteLog();
+    m_main.writeLog().StopWriteLog();
 }
 
 void ProfileTransfer::tmrReadWriteAlltimeout_Timer() {
@@ -70,14 +66,14 @@ void ProfileTransfer::stopTransfer(const QString& why) {
     m_main.setStatusText(why);
     // A stalled transfer must not go on behind the restored window.
     releaseLink();
-    stopWriteLog();
+    m_main.writeLog().StopWriteLog();
 }
 
 void ProfileTransfer::linkFailed() {
     if (!m_active) return;
     endBusy();
     releaseLink();
-    stopWriteLog();
+    m_main.writeLog().StopWriteLog();
 }
 
 }  // namespace zeq

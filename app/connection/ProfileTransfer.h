@@ -59,7 +59,6 @@ public:
 private:
     // Link requesting stopped, port closed, synch and Undo/Redo flags cleared, toolbar enabled.
     void releaseLink();
-    void stopWriteLog();
 
     frmMain& m_main;
     TransferWatchdog m_watchdog;

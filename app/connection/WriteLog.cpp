@@ -32,7 +32,6 @@ void WriteLog::StartWriteLog(const QString& sSN) {
         report("StartWriteLog", error);
         return;
     }
-    m_active = true;
     put(QStringLiteral("Starting Log for SN: ") + sSN + kTab + modTime::TimeStamp(m_clock) + kCrLf,
         "StartWriteLog");
 }
@@ -67,7 +66,6 @@ void WriteLog::AddWriteLog(const QString& sData) {
 }
 
 void WriteLog::StopWriteLog() {
-    m_active = false;
     if (!m_file.isOpen()) return;
     put(QStringLiteral("Stopping Log") + kTab + modTime::TimeStamp(m_clock) + kCrLf,
         "StopWriteLog");
@@ -76,7 +74,6 @@ void WriteLog::StopWriteLog() {
 
 void WriteLog::close() {
     m_file.close();
-    m_active = false;
 }
 
 void WriteLog::put(const QString& text, const char* where) {

@@ -21,12 +21,12 @@ public:
     void StartWriteLog(const QString& sSN);
     // Appends traffic; every CR ends a line with TAB, the time stamp and CR LF.
     void AddWriteLog(const QString& sData);
-    // Writes the last line and closes the log.
+    // Writes the last line and closes the log; a log that is not open is left as it is.
     void StopWriteLog();
     // The program's end: an open log is closed without its last line.
     void close();
 
-    bool bWriteLogActive() const { return m_active; }
+    bool bWriteLogActive() const { return m_file.isOpen(); }
     // "WriteLog.xls" for generation 0, else "WriteLog" + n + ".xls".
     static QString fileName(int generation);
     static constexpr int kGenerations = 10;
@@ -43,7 +43,6 @@ private:
     const ClockService& m_clock;
     modCommonRoutines::ErrorReport m_logError;
     AnsiTextWriter m_file;
-    bool m_active = false;
 };
 
 }  // namespace zeq
