@@ -43,16 +43,18 @@ void TransferToolbar::tbConnections_ButtonClick(const QString& key) {
     }
     if (key == QStringLiteral("ZEQUndo")) {
         synch.Undo();
-    } else if (key == QStringLiteral("ZEQRedo")) {
-        synch.redo();
-    } else if (ctrl) {
-        m_main.transfer().history().clearPending();
-        synch.directWrite();
-    } else {
-        // A new synch: an Undo or Redo whose read never completed is forgotten.
-        m_main.transfer().history().clearPending();
-        synch.ZEQupload();
+        return;
     }
+    if (key == QStringLiteral("ZEQRedo")) {
+        synch.redo();
+        return;
+    }
+    // A new write: an Undo or Redo whose read never completed is forgotten.
+    m_main.transfer().history().clearPending();
+    if (ctrl)
+        synch.directWrite();
+    else
+        synch.ZEQupload();
 }
 
 bool TransferToolbar::loggedIn() {
