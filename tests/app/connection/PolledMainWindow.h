@@ -4,7 +4,6 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QRandomGenerator>
 #include <QTest>
 #include <functional>
 #include <memory>
@@ -20,22 +19,18 @@
 #include "profile/Profile.h"
 #include "statusgrid/tviStatora.h"
 #include "tests/app/shell/MainWindowFixture.h"
+#include "tests/app/support/SimulatedBus.h"
 #include "tests/app/support/WaitUntil.h"
 #include "tests/support/QStringPrinter.h"
-#include "tools/zeqsim/SimServer.h"
 #include "widgets/FlexGrid.h"
 
 namespace zeq::test {
 
 // The real main window with its editor, its link talking over TCP to a simulated device on bus
 // "05", and the program's timers on a manual clock.
-struct PolledMainWindow {
+struct PolledMainWindow : SimulatedBus {
     PolledMainWindow() {
         main = fixture.start();
-        for (int attempt = 0; attempt < 50; ++attempt) {
-            port = quint16(QRandomGenerator::global()->bounded(20000, 32000));
-            if (sim.listenTcp(port, nullptr)) break;
-        }
         device = &sim.addDevice("05");
         TVcomm& comm = main->comm();
         comm.setRS232Connection(false);
@@ -77,6 +72,19 @@ struct PolledMainWindow {
         AnsiFile::write(path, written.ProfileToXml(), Cp1252::Unmappable::Question, nullptr);
         editor().LoadProfile(1, path);
     }
+    // Device row 0 "Frequency Out 1" (block 1, 0x100), meter rows 0 "Temperature" (block 1,
+    // 0x1) and 26 "Pressure" (block 2, 0x4) of meter 1 loaded, and the device's answers to
+    // them: one poll cycle of three answers, ending on block 2, 0x4.
+    void loadThreeItems() {
+        load([](Profile& profile) {
+            profile.ReportItemSetEnabled(0, true);
+            auto first = profile.Meters()->Item(1);
+            first->ReportItemSetEnabled(0, true);
+            first->ReportItemSetEnabled(26, true);
+        });
+        device->reportItems = {"R01=12.5:Hz:100:100}", "R01=70.123:F:200:1}",
+                               "R02=14.7:PSIA:300:4}"};
+    }
     // The bus id and sample rate typed, then Connect pressed.
     void connect(const QString& rate = QStringLiteral("250"), bool seconds = false) {
         txtBusID().setText(QStringLiteral("05"));
@@ -85,13 +93,17 @@ struct PolledMainWindow {
             .setChecked(true);
         QTest::mouseClick(&cmdConnect(), Qt::LeftButton);
     }
+    // A received item as "P0=?": its letter, decimal id, "=" and value.
+    static QByteArray itemText(const sim::SimCodec::Item& item) {
+        return item.letter + QByteArray::number(item.id) + '=' + item.value;
+    }
     qsizetype framesReceived() { return sim.recorder().receivedFrames().size(); }
     QByteArray lastItems() {
         const auto& frames = sim.recorder().receivedFrames();
         if (frames.isEmpty() || !frames.last().request) return {};
         QByteArray items;
         for (const auto& item : frames.last().request->items)
-            items += item.letter + QByteArray::number(item.id) + '=' + item.value + ';';
+            items += itemText(item) + ';';
         return items;
     }
     // The program's clock moved on; the frames that sends reach the device and its answers
@@ -119,9 +131,7 @@ struct PolledMainWindow {
 
     MainWindowFixture fixture;
     std::unique_ptr<frmMain> main;
-    sim::SimServer sim;
     sim::SimDevice* device = nullptr;
-    quint16 port = 0;
     int32_t startErrors = 0;
 };
 

@@ -16,15 +16,6 @@ using zeq::test::PolledMainWindow;
 
 namespace {
 
-// Device row 0 "Frequency Out 1", meter rows 0 "Temperature" and 26 "Pressure" of the shown
-// meter 1: one poll cycle of three answers, ending on the block-2 one.
-void threeItems(Profile& profile) {
-    profile.ReportItemSetEnabled(0, true);
-    auto first = profile.Meters()->Item(1);
-    first->ReportItemSetEnabled(0, true);
-    first->ReportItemSetEnabled(26, true);
-}
-
 const QByteArray kHeader =
     "Date/Time\tFrequency Out 1\tEU\tCounts\tTemperature\tEU\tCounts\tPressure\tEU\tCounts\r\n";
 
@@ -40,9 +31,7 @@ QByteArray contents(const QString& path) {
 class StatusLogPolling : public ::testing::Test {
 protected:
     void SetUp() override {
-        w.load(threeItems);
-        w.device->reportItems = {"R01=12.5:Hz:100:100}", "R01=70.123:F:200:1}",
-                                 "R02=14.7:PSIA:300:4}"};
+        w.loadThreeItems();
         w.txtBusID().setText(QStringLiteral("05"));
         path = w.fixture.home + QStringLiteral("/log/run.txt");
     }

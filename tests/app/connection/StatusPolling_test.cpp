@@ -22,21 +22,10 @@ using P = ProfileParameterID;
 const QColor kGreen(0, 255, 0);
 const QColor kRed(255, 0, 0);
 
-// Device row 0 "Frequency Out 1" (block 1, 0x100), meter row 0 "Temperature" (block 1, 0x1)
-// and meter row 26 "Pressure" (block 2, 0x4) of meter 1: the cycle ends on block 2, 0x4.
-void threeItems(Profile& profile) {
-    profile.ReportItemSetEnabled(0, true);
-    auto first = profile.Meters()->Item(1);
-    first->ReportItemSetEnabled(0, true);
-    first->ReportItemSetEnabled(26, true);
-}
-
 class StatusPolling : public ::testing::Test {
 protected:
     void SetUp() override {
-        w.load(threeItems);
-        w.device->reportItems = {"R01=12.5:Hz:100:100}", "R01=70.123:F:200:1}",
-                                 "R02=14.7:PSIA:300:4}"};
+        w.loadThreeItems();
     }
     PolledMainWindow w;
 };

@@ -33,11 +33,7 @@ struct TransferRig : PolledMainWindow {
 
     TransferRig() {
         // The link settings that reach the simulator, read by a new editor and kept by Options.
-        SettingsStore store;
-        const QString key = SettingsStore::DefaultRoot + QStringLiteral("\\options");
-        store.WriteString(SettingsStore::Hive::CurrentUser, key, "IP", "127.0.0.1");
-        store.WriteLong(SettingsStore::Hive::CurrentUser, key, "USEIP", 1);
-        store.WriteLong(SettingsStore::Hive::CurrentUser, key, "port", port);
+        storeLinkSettings();
         main->mnuFileNew_Click();
         database = editor().databaseLocation();
         QDir().mkpath(QFileInfo(database).path());
@@ -90,15 +86,13 @@ struct TransferRig : PolledMainWindow {
     void setText(const char* box, const QString& value) { control<QLineEdit>(box).setText(value); }
     FlexGrid& grid(const char* name) const { return control<FlexGrid>(name); }
     const SynchHistory& history() const { return main->transfer().history(); }
-    // Frames the device received whose first item starts with `head` ("P00=Erase All").
+    // Frames the device received whose first item starts with `head` ("P0=Erase All").
     qsizetype received(const QByteArray& head) {
         qsizetype n = 0;
         for (const auto& frame : sim.recorder().receivedFrames())
-            if (frame.request && !frame.request->items.isEmpty()) {
-                const auto& item = frame.request->items.first();
-                if ((item.letter + QByteArray::number(item.id) + '=' + item.value).startsWith(head))
-                    ++n;
-            }
+            if (frame.request && !frame.request->items.isEmpty() &&
+                itemText(frame.request->items.first()).startsWith(head))
+                ++n;
         return n;
     }
 
