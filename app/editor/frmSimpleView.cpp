@@ -197,8 +197,7 @@ frmSimpleView::frmSimpleView(frmMain& main, QWidget* parent)
       m_transfer(std::make_unique<EditorTransfer>(*this, main.state())) {
     ui->setupUi(this);
     m_poll = std::make_unique<StatusPoll>(
-        WindowHost{m_state, m_services, [&main](const QString& text) { main.setStatusText(text); }},
-        main.comm(),
+        main.windowHost(), main.comm(),
         StatusControls{*ui->cmdConnect, *ui->txtBusID, *ui->txtLogSampleRate,
                        *ui->optLogSampleRate_1, *ui->grdStatus},
         [this]() -> Profile& { return *m_profile; }, [this] { return m_meterListNumber; });

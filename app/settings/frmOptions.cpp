@@ -512,7 +512,7 @@ void frmOptions::cmdGenerate_Click() {
         return label ? label->text() : QString();
     };
     auto* history = new frmHistory(
-        WindowHost{m_state, m_services, [&main](const QString& text) { main.setStatusText(text); }},
+        main.windowHost(),
         frmHistory::Host{[editorText] { return editorText("lblDatabaseLocation"); },
                          [&main](int32_t kind, const QString& source) {
                              return main.frmS() && main.frmS()->LoadProfile(kind, source);

@@ -71,7 +71,7 @@ frmMain::frmMain(Services& services, const QString& sRegBase, const QString& dat
       m_statusBar(new MainStatusBar(this)) {
     ui->setupUi(this);
     m_timerFunc = std::make_unique<TimerDispatch>(
-        WindowHost{m_state, m_services, [this](const QString& text) { setStatusText(text); }},
+        windowHost(),
         TimerDispatch::Targets{[this] {
                                    if (m_frmS) m_frmS->statusPoll().PollTick();
                                },
@@ -239,13 +239,10 @@ void frmMain::mnuViewOptions_Click() {
 
 void frmMain::mnuViewCommands_Click() {
     if (!m_frmCommand) {
-        m_frmCommand = new frmCommand(
-            ConsoleHost{{m_state, m_services, [this](const QString& text) { setStatusText(text); }},
-                        *m_comm,
-                        [this] { return windowTitle(); },
-                        m_dataFolder,
-                        BaseFolder::path()},
-            this);
+        m_frmCommand =
+            new frmCommand(ConsoleHost{windowHost(), *m_comm, [this] { return windowTitle(); },
+                                       m_dataFolder, BaseFolder::path()},
+                           this);
         m_frmCommand->setWindowFlag(Qt::Window);
     }
     if (m_frmCommand->isHidden()) m_frmCommand->show();
@@ -258,9 +255,7 @@ void frmMain::mnuViewCommands_Click() {
 void frmMain::mnuViewFindZEQ_Click() {
     if (!m_frmZEQs) {
         m_frmZEQs = new frmListZEQs(
-            ScanHost{{m_state, m_services, [this](const QString& text) { setStatusText(text); }},
-                     *m_comm,
-                     [this](const QString& busID) { getProfile(busID); }},
+            ScanHost{windowHost(), *m_comm, [this](const QString& busID) { getProfile(busID); }},
             this);
         m_frmZEQs->setWindowFlag(Qt::Window);
     }
@@ -276,15 +271,14 @@ frmListZEQs* frmMain::frmZEQs() const {
 
 void frmMain::mnuViewCalData_Click() {
     if (!m_frmCData) {
-        m_frmCData = new frmCalData(
-            CalDataHost{{m_state, m_services, [this](const QString& text) { setStatusText(text); }},
-                        *m_comm,
-                        [this] { return m_frmS ? m_frmS->busID() : QString(); },
-                        [this]() -> std::shared_ptr<Profile> {
-                            return m_frmS ? m_frmS->oProfile() : nullptr;
-                        },
-                        m_dataFolder},
-            this);
+        m_frmCData =
+            new frmCalData(CalDataHost{windowHost(), *m_comm,
+                                       [this] { return m_frmS ? m_frmS->busID() : QString(); },
+                                       [this]() -> std::shared_ptr<Profile> {
+                                           return m_frmS ? m_frmS->oProfile() : nullptr;
+                                       },
+                                       m_dataFolder},
+                           this);
         // An ordinary top-level window without a minimise button, centred on the main window.
         m_frmCData->setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                                    Qt::WindowMaximizeButtonHint | Qt::WindowCloseButtonHint);
@@ -327,9 +321,7 @@ frmCommWatch* frmMain::frmCWatch() const { return m_frmCWatch; }
 void frmMain::mnuViewCommWatch_Click() {
     // The item checks itself when chosen; unchecking leaves an open window open.
     if (!ui->mnuViewCommWatch->isChecked() || m_frmCWatch) return;
-    m_frmCWatch = new frmCommWatch(
-        {m_state, m_services, [this](const QString& text) { setStatusText(text); }}, *m_comm,
-        windowTitle(), this);
+    m_frmCWatch = new frmCommWatch(windowHost(), *m_comm, windowTitle(), this);
     m_frmCWatch->setWindowFlag(Qt::Window);
     connect(m_frmCWatch.data(), &frmCommWatch::Unloading, this,
             [this] {
@@ -345,6 +337,10 @@ void frmMain::Comm_WatchComm(const QString& sData) {
 }
 
 void frmMain::setStatusText(const QString& text) { m_statusBar->setStatusText(text); }
+
+WindowHost frmMain::windowHost() {
+    return {m_state, m_services, [this](const QString& text) { setStatusText(text); }};
+}
 
 QString frmMain::statusText() const { return m_statusBar->statusText(); }
 

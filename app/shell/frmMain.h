@@ -7,6 +7,7 @@
 
 #include "app/editor/frmSimpleView.h"
 #include "app/shell/ProgramState.h"
+#include "app/shell/WindowHost.h"
 
 namespace Ui {
 class frmMain;
@@ -84,6 +85,8 @@ public:
 
     // Panel 1 of the status bar.
     void setStatusText(const QString& text);
+    // The state, the services and the status line, as every window this one holds takes them.
+    WindowHost windowHost();
     QString statusText() const;
 
     // "ZEQ (comm " port ")", before a profile file is named.
