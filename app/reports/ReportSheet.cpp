@@ -93,22 +93,21 @@ void ReportSheet::Copy(const CellRange& source, const CellAddress& destination) 
     const int32_t dRows = target.first.row - source.first.row;
     const int32_t dColumns = target.first.column - source.first.column;
 
-    // An overlapping destination reads the source as it was, from a copy taken first; any
-    // other is filled straight from the source rows (a report copies its meter block so).
-    const bool overlapping = source.intersects(target);
-    std::vector<Row> copied;
-    if (overlapping)
+    if (source.intersects(target)) {
+        // An overlapping destination reads the source as it was, from a copy taken first.
+        std::vector<Row> copied;
         for (int32_t r = source.first.row; r <= source.last.row; ++r)
             copied.push_back(rowSlice(r, source.first.column, source.last.column));
-    for (int32_t r = 0; r < source.rows(); ++r) {
-        if (overlapping) {
+        for (int32_t r = 0; r < source.rows(); ++r) {
             Row& row = rowFor(target.first.row + r, target.last.column);
             std::move(copied[size_t(r)].begin(), copied[size_t(r)].end(),
                       row.begin() + (target.first.column - 1));
-            continue;
         }
-        pasteRow(source.first.row + r, source.first.column, source.last.column,
-                 {target.first.row + r, target.first.column});
+    } else {
+        // Filled straight from the source rows: a report copies its meter block so.
+        for (int32_t r = 0; r < source.rows(); ++r)
+            pasteRow(source.first.row + r, source.first.column, source.last.column,
+                     {target.first.row + r, target.first.column});
     }
 
     QList<CellRange> pasted;
