@@ -4,31 +4,11 @@
 
 #include <QDateTime>
 
+#include "tests/app/support/ScopedEnv.h"
+
 using namespace zeq;
 
 namespace {
-
-// The process's local zone, for one test.
-class LocalZone {
-public:
-    explicit LocalZone(const char* tz)
-        : m_saved(qgetenv("TZ")), m_wasSet(qEnvironmentVariableIsSet("TZ")) {
-        qputenv("TZ", tz);
-    }
-    ~LocalZone() {
-        if (m_wasSet) {
-            qputenv("TZ", m_saved);
-        } else {
-            qunsetenv("TZ");
-        }
-    }
-    LocalZone(const LocalZone&) = delete;
-    LocalZone& operator=(const LocalZone&) = delete;
-
-private:
-    QByteArray m_saved;
-    bool m_wasSet;
-};
 
 qint64 utc(const char* iso) {
     return QDateTime::fromString(QString::fromLatin1(iso), Qt::ISODateWithMs).toMSecsSinceEpoch();
@@ -41,7 +21,8 @@ QString wallClock(qint64 localMs) {
 }  // namespace
 
 TEST(UtcOffsetCache, FollowsEachDaylightSavingSwitchToTheMillisecond) {
-    const LocalZone zone("EST5EDT,M3.2.0,M11.1.0");
+    const test::ScopedEnv zone("TZ");
+    qputenv("TZ", "EST5EDT,M3.2.0,M11.1.0");
     // One cache read in time order, as a running program reads it, then back across a switch.
     struct Case {
         const char* utc;

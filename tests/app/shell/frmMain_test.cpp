@@ -13,15 +13,16 @@
 
 #include "app/console/frmCommand.h"
 #include "app/shell/ErrorLog.h"
+#include "app/shell/InstanceLock.h"
+#include "app/shell/MainStatusBar.h"
+#include "app/shell/StartUp.h"
+#include "app/shell/WindowPlacement.h"
+#include "link/TVcomm.h"
 #include "profile/Meters.h"
 #include "profile/Profile.h"
-#include "app/shell/InstanceLock.h"
-#include "app/shell/StartUp.h"
-#include "app/shell/MainStatusBar.h"
-#include "app/shell/WindowPlacement.h"
 #include "tests/app/shell/MainWindowFixture.h"
+#include "tests/app/support/ScopedEnv.h"
 #include "widgets/FlexGrid.h"
-#include "link/TVcomm.h"
 #include "widgets/Twips.h"
 
 namespace zeq {
@@ -231,8 +232,7 @@ TEST(StartUp, CommandLine) {
 }
 
 TEST(StartUp, LoadLocalZoneOnceNamesTheZoneFileOnlyWhenTZIsUnset) {
-    const QByteArray saved = qgetenv("TZ");
-    const bool wasSet = qEnvironmentVariableIsSet("TZ");
+    const test::ScopedEnv zone("TZ");
     const bool zoneFile = QFile::exists(QStringLiteral("/etc/localtime"));
     const QTime before = QDateTime::currentDateTime().time();
     qunsetenv("TZ");
@@ -243,11 +243,6 @@ TEST(StartUp, LoadLocalZoneOnceNamesTheZoneFileOnlyWhenTZIsUnset) {
     qputenv("TZ", "Europe/Berlin");
     StartUp::LoadLocalZoneOnce();
     EXPECT_EQ(qgetenv("TZ"), "Europe/Berlin") << "a zone the user chose stays";
-    if (wasSet) {
-        qputenv("TZ", saved);
-    } else {
-        qunsetenv("TZ");
-    }
 }
 
 TEST(InstanceLock, ASecondCopyUsesTheSecondRoot) {
