@@ -124,7 +124,7 @@ void LinkEvents::comm_Profile(const QString& BusID, const QString& meterID, cons
     using P = ProfileParameterID;
     if (ipid == P::pid_RTC) {
         frmOptions* options = m_main.openOptions();
-        if (options && options->isVisible()) options->comm_Profile(meterID, Profile, int32_t(ipid));
+        if (options && options->isVisible()) options->showDeviceClock(Profile);
         return;
     }
     if (ipid != P::pid_Bus_ID && ipid != P::pid_Revision && ipid != P::pid_guid) return;

@@ -484,9 +484,8 @@ void frmOptions::cmdRTC_Click() {
     m_comm.RequestSetRTC(busID(), kMeterId, stamp);
 }
 
-void frmOptions::comm_Profile(const QString&, const QString& value, int32_t pid) {
-    if (pid == int32_t(ProfileParameterID::pid_RTC) && isVisible())
-        ui->txtRTCcurrent->setText(value);
+void frmOptions::showDeviceClock(const QString& value) {
+    ui->txtRTCcurrent->setText(value);
 }
 
 // ---- helpers ----

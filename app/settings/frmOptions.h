@@ -59,8 +59,8 @@ public:
     int32_t tmrRTCupdatePCdate() const { return m_tmrRTCupdatePCdate; }
     void chkRTC_Click();
     void cmdRTC_Click();
-    // A single parameter's answer from the link: the device clock shows in txtRTCcurrent.
-    void comm_Profile(const QString& meterID, const QString& value, int32_t pid);
+    // The device clock's reply, shown in txtRTCcurrent.
+    void showDeviceClock(const QString& value);
 
 private:
     void connectHandlers();
