@@ -1,10 +1,7 @@
 #pragma once
 
 #include <QComboBox>
-#include <QDeadlineTimer>
 #include <QPushButton>
-#include <QTest>
-#include <functional>
 #include <memory>
 
 #include "app/reports/CalDataEvents.h"
@@ -16,16 +13,11 @@
 #include "profile/Profile.h"
 #include "tests/app/support/SimLink.h"
 #include "tests/app/support/TestServices.h"
+#include "tests/app/support/WaitUntil.h"
 #include "tools/zeqsim/SimServer.h"
 #include "widgets/FlexGrid.h"
 
 namespace zeq::test {
-
-inline bool waitUntil(const std::function<bool()>& done, int timeoutMs = 20000) {
-    const QDeadlineTimer deadline(timeoutMs);
-    while (!done() && !deadline.hasExpired()) QTest::qWait(5);
-    return done();
-}
 
 // The three records the simulated device holds: an odd number of tags with a three-column
 // table, an even number with a two-column table, and tags without a table.
