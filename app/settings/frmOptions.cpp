@@ -64,10 +64,6 @@ const QStringList kCriteria = {QStringLiteral("- Search For -"),
                                QStringLiteral("Profile ID"),
                                QStringLiteral("Technician")};
 
-QString describe(const std::exception& e) {
-    return QString::fromUtf8(e.what());
-}
-
 // Runs each step; a failing one is reported and the next still runs.
 void eachStep(std::initializer_list<std::function<void()>> steps,
               const std::function<void(const QString&)>& report) {
@@ -75,7 +71,7 @@ void eachStep(std::initializer_list<std::function<void()>> steps,
         try {
             step();
         } catch (const std::exception& e) {
-            report(describe(e));
+            report(errorDescription(e));
         }
     }
 }
@@ -385,7 +381,7 @@ void frmOptions::cmdLogin_Click() {
         database = editorLabel("lblDatabaseLocation").text();
     } catch (const std::exception& e) {
         m_state.LogError(QStringLiteral("Error in frmOptions:cmdLogin_Click") + kCrLf +
-                         describe(e));
+                         errorDescription(e));
         return;
     }
     const OperatorLogin::LoginRequest request{ui->txtLogin->text(), ui->txtPassword->text(),
@@ -400,7 +396,7 @@ void frmOptions::cmdLogin_Click() {
         m_remembered->moveOldSetting();
     } catch (const std::exception& e) {
         m_state.LogError(QStringLiteral("Error in frmOptions:cmdLogin_Click") + kCrLf +
-                         describe(e));
+                         errorDescription(e));
     }
 }
 
@@ -410,7 +406,7 @@ void frmOptions::cmdNewUser_Click() {
         database = editorLabel("lblDatabaseLocation").text();
     } catch (const std::exception& e) {
         m_state.LogError(QStringLiteral("Error in frmOptions:cmdNewUser_click") + kCrLf +
-                         describe(e));
+                         errorDescription(e));
         return;
     }
     const OperatorLogin::NewUserRequest request{ui->txtLogin->text(),

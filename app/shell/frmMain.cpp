@@ -11,36 +11,37 @@
 #include <QPushButton>
 #include <QStyle>
 
+#include "app/connection/LinkEvents.h"
 #include "app/connection/ProfileSynch.h"
 #include "app/connection/ProfileTransfer.h"
-#include "app/connection/TransferToolbar.h"
-#include "app/connection/WriteLog.h"
-#include "app/connection/frmCommWatch.h"
-#include "app/connection/frmListZEQs.h"
-#include "app/connection/LinkEvents.h"
 #include "app/connection/StatusDecimals.h"
 #include "app/connection/StatusLogControls.h"
 #include "app/connection/StatusPoll.h"
 #include "app/connection/TimerDispatch.h"
+#include "app/connection/TransferToolbar.h"
+#include "app/connection/WriteLog.h"
+#include "app/connection/frmCommWatch.h"
+#include "app/connection/frmListZEQs.h"
 #include "app/console/frmCommand.h"
 #include "app/editor/GridCommands.h"
 #include "app/editor/frmSimpleView.h"
 #include "app/fluids/FileToolbar.h"
 #include "app/fluids/modFluid.h"
-#include "app/reports/frmCalData.h"
 #include "app/reports/ReportPdfWriter.h"
+#include "app/reports/frmCalData.h"
 #include "app/reports/modReport.h"
 #include "app/services/MessageStyle.h"
 #include "app/services/Services.h"
 #include "app/services/TimeStamp.h"
 #include "app/settings/frmOptions.h"
-#include "app/shell/FilePickers.h"
 #include "app/shell/ErrorLog.h"
+#include "app/shell/FilePickers.h"
 #include "app/shell/MainStatusBar.h"
 #include "app/shell/WindowPlacement.h"
 #include "app/shell/frmAbout.h"
 #include "common/BaseFolder.h"
 #include "common/SettingsStore.h"
+#include "common/VbError.h"
 #include "link/TVcomm.h"
 #include "profile/Meters.h"
 #include "profile/Profile.h"
@@ -412,7 +413,8 @@ void frmMain::mnuMeter_Click(int Index) {
         if (!m_frmS->setMeterListNumber(Index)) return;
         for (int n = 1; n <= m_mnuMeter.size(); ++n) m_mnuMeter[n - 1]->setChecked(n == Index);
     } catch (const std::exception& e) {
-        m_state.LogError(QStringLiteral("Error in frmMain : mnuMeter_Click\r\n") + QString::fromUtf8(e.what()));
+        m_state.LogError(QStringLiteral("Error in frmMain : mnuMeter_Click\r\n") +
+                         errorDescription(e));
     }
 }
 
