@@ -26,7 +26,6 @@ struct CalDataMenu {
         main->show();
         item = main->findChild<QAction*>(QStringLiteral("mnuViewCalData"));
     }
-    ~CalDataMenu() { main.reset(); }
 
     QComboBox& list() const { return main->frmCData()->cmbIndex(); }
     FlexGrid& tags() const { return *main->frmCData()->findChild<FlexGrid*>("grdTags"); }
