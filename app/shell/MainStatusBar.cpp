@@ -14,7 +14,7 @@ constexpr int kClockTickMs = 1000;
 
 MainStatusBar::MainStatusBar(QWidget* parent)
     : QStatusBar(parent),
-      m_status(new QLabel(QStringLiteral("Status"), this)),
+      m_status(new QLabel(m_statusText, this)),
       m_clock(new QLabel(this)) {
     setObjectName(QStringLiteral("sbStatusBar"));
     m_status->setObjectName(QStringLiteral("sbStatusText"));

@@ -46,8 +46,9 @@ private:
     // tool-tip then holds whole.
     void showStatus();
 
-    QLabel* m_status;
+    // The whole status text, declared first: the label starts on it.
     QString m_statusText = QStringLiteral("Status");
+    QLabel* m_status;
     QLabel* m_clock;
     QPointer<QProgressBar> m_bar;
     QTimer m_clockTimer;
