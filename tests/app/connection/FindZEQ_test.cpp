@@ -1,15 +1,17 @@
 #include <gtest/gtest.h>
 
-#include <QMenu>
 #include <QPushButton>
 #include <QTest>
 
 #include "app/connection/frmListZEQs.h"
+#include "app/editor/frmSimpleView.h"
 #include "app/services/QtTimerService.h"
 #include "link/TVcomm.h"
-#include "tests/app/connection/PolledMainWindow.h"
+#include "profile/Profile.h"
+#include "tests/app/shell/MainWindowFixture.h"
 #include "tests/app/support/Screenshot.h"
 #include "tests/app/support/SimLink.h"
+#include "tests/app/support/WaitUntil.h"
 #include "tests/support/QStringPrinter.h"
 #include "tools/zeqsim/SimServer.h"
 #include "widgets/FlexGrid.h"

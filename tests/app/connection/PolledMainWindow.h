@@ -102,8 +102,7 @@ struct PolledMainWindow : SimulatedBus {
         const auto& frames = sim.recorder().receivedFrames();
         if (frames.isEmpty() || !frames.last().request) return {};
         QByteArray items;
-        for (const auto& item : frames.last().request->items)
-            items += itemText(item) + ';';
+        for (const auto& item : frames.last().request->items) items += itemText(item) + ';';
         return items;
     }
     // The program's clock moved on; the frames that sends reach the device and its answers

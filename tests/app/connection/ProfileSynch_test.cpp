@@ -82,10 +82,7 @@ TEST(ProfileSynch, SynchBacksUpTheDeviceAndWritesTheEditedProfile) {
         "Downloading profile to ZEQ (GUID:" + written + ")",
         "Profile synch complete (GUID:" + written + ")",
     };
-    QStringList seen;
-    for (const QString& text : rig.statuses)
-        if (expected.contains(text)) seen.append(text);
-    EXPECT_EQ(seen, expected);
+    EXPECT_EQ(rig.seenOf(expected), expected);
     // Both profiles are in the history; the device holds the edited values.
     EXPECT_TRUE(rig.stored(TransferRig::kDeviceGUID));
     EXPECT_TRUE(rig.stored(written));
@@ -409,10 +406,7 @@ TEST(ProfileSynch, CtrlWriteWritesAtTheNewBusIdWithoutAReadOrAHistoryStep) {
     const QStringList expected = {
         "Saving current profile", "Saved current profile", "Calculated profile checksum",
         "Requesting write profile to meter", "Uploaded profile to ZEQ (GUID:" + guid + ")"};
-    QStringList seen;
-    for (const QString& text : rig.statuses)
-        if (expected.contains(text)) seen.append(text);
-    EXPECT_EQ(seen, expected);
+    EXPECT_EQ(rig.seenOf(expected), expected);
     EXPECT_EQ(rig.received("P0=?"), reads);
     EXPECT_TRUE(rig.stored(guid));
     EXPECT_DOUBLE_EQ(moved.profile()->LowFlowCutOff(), 0.125);

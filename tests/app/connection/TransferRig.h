@@ -67,6 +67,13 @@ struct TransferRig : PolledMainWindow {
     bool waitStatus(const QString& done, int timeoutMs = 60000) {
         return waitUntil([&] { return main->statusText().startsWith(done); }, timeoutMs);
     }
+    // The recorded status texts that are among `expected`, in the order they came.
+    QStringList seenOf(const QStringList& expected) const {
+        QStringList seen;
+        for (const QString& text : statuses)
+            if (expected.contains(text)) seen.append(text);
+        return seen;
+    }
     // The Write button's login prompt answered OK and the operator logged in from Options.
     void loginAtPrompt() {
         fixture.services.dialogs.answer(MessageStyle::vbOK);

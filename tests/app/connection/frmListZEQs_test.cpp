@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <QDeadlineTimer>
 #include <QPushButton>
 #include <QTest>
 
@@ -70,8 +69,8 @@ struct Scan {
 
     TestServices services;
     QtTimerService timers;
-    Services live{services.dialogs,  services.fileDialog, timers,          services.keyboard,
-                  services.clock,    services.launcher,   services.secrets};
+    Services live{services.dialogs, services.fileDialog, timers,          services.keyboard,
+                  services.clock,   services.launcher,   services.secrets};
     ProgramState state;
     sim::SimServer sim;
     TVcomm comm;
