@@ -214,6 +214,8 @@ void StatusHandler::MarkLinkAlive(QLineEdit& txtBusID,
     status(QStringLiteral("Connected to ZEQ (BusID:") + txtBusID.text() + QStringLiteral(")"));
 }
 
-void StatusHandler::MarkLinkDown(QLineEdit& txtBusID) { paintBox(txtBusID, kDownColour); }
+void StatusHandler::MarkLinkDown(QLineEdit& txtBusID) {
+    paintBox(txtBusID, kDownColour);
+}
 
 }  // namespace zeq

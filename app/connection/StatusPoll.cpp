@@ -116,8 +116,7 @@ void StatusPoll::SendPoll() {
         return;
     }
     // The profile's masks with the shown meter's; without a meter the profile's alone.
-    m_comm.RequestStatus(bus, MeterID(),
-                         m_profile().ReportMasks(int16_t(m_meterListNumber())));
+    m_comm.RequestStatus(bus, MeterID(), m_profile().ReportMasks(int16_t(m_meterListNumber())));
 }
 
 void StatusPoll::LinkSilent() {
