@@ -161,10 +161,9 @@ bool chooseOption(const QWidget& editor, const QString& base, int32_t index) {
 EditorTransfer::EditorTransfer(frmSimpleView& editor, ProgramState& state)
     : m_editor(editor), m_state(state) {}
 
-bool EditorTransfer::trapped(const char* procedure, void (EditorTransfer::*step)(Profile&, int32_t),
-                             Profile& profile, int32_t n) {
+bool EditorTransfer::trapped(const char* procedure, const std::function<void()>& step) {
     try {
-        (this->*step)(profile, n);
+        step();
         return true;
     } catch (const std::exception& e) {
         m_state.LogError(QStringLiteral("Error in frmSimpleView : ") +
@@ -178,16 +177,15 @@ bool EditorTransfer::trapped(const char* procedure, void (EditorTransfer::*step)
 
 bool EditorTransfer::updateZEQFromGUI(Profile& profile, int32_t shown) {
     m_editor.grids().CommitPending();
-    if (!trapped("updateZEQFromGUI", &EditorTransfer::storeDevice, profile, shown)) return false;
+    if (!trapped("updateZEQFromGUI", [&] { storeDevice(profile); })) return false;
     // A failing meter store leaves the profile's meter as it was; the tables still go in, but
     // the whole store reports the failure so nothing half-stored is saved or written.
     const bool meterOk = shown <= 0 || updateMeterFromGUI(profile, shown);
-    const bool tablesOk =
-        trapped("updateZEQFromGUI", &EditorTransfer::storeChannels, profile, shown);
+    const bool tablesOk = trapped("updateZEQFromGUI", [&] { storeChannels(profile); });
     return meterOk && tablesOk;
 }
 
-void EditorTransfer::storeDevice(Profile& profile, int32_t) {
+void EditorTransfer::storeDevice(Profile& profile) {
     const QWidget& e = m_editor;
     profile.setRevision(ctl<QLabel>(e, "lblRevision").text());
     // The GUID box only shows the profile's GUID; the profile's own is stored, since the history
@@ -213,7 +211,7 @@ void EditorTransfer::storeDevice(Profile& profile, int32_t) {
         profile.ReportItemSetValue(row, status.Item(row).Value);
 }
 
-void EditorTransfer::storeChannels(Profile& profile, int32_t) {
+void EditorTransfer::storeChannels(Profile& profile) {
     const QWidget& e = m_editor;
     for (int16_t c = 1; c <= 2; ++c) {
         auto out = profile.FrequencyOutputs(c);
@@ -255,11 +253,11 @@ void EditorTransfer::storeChannels(Profile& profile, int32_t) {
 }
 
 bool EditorTransfer::updateGUIfromProfile(Profile& profile, int32_t shown) {
-    if (!trapped("updateGUIfromProfile", &EditorTransfer::showDevice, profile, shown)) return false;
+    if (!trapped("updateGUIfromProfile", [&] { showDevice(profile); })) return false;
     return shown <= 0 || updateGUIfromMeter(profile, shown);
 }
 
-void EditorTransfer::showDevice(Profile& profile, int32_t) {
+void EditorTransfer::showDevice(Profile& profile) {
     QWidget& e = m_editor;
     m_state.bOldReportStyle = profile.OldReportStyle();
     m_editor.SetReportStyle(profile.OldReportStyle());
@@ -344,7 +342,7 @@ std::shared_ptr<MeterInfo> EditorTransfer::shownMeter(Profile& profile, int32_t 
 
 bool EditorTransfer::updateMeterFromGUI(Profile& profile, int32_t n) {
     m_editor.grids().CommitPending();
-    return trapped("updateMeterFromGUI", &EditorTransfer::storeMeter, profile, n);
+    return trapped("updateMeterFromGUI", [&] { storeMeter(profile, n); });
 }
 
 void EditorTransfer::storeMeter(Profile& profile, int32_t n) {
@@ -422,7 +420,7 @@ void EditorTransfer::storeMeter(Profile& profile, int32_t n) {
 }
 
 bool EditorTransfer::updateGUIfromMeter(Profile& profile, int32_t n) {
-    return trapped("updateGUIfromMeter", &EditorTransfer::showMeter, profile, n);
+    return trapped("updateGUIfromMeter", [&] { showMeter(profile, n); });
 }
 
 void EditorTransfer::showMeter(Profile& profile, int32_t n) {

@@ -2,6 +2,7 @@
 
 #include <QString>
 #include <cstdint>
+#include <functional>
 #include <memory>
 
 class QWidget;
@@ -37,11 +38,11 @@ public:
 private:
     std::shared_ptr<MeterInfo> meterAt(Profile& profile, int32_t n);
     std::shared_ptr<MeterInfo> shownMeter(Profile& profile, int32_t n);
-    bool trapped(const char* procedure, void (EditorTransfer::*step)(Profile&, int32_t),
-                 Profile& profile, int32_t n);
-    void storeDevice(Profile& profile, int32_t shown);
-    void storeChannels(Profile& profile, int32_t);
-    void showDevice(Profile& profile, int32_t);
+    // Runs `step`; a failure is reported for `procedure` and gives false.
+    bool trapped(const char* procedure, const std::function<void()>& step);
+    void storeDevice(Profile& profile);
+    void storeChannels(Profile& profile);
+    void showDevice(Profile& profile);
     void storeMeter(Profile& profile, int32_t n);
     void showMeter(Profile& profile, int32_t n);
 
