@@ -166,9 +166,7 @@ bool EditorTransfer::trapped(const char* procedure, const std::function<void()>&
         step();
         return true;
     } catch (const std::exception& e) {
-        m_state.LogError(QStringLiteral("Error in frmSimpleView : ") +
-                         QString::fromLatin1(procedure) + QStringLiteral("\r\n") +
-                         QString::fromUtf8(e.what()));
+        m_editor.reportError(QString::fromLatin1(procedure), errorDescription(e));
         return false;
     }
 }

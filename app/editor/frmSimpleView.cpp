@@ -673,8 +673,7 @@ void frmSimpleView::CopyStatusToClipboard() {
         StatusCopy::CopyStatusToClipboard(*ui->grdStatus, ui->txtZEQSerialNumber->text(),
                                           m_services.clock.now());
     } catch (const std::exception& e) {
-        m_state.LogError(QStringLiteral("Error in frmSimpleView : CopyStatusToClipboard\r\n") +
-                         errorDescription(e));
+        reportError(QStringLiteral("CopyStatusToClipboard"), errorDescription(e));
     }
 }
 

@@ -116,6 +116,8 @@ public:
     QString busID() const;
     // The status grid's shown items as text on the clipboard.
     void CopyStatusToClipboard();
+    // "Error in frmSimpleView : " procedure, CR LF and the description, to the Errors window.
+    void reportError(const QString& procedure, const QString& description) const;
 
     // The fluid list, the gas constant and the fluid tables, as the fluid store reads them.
     FluidControls fluidControls() const;
@@ -155,7 +157,6 @@ private:
     bool loadInto(int32_t sType, const QString& sFileName);
     bool showLoaded();
     void notImplemented(int32_t sType);
-    void reportError(const QString& procedure, const QString& description) const;
     void createStatusLog();
     // The status log's header (the poll cycle's end markers preset on the way) and data line.
     QString BuildLogHeader();
