@@ -14,7 +14,6 @@
 #include "app/shell/ProgramState.h"
 #include "app/shell/frmMain.h"
 #include "app/shell/modCommonRoutines.h"
-#include "common/VbError.h"
 #include "widgets/FlexGrid.h"
 
 namespace zeq {
@@ -75,13 +74,6 @@ EditorGrids::EditorGrids(frmSimpleView& editor, frmMain& main)
     wireNudge("scrlTemp", "grdTemp", 0.1, 1, 10);
 }
 
-template <typename T>
-T& EditorGrids::control(const QString& name) const {
-    T* found = m_editor.findChild<T*>(name);
-    if (!found) throw VbError::service(QStringLiteral("No control ") + name);
-    return *found;
-}
-
 void EditorGrids::CommitPending() {
     for (const QPointer<GridCellEditor>& pair : m_pairs)
         if (pair) pair->CommitPending();
@@ -91,12 +83,13 @@ void EditorGrids::wire(const Rule& rule) {
     const QString grid = QString::fromLatin1(rule.grid);
     const QString box = QString::fromLatin1(rule.box);
     if (rule.members == 0) {
-        wireGrid(rule, control<FlexGrid>(grid), control<QLineEdit>(box), 0);
+        wireGrid(rule, m_editor.control<FlexGrid>(grid), m_editor.control<QLineEdit>(box), 0);
         return;
     }
     for (int i = 1; i <= rule.members; ++i) {
         const QString member = u'_' + QString::number(i);
-        wireGrid(rule, control<FlexGrid>(grid + member), control<QLineEdit>(box + member), i);
+        wireGrid(rule, m_editor.control<FlexGrid>(grid + member),
+                 m_editor.control<QLineEdit>(box + member), i);
     }
 }
 
@@ -159,9 +152,9 @@ void EditorGrids::wireFocus(const Rule& rule, FlexGrid& grid, const QLineEdit& b
 }
 
 void EditorGrids::wireSteamGrid() {
-    FlexGrid& grid = control<FlexGrid>(QStringLiteral("grdVor"));
+    FlexGrid& grid = m_editor.control<FlexGrid>(QStringLiteral("grdVor"));
     auto* pair = new GridCellEditor(
-        grid, control<QLineEdit>(QStringLiteral("txtGrdVor")),
+        grid, m_editor.control<QLineEdit>(QStringLiteral("txtGrdVor")),
         GridCellEditor::GridMouseDownHandler | GridCellEditor::GridScrollHandler);
     m_pairs.append(pair);
     new SteamGridEditor(*pair);
@@ -188,9 +181,9 @@ void EditorGrids::enableSaveOnSelChange(FlexGrid& grid) {
 void EditorGrids::wireViscosityPlot() {
     // The box changes before its character is copied, so the cell tested is the one from before
     // that key.
-    FlexGrid& grid = control<FlexGrid>(QStringLiteral("grdVisc"));
-    connect(&control<QLineEdit>(QStringLiteral("txtgrdVisc")), &QLineEdit::textChanged, this,
-            [this, &grid] {
+    FlexGrid& grid = m_editor.control<FlexGrid>(QStringLiteral("grdVisc"));
+    connect(&m_editor.control<QLineEdit>(QStringLiteral("txtgrdVisc")), &QLineEdit::textChanged,
+            this, [this, &grid] {
                 if (m_editor.bFillingGraph) return;
                 if (modCommonRoutines::NumericValue(grid.Text())) emit PlotGrid(grid);
             });
@@ -198,8 +191,8 @@ void EditorGrids::wireViscosityPlot() {
 
 void EditorGrids::wireNudge(const char* barName, const char* gridName, double step,
                             double shiftStep, double ctrlStep) {
-    QScrollBar& bar = control<QScrollBar>(QString::fromLatin1(barName));
-    FlexGrid& grid = control<FlexGrid>(QString::fromLatin1(gridName));
+    QScrollBar& bar = m_editor.control<QScrollBar>(QString::fromLatin1(barName));
+    FlexGrid& grid = m_editor.control<FlexGrid>(QString::fromLatin1(gridName));
     connect(&bar, &QScrollBar::valueChanged, this, [this, &bar, &grid, step, shiftStep, ctrlStep] {
         if (GridCellEditor* pair = GridCellEditor::of(grid); pair && pair->box().isVisible())
             pair->box().hide();

@@ -57,8 +57,6 @@ private:
     void wireNudge(const char* bar, const char* grid, double step, double shiftStep,
                    double ctrlStep);
     bool transferActive() const { return m_transferActive && m_transferActive(); }
-    template <typename T>
-    T& control(const QString& name) const;
 
     frmSimpleView& m_editor;
     frmMain& m_main;

@@ -46,19 +46,8 @@ constexpr int16_t kOldMeterItem = 6;
 constexpr int16_t kOldMeterRows = 25;
 
 template <typename T>
-T& ctl(const QWidget& editor, const QString& name) {
-    T* widget = editor.findChild<T*>(name);
-    if (!widget)
-        throw VbError::service(QStringLiteral("Control '") + name + QStringLiteral("' not found"));
-    return *widget;
-}
-template <typename T>
-T& ctl(const QWidget& editor, const char* name) {
-    return ctl<T>(editor, QString::fromLatin1(name));
-}
-template <typename T>
-T& member(const QWidget& editor, const char* base, int n) {
-    return ctl<T>(editor, QString::fromLatin1(base) + u'_' + QString::number(n));
+T& member(const frmSimpleView& editor, const char* base, int n) {
+    return editor.control<T>(QString::fromLatin1(base) + u'_' + QString::number(n));
 }
 
 VbError invalidValue() {
@@ -142,17 +131,17 @@ std::shared_ptr<cls_Grid> linearizationTable(const cls_Linearization& lin) {
 }
 
 // Only option positions 1..3 exist; anything else stores 3.
-int32_t chosenOption(const QWidget& editor, const QString& base) {
+int32_t chosenOption(const frmSimpleView& editor, const QString& base) {
     for (int k = 1; k <= 2; ++k)
-        if (ctl<QRadioButton>(editor, base + u'_' + QString::number(k)).isChecked()) return k;
+        if (editor.control<QRadioButton>(base + u'_' + QString::number(k)).isChecked()) return k;
     return 3;
 }
 
 // Ticks option `index` (1 to 3) of the set `base`; an index of 0 or below ticks none.
-bool chooseOption(const QWidget& editor, const QString& base, int32_t index) {
+bool chooseOption(const frmSimpleView& editor, const QString& base, int32_t index) {
     if (index <= 0) return false;
     if (index > 3) throw invalidValue();
-    ctl<QRadioButton>(editor, base + u'_' + QString::number(index)).setChecked(true);
+    editor.control<QRadioButton>(base + u'_' + QString::number(index)).setChecked(true);
     return true;
 }
 
@@ -184,33 +173,33 @@ bool EditorTransfer::updateZEQFromGUI(Profile& profile, int32_t shown) {
 }
 
 void EditorTransfer::storeDevice(Profile& profile) {
-    const QWidget& e = m_editor;
-    profile.setRevision(ctl<QLabel>(e, "lblRevision").text());
+    const frmSimpleView& e = m_editor;
+    profile.setRevision(e.control<QLabel>("lblRevision").text());
     // The GUID box only shows the profile's GUID; the profile's own is stored, since the history
     // store gives a profile its GUID after the box was filled. The box follows it.
-    ctl<QLineEdit>(e, "txtGUID").setText(profile.GUID());
-    profile.setZEQModelNumber(ctl<QLineEdit>(e, "txtZEQModelNumber").text());
-    profile.setZEQSerialNumber(ctl<QLineEdit>(e, "txtZEQSerialNumber").text());
-    profile.setOutputAverage(number(ctl<QLineEdit>(e, "txtOutputAverage")));
-    profile.setInputAverage(number(ctl<QLineEdit>(e, "txtInputAverage")));
-    profile.setBusID(ctl<QLineEdit>(e, "txtBusIDNew").text());
+    e.control<QLineEdit>("txtGUID").setText(profile.GUID());
+    profile.setZEQModelNumber(e.control<QLineEdit>("txtZEQModelNumber").text());
+    profile.setZEQSerialNumber(e.control<QLineEdit>("txtZEQSerialNumber").text());
+    profile.setOutputAverage(number(e.control<QLineEdit>("txtOutputAverage")));
+    profile.setInputAverage(number(e.control<QLineEdit>("txtInputAverage")));
+    profile.setBusID(e.control<QLineEdit>("txtBusIDNew").text());
     profile.setPowerUpMode(
-        static_cast<PowerUpMode_Type>(whole(ctl<QLabel>(e, "lblPowerUpMode").text())));
-    profile.setCompanyName(ctl<QLabel>(e, "lblCompany").text());
-    profile.setTechName(ctl<QLabel>(e, "lblTechnician").text());
-    profile.setCarrierFrequency(whole(ctl<QLineEdit>(e, "txtCarrierFrequency").text()));
-    profile.setClockFrequency(whole(ctl<QLineEdit>(e, "txtClockFrequency").text()));
-    profile.setLowFlowCutOff(number(ctl<QLineEdit>(e, "txtLowFlowCutOff")));
-    profile.setInactivityTimeout(whole(ctl<QLineEdit>(e, "txtInactivity").text()));
-    profile.setStandardTemperature(numberOrZero(ctl<QLineEdit>(e, "txtStandTemp")));
-    profile.setStandardPressure(numberOrZero(ctl<QLineEdit>(e, "txtStandPress")));
-    const tviStatora& status = ctl<tviStatora>(e, "grdStatus");
+        static_cast<PowerUpMode_Type>(whole(e.control<QLabel>("lblPowerUpMode").text())));
+    profile.setCompanyName(e.control<QLabel>("lblCompany").text());
+    profile.setTechName(e.control<QLabel>("lblTechnician").text());
+    profile.setCarrierFrequency(whole(e.control<QLineEdit>("txtCarrierFrequency").text()));
+    profile.setClockFrequency(whole(e.control<QLineEdit>("txtClockFrequency").text()));
+    profile.setLowFlowCutOff(number(e.control<QLineEdit>("txtLowFlowCutOff")));
+    profile.setInactivityTimeout(whole(e.control<QLineEdit>("txtInactivity").text()));
+    profile.setStandardTemperature(numberOrZero(e.control<QLineEdit>("txtStandTemp")));
+    profile.setStandardPressure(numberOrZero(e.control<QLineEdit>("txtStandPress")));
+    const tviStatora& status = e.control<tviStatora>("grdStatus");
     for (int16_t row : deviceRows(m_state.bOldReportStyle || profile.OldReportStyle()))
         profile.ReportItemSetValue(row, status.Item(row).Value);
 }
 
 void EditorTransfer::storeChannels(Profile& profile) {
-    const QWidget& e = m_editor;
+    const frmSimpleView& e = m_editor;
     for (int16_t c = 1; c <= 2; ++c) {
         auto out = profile.FrequencyOutputs(c);
         out->setEngineeringUnit(listEnum<Output_EU>(member<QComboBox>(e, "cmbFreqOut1", c)));
@@ -244,9 +233,10 @@ void EditorTransfer::storeChannels(Profile& profile) {
         profile.AnalogInputs(c)->setSignal(
             static_cast<Signal_Type>(chosenOption(e, QStringLiteral("optAnal%1INType").arg(c))));
     auto& pcbTemp = *profile.PCBTemperatureInput();
-    pcbTemp.setEngineeringUnit(listEnum<Temperature_EU>(ctl<QComboBox>(e, "cmbPCBTempEU")));
-    modGridRoutines::GridToCollectionXY(ctl<FlexGrid>(e, "grdPCBTemp"), pcbTemp);
-    modGridRoutines::GridToCollectionXY(ctl<FlexGrid>(e, "grdPCBOsc"), *profile.PCBOscillation());
+    pcbTemp.setEngineeringUnit(listEnum<Temperature_EU>(e.control<QComboBox>("cmbPCBTempEU")));
+    modGridRoutines::GridToCollectionXY(e.control<FlexGrid>("grdPCBTemp"), pcbTemp);
+    modGridRoutines::GridToCollectionXY(e.control<FlexGrid>("grdPCBOsc"),
+                                        *profile.PCBOscillation());
     profile.setCheckSumOfAllValues(profile.ChecksumActual());
 }
 
@@ -256,40 +246,42 @@ bool EditorTransfer::updateGUIfromProfile(Profile& profile, int32_t shown) {
 }
 
 void EditorTransfer::showDevice(Profile& profile) {
-    QWidget& e = m_editor;
+    frmSimpleView& e = m_editor;
     m_state.bOldReportStyle = profile.OldReportStyle();
     m_editor.SetReportStyle(profile.OldReportStyle());
-    ctl<QLineEdit>(e, "txtGUID").setText(profile.GUID());
-    ctl<QLineEdit>(e, "txtZEQModelNumber").setText(profile.ZEQModelNumber());
-    ctl<QLineEdit>(e, "txtZEQSerialNumber").setText(profile.ZEQSerialNumber());
-    showNumber(ctl<QLineEdit>(e, "txtOutputAverage"), profile.OutputAverage());
-    showNumber(ctl<QLineEdit>(e, "txtInputAverage"), profile.InputAverage());
-    showBar(ctl<SpinBar>(e, "scrlOutputAverage"), profile.OutputAverage());
-    showBar(ctl<SpinBar>(e, "scrlInputAverage"), profile.InputAverage());
+    e.control<QLineEdit>("txtGUID").setText(profile.GUID());
+    e.control<QLineEdit>("txtZEQModelNumber").setText(profile.ZEQModelNumber());
+    e.control<QLineEdit>("txtZEQSerialNumber").setText(profile.ZEQSerialNumber());
+    showNumber(e.control<QLineEdit>("txtOutputAverage"), profile.OutputAverage());
+    showNumber(e.control<QLineEdit>("txtInputAverage"), profile.InputAverage());
+    showBar(e.control<SpinBar>("scrlOutputAverage"), profile.OutputAverage());
+    showBar(e.control<SpinBar>("scrlInputAverage"), profile.InputAverage());
     const QString busId = profile.BusID();
-    ctl<QLineEdit>(e, "txtBusID").setText(busId);
-    ctl<QLineEdit>(e, "txtBusIDNew").setText(busId);
+    e.control<QLineEdit>("txtBusID").setText(busId);
+    e.control<QLineEdit>("txtBusIDNew").setText(busId);
     const int32_t mode = std::clamp(static_cast<int32_t>(profile.PowerUpMode()), 1, 2);
-    ctl<QLabel>(e, "lblPowerUpMode").setText(QString::number(mode));
-    ctl<QLabel>(e, "lblCoSavedby").setText(profile.CompanyName());
-    ctl<QLabel>(e, "lblTechSavedby").setText(profile.TechName());
-    ctl<QLineEdit>(e, "txtCarrierFrequency").setText(QString::number(profile.CarrierFrequency()));
-    ctl<QLineEdit>(e, "txtClockFrequency").setText(QString::number(profile.ClockFrequency()));
-    ctl<QLabel>(e, "lblRevision").setText(profile.Revision().trimmed());
-    showNumber(ctl<QLineEdit>(e, "txtStandTemp"), profile.StandardTemperature());
-    showNumber(ctl<QLineEdit>(e, "txtStandPress"), profile.StandardPressure());
-    showNumber(ctl<QLineEdit>(e, "txtLowFlowCutOff"), profile.LowFlowCutOff());
-    ctl<QLineEdit>(e, "txtInactivity").setText(QString::number(profile.InactivityTimeout()));
-    showBar(ctl<SpinBar>(e, "scrlInactivity"), profile.InactivityTimeout());
-    tviStatora& status = ctl<tviStatora>(e, "grdStatus");
+    e.control<QLabel>("lblPowerUpMode").setText(QString::number(mode));
+    e.control<QLabel>("lblCoSavedby").setText(profile.CompanyName());
+    e.control<QLabel>("lblTechSavedby").setText(profile.TechName());
+    e.control<QLineEdit>("txtCarrierFrequency")
+        .setText(QString::number(profile.CarrierFrequency()));
+    e.control<QLineEdit>("txtClockFrequency").setText(QString::number(profile.ClockFrequency()));
+    e.control<QLabel>("lblRevision").setText(profile.Revision().trimmed());
+    showNumber(e.control<QLineEdit>("txtStandTemp"), profile.StandardTemperature());
+    showNumber(e.control<QLineEdit>("txtStandPress"), profile.StandardPressure());
+    showNumber(e.control<QLineEdit>("txtLowFlowCutOff"), profile.LowFlowCutOff());
+    e.control<QLineEdit>("txtInactivity").setText(QString::number(profile.InactivityTimeout()));
+    showBar(e.control<SpinBar>("scrlInactivity"), profile.InactivityTimeout());
+    tviStatora& status = e.control<tviStatora>("grdStatus");
     for (int16_t row : deviceRows(profile.OldReportStyle()))
         status.setItemValue(row, profile.ReportItem(row).Value);
 
-    showListEnum(ctl<QComboBox>(e, "cmbPCBTempEU"),
+    showListEnum(e.control<QComboBox>("cmbPCBTempEU"),
                  profile.PCBTemperatureInput()->EngineeringUnit());
-    modGridRoutines::CollectionToGridXY(ctl<FlexGrid>(e, "grdPCBTemp"),
+    modGridRoutines::CollectionToGridXY(e.control<FlexGrid>("grdPCBTemp"),
                                         *profile.PCBTemperatureInput());
-    modGridRoutines::CollectionToGridXY(ctl<FlexGrid>(e, "grdPCBOsc"), *profile.PCBOscillation());
+    modGridRoutines::CollectionToGridXY(e.control<FlexGrid>("grdPCBOsc"),
+                                        *profile.PCBOscillation());
     for (int16_t c = 1; c <= 2; ++c) {
         auto out = profile.FrequencyOutputs(c);
         showListEnum(member<QComboBox>(e, "cmbFreqOut1", c), out->EngineeringUnit());
@@ -344,16 +336,16 @@ bool EditorTransfer::updateMeterFromGUI(Profile& profile, int32_t n) {
 }
 
 void EditorTransfer::storeMeter(Profile& profile, int32_t n) {
-    QWidget& e = m_editor;
+    frmSimpleView& e = m_editor;
     const std::shared_ptr<MeterInfo> old = shownMeter(profile, n);
     auto meter = std::make_shared<MeterInfo>();
     const bool oldStyle = m_state.bOldReportStyle;
     meter->setOldReportStyle(oldStyle);
     meter->setIDinZEQ(old->IDinZEQ());
-    meter->setModelNumber(ctl<QLineEdit>(e, "txtMeterModelNumber").text());
-    meter->setSerialNumber(ctl<QLineEdit>(e, "txtMeterSN").text());
-    meter->setComment_All(ctl<QTextEdit>(e, "txtComment").toPlainText());
-    const tviStatora& status = ctl<tviStatora>(e, "grdStatus");
+    meter->setModelNumber(e.control<QLineEdit>("txtMeterModelNumber").text());
+    meter->setSerialNumber(e.control<QLineEdit>("txtMeterSN").text());
+    meter->setComment_All(e.control<QTextEdit>("txtComment").toPlainText());
+    const tviStatora& status = e.control<tviStatora>("grdStatus");
     for (int16_t row = 0; row < meterRows(oldStyle); ++row)
         if (meterRowStored(row) && row <= meter->ReportItemCount())
             meter->ReportItemSetValue(row, status.Item(meterItem(oldStyle, row)).Value);
@@ -361,56 +353,57 @@ void EditorTransfer::storeMeter(Profile& profile, int32_t n) {
         meter->ReportItemSetEnabled(r, r <= old->ReportItemCount() && old->ReportItem(r).Enabled);
 
     auto& temp = *meter->TemperatureInput();
-    temp.setInputType(listEnum<Temperature_Type>(ctl<QComboBox>(e, "cmbTempType")));
-    temp.setEngineeringUnit(listEnum<Temperature_EU>(ctl<QComboBox>(e, "cmbTempEU")));
-    modGridRoutines::GridToCollectionXY(ctl<FlexGrid>(e, "grdTemp"), temp);
+    temp.setInputType(listEnum<Temperature_Type>(e.control<QComboBox>("cmbTempType")));
+    temp.setEngineeringUnit(listEnum<Temperature_EU>(e.control<QComboBox>("cmbTempEU")));
+    modGridRoutines::GridToCollectionXY(e.control<FlexGrid>("grdTemp"), temp);
 
     auto& lin = *meter->Linearization();
-    lin.setMethod(listEnum<Linearization_Method>(ctl<QComboBox>(e, "cmbLinMethod")));
-    lin.setMethodEU(listEnum<Linearization_Method_EU>(ctl<QComboBox>(e, "cmbLinUnit")));
-    lin.setAlpha(number(ctl<QLineEdit>(e, "txtLinAlpha")));
-    lin.setAlphaEU(listEnum<Temperature_EU>(ctl<QComboBox>(e, "cmbAlphaEU")));
-    lin.setDualRotor(checked(ctl<QCheckBox>(e, "chkRotorBEnable")));
-    lin.setReferenceTemperature(number(ctl<QLineEdit>(e, "txtLinRefTemp")));
+    lin.setMethod(listEnum<Linearization_Method>(e.control<QComboBox>("cmbLinMethod")));
+    lin.setMethodEU(listEnum<Linearization_Method_EU>(e.control<QComboBox>("cmbLinUnit")));
+    lin.setAlpha(number(e.control<QLineEdit>("txtLinAlpha")));
+    lin.setAlphaEU(listEnum<Temperature_EU>(e.control<QComboBox>("cmbAlphaEU")));
+    lin.setDualRotor(checked(e.control<QCheckBox>("chkRotorBEnable")));
+    lin.setReferenceTemperature(number(e.control<QLineEdit>("txtLinRefTemp")));
     auto& ratio = *lin.FreqRatio();
-    ratio.setErrorTimer(number(ctl<QLineEdit>(e, "txtErrorTimer")));
-    ratio.setErrorOutputFreq(number(ctl<QLineEdit>(e, "txtFreqRatioErrOutputFreq")));
-    ratio.setErrorDisplayPercent(number(ctl<QLineEdit>(e, "txtFreqRatioErrDisplayPercentage")));
-    modGridRoutines::GridToCollectionXY(ctl<FlexGrid>(e, "grdLin"), *linearizationTable(lin));
-    lin.RotorA()->setMaxHz(number(ctl<QLineEdit>(e, "txtRotorAMax")));
-    lin.RotorA()->setMinHz(number(ctl<QLineEdit>(e, "txtRotorAMin")));
-    lin.RotorB()->setMaxHz(number(ctl<QLineEdit>(e, "txtRotorBMax")));
-    lin.RotorB()->setMinHz(number(ctl<QLineEdit>(e, "txtRotorBMin")));
-    modGridRoutines::GridToCollectionXY(ctl<FlexGrid>(e, "grdFreqVer"), ratio);
-    ratio.setErrorRange(number(ctl<QLineEdit>(e, "txtFreqRatioErrRange")));
-    lin.Pressure()->setEngineeringUnit(listEnum<Temperature_EU>(ctl<QComboBox>(e, "cmbPress")));
-    modGridRoutines::GridToCollectionXY(ctl<FlexGrid>(e, "grdPress"), *lin.Pressure());
+    ratio.setErrorTimer(number(e.control<QLineEdit>("txtErrorTimer")));
+    ratio.setErrorOutputFreq(number(e.control<QLineEdit>("txtFreqRatioErrOutputFreq")));
+    ratio.setErrorDisplayPercent(number(e.control<QLineEdit>("txtFreqRatioErrDisplayPercentage")));
+    modGridRoutines::GridToCollectionXY(e.control<FlexGrid>("grdLin"), *linearizationTable(lin));
+    lin.RotorA()->setMaxHz(number(e.control<QLineEdit>("txtRotorAMax")));
+    lin.RotorA()->setMinHz(number(e.control<QLineEdit>("txtRotorAMin")));
+    lin.RotorB()->setMaxHz(number(e.control<QLineEdit>("txtRotorBMax")));
+    lin.RotorB()->setMinHz(number(e.control<QLineEdit>("txtRotorBMin")));
+    modGridRoutines::GridToCollectionXY(e.control<FlexGrid>("grdFreqVer"), ratio);
+    ratio.setErrorRange(number(e.control<QLineEdit>("txtFreqRatioErrRange")));
+    lin.Pressure()->setEngineeringUnit(listEnum<Temperature_EU>(e.control<QComboBox>("cmbPress")));
+    modGridRoutines::GridToCollectionXY(e.control<FlexGrid>("grdPress"), *lin.Pressure());
     lin.PressureDiff()->setEngineeringUnit(
-        listEnum<Temperature_EU>(ctl<QComboBox>(e, "cmbPressDiff")));
-    modGridRoutines::GridToCollectionXY(ctl<FlexGrid>(e, "grdPressDiff"), *lin.PressureDiff());
+        listEnum<Temperature_EU>(e.control<QComboBox>("cmbPressDiff")));
+    modGridRoutines::GridToCollectionXY(e.control<FlexGrid>("grdPressDiff"), *lin.PressureDiff());
 
     auto& fluid = *meter->Fluid();
-    fluid.setName(ctl<QComboBox>(e, "cmbFluid").currentText());
-    fluid.setUnivGasConstant(number(ctl<QLineEdit>(e, "txtUnivGasCon")));
-    fluid.setPressureCoefficient(number(ctl<QLineEdit>(e, "txtPressCoeff")));
-    fluid.setReferencePressure(number(ctl<QLineEdit>(e, "txtPressRef")));
-    if (auto d = ValueText::tryDouble(ctl<QLineEdit>(e, "txtDiaThroat").text()))
+    fluid.setName(e.control<QComboBox>("cmbFluid").currentText());
+    fluid.setUnivGasConstant(number(e.control<QLineEdit>("txtUnivGasCon")));
+    fluid.setPressureCoefficient(number(e.control<QLineEdit>("txtPressCoeff")));
+    fluid.setReferencePressure(number(e.control<QLineEdit>("txtPressRef")));
+    if (auto d = ValueText::tryDouble(e.control<QLineEdit>("txtDiaThroat").text()))
         fluid.setThroatDiameter(*d);
-    if (auto d = ValueText::tryDouble(ctl<QLineEdit>(e, "txtDiaUpstream").text()))
+    if (auto d = ValueText::tryDouble(e.control<QLineEdit>("txtDiaUpstream").text()))
         fluid.setUpStreamDiameter(*d);
-    modGridRoutines::GridToCollectionXY(ctl<FlexGrid>(e, "grdVisc"), *fluid.Viscosity());
-    const QComboBox& type = ctl<QComboBox>(e, "cmbMeterType");
+    modGridRoutines::GridToCollectionXY(e.control<FlexGrid>("grdVisc"), *fluid.Viscosity());
+    const QComboBox& type = e.control<QComboBox>("cmbMeterType");
     if (type.currentIndex() == kVortexType)
-        modGridRoutines::GridToCollectionVor(ctl<FlexGrid>(e, "grdVor"), *fluid.SpecificGravity());
+        modGridRoutines::GridToCollectionVor(e.control<FlexGrid>("grdVor"),
+                                             *fluid.SpecificGravity());
     else
-        modGridRoutines::GridToCollectionXY(ctl<FlexGrid>(e, "grdDensity"),
+        modGridRoutines::GridToCollectionXY(e.control<FlexGrid>("grdDensity"),
                                             *fluid.SpecificGravity());
-    modGridRoutines::GridToCollectionX(ctl<FlexGrid>(e, "grdViscCoEff"),
+    modGridRoutines::GridToCollectionX(e.control<FlexGrid>("grdViscCoEff"),
                                        *fluid.ViscosityCoEfficient());
-    modGridRoutines::GridToCollectionX(ctl<FlexGrid>(e, "grdPressCoeff"),
+    modGridRoutines::GridToCollectionX(e.control<FlexGrid>("grdPressCoeff"),
                                        *fluid.PressureCorrectionCoefficient());
     modGridRoutines::GridToCollectionCompCon(
-        ctl<FlexGrid>(e, "grdCompCon"), *fluid.CompressabilityConstantA(),
+        e.control<FlexGrid>("grdCompCon"), *fluid.CompressabilityConstantA(),
         *fluid.CompressabilityConstantB(), *fluid.CompressabilityConstantC(),
         *fluid.CompressabilityConstantD());
     meter->setMeterType(static_cast<int16_t>(listValue(type)));
@@ -422,16 +415,16 @@ bool EditorTransfer::updateGUIfromMeter(Profile& profile, int32_t n) {
 }
 
 void EditorTransfer::showMeter(Profile& profile, int32_t n) {
-    QWidget& e = m_editor;
+    frmSimpleView& e = m_editor;
     const std::shared_ptr<MeterInfo> m = meterAt(profile, n);
     m_shownId = m->IDinZEQ();
-    QComboBox& type = ctl<QComboBox>(e, "cmbMeterType");
+    QComboBox& type = e.control<QComboBox>("cmbMeterType");
     showList(type, std::max<int32_t>(1, m->MeterType()));
     m_editor.cmbMeterType_Click();
-    ctl<QLineEdit>(e, "txtMeterModelNumber").setText(m->ModelNumber());
-    ctl<QLineEdit>(e, "txtMeterSN").setText(m->SerialNumber());
-    ctl<QTextEdit>(e, "txtComment").setPlainText(m->Comment_All());
-    tviStatora& status = ctl<tviStatora>(e, "grdStatus");
+    e.control<QLineEdit>("txtMeterModelNumber").setText(m->ModelNumber());
+    e.control<QLineEdit>("txtMeterSN").setText(m->SerialNumber());
+    e.control<QTextEdit>("txtComment").setPlainText(m->Comment_All());
+    tviStatora& status = e.control<tviStatora>("grdStatus");
     const bool oldStyle = m_state.bOldReportStyle;
     for (int16_t row = 0; row < meterRows(oldStyle); ++row)
         if (meterRowShown(row) && row <= m->ReportItemCount())
@@ -440,43 +433,44 @@ void EditorTransfer::showMeter(Profile& profile, int32_t n) {
     auto& lin = *m->Linearization();
     const int32_t method = static_cast<int32_t>(lin.Method());
     if (method < 5 || method > 8) lin.setMethod(Linearization_Method::Sum_Strouhal_Roshko);
-    showListEnum(ctl<QComboBox>(e, "cmbLinMethod"), lin.Method());
+    showListEnum(e.control<QComboBox>("cmbLinMethod"), lin.Method());
     m_editor.cmbLinMethod_Click();
-    showListEnum(ctl<QComboBox>(e, "cmbLinUnit"), lin.MethodEU());
-    showNumber(ctl<QLineEdit>(e, "txtLinAlpha"), lin.Alpha());
-    showListEnum(ctl<QComboBox>(e, "cmbAlphaEU"), lin.AlphaEU());
-    ctl<QCheckBox>(e, "chkRotorBEnable").setChecked(lin.DualRotor());
-    showNumber(ctl<QLineEdit>(e, "txtLinRefTemp"), lin.ReferenceTemperature());
+    showListEnum(e.control<QComboBox>("cmbLinUnit"), lin.MethodEU());
+    showNumber(e.control<QLineEdit>("txtLinAlpha"), lin.Alpha());
+    showListEnum(e.control<QComboBox>("cmbAlphaEU"), lin.AlphaEU());
+    e.control<QCheckBox>("chkRotorBEnable").setChecked(lin.DualRotor());
+    showNumber(e.control<QLineEdit>("txtLinRefTemp"), lin.ReferenceTemperature());
     auto& ratio = *lin.FreqRatio();
-    showNumber(ctl<QLineEdit>(e, "txtErrorTimer"), ratio.ErrorTimer());
-    showNumber(ctl<QLineEdit>(e, "txtFreqRatioErrOutputFreq"), ratio.ErrorOutputFreq());
-    showNumber(ctl<QLineEdit>(e, "txtFreqRatioErrDisplayPercentage"), ratio.ErrorDisplayPercent());
-    modGridRoutines::CollectionToGridXY(ctl<FlexGrid>(e, "grdLin"), *linearizationTable(lin));
-    showNumber(ctl<QLineEdit>(e, "txtRotorAMax"), lin.RotorA()->MaxHz());
-    showNumber(ctl<QLineEdit>(e, "txtRotorAMin"), lin.RotorA()->MinHz());
-    showNumber(ctl<QLineEdit>(e, "txtRotorBMax"), lin.RotorB()->MaxHz());
-    showNumber(ctl<QLineEdit>(e, "txtRotorBMin"), lin.RotorB()->MinHz());
-    modGridRoutines::CollectionToGridXY(ctl<FlexGrid>(e, "grdFreqVer"), ratio);
-    showNumber(ctl<QLineEdit>(e, "txtFreqRatioErrRange"), ratio.ErrorRange());
+    showNumber(e.control<QLineEdit>("txtErrorTimer"), ratio.ErrorTimer());
+    showNumber(e.control<QLineEdit>("txtFreqRatioErrOutputFreq"), ratio.ErrorOutputFreq());
+    showNumber(e.control<QLineEdit>("txtFreqRatioErrDisplayPercentage"),
+               ratio.ErrorDisplayPercent());
+    modGridRoutines::CollectionToGridXY(e.control<FlexGrid>("grdLin"), *linearizationTable(lin));
+    showNumber(e.control<QLineEdit>("txtRotorAMax"), lin.RotorA()->MaxHz());
+    showNumber(e.control<QLineEdit>("txtRotorAMin"), lin.RotorA()->MinHz());
+    showNumber(e.control<QLineEdit>("txtRotorBMax"), lin.RotorB()->MaxHz());
+    showNumber(e.control<QLineEdit>("txtRotorBMin"), lin.RotorB()->MinHz());
+    modGridRoutines::CollectionToGridXY(e.control<FlexGrid>("grdFreqVer"), ratio);
+    showNumber(e.control<QLineEdit>("txtFreqRatioErrRange"), ratio.ErrorRange());
     const std::pair<PressureTable*, const char*> pressures[] = {
         {lin.Pressure().get(), "cmbPress"}, {lin.PressureDiff().get(), "cmbPressDiff"}};
     for (const auto& [table, list] : pressures) {
         if (static_cast<int32_t>(table->EngineeringUnit()) < 1)
             table->setEngineeringUnit(Temperature_EU{0});
         else
-            showListEnum(ctl<QComboBox>(e, list), table->EngineeringUnit());
+            showListEnum(e.control<QComboBox>(list), table->EngineeringUnit());
     }
-    modGridRoutines::CollectionToGridXY(ctl<FlexGrid>(e, "grdPress"), *lin.Pressure());
-    modGridRoutines::CollectionToGridXY(ctl<FlexGrid>(e, "grdPressDiff"), *lin.PressureDiff());
+    modGridRoutines::CollectionToGridXY(e.control<FlexGrid>("grdPress"), *lin.Pressure());
+    modGridRoutines::CollectionToGridXY(e.control<FlexGrid>("grdPressDiff"), *lin.PressureDiff());
 
     auto& fluid = *m->Fluid();
-    ctl<QComboBox>(e, "cmbFluid").setCurrentText(fluid.Name());
-    showNumber(ctl<QLineEdit>(e, "txtUnivGasCon"), fluid.UnivGasConstant());
-    showNumber(ctl<QLineEdit>(e, "txtPressCoeff"), fluid.PressureCoefficient());
-    showNumber(ctl<QLineEdit>(e, "txtPressRef"), fluid.ReferencePressure());
-    FlexGrid& visc = ctl<FlexGrid>(e, "grdVisc");
-    FlexGrid& density = ctl<FlexGrid>(e, "grdDensity");
-    FlexGrid& vor = ctl<FlexGrid>(e, "grdVor");
+    e.control<QComboBox>("cmbFluid").setCurrentText(fluid.Name());
+    showNumber(e.control<QLineEdit>("txtUnivGasCon"), fluid.UnivGasConstant());
+    showNumber(e.control<QLineEdit>("txtPressCoeff"), fluid.PressureCoefficient());
+    showNumber(e.control<QLineEdit>("txtPressRef"), fluid.ReferencePressure());
+    FlexGrid& visc = e.control<FlexGrid>("grdVisc");
+    FlexGrid& density = e.control<FlexGrid>("grdDensity");
+    FlexGrid& vor = e.control<FlexGrid>("grdVor");
     modGridRoutines::CollectionToGridXY(visc, *fluid.Viscosity());
     if (type.currentIndex() == kVortexType) {
         modGridRoutines::CollectionToGridVor(vor, *fluid.SpecificGravity());
@@ -489,21 +483,21 @@ void EditorTransfer::showMeter(Profile& profile, int32_t n) {
         for (int32_t r = 0; r < vor.Rows(); ++r)
             for (int32_t c = 0; c < vor.Cols(); ++c) vor.setTextMatrix(r, c, QString());
     }
-    modGridRoutines::CollectionToGridX(ctl<FlexGrid>(e, "grdViscCoEff"),
+    modGridRoutines::CollectionToGridX(e.control<FlexGrid>("grdViscCoEff"),
                                        *fluid.ViscosityCoEfficient());
-    modGridRoutines::CollectionToGridX(ctl<FlexGrid>(e, "grdPressCoeff"),
+    modGridRoutines::CollectionToGridX(e.control<FlexGrid>("grdPressCoeff"),
                                        *fluid.PressureCorrectionCoefficient());
     modGridRoutines::CollectionToGridCompCon(
-        ctl<FlexGrid>(e, "grdCompCon"), *fluid.CompressabilityConstantA(),
+        e.control<FlexGrid>("grdCompCon"), *fluid.CompressabilityConstantA(),
         *fluid.CompressabilityConstantB(), *fluid.CompressabilityConstantC(),
         *fluid.CompressabilityConstantD());
-    showNumber(ctl<QLineEdit>(e, "txtDiaThroat"), fluid.ThroatDiameter());
-    showNumber(ctl<QLineEdit>(e, "txtDiaUpstream"), fluid.UpStreamDiameter());
+    showNumber(e.control<QLineEdit>("txtDiaThroat"), fluid.ThroatDiameter());
+    showNumber(e.control<QLineEdit>("txtDiaUpstream"), fluid.UpStreamDiameter());
 
     auto& temp = *m->TemperatureInput();
-    showListEnum(ctl<QComboBox>(e, "cmbTempType"), temp.InputType());
-    showListEnum(ctl<QComboBox>(e, "cmbTempEU"), temp.EngineeringUnit());
-    modGridRoutines::CollectionToGridXY(ctl<FlexGrid>(e, "grdTemp"), temp);
+    showListEnum(e.control<QComboBox>("cmbTempType"), temp.InputType());
+    showListEnum(e.control<QComboBox>("cmbTempEU"), temp.EngineeringUnit());
+    modGridRoutines::CollectionToGridXY(e.control<FlexGrid>("grdTemp"), temp);
 }
 
 }  // namespace zeq

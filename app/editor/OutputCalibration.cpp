@@ -12,7 +12,6 @@
 #include "app/shell/ProgramState.h"
 #include "app/shell/frmMain.h"
 #include "app/shell/modCommonRoutines.h"
-#include "common/VbError.h"
 #include "link/TVcomm.h"
 #include "widgets/FlexGrid.h"
 
@@ -59,10 +58,7 @@ OutputCalibration::OutputCalibration(frmSimpleView& editor, frmMain& main)
 
 template <typename T>
 T* OutputCalibration::control(const QString& name, int n) const {
-    const QString objectName = n == 0 ? name : name + u'_' + QString::number(n);
-    T* found = m_editor.findChild<T*>(objectName);
-    if (!found) throw VbError::service(QStringLiteral("No control ") + objectName);
-    return found;
+    return &m_editor.control<T>(n == 0 ? name : name + u'_' + QString::number(n));
 }
 
 void OutputCalibration::connectControls() {

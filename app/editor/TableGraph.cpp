@@ -13,7 +13,6 @@
 #include "app/shell/WaitCursor.h"
 #include "app/shell/frmMain.h"
 #include "app/shell/modCommonRoutines.h"
-#include "common/VbError.h"
 #include "widgets/FlexGrid.h"
 
 namespace zeq {
@@ -23,13 +22,6 @@ namespace {
 const QString kShow = QStringLiteral("Show Graph >>");
 const QString kHide = QStringLiteral("Hide Graph <<");
 const QColor kPlotBackdrop(255, 255, 225);
-
-template <typename T>
-T& controlOf(const QWidget& editor, const char* name) {
-    T* found = editor.findChild<T*>(QLatin1String(name));
-    if (!found) throw VbError::service(QStringLiteral("No control ") + QLatin1String(name));
-    return *found;
-}
 
 // Both cells of a row as numbers, or nothing.
 std::optional<std::pair<double, double>> pointOf(const FlexGrid& grid, int32_t row) {
@@ -44,9 +36,9 @@ std::optional<std::pair<double, double>> pointOf(const FlexGrid& grid, int32_t r
 TableGraph::TableGraph(frmSimpleView& editor, frmMain& main)
     : QObject(&editor),
       m_main(main),
-      m_chart(controlOf<QChartView>(editor, "MSChart1")),
-      m_button(controlOf<QPushButton>(editor, "cmdShowGrid")),
-      m_logPath(controlOf<QLineEdit>(editor, "txtLogPath")) {
+      m_chart(editor.control<QChartView>("MSChart1")),
+      m_button(editor.control<QPushButton>("cmdShowGrid")),
+      m_logPath(editor.control<QLineEdit>("txtLogPath")) {
     connect(&m_button, &QPushButton::clicked, this, &TableGraph::cmdShowGrid_Click);
     connect(&editor.grids(), &EditorGrids::PlotGrid, this, &TableGraph::PlotGrid);
     m_chartSurface = m_chart.viewport();

@@ -946,6 +946,10 @@ bool frmSimpleView::loadInto(int32_t sType, const QString& sFileName) {
     }
 }
 
+void frmSimpleView::noControl(const QString& name) {
+    throw VbError::service(QStringLiteral("No control ") + name);
+}
+
 void frmSimpleView::notImplemented(int32_t sType) {
     m_services.dialogs.MsgBox(
         sType == 2

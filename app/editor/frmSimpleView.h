@@ -42,6 +42,18 @@ public:
     ~frmSimpleView() override;
 
     const std::shared_ptr<Profile>& oProfile() const { return m_profile; }
+
+    // The window's control of that object name; raises when there is none.
+    template <typename T>
+    T& control(const QString& name) const {
+        T* found = findChild<T*>(name);
+        if (!found) noControl(name);
+        return *found;
+    }
+    template <typename T>
+    T& control(const char* name) const {
+        return control<T>(QString::fromLatin1(name));
+    }
     // The file the profile was opened from or last saved to.
     QString filePath;
     // True while a load fills the tables in bulk.
@@ -157,6 +169,7 @@ private:
     bool loadInto(int32_t sType, const QString& sFileName);
     bool showLoaded();
     void notImplemented(int32_t sType);
+    [[noreturn]] static void noControl(const QString& name);
     void createStatusLog();
     // The status log's header (the poll cycle's end markers preset on the way) and data line.
     QString BuildLogHeader();

@@ -23,13 +23,6 @@ namespace zeq {
 
 namespace {
 
-template <typename T>
-T& control(const frmSimpleView& editor, const char* name) {
-    T* found = editor.findChild<T*>(QString::fromLatin1(name));
-    if (!found) throw VbError::service(QStringLiteral("No control ") + QLatin1String(name));
-    return *found;
-}
-
 // The picker's re-calibration id: a text that is no 16-bit number gives 0.
 int16_t reCalIDOf(const QString& text) {
     try {
@@ -105,9 +98,9 @@ void FileToolbar::RotorLoad(frmSimpleView& editor) {
     RawData library;
     library.setDbDir(modTVIcommon::SplitPath(picker.dbPath));
     const int16_t reCalID = reCalIDOf(picker.CalHistoryID);
-    loadCurve(library, picker.RotorA, picker.MeterSN, reCalID, control<FlexGrid>(editor, "grdLin"));
+    loadCurve(library, picker.RotorA, picker.MeterSN, reCalID, editor.control<FlexGrid>("grdLin"));
     loadCurve(library, picker.FreqRatio, picker.MeterSN, reCalID,
-              control<FlexGrid>(editor, "grdFreqVer"));
+              editor.control<FlexGrid>("grdFreqVer"));
 }
 
 void FileToolbar::loadCurve(RawData& library, const QString& name, const QString& meterSN,
@@ -132,7 +125,7 @@ void FileToolbar::RotorSave(frmSimpleView& editor) {
     m_main.services().dialogs.InputBox(
         QStringLiteral("Series name to save as?\r\n\r\n(Series name will be suffixed with "
                        "'-Ratio')"),
-        QStringLiteral("Save Ratio Data"), control<QLineEdit>(editor, "txtMeterSN").text());
+        QStringLiteral("Save Ratio Data"), editor.control<QLineEdit>("txtMeterSN").text());
 }
 
 }  // namespace zeq

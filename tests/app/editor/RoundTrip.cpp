@@ -6,7 +6,6 @@
 #include <QFile>
 #include <QLabel>
 #include <algorithm>
-#include <stdexcept>
 
 #include "app/editor/frmSimpleView.h"
 #include "statusgrid/tviStatora.h"
@@ -25,19 +24,12 @@ bool meterRowStored(int16_t row) {
     return row <= 22 || row == 35 || row == 36;
 }
 
-template <typename T>
-T& control(const frmSimpleView& editor, const char* name) {
-    T* widget = editor.findChild<T*>(QString::fromLatin1(name));
-    if (!widget) throw std::runtime_error(name);
-    return *widget;
-}
-
 ShownMeter seen(const frmSimpleView& editor) {
     ShownMeter meter;
     meter.position = editor.MeterListNumber();
-    meter.pressUnit = control<QComboBox>(editor, "cmbPress").currentIndex() + 1;
-    meter.pressDiffUnit = control<QComboBox>(editor, "cmbPressDiff").currentIndex() + 1;
-    const tviStatora& status = control<tviStatora>(editor, "grdStatus");
+    meter.pressUnit = editor.control<QComboBox>("cmbPress").currentIndex() + 1;
+    meter.pressDiffUnit = editor.control<QComboBox>("cmbPressDiff").currentIndex() + 1;
+    const tviStatora& status = editor.control<tviStatora>("grdStatus");
     const int16_t base = editor.oProfile()->OldReportStyle() ? 6 : 16;
     for (int16_t row = kFirstUnshownRow; row <= kLastUnshownRow; ++row)
         meter.unshownRows << status.Item(int16_t(base + row)).Value;
@@ -172,8 +164,8 @@ const std::vector<Normalisation>& roundTripNormalisations() {
 
 Shown shownNow(const frmSimpleView& editor) {
     Shown shown;
-    shown.company = control<QLabel>(editor, "lblCompany").text();
-    shown.technician = control<QLabel>(editor, "lblTechnician").text();
+    shown.company = editor.control<QLabel>("lblCompany").text();
+    shown.technician = editor.control<QLabel>("lblTechnician").text();
     if (editor.MeterListNumber() > 0) shown.meters.push_back(seen(editor));
     return shown;
 }
