@@ -44,6 +44,7 @@ constexpr int kVortexType = 3;
 constexpr int16_t kNewMeterItem = 16;
 constexpr int16_t kOldMeterItem = 6;
 constexpr int16_t kOldMeterRows = 25;
+constexpr int16_t kNewMeterRows = 37;
 
 template <typename T>
 T& member(const frmSimpleView& editor, const char* base, int n) {
@@ -116,7 +117,7 @@ int16_t meterItem(bool oldStyle, int16_t row) {
     return static_cast<int16_t>((oldStyle ? kOldMeterItem : kNewMeterItem) + row);
 }
 int16_t meterRows(bool oldStyle) {
-    return oldStyle ? kOldMeterRows : int16_t(37);
+    return oldStyle ? kOldMeterRows : kNewMeterRows;
 }
 
 std::shared_ptr<cls_Grid> linearizationTable(const cls_Linearization& lin) {
