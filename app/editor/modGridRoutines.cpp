@@ -19,7 +19,6 @@ namespace zeq::modGridRoutines {
 
 namespace {
 
-const QString kTab = QStringLiteral("\t");
 constexpr int kBarAtRest = 1;
 constexpr int kBarDown = 0;
 constexpr int32_t kValueCol = 2;
@@ -54,16 +53,15 @@ bool dropBlankLastRow(FlexGrid& grid, int32_t lastCol) {
     return true;
 }
 
-// Appends the rows as AddItem does each (TAB-separated cells), the grid grown once: a row
-// insertion per point made showing a table of hundreds of points slow.
-void appendRows(FlexGrid& grid, const QStringList& rows) {
+// Appends the rows of cells as AddItem does each, the grid grown once: a row insertion per
+// point made showing a table of hundreds of points slow.
+void appendRows(FlexGrid& grid, const QList<QStringList>& rows) {
     const int32_t first = grid.Rows();
     grid.setRows(first + int32_t(rows.size()));
     const int32_t cols = grid.Cols();
     for (int32_t r = 0; r < int32_t(rows.size()); ++r) {
-        const QStringList parts = rows[r].split(kTab);
-        const int32_t filled = std::min<int32_t>(int32_t(parts.size()), cols);
-        for (int32_t c = 0; c < filled; ++c) grid.setTextMatrix(first + r, c, parts[c]);
+        const int32_t filled = std::min<int32_t>(int32_t(rows[r].size()), cols);
+        for (int32_t c = 0; c < filled; ++c) grid.setTextMatrix(first + r, c, rows[r][c]);
     }
 }
 
@@ -74,11 +72,11 @@ void showPoints(FlexGrid& grid, int32_t count, const Point& point) {
         grid.AddItem(QStringLiteral("1\t\t"));
         return;
     }
-    QStringList rows;
+    QList<QStringList> rows;
     rows.reserve(count);
     for (int32_t i = 1; i <= count; ++i) {
         const XYPoint p = point(int16_t(i));
-        rows << number(i) + kTab + p.X + kTab + p.Y;
+        rows.append({number(i), p.X, p.Y});
     }
     appendRows(grid, rows);
 }
@@ -111,10 +109,9 @@ void CollectionToGridX(FlexGrid& grid, const TablePoints& table) {
         grid.AddItem(QStringLiteral("1\t"));
         return;
     }
-    QStringList rows;
+    QList<QStringList> rows;
     rows.reserve(table.Count());
-    for (int32_t i = 1; i <= table.Count(); ++i)
-        rows << number(i) + kTab + table.Item(int16_t(i)).X;
+    for (int32_t i = 1; i <= table.Count(); ++i) rows.append({number(i), table.Item(int16_t(i)).X});
     appendRows(grid, rows);
 }
 
@@ -142,12 +139,12 @@ void CollectionToGridVor(FlexGrid& grid, const TablePoints& table) {
 void CollectionToGridCompCon(FlexGrid& grid, const TablePoints& A, const TablePoints& B,
                              const TablePoints& C, const TablePoints& D) {
     grid.setRows(1);
-    QStringList rows;
+    QList<QStringList> rows;
     rows.reserve(A.Count());
     for (int32_t n = 1; n <= A.Count(); ++n) {
         const auto i = int16_t(n);
-        rows << number(i) + kTab + CollectionItemX(i, A) + kTab + CollectionItemX(i, B) + kTab +
-                    CollectionItemX(i, C) + kTab + CollectionItemX(i, D);
+        rows.append({number(i), CollectionItemX(i, A), CollectionItemX(i, B), CollectionItemX(i, C),
+                     CollectionItemX(i, D)});
     }
     appendRows(grid, rows);
     if (grid.Rows() == 1) {
