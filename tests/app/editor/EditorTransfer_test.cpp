@@ -23,17 +23,13 @@
 #include "profile/cls_Fluid.h"
 #include "profile/cls_Linearization.h"
 #include "statusgrid/tviStatora.h"
-#include "tests/app/shell/MainWindowFixture.h"
+#include "tests/app/editor/EditorFixture.h"
+#include "tests/app/editor/RoundTrip.h"
 #include "tests/support/TestPaths.h"
 #include "widgets/FlexGrid.h"
 
 namespace zeq {
 namespace {
-
-QByteArray bytesOf(const QString& path) {
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
 
 std::shared_ptr<Profile> profileFrom(const QString& path) {
     auto profile = std::make_shared<Profile>();
@@ -41,17 +37,7 @@ std::shared_ptr<Profile> profileFrom(const QString& path) {
     return profile;
 }
 
-struct TransferFixture : test::MainWindowFixture {
-    TransferFixture() {
-        main = start();
-        editor = main->frmS();
-    }
-    template <typename T = QWidget>
-    T& get(const char* name) {
-        T* widget = editor->findChild<T*>(QString::fromUtf8(name));
-        if (!widget) throw std::runtime_error(name);
-        return *widget;
-    }
+struct TransferFixture : test::EditorFixture {
     QString file(const char* name) const { return dir.filePath(QString::fromUtf8(name)); }
     // Saves, loads the saved file back and saves again: the second document must be the first.
     QByteArray saveTwice() {
@@ -60,9 +46,9 @@ struct TransferFixture : test::MainWindowFixture {
         EXPECT_TRUE(editor->LoadProfile(1, file("a.tvp")));
         EXPECT_TRUE(editor->SaveProfile(1, file("b.tvp")));
         EXPECT_EQ(editor->oProfile()->ChecksumActual(), firstSum);
-        const QByteArray first = bytesOf(file("a.tvp"));
+        const QByteArray first = test::bytesOf(file("a.tvp"));
         EXPECT_FALSE(first.isEmpty());
-        EXPECT_EQ(bytesOf(file("b.tvp")), first);
+        EXPECT_EQ(test::bytesOf(file("b.tvp")), first);
         return first;
     }
     // The Errors window's reports, oldest first.
@@ -74,8 +60,6 @@ struct TransferFixture : test::MainWindowFixture {
         return rows;
     }
 
-    std::unique_ptr<frmMain> main;
-    frmSimpleView* editor = nullptr;
     QTemporaryDir dir;
 };
 
