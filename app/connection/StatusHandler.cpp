@@ -211,11 +211,15 @@ udtGrdItem StatusHandler::SplitStatusText(const QString& text) {
 void StatusHandler::MarkLinkAlive(QLineEdit& txtBusID,
                                   const std::function<void(const QString&)>& status) {
     paintBox(txtBusID, kAliveColour);
-    status(QStringLiteral("Connected to ZEQ (BusID:") + txtBusID.text() + QStringLiteral(")"));
+    status(BusText(QStringLiteral("Connected to"), txtBusID));
 }
 
 void StatusHandler::MarkLinkDown(QLineEdit& txtBusID) {
     paintBox(txtBusID, kDownColour);
+}
+
+QString StatusHandler::BusText(const QString& lead, const QLineEdit& txtBusID) {
+    return lead + QStringLiteral(" ZEQ (BusID:") + txtBusID.text() + QStringLiteral(")");
 }
 
 }  // namespace zeq

@@ -80,6 +80,8 @@ public:
                               const std::function<void(const QString&)>& status);
     // The bus id box turns red: polling is off, or the device has stopped answering.
     static void MarkLinkDown(QLineEdit& txtBusID);
+    // The status text of the link's state: `lead` + " ZEQ (BusID:" + the box's id + ")".
+    static QString BusText(const QString& lead, const QLineEdit& txtBusID);
 
 private:
     StatusOutcome takeStatus(const StatusScreen& screen, const QString& meterID,

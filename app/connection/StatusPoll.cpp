@@ -24,10 +24,6 @@ constexpr int32_t kMaximumRate = 6000000;
 // Poll periods a request may stay unanswered before the link counts as silent.
 constexpr int kSilentTicks = 3;
 
-QString busText(const QString& prefix, const QLineEdit& txtBusID) {
-    return prefix + QStringLiteral(" ZEQ (BusID:") + txtBusID.text() + QStringLiteral(")");
-}
-
 }  // namespace
 
 StatusPoll::StatusPoll(WindowHost host, TVcomm& comm, StatusControls controls,
@@ -73,7 +69,7 @@ void StatusPoll::connectPoll() {
     m_host.services.timers.stop(state.lPollTimer);
     state.lPollTimer = m_host.services.timers.start(*rate);
     m_controls.cmdConnect.setText(QStringLiteral("Disconnect"));
-    m_host.statusLine(busText(QStringLiteral("Connecting to"), m_controls.txtBusID));
+    m_host.statusLine(StatusHandler::BusText(QStringLiteral("Connecting to"), m_controls.txtBusID));
 }
 
 void StatusPoll::Disconnect() {
@@ -89,7 +85,8 @@ void StatusPoll::Disconnect() {
 
 void StatusPoll::StopPoll() {
     Disconnect();
-    m_host.statusLine(busText(QStringLiteral("Disconnected from"), m_controls.txtBusID));
+    m_host.statusLine(
+        StatusHandler::BusText(QStringLiteral("Disconnected from"), m_controls.txtBusID));
     m_comm.setPortOpen(false);
 }
 
@@ -124,7 +121,8 @@ void StatusPoll::LinkSilent() {
     m_host.state.bPollPending = false;
     m_pendingTicks = 0;
     StatusHandler::MarkLinkDown(m_controls.txtBusID);
-    m_host.statusLine(busText(QStringLiteral("No answer from"), m_controls.txtBusID));
+    m_host.statusLine(
+        StatusHandler::BusText(QStringLiteral("No answer from"), m_controls.txtBusID));
 }
 
 QString StatusPoll::MeterID() const {
