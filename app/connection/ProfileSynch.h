@@ -1,7 +1,6 @@
 #pragma once
 
 #include <QString>
-#include <cstdint>
 #include <functional>
 #include <initializer_list>
 #include <memory>
