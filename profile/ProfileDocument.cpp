@@ -17,8 +17,8 @@
 #include "profile/FrequencyOutputs.h"
 #include "profile/MeterInfo.h"
 #include "profile/Meters.h"
-#include "profile/Profile.h"
 #include "profile/PCB_TemperatureInput.h"
+#include "profile/Profile.h"
 #include "profile/XmlValue.h"
 #include "profile/cls_AnalogInputs.h"
 #include "profile/cls_Grid.h"
@@ -93,7 +93,9 @@ void element(QString& out, const char* name, const QString& value) {
 
 // ---- the Profile's members ----
 
-QString Profile::ProfileToXml() { return ProfileToXml(QDateTime::currentDateTime()); }
+QString Profile::ProfileToXml() {
+    return ProfileToXml(QDateTime::currentDateTime());
+}
 
 QString Profile::ProfileToXml(const QDateTime& date) {
     QString text;
@@ -239,7 +241,8 @@ bool ProfileDocument::load(Profile& target, const QString& sXML) {
     Profile fresh;
     keepUnstored(target, fresh);
     readHeader(fresh, root);
-    if (!trapErrors(QStringLiteral("profile:LoadProfileFromXML"), [&] { readParts(fresh, root); })) {
+    if (!trapErrors(QStringLiteral("profile:LoadProfileFromXML"),
+                    [&] { readParts(fresh, root); })) {
         return false;
     }
     target = std::move(fresh);

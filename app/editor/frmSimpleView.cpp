@@ -2,14 +2,14 @@
 
 #include <QAction>
 #include <QComboBox>
-#include <QLabel>
-#include <QCursor>
-#include <QMenu>
 #include <QCoreApplication>
+#include <QCursor>
 #include <QDate>
 #include <QDir>
 #include <QHeaderView>
+#include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QRadioButton>
 #include <QTabBar>
 #include <QTabWidget>
@@ -28,20 +28,20 @@
 #include "app/editor/EditorTransfer.h"
 #include "app/editor/FocusHooks.h"
 #include "app/editor/OutputCalibration.h"
+#include "app/editor/SpinBar.h"
 #include "app/editor/TableGraph.h"
 #include "app/fluids/FluidControls.h"
 #include "app/fluids/ViscosityCalculator.h"
 #include "app/fluids/modFluid.h"
 #include "app/reports/ReportLists.h"
-#include "app/editor/SpinBar.h"
 #include "app/services/ClockService.h"
 #include "app/services/MessageStyle.h"
 #include "app/services/Services.h"
 #include "app/services/TimeStamp.h"
 #include "app/shell/AnsiKeyFilter.h"
 #include "app/shell/MainStatusBar.h"
-#include "app/shell/ProgramState.h"
 #include "app/shell/NumberEntry.h"
+#include "app/shell/ProgramState.h"
 #include "app/shell/frmMain.h"
 #include "app/shell/modCommonRoutines.h"
 #include "common/AnsiFile.h"
@@ -86,8 +86,12 @@ struct TwipsOf {
     int32_t tw(int pixels) const { return Twips::fromPixelsX(ref, pixels); }
 };
 
-void setLeft(QWidget& w, int px) { w.move(px, w.y()); }
-void setWidth(QWidget& w, int px) { w.resize(std::max(0, px), w.height()); }
+void setLeft(QWidget& w, int px) {
+    w.move(px, w.y());
+}
+void setWidth(QWidget& w, int px) {
+    w.resize(std::max(0, px), w.height());
+}
 
 // The VB-style error raised when a control array member or list position does not exist.
 VbError noSuchElement(int index) {
@@ -224,20 +228,20 @@ frmSimpleView::~frmSimpleView() {
 }
 
 void frmSimpleView::createStatusLog() {
-    m_logControls = new StatusLogControls(
-        LogControls{*ui->txtLogPath, *ui->cmdLogBrowse, *ui->txtLogSampleRate,
-                    *ui->optLogSampleRate_1, *ui->cmbLogStop, *ui->txtLogSampleMax,
-                    *ui->cmdLogStart, *ui->cmdLogStop, *ui->cmdLogView, *ui->cmdLogWatch,
-                    *ui->pbLog},
-        StatusLogHost{m_state,
-                      m_services,
-                      [this] { return m_poll->Connected(); },
-                      [this] { m_poll->cmdConnect_Click(); },
-                      [this] { return BuildLogHeader(); },
-                      [this] { return BuildLogLine(); },
-                      {},
-                      {}},
-        *this, this);
+    m_logControls =
+        new StatusLogControls(LogControls{*ui->txtLogPath, *ui->cmdLogBrowse, *ui->txtLogSampleRate,
+                                          *ui->optLogSampleRate_1, *ui->cmbLogStop,
+                                          *ui->txtLogSampleMax, *ui->cmdLogStart, *ui->cmdLogStop,
+                                          *ui->cmdLogView, *ui->cmdLogWatch, *ui->pbLog},
+                              StatusLogHost{m_state,
+                                            m_services,
+                                            [this] { return m_poll->Connected(); },
+                                            [this] { m_poll->cmdConnect_Click(); },
+                                            [this] { return BuildLogHeader(); },
+                                            [this] { return BuildLogLine(); },
+                                            {},
+                                            {}},
+                              *this, this);
     m_poll->setCycleEnd([this] {
         StatusLog& log = m_logControls->log();
         if (log.bLogging()) log.LogStep();
@@ -347,23 +351,23 @@ void frmSimpleView::connectHandlers() {
     connect(ui->cmdVorMaximize, &QPushButton::clicked, this, &frmSimpleView::cmdVorMaximize_Click);
     connect(ui->cmdVorMinimize, &QPushButton::clicked, this, &frmSimpleView::cmdVorMinimize_Click);
     // The tables block and the viscosity calculator share one place on the liquid tab.
-    connect(ui->cmdLiqBlkShrink, &QPushButton::clicked, this, [this] {
-        setWidth(*ui->blkLiqTables, TwipsOf{*this}.x(3000));
-    });
-    connect(ui->cmdViscCalcHide, &QPushButton::clicked, this, [this] {
-        setWidth(*ui->blkLiqTables, TwipsOf{*this}.x(5565));
-    });
+    connect(ui->cmdLiqBlkShrink, &QPushButton::clicked, this,
+            [this] { setWidth(*ui->blkLiqTables, TwipsOf{*this}.x(3000)); });
+    connect(ui->cmdViscCalcHide, &QPushButton::clicked, this,
+            [this] { setWidth(*ui->blkLiqTables, TwipsOf{*this}.x(5565)); });
     for (QComboBox* fluidCombo : {ui->cmbFluid})
-        FocusHooks::install(*fluidCombo, [this] { showFluidButtons(); }, {},
-                            [this] { showNoButtons(); });
+        FocusHooks::install(
+            *fluidCombo, [this] { showFluidButtons(); }, {}, [this] { showNoButtons(); });
     for (QComboBox* rotorCombo : {ui->cmbAlphaEU, ui->cmbLinMethod, ui->cmbLinUnit})
-        FocusHooks::install(*rotorCombo, [this] { showRotorButtons(); }, {},
-                            [this] { showNoButtons(); });
+        FocusHooks::install(
+            *rotorCombo, [this] { showRotorButtons(); }, {}, [this] { showNoButtons(); });
 }
 
 void frmSimpleView::connectEntryRules() {
     QString& focusText = m_state.sFocusText;
-    auto record = [&focusText](QLineEdit* box) { return [&focusText, box] { focusText = box->text(); }; };
+    auto record = [&focusText](QLineEdit* box) {
+        return [&focusText, box] { focusText = box->text(); };
+    };
     auto save = [this] { m_state.EnableSave(); };
     auto numericFilter = [&focusText](QLineEdit* box) {
         AnsiKeyFilter::install(*box, [box, &focusText](int16_t key) {
@@ -393,9 +397,9 @@ void frmSimpleView::connectEntryRules() {
     });
 
     // Plain boxes: every change is an edit.
-    for (QLineEdit* box : {ui->txtZEQModelNumber, ui->txtZEQSerialNumber, ui->txtMeterModelNumber,
-                           ui->txtMeterSN, ui->txtLinRefTemp, ui->txtStandPress, ui->txtStandTemp,
-                           ui->txtUnivGasCon})
+    for (QLineEdit* box :
+         {ui->txtZEQModelNumber, ui->txtZEQSerialNumber, ui->txtMeterModelNumber, ui->txtMeterSN,
+          ui->txtLinRefTemp, ui->txtStandPress, ui->txtStandTemp, ui->txtUnivGasCon})
         connect(box, &QLineEdit::textChanged, this, save);
     connect(ui->txtComment, &QTextEdit::textChanged, this, save);
     formatOnChange(ui->txtClockFrequency, true);
@@ -423,8 +427,12 @@ void frmSimpleView::connectEntryRules() {
         formatOnChange(box, !maximum);
         auto entered = record(box);
         FocusHooks::install(
-            *box, [this, entered] { showRotorButtons(); entered(); }, check16(box),
-            [this] { showNoButtons(); });
+            *box,
+            [this, entered] {
+                showRotorButtons();
+                entered();
+            },
+            check16(box), [this] { showNoButtons(); });
     }
 
     // Fluid pressure correction: formatted, no edit of their own, no range.
@@ -433,8 +441,12 @@ void frmSimpleView::connectEntryRules() {
         formatOnChange(box, false);
         auto entered = record(box);
         FocusHooks::install(
-            *box, [this, entered] { showFluidButtons(); entered(); }, {},
-            [this] { showNoButtons(); });
+            *box,
+            [this, entered] {
+                showFluidButtons();
+                entered();
+            },
+            {}, [this] { showNoButtons(); });
     }
 
     // Averages and inactivity: every key press is an edit; leaving moves the spin bar.
@@ -551,10 +563,12 @@ void frmSimpleView::RegLoad() {
     const QString key = m_state.sRegBase + kOptions;
     TVcomm& comm = m_main.comm();
     try {
-        ui->lblCompany->setText(registry.ReadString(SH::CurrentUser, key, QStringLiteral("company"), {}));
+        ui->lblCompany->setText(
+            registry.ReadString(SH::CurrentUser, key, QStringLiteral("company"), {}));
         ui->lblTechnician->setText(
             registry.ReadString(SH::CurrentUser, key, QStringLiteral("technician"), {}));
-        const int32_t powerUp = registry.ReadLong(SH::CurrentUser, key, QStringLiteral("powerupmode"), 1);
+        const int32_t powerUp =
+            registry.ReadLong(SH::CurrentUser, key, QStringLiteral("powerupmode"), 1);
         ui->lblPowerUpMode->setText(QString::number(std::clamp(powerUp, 1, 2)));
         ui->lblDisplayCounts->setText(QString::number(
             registry.ReadLong(SH::CurrentUser, key, QStringLiteral("displaycounts"), 0)));
@@ -567,7 +581,8 @@ void frmSimpleView::RegLoad() {
         comm.setRemoteIP(m_state.sIP);
         ui->lblCommPort->setText(
             QString::number(registry.ReadLong(SH::CurrentUser, key, QStringLiteral("port"), 1)));
-        m_state.lBaud = registry.ReadLong(SH::CurrentUser, key, QStringLiteral("Baud"), comm.baud());
+        m_state.lBaud =
+            registry.ReadLong(SH::CurrentUser, key, QStringLiteral("Baud"), comm.baud());
         ui->lblDatabaseLocation->setText(registry.ReadString(
             SH::CurrentUser, key, QStringLiteral("database"), BaseFolder::historyDatabasePath()));
         const QString datedLog =
@@ -575,7 +590,8 @@ void frmSimpleView::RegLoad() {
                 .filePath(QStringLiteral("log/") +
                           m_services.clock.now().date().toString(QStringLiteral("MM_dd_yyyy")) +
                           QStringLiteral(".txt"));
-        const QString logPath = registry.ReadString(SH::CurrentUser, key, QStringLiteral("logpath"), {});
+        const QString logPath =
+            registry.ReadString(SH::CurrentUser, key, QStringLiteral("logpath"), {});
         ui->txtLogPath->setText(logPath.isEmpty() ? datedLog : logPath);
         const int32_t rateOption =
             registry.ReadLong(SH::CurrentUser, key, QStringLiteral("logsamplerateoption"), 0);
@@ -587,15 +603,16 @@ void frmSimpleView::RegLoad() {
         if (stop < 0 || stop >= ui->cmbLogStop->count())
             throw VbError::service(QStringLiteral("Invalid property value"));
         ui->cmbLogStop->setCurrentIndex(stop);
-        ui->txtLogSampleMax->setText(
-            registry.ReadString(SH::CurrentUser, key, QStringLiteral("logsamplemax"), QStringLiteral("100")));
+        ui->txtLogSampleMax->setText(registry.ReadString(
+            SH::CurrentUser, key, QStringLiteral("logsamplemax"), QStringLiteral("100")));
         m_rememberedLogin =
             registry.ReadLong(SH::CurrentUser, key, QStringLiteral("rememberpswd"), 0) == 1;
         m_state.bOldReportStyle = ValueText::toBool(registry.ReadString(
             SH::CurrentUser, key, QStringLiteral("mvarOldReportStyle"), QStringLiteral("False")));
-        ui->txtStAdjGoal->setText(registry.ReadString(SH::CurrentUser, key, QStringLiteral("StAdjGoal"),
-                                                      QStringLiteral("12.4")));
-        const bool shop = registry.ReadLong(SH::CurrentUser, key, QStringLiteral("shopstadjust"), 0) != 0;
+        ui->txtStAdjGoal->setText(registry.ReadString(
+            SH::CurrentUser, key, QStringLiteral("StAdjGoal"), QStringLiteral("12.4")));
+        const bool shop =
+            registry.ReadLong(SH::CurrentUser, key, QStringLiteral("shopstadjust"), 0) != 0;
         ui->cmdStAdjust->setVisible(shop);
         ui->cmdAnalTest->setVisible(shop);
         m_main.mnuViewDispense().setVisible(shop);
@@ -612,9 +629,13 @@ void frmSimpleView::reportError(const QString& procedure, const QString& descrip
                      QStringLiteral("\r\n") + description);
 }
 
-QString frmSimpleView::commPort() const { return ui->lblCommPort->text(); }
+QString frmSimpleView::commPort() const {
+    return ui->lblCommPort->text();
+}
 
-QString frmSimpleView::databaseLocation() const { return ui->lblDatabaseLocation->text(); }
+QString frmSimpleView::databaseLocation() const {
+    return ui->lblDatabaseLocation->text();
+}
 
 ReportLists frmSimpleView::reportLists() const {
     const auto texts = [](const QComboBox& box) {
@@ -654,19 +675,31 @@ void frmSimpleView::ResetStatusGridDecimals() {
     StatusDecimals(settings, m_state.sRegBase).Reset(*ui->grdStatus);
 }
 
-tviStatora& frmSimpleView::grdStatus() const { return *ui->grdStatus; }
+tviStatora& frmSimpleView::grdStatus() const {
+    return *ui->grdStatus;
+}
 
 // ---- status polling ----
 
-bool frmSimpleView::Connected() const { return m_poll->Connected(); }
+bool frmSimpleView::Connected() const {
+    return m_poll->Connected();
+}
 
-void frmSimpleView::cmdConnect_Click() { m_poll->cmdConnect_Click(); }
+void frmSimpleView::cmdConnect_Click() {
+    m_poll->cmdConnect_Click();
+}
 
-void frmSimpleView::Disconnect() { m_poll->Disconnect(); }
+void frmSimpleView::Disconnect() {
+    m_poll->Disconnect();
+}
 
-void frmSimpleView::StopPoll() { m_poll->StopPoll(); }
+void frmSimpleView::StopPoll() {
+    m_poll->StopPoll();
+}
 
-QString frmSimpleView::busID() const { return ui->txtBusID->text(); }
+QString frmSimpleView::busID() const {
+    return ui->txtBusID->text();
+}
 
 void frmSimpleView::CopyStatusToClipboard() {
     try {
@@ -677,7 +710,9 @@ void frmSimpleView::CopyStatusToClipboard() {
     }
 }
 
-void frmSimpleView::grdStatus_RightClick() { m_main.DisplayMenu().popup(QCursor::pos()); }
+void frmSimpleView::grdStatus_RightClick() {
+    m_main.DisplayMenu().popup(QCursor::pos());
+}
 
 // ---- fluid ----
 
@@ -764,14 +799,24 @@ void frmSimpleView::cmbLinMethod_Click() {
     const Caption* caption = nullptr;
     static const Caption kCFactor{"CFactor to KFactor", "CFactor", "Kfactor"};
     static const Caption kAnalog{"Analog to ACFM", "Counts", "ACFM"};
-    static const Caption kReynolds{"Reynolds # to Discharge Coefficient", "Reynolds #", "Disch Coeff"};
+    static const Caption kReynolds{"Reynolds # to Discharge Coefficient", "Reynolds #",
+                                   "Disch Coeff"};
     switch (ui->cmbLinMethod->currentIndex()) {
         case 2:
-        case 4: caption = &roshko; break;
-        case 5: caption = &kCFactor; break;
-        case 6: caption = &kAnalog; break;
-        case 7: caption = &kReynolds; break;
-        default: return;
+        case 4:
+            caption = &roshko;
+            break;
+        case 5:
+            caption = &kCFactor;
+            break;
+        case 6:
+            caption = &kAnalog;
+            break;
+        case 7:
+            caption = &kReynolds;
+            break;
+        default:
+            return;
     }
     ui->lblLinMethod->setText(QString::fromUtf8(caption->label));
     fitLabelText(*ui->lblLinMethod);
@@ -814,8 +859,9 @@ void frmSimpleView::cmdAdjustStrouhal_Click() {
     if (measured && *measured == 0) return;
     if (goalText == measuredText) return;
     if (!goal || !measured) {
-        m_services.dialogs.MsgBox(QStringLiteral("Doh! How about giving me real numbers to work with?"),
-                                  MessageStyle::vbOKOnly, QString());
+        m_services.dialogs.MsgBox(
+            QStringLiteral("Doh! How about giving me real numbers to work with?"),
+            MessageStyle::vbOKOnly, QString());
         return;
     }
     const double factor = *goal / *measured;
@@ -843,11 +889,14 @@ void frmSimpleView::cmdVorMaximize_Click() {
     ui->tabFluid->raise();
     ui->blkVor->setGeometry(t.x(60), ui->blkVor->y(), t.x(fluidWidth - 120), ui->blkVor->height());
     const int32_t gridWidth = std::max<int32_t>(0, fluidWidth - 735);
-    ui->grdVor->setGeometry(t.x(kVorGridLeftTwips), ui->grdVor->y(), t.x(gridWidth), ui->grdVor->height());
+    ui->grdVor->setGeometry(t.x(kVorGridLeftTwips), ui->grdVor->y(), t.x(gridWidth),
+                            ui->grdVor->height());
     setLeft(*ui->lblVor_0, t.x(60));
     setLeft(*ui->lblVor_1, t.x(600));
-    ui->lblVor_2->setGeometry(ui->grdVor->x(), ui->lblVor_2->y(), ui->grdVor->width(), ui->lblVor_2->height());
-    setLeft(*ui->cmdVorMinimize, ui->grdVor->x() + ui->grdVor->width() - ui->cmdVorMinimize->width() - t.x(60));
+    ui->lblVor_2->setGeometry(ui->grdVor->x(), ui->lblVor_2->y(), ui->grdVor->width(),
+                              ui->lblVor_2->height());
+    setLeft(*ui->cmdVorMinimize,
+            ui->grdVor->x() + ui->grdVor->width() - ui->cmdVorMinimize->width() - t.x(60));
     const int32_t column = static_cast<int32_t>(std::lround((gridWidth - 150) / double(kVorCells)));
     for (int c = 0; c < kVorCells; ++c) ui->grdVor->setColWidth(c, std::max<int32_t>(0, column));
 }
@@ -861,10 +910,12 @@ void frmSimpleView::cmdVorMinimize_Click() {
                             ui->grdVor->height());
     ui->tabFluid->setGeometry(t.x(kFluidDesignLeftTwips), ui->tabFluid->y(),
                               t.x(kFluidDesignWidthTwips), ui->tabFluid->height());
-    ui->blkVor->setGeometry(t.x(60), ui->blkVor->y(), t.x(kVorBlockDesignWidthTwips), ui->blkVor->height());
+    ui->blkVor->setGeometry(t.x(60), ui->blkVor->y(), t.x(kVorBlockDesignWidthTwips),
+                            ui->blkVor->height());
     setLeft(*ui->lblVor_0, t.x(60));
     setLeft(*ui->lblVor_1, t.x(600));
-    ui->lblVor_2->setGeometry(ui->grdVor->x(), ui->lblVor_2->y(), ui->grdVor->width(), ui->lblVor_2->height());
+    ui->lblVor_2->setGeometry(ui->grdVor->x(), ui->lblVor_2->y(), ui->grdVor->width(),
+                              ui->lblVor_2->height());
     setLeft(*ui->cmdVorMinimize, ui->cmdVorMaximize->x());
 }
 
@@ -894,7 +945,9 @@ void frmSimpleView::optAnalType_Click(int output, int k) {
 
 // ---- context toolbar ----
 
-void frmSimpleView::showNoButtons() { m_main.tbFiles().setVisible(false); }
+void frmSimpleView::showNoButtons() {
+    m_main.tbFiles().setVisible(false);
+}
 
 void frmSimpleView::showFluidButtons() {
     QToolBar& bar = m_main.tbFiles();
@@ -937,12 +990,19 @@ bool frmSimpleView::LoadProfile(int32_t sType, const QString& sFileName) {
 bool frmSimpleView::loadInto(int32_t sType, const QString& sFileName) {
     switch (sType) {
         // Every loader fills the editor's own profile and leaves it unchanged when it fails.
-        case 1: return m_profile->LoadProfileFromXMLFile(sFileName, false);
+        case 1:
+            return m_profile->LoadProfileFromXMLFile(sFileName, false);
         case 2:
-        case 3: notImplemented(sType); return false;
-        case 4: return m_profile->LoadProfileFromDb_ID(databaseLocation(), ValueText::toInt32(sFileName));
-        case 5: return m_profile->LoadProfileFromDb_GUID(databaseLocation(), sFileName);
-        default: return false;
+        case 3:
+            notImplemented(sType);
+            return false;
+        case 4:
+            return m_profile->LoadProfileFromDb_ID(databaseLocation(),
+                                                   ValueText::toInt32(sFileName));
+        case 5:
+            return m_profile->LoadProfileFromDb_GUID(databaseLocation(), sFileName);
+        default:
+            return false;
     }
 }
 
@@ -954,7 +1014,8 @@ void frmSimpleView::notImplemented(int32_t sType) {
     m_services.dialogs.MsgBox(
         sType == 2
             ? QStringLiteral("The save profile as user friendly text has not been implemented yet.")
-            : QStringLiteral("The save profile as an excel spreadsheet has not been implemented yet."),
+            : QStringLiteral(
+                  "The save profile as an excel spreadsheet has not been implemented yet."),
         MessageStyle::vbOKOnly + MessageStyle::vbCritical, QString());
 }
 
@@ -980,11 +1041,17 @@ void frmSimpleView::showSavedBy() {
     ui->lblTechSavedby->setText(m_profile->TechName());
 }
 
-QString frmSimpleView::busIDNew() const { return ui->txtBusIDNew->text(); }
+QString frmSimpleView::busIDNew() const {
+    return ui->txtBusIDNew->text();
+}
 
-void frmSimpleView::focusGUID() { ui->txtGUID->setFocus(); }
+void frmSimpleView::focusGUID() {
+    ui->txtGUID->setFocus();
+}
 
-bool frmSimpleView::updateZEQFromGUI() { return m_transfer->updateZEQFromGUI(*m_profile, m_meterListNumber); }
+bool frmSimpleView::updateZEQFromGUI() {
+    return m_transfer->updateZEQFromGUI(*m_profile, m_meterListNumber);
+}
 
 void frmSimpleView::MeterListNumberReset(int32_t n) {
     m_meterListNumber = n;
@@ -1012,8 +1079,9 @@ bool frmSimpleView::setMeterListNumber(int32_t n) {
 bool frmSimpleView::SaveProfile(int32_t sType, const QString& sFileName) {
     try {
         if (!updateZEQFromGUI())
-            throw VbError::service(QStringLiteral(
-                "The editor's values could not all be stored in the profile; see the Errors window."));
+            throw VbError::service(
+                QStringLiteral("The editor's values could not all be stored in the profile; see "
+                               "the Errors window."));
         if (sType == 2 || sType == 3) notImplemented(sType);
         if (sType != 1) return false;
         QString error;
@@ -1021,8 +1089,8 @@ bool frmSimpleView::SaveProfile(int32_t sType, const QString& sFileName) {
         // document reads back as that character.
         if (!AnsiFile::write(sFileName, m_profile->ProfileToXml(m_services.clock.now()),
                              Cp1252::Unmappable::NumericReference, &error))
-            throw VbError::service(error.isEmpty() ? QStringLiteral("The file could not be written.")
-                                                   : error);
+            throw VbError::service(
+                error.isEmpty() ? QStringLiteral("The file could not be written.") : error);
         return true;
     } catch (const std::exception& e) {
         const QString reason = QString::fromUtf8(e.what());

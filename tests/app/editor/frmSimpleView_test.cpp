@@ -1,3 +1,5 @@
+#include "app/editor/frmSimpleView.h"
+
 #include <gtest/gtest.h>
 
 #include <QAction>
@@ -16,12 +18,11 @@
 #include <QTest>
 
 #include "app/editor/SpinBar.h"
-#include "app/editor/frmSimpleView.h"
-#include "profile/Profile.h"
 #include "app/shell/ErrorLog.h"
 #include "app/shell/MainStatusBar.h"
 #include "common/BaseFolder.h"
 #include "link/TVcomm.h"
+#include "profile/Profile.h"
 #include "statusgrid/tviStatora.h"
 #include "tests/app/shell/MainWindowFixture.h"
 #include "widgets/FlexGrid.h"
@@ -33,10 +34,12 @@ namespace {
 const QString kOptions = QStringLiteral("Software\\Talvora\\ZEQ\\Base\\options");
 
 void storeText(const char* name, const QString& value) {
-    SettingsStore().WriteString(SettingsStore::Hive::CurrentUser, kOptions, QString::fromUtf8(name), value);
+    SettingsStore().WriteString(SettingsStore::Hive::CurrentUser, kOptions, QString::fromUtf8(name),
+                                value);
 }
 void storeNumber(const char* name, int32_t value) {
-    SettingsStore().WriteLong(SettingsStore::Hive::CurrentUser, kOptions, QString::fromUtf8(name), value);
+    SettingsStore().WriteLong(SettingsStore::Hive::CurrentUser, kOptions, QString::fromUtf8(name),
+                              value);
 }
 
 struct EditorFixture : test::MainWindowFixture {
@@ -84,9 +87,10 @@ TEST(frmSimpleView, SettingsFromAnEmptyStore) {
     EXPECT_EQ(f.main->state().lBaud, 115200);  // the link control's own default
     EXPECT_EQ(f.main->comm().baud(), 115200);
     EXPECT_EQ(f.label("lblDatabaseLocation"), BaseFolder::historyDatabasePath());
-    EXPECT_TRUE(f.text("txtLogPath").endsWith(
-        QStringLiteral("/log/") + f.services.clock.now().date().toString(QStringLiteral("MM_dd_yyyy")) +
-        QStringLiteral(".txt")));
+    EXPECT_TRUE(f.text("txtLogPath")
+                    .endsWith(QStringLiteral("/log/") +
+                              f.services.clock.now().date().toString(QStringLiteral("MM_dd_yyyy")) +
+                              QStringLiteral(".txt")));
     EXPECT_TRUE(f.get<QRadioButton>("optLogSampleRate_0").isChecked());
     EXPECT_EQ(f.text("txtLogSampleRate"), QStringLiteral("250"));
     EXPECT_EQ(f.get<QComboBox>("cmbLogStop").currentText(), QStringLiteral("Manual Stop"));
@@ -115,7 +119,7 @@ TEST(frmSimpleView, SetUpListsTheStoredFluidsAndTheStatusItems) {
     QComboBox& fluid = f.get<QComboBox>("cmbFluid");
     ASSERT_GT(fluid.count(), 0);
     EXPECT_EQ(fluid.currentIndex(), 0);
-    EXPECT_GT(f.grid("grdVisc").Rows(), 1);  // the first fluid is loaded
+    EXPECT_GT(f.grid("grdVisc").Rows(), 1);            // the first fluid is loaded
     EXPECT_EQ(f.editor->sStatusItemNames.size(), 31);  // old style: 6 device and 25 meter rows
     EXPECT_EQ(f.get<tviStatora>("grdStatus").Count(), 30);
     EXPECT_FALSE(f.saveOn());
@@ -213,10 +217,8 @@ TEST(frmSimpleView, RangeChecksKeepTheFocusInTheBox) {
         const char* typed;
         bool refused;
     } cases[] = {
-        {"txtLowFlowCutOff", "65536", true},
-        {"txtLowFlowCutOff", "65535", false},
-        {"txtCarrierFrequency", "24999", true},
-        {"txtCarrierFrequency", "65000", false},
+        {"txtLowFlowCutOff", "65536", true},    {"txtLowFlowCutOff", "65535", false},
+        {"txtCarrierFrequency", "24999", true}, {"txtCarrierFrequency", "65000", false},
         {"txtRotorBMin", "70000", true},
     };
     for (const auto& c : cases) {
@@ -228,7 +230,8 @@ TEST(frmSimpleView, RangeChecksKeepTheFocusInTheBox) {
         EXPECT_EQ(f.services.dialogs.questions().size(), c.refused ? 1 : 0) << c.box << c.typed;
         EXPECT_EQ(QApplication::focusWidget() == &f.get(c.box), c.refused) << c.box << c.typed;
         if (c.refused) {
-            EXPECT_TRUE(f.services.dialogs.prompts()[0].startsWith(QStringLiteral("Values entered must be between")));
+            EXPECT_TRUE(f.services.dialogs.prompts()[0].startsWith(
+                QStringLiteral("Values entered must be between")));
         }
     }
 }
@@ -238,9 +241,9 @@ TEST(frmSimpleView, WhichChangesEnableSave) {
         const char* box;
         bool enables;
     } cases[] = {
-        {"txtMeterSN", true},          {"txtLinRefTemp", true},  {"txtLowFlowCutOff", true},
-        {"txtLinAlpha", true},         {"txtRotorAMin", true},   {"txtRotorAMax", false},
-        {"txtRotorBMax", false},       {"txtPressRef", false},   {"txtPressCoeff", false},
+        {"txtMeterSN", true},        {"txtLinRefTemp", true}, {"txtLowFlowCutOff", true},
+        {"txtLinAlpha", true},       {"txtRotorAMin", true},  {"txtRotorAMax", false},
+        {"txtRotorBMax", false},     {"txtPressRef", false},  {"txtPressCoeff", false},
         {"txtClockFrequency", true},
     };
     EditorFixture f;
@@ -278,7 +281,8 @@ TEST(frmSimpleView, SpinBarsAndTheirBoxes) {
     EXPECT_FALSE(f.saveOn());
 
     SpinBar& average = f.get<SpinBar>("scrlOutputAverage");
-    for (const auto& [typed, value] : {std::pair{"12", 12}, {"12.5", 12}, {"13.5", 14}, {"5000", 999}}) {
+    for (const auto& [typed, value] :
+         {std::pair{"12", 12}, {"12.5", 12}, {"13.5", 14}, {"5000", 999}}) {
         QLineEdit& box = f.get<QLineEdit>("txtOutputAverage");
         box.clear();
         f.main->state().DisableSave();
@@ -303,7 +307,8 @@ TEST(frmSimpleView, MeterTypeSwitchesTheWindow) {
         {2, "Cfactor/KFactor", false, true, true, false, "in/in F", "Roshko", "Freq Ratio", false},
         {3, "Analog (4-20ma)", true, true, false, true, "F", "Roshko", "Freq Ratio", false},
         {5, "Sum of Strouhal/Roshko", true, true, true, false, "F", "Freq Ratio", "Roshko", false},
-        {6, "Reynolds #/Disch Coeff", false, true, true, false, "in/in F", "Reynolds #", "Disch Coeff", true},
+        {6, "Reynolds #/Disch Coeff", false, true, true, false, "in/in F", "Reynolds #",
+         "Disch Coeff", true},
     };
     for (const auto& c : cases) {
         EditorFixture f;
@@ -311,7 +316,8 @@ TEST(frmSimpleView, MeterTypeSwitchesTheWindow) {
         QComboBox& type = f.get<QComboBox>("cmbMeterType");
         type.setCurrentIndex(c.type);
         f.editor->cmbMeterType_Click();
-        EXPECT_EQ(f.get<QComboBox>("cmbLinMethod").currentText(), QString::fromUtf8(c.method)) << c.type;
+        EXPECT_EQ(f.get<QComboBox>("cmbLinMethod").currentText(), QString::fromUtf8(c.method))
+            << c.type;
         EXPECT_EQ(!f.get("blkLowFreqCutoff").isHidden(), c.rotor) << c.type;
         EXPECT_TRUE(f.get<QTabWidget>("tabFluid").isTabVisible(0));
         EXPECT_EQ(f.get<QTabWidget>("tabFluid").isTabVisible(1), c.gas) << c.type;
@@ -388,10 +394,12 @@ TEST(frmSimpleView, PressureUnitMirrorsIntoTheDifferentialList) {
     QComboBox& press = f.get<QComboBox>("cmbPress");
     press.setCurrentIndex(0);
     f.editor->cmbPress_Click();
-    EXPECT_EQ(f.get<QComboBox>("cmbPressDiff").currentText(), QStringLiteral("Pound Per Cubic foot"));
+    EXPECT_EQ(f.get<QComboBox>("cmbPressDiff").currentText(),
+              QStringLiteral("Pound Per Cubic foot"));
     press.setCurrentIndex(1);
     f.editor->cmbPress_Click();
-    EXPECT_EQ(f.get<QComboBox>("cmbPressDiff").currentText(), QStringLiteral("Grams Per Meter Squared"));
+    EXPECT_EQ(f.get<QComboBox>("cmbPressDiff").currentText(),
+              QStringLiteral("Grams Per Meter Squared"));
 }
 
 TEST(frmSimpleView, StrouhalAdjustmentScalesColumnTwo) {
@@ -427,7 +435,8 @@ TEST(frmSimpleView, StrouhalAdjustmentThatDoesNothing) {
         const char* goal;
         const char* measured;
         bool message;
-    } cases[] = {{"12", "12", false}, {"12.4", "0", false}, {"12.4", "abc", true}, {"", "12", true}};
+    } cases[] = {
+        {"12", "12", false}, {"12.4", "0", false}, {"12.4", "abc", true}, {"", "12", true}};
     for (const auto& c : cases) {
         EditorFixture f;
         f.open();
@@ -439,9 +448,11 @@ TEST(frmSimpleView, StrouhalAdjustmentThatDoesNothing) {
         f.editor->cmdAdjustStrouhal_Click();
         EXPECT_EQ(lin.TextMatrix(1, 2), QStringLiteral("1")) << c.goal << "/" << c.measured;
         EXPECT_TRUE(f.get("frmStAdjust").isVisibleTo(f.editor)) << c.goal << "/" << c.measured;
-        EXPECT_EQ(f.services.dialogs.prompts(),
-                  c.message ? QStringList{QStringLiteral("Doh! How about giving me real numbers to work with?")}
-                            : QStringList{})
+        EXPECT_EQ(
+            f.services.dialogs.prompts(),
+            c.message
+                ? QStringList{QStringLiteral("Doh! How about giving me real numbers to work with?")}
+                : QStringList{})
             << c.goal << "/" << c.measured;
     }
 }
@@ -461,12 +472,14 @@ TEST(frmSimpleView, OutputAndInputHeadersFollowUnitsAndSignals) {
         const char* desired;
         const char* signal;
     } signalCases[] = {{"optAnal2Type_2", "Desired MA", "4-20 ma"},
-                   {"optAnal2Type_3", "Desired VDC", "0-10 Vdc"},
-                   {"optAnal2Type_1", "Desired VDC", "0-5 Vdc"}};
+                       {"optAnal2Type_3", "Desired VDC", "0-10 Vdc"},
+                       {"optAnal2Type_1", "Desired VDC", "0-5 Vdc"}};
     for (const auto& s : signalCases) {
         f.get<QRadioButton>(s.option).click();
-        EXPECT_EQ(f.grid("grdAnalogCal_2").TextMatrix(0, 1), QString::fromUtf8(s.desired)) << s.option;
-        EXPECT_EQ(f.grid("grdAnalogOut_2").TextMatrix(0, 2), QString::fromUtf8(s.signal)) << s.option;
+        EXPECT_EQ(f.grid("grdAnalogCal_2").TextMatrix(0, 1), QString::fromUtf8(s.desired))
+            << s.option;
+        EXPECT_EQ(f.grid("grdAnalogOut_2").TextMatrix(0, 2), QString::fromUtf8(s.signal))
+            << s.option;
     }
     f.get<QComboBox>("cmbFreqOut1_2").setCurrentIndex(8);
     f.editor->cmbFreqOut1_Click(2);
@@ -499,9 +512,12 @@ TEST(frmSimpleView, LoadKindsTwoAndThreeOnlySayTheyAreNotImplemented) {
     const auto before = f.editor->oProfile();
     EXPECT_FALSE(f.editor->LoadProfile(2, QStringLiteral("x")));
     EXPECT_FALSE(f.editor->SaveProfile(3, QStringLiteral("x")));
-    EXPECT_EQ(f.services.dialogs.prompts(),
-              (QStringList{QStringLiteral("The save profile as user friendly text has not been implemented yet."),
-                           QStringLiteral("The save profile as an excel spreadsheet has not been implemented yet.")}));
+    EXPECT_EQ(
+        f.services.dialogs.prompts(),
+        (QStringList{
+            QStringLiteral("The save profile as user friendly text has not been implemented yet."),
+            QStringLiteral(
+                "The save profile as an excel spreadsheet has not been implemented yet.")}));
     EXPECT_EQ(f.services.dialogs.questions()[0].style, 16);
     EXPECT_EQ(f.editor->oProfile(), before);
 }
