@@ -7,7 +7,6 @@
 #include <QTabWidget>
 #include <QTest>
 #include <memory>
-#include <stdexcept>
 
 #include "app/editor/frmSimpleView.h"
 #include "tests/app/shell/MainWindowFixture.h"
@@ -26,9 +25,7 @@ struct EditorFixture : MainWindowFixture {
     }
     template <typename T = QWidget>
     T& get(const QString& name) {
-        T* widget = editor->findChild<T*>(name);
-        if (!widget) throw std::runtime_error(name.toStdString());
-        return *widget;
+        return editor->control<T>(name);
     }
     FlexGrid& grid(const QString& name) { return get<FlexGrid>(name); }
     QLineEdit& box(const QString& name) { return get<QLineEdit>(name); }

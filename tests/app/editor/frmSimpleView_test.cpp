@@ -52,9 +52,7 @@ struct EditorFixture : test::MainWindowFixture {
     }
     template <typename T = QWidget>
     T& get(const char* name) {
-        T* widget = editor->findChild<T*>(QString::fromUtf8(name));
-        if (!widget) throw std::runtime_error(name);
-        return *widget;
+        return editor->control<T>(name);
     }
     QString text(const char* name) { return get<QLineEdit>(name).text(); }
     QString label(const char* name) { return get<QLabel>(name).text(); }

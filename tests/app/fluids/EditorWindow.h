@@ -1,7 +1,6 @@
 #pragma once
 
 #include <QComboBox>
-#include <stdexcept>
 
 #include "app/editor/frmSimpleView.h"
 #include "tests/app/shell/MainWindowFixture.h"
@@ -15,9 +14,7 @@ struct EditorWindow : MainWindowFixture {
 
     template <typename T = QWidget>
     T& get(const char* name) {
-        T* widget = editor->findChild<T*>(QString::fromUtf8(name));
-        if (!widget) throw std::runtime_error(name);
-        return *widget;
+        return editor->control<T>(name);
     }
     FlexGrid& grid(const char* name) { return get<FlexGrid>(name); }
     QComboBox& fluid() { return get<QComboBox>("cmbFluid"); }
