@@ -106,12 +106,14 @@ struct PolledMainWindow : SimulatedBus {
         return items;
     }
     // The program's clock moved on; the frames that sends reach the device and its answers
-    // come back before this returns (or the device stays silent for `quietMs`).
-    void advance(int64_t ms, int quietMs = 300) {
+    // come back before this returns (or nothing is sent for `quietMs`, or the device leaves the
+    // request unanswered for `answerMs`: a loaded machine can take that long to hand on an
+    // answer, and only a silent device's test waits it out).
+    void advance(int64_t ms, int quietMs = 300, int answerMs = 2000) {
         const qsizetype before = framesReceived();
         timers().advance(ms);
         if (!waitUntil([&] { return framesReceived() > before; }, quietMs)) return;
-        waitUntil([&] { return !state().bPollPending; }, quietMs);
+        waitUntil([&] { return !state().bPollPending; }, answerMs);
         QTest::qWait(20);
     }
     // The grid cell of an item; "<hidden>" while its row is hidden.
