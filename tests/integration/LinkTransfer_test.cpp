@@ -6,6 +6,7 @@
 #include "profile/Meters.h"
 #include "profile/Profile.h"
 #include "tests/profile/SampleProfile.h"
+#include "tools/zeqsim/SimLiveValues.h"
 
 namespace zeq::test {
 namespace {
@@ -135,23 +136,50 @@ TEST_P(LinkTransfer, MeterlessProfileIsRefusedBeforeAnythingIsSent) {
     EXPECT_TRUE(rig.sim.recorder().receivedFrames().isEmpty());
 }
 
-TEST_P(LinkTransfer, StatusRepliesInBothStyles) {
+// Value, EU and counts of the device's live reading, joined by `separator`.
+QString reading(int meter, int item, qint64 sample, char separator) {
+    const auto r = sim::SimLiveValues::reading(1, meter, item, sample);
+    return QString::fromLatin1(r.value + separator + r.eu + separator + r.counts);
+}
+
+TEST_P(LinkTransfer, StatusRepliesInBothStylesCarryTheDevicesLiveValues) {
     rig.device.profile()->setFirmwareProgramChecksum("BEEF");
-    rig.device.reportItems = {"R10=12.5:kg/s:1200:4}"};
     rig.comm.RequestStatus("01", "00", "00000000:00008000");
     rig.comm.RequestRunPoll("01", "00");
     ASSERT_TRUE(waitFor("UseReportMask"));
-    rig.comm.RequestStatus("01", "01", "00000010:00000000");
-    ASSERT_TRUE(LinkRig::waitUntil([&] { return rig.entries("StatusReport").size() == 2; }));
-    EXPECT_EQ(rig.entries("StatusReport"), QStringList({"StatusReport:01|00|BEEF|hex|0|2|8000",
-                                                        "StatusReport:01|01|12.5|kg/s|1200|16|4"}));
+    // Pressure (block 2, bit 2) and Temperature (block 1, bit 0) of meter 01: block 1 first,
+    // both read in the device's second poll answer.
+    rig.comm.RequestStatus("01", "01", "00000001:00000004");
+    ASSERT_TRUE(LinkRig::waitUntil([&] { return rig.entries("StatusReport").size() == 3; }));
+    EXPECT_EQ(rig.entries("StatusReport"),
+              QStringList({"StatusReport:01|00|BEEF|hex|0|2|8000",
+                           "StatusReport:01|01|" + reading(1, 16, 1, '|') + "|1|1",
+                           "StatusReport:01|01|" + reading(1, 42, 1, '|') + "|2|4"}));
+    EXPECT_TRUE(rig.entries("commReceived")
+                    .contains("commReceived:01|01|0101R01=" + reading(1, 16, 1, ':') +
+                              ":1}R02=" + reading(1, 42, 1, ':') + ":4}"));
+
+    // The old style reports the rows whose flags the device's profile sets, by pid, for its
+    // first meter when asked for meter "00".
     rig.device.oldReportStyle = true;
-    rig.device.statusItems = {"R28=3.1:cSt:77}"};
-    rig.comm.RequestStatus("01", "00", "00000010:00000000");
+    rig.device.setValue(24, "00", "1");  // Frequency Out 1
+    rig.device.setValue(16, "01", "1");  // Temperature
+    rig.comm.RequestStatus("01", "00", "00000001:00000000");
     ASSERT_TRUE(waitFor("DoNotUseReportMask"));
     rig.comm.RequestRunPoll("01", "00");
-    ASSERT_TRUE(waitFor("Status:"));
-    EXPECT_EQ(rig.entries("Status:"), QStringList({"Status:01|00|3.1:cSt:77|40"}));
+    ASSERT_TRUE(LinkRig::waitUntil([&] { return rig.entries("Status:").size() == 2; }));
+    EXPECT_EQ(rig.entries("Status:"),
+              QStringList({"Status:01|01|" + reading(1, 16, 2, ':') + "|16",
+                           "Status:01|01|" + reading(0, 0, 2, ':') + "|24"}));
+}
+
+TEST_P(LinkTransfer, StatusRequestWithNothingToReportGetsAnEmptyFrame) {
+    rig.comm.RequestStatus("01", "01", "00000000:00000000");
+    ASSERT_TRUE(waitFor("commReceived"));
+    EXPECT_EQ(rig.entries("commReceived"), QStringList({"commReceived:01|01|0101"}));
+    LinkRig::pause(300);
+    EXPECT_TRUE(rig.entries("sendError").isEmpty()) << "an answer: the request is not resent";
+    EXPECT_EQ(rig.sim.recorder().receivedFrames().size(), 1);
 }
 
 TEST_P(LinkTransfer, CalibrationRecordWithTagsAndTable) {

@@ -1,9 +1,14 @@
 #include "tools/zeqsim/SimDevice.h"
 
+#include <algorithm>
+#include <optional>
+#include <utility>
+
 #include "common/Cp1252.h"
 #include "profile/MeterInfo.h"
 #include "profile/Meters.h"
 #include "profile/Profile.h"
+#include "tools/zeqsim/SimLiveValues.h"
 
 namespace zeq::sim {
 
@@ -22,6 +27,80 @@ ProfileParameterID pid(int id) {
 
 bool meterLevel(int id) {
     return (id >= 10 && id <= 95) || (id >= 128 && id <= 131);
+}
+
+// One report row as the device knows it, whatever the style of the profile it holds: its
+// status item, its report block (1 or 2) and bit, and its report-flag pid (-1: none).
+struct ReportBit {
+    int item = 0;
+    int block = 1;
+    quint32 bit = 0;
+    int pid = -1;
+};
+constexpr int kFirstMeterItem = 16;
+constexpr int kProgramChecksumItem = 11;
+constexpr int kTableChecksumItem = 12;
+
+QList<ReportBit> reportRows() {
+    QList<ReportBit> rows;
+    Profile profile;
+    profile.setOldReportStyle(false);
+    MeterInfo meter;
+    meter.setOldReportStyle(false);
+    const auto add = [&rows](const ReportRows& table, int firstItem) {
+        for (int16_t i = 0; i <= table.ReportItemCount(); ++i) {
+            const udtReportItem& row = table.ReportItem(i);
+            const auto bit1 = quint32(int32_t(row.BitMask1));
+            const auto bit2 = quint32(int32_t(row.BitMask2));
+            rows.append({firstItem + i, bit1 ? 1 : 2, bit1 ? bit1 : bit2, int(row.PID)});
+        }
+    };
+    add(profile, 0);
+    add(meter, kFirstMeterItem);
+    return rows;
+}
+
+// The order of a mask's reports: block 1 before block 2, each from its lowest bit up.
+const QList<ReportBit>& maskOrder() {
+    static const QList<ReportBit> rows = [] {
+        QList<ReportBit> sorted = reportRows();
+        std::sort(sorted.begin(), sorted.end(), [](const ReportBit& a, const ReportBit& b) {
+            return std::pair(a.block, a.bit) < std::pair(b.block, b.bit);
+        });
+        return sorted;
+    }();
+    return rows;
+}
+
+// The order of a run poll's reports: the rows that have a report flag, by its pid.
+const QList<ReportBit>& pidOrder() {
+    static const QList<ReportBit> rows = [] {
+        QList<ReportBit> flagged;
+        for (const ReportBit& row : reportRows()) {
+            if (row.pid > 0) flagged.append(row);
+        }
+        std::sort(flagged.begin(), flagged.end(),
+                  [](const ReportBit& a, const ReportBit& b) { return a.pid < b.pid; });
+        return flagged;
+    }();
+    return rows;
+}
+
+// Mask 1 and mask 2 of a mask text "XXXXXXXX:XXXXXXXX"; nothing when it does not read so.
+std::optional<std::pair<quint32, quint32>> masksOf(const QByteArray& text) {
+    const QList<QByteArray> halves = text.split(':');
+    bool ok1 = false;
+    bool ok2 = false;
+    if (halves.size() != 2) return std::nullopt;
+    const std::pair masks(halves[0].toUInt(&ok1, 16), halves[1].toUInt(&ok2, 16));
+    if (!ok1 || !ok2) return std::nullopt;
+    return masks;
+}
+
+// A run poll or a status request with a report mask.
+bool isStatusRequest(const SimCodec::Request& request) {
+    return request.items.size() == 1 && request.items[0].letter == 'R' &&
+           (request.items[0].id == 0 || request.items[0].id == 47);
 }
 
 // The "D" items of one stored record, as the device streams it.
@@ -76,7 +155,7 @@ QList<SimDevice::Reply> SimDevice::answer(const SimCodec::Request& request) {
                 answers.append(profileItem(item, request.meter));
                 break;
             case 'R':
-                answers = runItems(item);
+                answers = runItems(item, request.meter);
                 break;
             case 'C':
                 answers.append(SimCodec::item('C', item.id, "OK"));
@@ -87,10 +166,13 @@ QList<SimDevice::Reply> SimDevice::answer(const SimCodec::Request& request) {
             default:
                 break;
         }
+        // A run poll's reports name the meter whose rows they are: the first for "00".
         const bool runPoll = item.letter == 'R' && item.id == 0 && oldReportStyle;
-        const QByteArray& meter = runPoll && !statusMeter.isEmpty() ? statusMeter : request.meter;
+        const QByteArray meter = runPoll ? bytes(meterKey(request.meter)) : request.meter;
         for (const QByteArray& answer : answers) items.append({meter, answer});
     }
+    // A status request with nothing to report is still answered, by a frame without items.
+    if (items.isEmpty() && isStatusRequest(request)) return {{request.meter, {}}};
     return framed(items);
 }
 
@@ -135,19 +217,59 @@ QByteArray SimDevice::profileItem(const SimCodec::Item& item, const QByteArray& 
     return SimCodec::item('P', item.id, "OK");
 }
 
-QList<QByteArray> SimDevice::runItems(const SimCodec::Item& item) const {
-    if (item.id == 0)
-        return oldReportStyle ? statusItems : QList<QByteArray>{SimCodec::item('R', 0, "OK")};
+QList<QByteArray> SimDevice::runItems(const SimCodec::Item& item, const QByteArray& meter) {
+    if (item.id == 0) {
+        if (!oldReportStyle) return {SimCodec::item('R', 0, "OK")};
+        return statusItems.isEmpty() ? livePoll(flaggedReports(meter)) : statusItems;
+    }
     if (item.id != 47) return {};
     if (oldReportStyle) return {SimCodec::item('R', 47, "OK")};
-    if (item.value == "00000000:00008000") {
-        return {
-            SimCodec::item('R', 2, bytes(m_profile->FirmwareProgramChecksum()) + ":hex:0:8000")};
+    return reportItems.isEmpty() ? livePoll(maskReports(item.value, meter)) : reportItems;
+}
+
+QList<QByteArray> SimDevice::maskReports(const QByteArray& maskText,
+                                         const QByteArray& meter) const {
+    const auto masks = masksOf(maskText);
+    if (!masks) return {};
+    const bool meterHeld = m_profile->Meters()->find(meterKey(meter)) != nullptr;
+    QList<QByteArray> items;
+    for (const ReportBit& row : maskOrder()) {
+        const quint32 asked = row.block == 1 ? masks->first : masks->second;
+        if (!(asked & row.bit) || (row.item >= kFirstMeterItem && !meterHeld)) continue;
+        const QByteArray bit = QByteArray::number(row.bit, 16).toUpper();
+        items.append(SimCodec::item('R', row.block, reportText(row.item, meter) + ':' + bit));
     }
-    if (item.value == "00000000:00010000") {
-        return {SimCodec::item('R', 2, bytes(m_profile->FirmwareTableChecksum()) + ":hex:0:10000")};
+    return items;
+}
+
+QList<QByteArray> SimDevice::flaggedReports(const QByteArray& meter) const {
+    const QString key = meterKey(meter);
+    const bool meterHeld = m_profile->Meters()->find(key) != nullptr;
+    QList<QByteArray> items;
+    for (const ReportBit& row : pidOrder()) {
+        if (row.item >= kFirstMeterItem && !meterHeld) continue;
+        if (m_profile->ParameterID(pid(row.pid), key) != QLatin1String("1")) continue;
+        items.append(SimCodec::item('R', row.pid, reportText(row.item, meter)));
     }
-    return reportItems;
+    return items;
+}
+
+// "value:EU:counts" of an item in the next poll answer; the firmware checksums as held.
+QByteArray SimDevice::reportText(int item, const QByteArray& meter) const {
+    if (item == kProgramChecksumItem || item == kTableChecksumItem) {
+        const QString& checksum = item == kProgramChecksumItem
+                                      ? m_profile->FirmwareProgramChecksum()
+                                      : m_profile->FirmwareTableChecksum();
+        return bytes(checksum) + ":hex:0";
+    }
+    const int meterNumber = item < kFirstMeterItem ? 0 : meterKey(meter).toInt(nullptr, 16);
+    const SimLiveValues::Reading r = SimLiveValues::reading(seed, meterNumber, item, m_polls);
+    return r.value + ':' + r.eu + ':' + r.counts;
+}
+
+QList<QByteArray> SimDevice::livePoll(QList<QByteArray> items) {
+    if (!items.isEmpty()) ++m_polls;
+    return items;
 }
 
 QList<QByteArray> SimDevice::calRecordItems(const SimCodec::Item& item) {

@@ -14,8 +14,8 @@ namespace zeq::sim {
 
 // One simulated device on the bus. It holds a profile, which it streams for a read-all in the
 // write order, replaces on "Erase All" and fills from write steps; it answers single reads,
-// run polls and status requests in either report style, calibration values and its stored
-// calibration records. Meter-level ids sent with meter "00" mean the first meter.
+// run polls and status requests in either report style with live values, calibration values
+// and its stored calibration records. Meter-level ids sent with meter "00" mean the first meter.
 class SimDevice {
 public:
     // One reply frame: the meter id it names and its items.
@@ -42,11 +42,19 @@ public:
     QByteArray value(int id, const QByteArray& meter) const;
 
     int itemsPerFrame = 4;
+    // Old style: a run poll reports every row whose report flag the profile sets, and a status
+    // request is answered "OK". New style: a status request reports the rows of the mask asked,
+    // and a run poll is answered "OK".
     bool oldReportStyle = false;
-    QList<QByteArray> statusItems;  // "R" items of a run poll in the old style
-    QByteArray statusMeter;         // the meter id its answer names; the request's when empty
-    QList<QByteArray> reportItems;  // "R" items of a status request with a report mask
+    quint64 seed = 1;               // of the live values (SimLiveValues)
+    // Scripted "R" items: when set, every run poll (old style) or status request (new style) is
+    // answered with them instead of the device's own reports.
+    QList<QByteArray> statusItems;
+    QList<QByteArray> reportItems;
     QList<CalRecord> calRecords;
+
+    // Status answers of live values given so far: the sample number of the next one.
+    qint64 polls() const { return m_polls; }
 
     // The reply frames to one request; none when the device stays silent.
     QList<Reply> answer(const SimCodec::Request& request);
@@ -55,12 +63,17 @@ private:
     QString meterKey(const QByteArray& meter) const;
     QList<Reply> readAll() const;
     QByteArray profileItem(const SimCodec::Item& item, const QByteArray& meter);
-    QList<QByteArray> runItems(const SimCodec::Item& item) const;
+    QList<QByteArray> runItems(const SimCodec::Item& item, const QByteArray& meter);
+    QList<QByteArray> maskReports(const QByteArray& maskText, const QByteArray& meter) const;
+    QList<QByteArray> flaggedReports(const QByteArray& meter) const;
+    QByteArray reportText(int item, const QByteArray& meter) const;
+    QList<QByteArray> livePoll(QList<QByteArray> items);
     QList<QByteArray> calRecordItems(const SimCodec::Item& item);
     QList<Reply> framed(const QList<QPair<QByteArray, QByteArray>>& items) const;
 
     QByteArray m_bus;
     std::shared_ptr<Profile> m_profile;
+    qint64 m_polls = 0;
 };
 
 }  // namespace zeq::sim

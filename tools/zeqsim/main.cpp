@@ -1,6 +1,6 @@
 // zeqsim: the device simulator as a program, for tests that run it as a separate process.
 //   zeqsim (--tcp PORT | --serial DEVICE) [--bus ID]... [--profile FILE.tvp] [--line-rate BAUD]
-//          [--drop LETTER:ID:COUNT]...
+//          [--drop LETTER:ID:COUNT]... [--seed N] [--old-report-style]
 // With --tcp 0 it picks a free port; the port it listens on is printed on the first line.
 #include <QCommandLineParser>
 #include <QCoreApplication>
@@ -21,9 +21,18 @@ int main(int argc, char** argv) {
                       "Leave the first COUNT requests for LETTER and hexadecimal ID unanswered.",
                       "LETTER:ID:COUNT"});
     parser.addOption({"line-rate", "Delay every byte as a line of BAUD would.", "BAUD"});
+    parser.addOption({"seed", "Seed of the live status values (default 1).", "N"});
+    parser.addOption({"old-report-style", "Answer run polls, not report masks."});
     parser.process(app);
     if (parser.isSet("tcp") == parser.isSet("serial")) {
         std::fprintf(stderr, "zeqsim: give exactly one of --tcp PORT and --serial DEVICE\n");
+        return 2;
+    }
+
+    bool seedOk = true;
+    const quint64 seed = parser.isSet("seed") ? parser.value("seed").toULongLong(&seedOk) : 1;
+    if (!seedOk) {
+        std::fprintf(stderr, "zeqsim: --seed needs a whole number\n");
         return 2;
     }
 
@@ -31,6 +40,8 @@ int main(int argc, char** argv) {
     const QStringList buses = parser.isSet("bus") ? parser.values("bus") : QStringList{"01"};
     for (const QString& bus : buses) {
         zeq::sim::SimDevice& device = server.addDevice(bus.toLatin1());
+        device.seed = seed;
+        device.oldReportStyle = parser.isSet("old-report-style");
         if (parser.isSet("profile") &&
             !device.profile()->LoadProfileFromXMLFile(parser.value("profile"))) {
             std::fprintf(stderr, "zeqsim: the profile could not be loaded\n");

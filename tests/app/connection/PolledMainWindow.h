@@ -73,15 +73,19 @@ struct PolledMainWindow : SimulatedBus {
         editor().LoadProfile(1, path);
     }
     // Device row 0 "Frequency Out 1" (block 1, 0x100), meter rows 0 "Temperature" (block 1,
-    // 0x1) and 26 "Pressure" (block 2, 0x4) of meter 1 loaded, and the device's answers to
-    // them: one poll cycle of three answers, ending on block 2, 0x4.
-    void loadThreeItems() {
+    // 0x1) and 26 "Pressure" (block 2, 0x4) of meter 1 loaded: one poll cycle of three
+    // answers, ending on block 2, 0x4.
+    void loadThreeRows() {
         load([](Profile& profile) {
             profile.ReportItemSetEnabled(0, true);
             auto first = profile.Meters()->Item(1);
             first->ReportItemSetEnabled(0, true);
             first->ReportItemSetEnabled(26, true);
         });
+    }
+    // The three rows, and the device's scripted answers to them.
+    void loadThreeItems() {
+        loadThreeRows();
         device->reportItems = {"R01=12.5:Hz:100:100}", "R01=70.123:F:200:1}",
                                "R02=14.7:PSIA:300:4}"};
     }

@@ -85,7 +85,6 @@ TEST_F(StatusPolling, PollsAtTheSampleRateAndFillsProfileAndGrid) {
 TEST_F(StatusPolling, DeviceSwitchesTheReportStyleBothWays) {
     // Device row 0 has pid 24 and meter row 0 pid 16: the old-style cycle ends on pid 24.
     w.device->oldReportStyle = true;
-    w.device->statusMeter = "01";
     w.device->statusItems = {"R10=70.5:F:200}", "R18=12.5:Hz:100}"};
     w.connect();
     w.advance(250);
@@ -118,6 +117,7 @@ TEST_F(StatusPolling, DeviceSwitchesTheReportStyleBothWays) {
 }
 
 TEST_F(StatusPolling, FirmwareChecksumAnswersAskForTheTableChecksumAndStayOutOfTheGrid) {
+    w.device->reportItems.clear();  // the device's own answers, not the scripted ones
     w.device->profile()->setFirmwareProgramChecksum("1A2B");
     w.device->profile()->setFirmwareTableChecksum("3C4D");
     w.connect();
