@@ -1,5 +1,8 @@
 #include "tools/zeqsim/SimCodec.h"
 
+#include <algorithm>
+#include <cctype>
+
 namespace zeq::sim::SimCodec {
 
 namespace {
@@ -10,6 +13,10 @@ std::optional<Item> parseItem(const QByteArray& piece) {
     const int id = piece.mid(1, eq - 1).toInt(&ok, 16);
     if (!ok) return std::nullopt;
     return Item{piece.at(0), id, piece.mid(eq + 1)};
+}
+bool isHex(const QByteArray& text) {
+    return std::all_of(text.begin(), text.end(),
+                       [](char c) { return std::isxdigit(static_cast<unsigned char>(c)); });
 }
 }  // namespace
 
@@ -36,6 +43,13 @@ std::optional<Request> parseRequest(const QByteArray& frame) {
     return request;
 }
 
+std::optional<Request> parseConsoleRequest(const QByteArray& line) {
+    const QByteArray address = line.left(4);
+    const auto parsed = parseItem(line.mid(4));
+    if (address.size() < 4 || !isHex(address) || !parsed) return std::nullopt;
+    return Request{address.left(2), address.mid(2), {*parsed}};
+}
+
 QByteArray reply(const QByteArray& bus, const QByteArray& meter, const QByteArray& items,
                  ChecksumStyle style) {
     const QByteArray body = bus + meter + items;
@@ -47,6 +61,14 @@ QByteArray reply(const QByteArray& bus, const QByteArray& meter, const QByteArra
 
 QByteArray item(char letter, int id, const QByteArray& value) {
     return letter + QByteArray::number(id, 16).toUpper().rightJustified(2, '0') + '=' + value + '}';
+}
+
+QByteArray consoleLines(const QByteArray& items) {
+    QByteArray lines;
+    for (const QByteArray& piece : items.split('}')) {
+        if (!piece.isEmpty()) lines += piece + "\r\n";
+    }
+    return lines;
 }
 
 }  // namespace zeq::sim::SimCodec

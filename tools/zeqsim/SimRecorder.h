@@ -16,7 +16,8 @@ public:
     struct Received {
         qint64 atUs = 0;
         QByteArray frame;
-        std::optional<SimCodec::Request> request;  // nothing when malformed or badly summed
+        // Nothing when malformed or badly summed; of a console line, the console request it is.
+        std::optional<SimCodec::Request> request;
     };
     struct Written {
         qint64 atUs = 0;  // when its last byte was written

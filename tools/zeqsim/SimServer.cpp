@@ -76,7 +76,9 @@ void SimServer::bytesIn() {
         if (start >= 0) {
             frameIn(piece.mid(start));
         } else {
-            consoleLineIn(piece.chopped(1));
+            QByteArray line = piece.chopped(1);
+            if (line.startsWith('\n')) line.remove(0, 1);  // the LF of a line ended CR LF
+            consoleLineIn(line);
         }
     }
 }
@@ -91,10 +93,18 @@ void SimServer::frameIn(const QByteArray& frame) {
 }
 
 void SimServer::consoleLineIn(const QByteArray& line) {
-    m_recorder.received(line + '\r', std::nullopt);
-    const auto reply = m_console.constFind(line);
-    if (reply != m_console.constEnd())
-        m_writer.queue(*reply, m_faults.replyDelayMs, m_faults.lineRateBaud);
+    const auto request = SimCodec::parseConsoleRequest(line);
+    m_recorder.received(line + '\r', request);
+    const auto scripted = m_console.constFind(line);
+    SimDevice* target = request ? device(request->bus) : nullptr;
+    QByteArray reply;
+    if (scripted != m_console.constEnd()) {
+        reply = *scripted;
+    } else if (target) {
+        for (const SimDevice::Reply& frame : target->answer(*request))
+            reply += SimCodec::consoleLines(frame.items);
+    }
+    if (!reply.isEmpty()) m_writer.queue(reply, m_faults.replyDelayMs, m_faults.lineRateBaud);
 }
 
 bool SimServer::dropped(const SimCodec::Request& request) {

@@ -36,6 +36,8 @@ public:
     SimRecorder& recorder() { return m_recorder; }
 
     // An unframed line (its text up to CR) that the simulator answers with `reply`, sent raw.
+    // Other unframed lines that read as console requests are answered by their device, each
+    // reply item on a console line of its own.
     void setConsoleReply(const QByteArray& line, const QByteArray& reply) {
         m_console[line] = reply;
     }

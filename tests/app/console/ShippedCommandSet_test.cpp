@@ -1,13 +1,11 @@
 // The command sets shipped in data/: they load cleanly, survive a save unchanged, and every
-// command builds, from its defaults, the request frame the link itself would send.
+// command builds, from its defaults, the device's console form of a request.
 #include <gtest/gtest.h>
 
 #include "app/console/CommandBuilder.h"
 #include "app/console/CommandSetDocument.h"
 #include "app/console/CommandSetReader.h"
-#include "common/Cp1252.h"
 #include "common/Notifier.h"
-#include "link/LinkFrame.h"
 #include "tests/app/console/ConsoleFiles.h"
 #include "tests/app/console/FakeRows.h"
 
@@ -54,25 +52,25 @@ TEST(ShippedCommandSet, LoadsAndRoundTrips) {
     }
 }
 
-TEST(ShippedCommandSet, CommandsBuildTheLinksFrames) {
+TEST(ShippedCommandSet, CommandsBuildTheDevicesConsoleRequests) {
     CommandSetDocument document;
     ASSERT_TRUE(document.load(shipped()));
     const udtCmdSet set = CommandSetReader({}).readSets(document).value(0);
-    EXPECT_EQ(set.eot, "\r");
-    const QMap<QString, QString> items = {
-        {"Read Parameter", "P02=?}"},
-        {"Write Parameter", "P02=}"},
-        {"Run Poll", "R00=?}"},
-        {"Status Request", "R2F=00000000:00008000}"},
-        {"Calibration Value", "C18=0}"},
-        {"Calibration Record", "D01=0}"},
-        {"Set Device Clock", "PE5=2026-01-01T00:00:00:000}"},
+    EXPECT_EQ(set.eot, "\r\n");
+    // Bus id, meter id and one request item, without the frame's braces and checksum.
+    const QMap<QString, QString> lines = {
+        {"Read Parameter", "0100P02=?"},
+        {"Write Parameter", "0100P02="},
+        {"Run Poll", "0100R00=?"},
+        {"Status Request", "0100R2F=00000100:00000000"},
+        {"Calibration Value", "0100C18=0"},
+        {"Calibration Record", "0100D01=0"},
+        {"Set Device Clock", "0100PE5=2026-01-01T00:00:00:000"},
     };
-    ASSERT_EQ(set.commands.size(), items.size());
+    ASSERT_EQ(set.commands.size(), lines.size());
     for (const udtCmd& command : set.commands) {
         SCOPED_TRACE(command.displayName.toStdString());
-        ASSERT_TRUE(items.contains(command.displayName));
-        EXPECT_EQ(Cp1252::encode(built(command) + set.eot),
-                  LinkFrame::request("01", "00", items[command.displayName]));
+        ASSERT_TRUE(lines.contains(command.displayName));
+        EXPECT_EQ(built(command), lines[command.displayName]);
     }
 }

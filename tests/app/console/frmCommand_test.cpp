@@ -16,9 +16,11 @@
 #include "common/Notifier.h"
 #include "link/TVcomm.h"
 #include "tests/app/console/ConsoleFiles.h"
+#include "tests/app/support/Screenshot.h"
 #include "tests/app/support/SimLink.h"
 #include "tests/app/support/TestServices.h"
 #include "tests/app/support/WaitUntil.h"
+#include "tools/zeqsim/SimLiveValues.h"
 #include "tools/zeqsim/SimServer.h"
 #include "widgets/FlexGrid.h"
 
@@ -76,18 +78,18 @@ TEST(frmCommand, ShowsTheShippedRequestsBuilt) {
     EXPECT_EQ(c.setMenu(), QStringList{"ZEQ Requests*"});
     EXPECT_EQ(c.find<QGroupBox>("fraCommand")->title(), "ZEQ Requests");
     EXPECT_EQ(c.find<QListWidget>("lstCommands")->count(), 7);
-    EXPECT_EQ(c.send(), "{0100P02=?}6C");
+    EXPECT_EQ(c.send(), "0100P02=?");
     EXPECT_EQ(c.find<QLabel>("lblSfx_0")->text(), "Bus ID (hex)");
     EXPECT_TRUE(c.find<QLineEdit>("txtSfx_0")->isVisible());
     EXPECT_FALSE(c.find<QComboBox>("cmbsfx_0")->isVisible());
-    // Typing a parameter id rebuilds the frame and its checksum.
+    // Typing a parameter id rebuilds the request.
     QLineEdit* id = c.find<QLineEdit>("txtField_0");
     id->selectAll();
     QTest::keyClicks(id, "5");
-    EXPECT_EQ(c.send(), "{0100P05=?}6F");
+    EXPECT_EQ(c.send(), "0100P05=?");
     QTest::keyClicks(id, "000");  // beyond the bound: the largest id
     EXPECT_EQ(id->text(), "255");
-    EXPECT_EQ(c.send(), "{0100PFF=?}96");
+    EXPECT_EQ(c.send(), "0100PFF=?");
     EXPECT_TRUE(c.files.errors.isEmpty()) << c.files.errors.join('\n').toStdString();
 }
 
@@ -101,11 +103,11 @@ TEST(frmCommand, SendNeedsALoginThenGoesToTheDevice) {
     c.state.bLoggedIn = true;
     QTest::mouseClick(c.find<QPushButton>("cmdSendCommand"), Qt::LeftButton);
     ASSERT_TRUE(waitUntil([&] { return !c.sim.recorder().receivedFrames().isEmpty(); }));
-    EXPECT_EQ(c.sim.recorder().receivedFrames().first().frame, "{0100P02=?}6C\r");
+    EXPECT_EQ(c.sim.recorder().receivedFrames().first().frame, "0100P02=?\r");
     // Last Sent puts back the text sent, without the end-of-text.
     c.find<QLineEdit>("txtSend")->setText("edited");
     QTest::mouseClick(c.find<QPushButton>("cmdPasteLast"), Qt::LeftButton);
-    EXPECT_EQ(c.send(), "{0100P02=?}6C");
+    EXPECT_EQ(c.send(), "0100P02=?");
 }
 
 TEST(frmCommand, ReplyOfTheDeviceDecodedIntoTheGrid) {
@@ -130,6 +132,45 @@ TEST(frmCommand, ReplyOfTheDeviceDecodedIntoTheGrid) {
     c.find<QMenu>("mnuCommandSet")->actions().last()->trigger();
     EXPECT_EQ(c.setMenu(), QStringList({"Console", "Second*"}));
     EXPECT_EQ(c.comm.CommandHeader_Get(), QStringList{"P"});
+}
+
+TEST(frmCommand, EveryShippedCommandShowsTheDevicesReplyDecoded) {
+    Console c(test::ConsoleFiles::read(QStringLiteral(ZEQ_SOURCE_DIR "/data/commandset.xml")));
+    sim::SimDevice& device = c.sim.addDevice("01");
+    device.setValue(2, "00", "ZEQ16-A");
+    device.calRecords = {{"REC-7", {}, 0, {}}};
+    c.state.bLoggedIn = true;
+    const sim::SimLiveValues::Reading out1 = sim::SimLiveValues::reading(device.seed, 0, 0, 0);
+    const QString status =
+        QString::fromLatin1("R01=" + out1.value + ':' + out1.eu + ':' + out1.counts + ":100");
+    // The reply to each command's defaults, in list order, and the name it is decoded under.
+    const struct {
+        QString line;
+        const char* name;
+    } replies[] = {{"P02=ZEQ16-A", "Parameter"},
+                   {"P02=OK", "Parameter"},
+                   {"R00=OK", "Status"},
+                   {status, "Status"},
+                   {"C18=OK", "Calibration Value"},
+                   {"D01=REC-7          ", "Calibration Record"},
+                   {"PE5=OK", "Parameter"}};
+    QListWidget* list = c.find<QListWidget>("lstCommands");
+    ASSERT_EQ(list->count(), int(std::size(replies)));
+    for (int i = 0; i < list->count(); ++i) {
+        SCOPED_TRACE(list->item(i)->text().toStdString());
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
+                          list->visualItemRect(list->item(i)).center());
+        QTest::mouseClick(c.find<QPushButton>("cmdSendCommand"), Qt::LeftButton);
+        ASSERT_TRUE(waitUntil([&] { return c.grid().Rows() == i + 2; }));
+        EXPECT_EQ(c.grid().TextMatrix(i + 1, 0), replies[i].name);
+        EXPECT_EQ(c.grid().TextMatrix(i + 1, 1), replies[i].line);
+        EXPECT_EQ(c.grid().TextMatrix(i + 1, 2), "Value: " + replies[i].line.mid(4));
+        EXPECT_EQ(c.find<QLabel>("lblLastCommand")->text(), replies[i].name);
+    }
+    EXPECT_EQ(device.value(2, "00"), "") << "Write Parameter sent an empty model number";
+    EXPECT_EQ(device.value(229, "00"), "2026-01-01T00:00:00:000");
+    EXPECT_TRUE(c.files.errors.isEmpty()) << c.files.errors.join('\n').toStdString();
+    test::saveScreenshot(c.window, QStringLiteral("console-replies"));
 }
 
 TEST(frmCommand, GridKeepsAHundredRows) {

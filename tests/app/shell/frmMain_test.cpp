@@ -359,7 +359,7 @@ TEST(frmMain, ViewCommandsOpensOneConsoleThatOutlivesItsCloseAndHearsTheLink) {
     EXPECT_TRUE(console->isWindow());
     EXPECT_TRUE(console->isVisible());
     EXPECT_EQ(console->windowTitle(), QStringLiteral("Commands (comm 1 - default.tvp)"));
-    emit main->comm().CommandReceived(QStringLiteral("X"), QStringLiteral("X1\r"));
+    emit main->comm().CommandReceived(QStringLiteral("X"), QStringLiteral("X1\r\n"));
     EXPECT_EQ(console->findChild<QLineEdit*>(QStringLiteral("txtReceive"))->text(),
               QStringLiteral("X1"));
 
