@@ -89,6 +89,19 @@ TEST_P(LinkCore, ConsoleLinesReachTheHost) {
     EXPECT_EQ(rig.entries("CommandReceived"), QStringList({"CommandReceived:V|V 3.2.1\r\n"}));
 }
 
+TEST_P(LinkCore, ConsoleRequestsAreAnsweredByTheirDeviceALineAnItem) {
+    rig.comm.CommandHeader_Set({"P", "R"});
+    rig.comm.Send("0700P09=?\r\n");  // no device 07: no answer
+    rig.comm.Send("0100P09=?\r\n");
+    rig.comm.Send("0100R2F=00000000:00008000\r\n");
+    ASSERT_TRUE(LinkRig::waitUntil([&] { return rig.entries("CommandReceived").size() == 2; }));
+    LinkRig::pause(200);
+    EXPECT_EQ(
+        rig.entries("CommandReceived"),
+        QStringList({"CommandReceived:P|P09=3.2.1\r\n", "CommandReceived:R|R02=:hex:0:8000\r\n"}));
+    EXPECT_TRUE(rig.entries("Status").isEmpty()) << "console lines are not reply frames";
+}
+
 INSTANTIATE_TEST_SUITE_P(Wires, LinkCore, ::testing::Values(Wire::Tcp, Wire::Serial),
                          [](const auto& info) {
                              return info.param == Wire::Tcp ? "Tcp" : "Serial";

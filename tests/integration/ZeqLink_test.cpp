@@ -8,6 +8,7 @@
 #include "LinkRig.h"
 #include "profile/Profile.h"
 #include "tests/profile/SampleProfile.h"
+#include "tools/zeqsim/SimLiveValues.h"
 #include "tools/zeqsim/SimServer.h"
 
 namespace zeq::test {
@@ -174,6 +175,43 @@ TEST(ZeqLink, RefusedRequestsEndAtOnceWithTwoAndNothingReachesTheDevice) {
         EXPECT_FALSE(run.errors.contains("AB}C")) << what;
         EXPECT_TRUE(recorder.receivedFrames().isEmpty()) << what;
     }
+}
+
+// The link to a zeqsim process over TCP, every event in `log`.
+struct LinkToProcess {
+    explicit LinkToProcess(int port) {
+        comm.setRS232Connection(false);
+        comm.setRemoteIP(QStringLiteral("127.0.0.1"));
+        comm.setPort(int16_t(port));
+        comm.setPortOpen(true);
+    }
+    QStringList entries(const QString& prefix) const { return LinkEventLog::entries(log, prefix); }
+    QStringList log;
+    TVcomm comm;
+    LinkEventLog events{comm, log};
+};
+
+TEST(ZeqSimProcess, LiveValuesFollowTheSeedAndTheReportStyleGiven) {
+    OnSample<SimProcess> seeded(1, 2, QStringList{"--seed", "7"});
+    OnSample<SimProcess> oldStyle(1, 2, QStringList{"--old-report-style"});
+    ASSERT_TRUE(seeded.ready() && oldStyle.ready());
+
+    LinkToProcess toSeeded(seeded.sim.port);
+    toSeeded.comm.RequestStatus("01", "01", "00000001:00000000");  // Temperature
+    ASSERT_TRUE(LinkRig::waitUntil([&] { return !toSeeded.entries("StatusReport").isEmpty(); }));
+    const auto r = sim::SimLiveValues::reading(7, 1, 16, 0);
+    EXPECT_EQ(toSeeded.entries("StatusReport"),
+              QStringList({"StatusReport:01|01|" +
+                           QString::fromLatin1(r.value + '|' + r.eu + '|' + r.counts) + "|1|1"}));
+
+    LinkToProcess toOld(oldStyle.sim.port);
+    toOld.comm.RequestStatus("01", "01", "00000001:00000000");
+    EXPECT_TRUE(LinkRig::waitUntil([&] { return !toOld.entries("DoNotUseReportMask").isEmpty(); }));
+
+    QProcess badSeed;
+    badSeed.start(ZEQSIM_PATH, {"--tcp", "0", "--seed", "seven"});
+    ASSERT_TRUE(badSeed.waitForFinished(10000));
+    EXPECT_EQ(badSeed.exitCode(), 2);
 }
 
 }  // namespace
