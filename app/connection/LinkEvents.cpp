@@ -48,6 +48,8 @@ LinkEvents::LinkEvents(frmMain& main)
                  [&main](const QString& text) { main.setStatusText(text); }}) {
     TVcomm& comm = main.comm();
     connect(&comm, &TVcomm::sendError, this, &LinkEvents::comm_sendError);
+    connect(&comm, &TVcomm::commReceived, this, &LinkEvents::replied);
+    connect(&comm, &TVcomm::commReceivedBad, this, &LinkEvents::replied);
     connect(&comm, &TVcomm::Offline, this, &LinkEvents::comm_Offline);
     connect(&comm, &TVcomm::ProfileReadAll, this, &LinkEvents::comm_ProfileReadAll);
     connect(&comm, &TVcomm::ProfileProgress, this, &LinkEvents::comm_ProfileProgress);
@@ -81,11 +83,20 @@ void LinkEvents::connectCalData() {
             [&events](int16_t Index) { events.comm_CalDataEOF(Index); });
 }
 
-void LinkEvents::comm_sendError(const QString&, const QString& Description) {
-    m_main.setStatusText(QStringLiteral("Communication error: ") + Description);
+void LinkEvents::replied() {
+    m_main.state().linkOwner.replyEnded();
+    m_main.transfer().heard();
+}
+
+void LinkEvents::comm_sendError(const QString& BusID, const QString& Description) {
+    // A transfer its device never answered says what to check, not how long it waited.
+    const bool silent = m_main.transfer().unanswered(BusID);
+    const QString why = silent ? ProfileTransfer::noAnswerText(BusID) : Description;
+    m_main.setStatusText(silent ? why : QStringLiteral("Communication error: ") + why);
     frmOptions* options = m_main.openOptions();
     if (options && options->isVisible()) options->stopRTCget();
-    m_main.state().LogError(Description);
+    m_main.state().LogError(why);
+    m_main.state().linkOwner.replyEnded();
     if (frmSimpleView* editor = m_main.frmS()) editor->Disconnect();
     m_main.comm().StopRequesting();
     m_main.tbConnections().setEnabled(true);
@@ -116,6 +127,8 @@ void LinkEvents::comm_ProfileWriteAllFinished(const QString&, const QString&) {
 }
 
 void LinkEvents::comm_Offline(const QString&) {
+    m_main.state().linkOwner.replyEnded();
+    m_main.transfer().heard();
     if (frmSimpleView* editor = m_main.frmS()) editor->statusPoll().LinkSilent();
 }
 
@@ -146,8 +159,11 @@ void LinkEvents::comm_StatusReport(const QString& BusID, const QString& meterID,
     Profile& profile = *editor->oProfile();
     if (mask == kProgramChecksumMask) {
         profile.setFirmwareProgramChecksum(Value);
-        m_main.comm().RequestStatus(editor->busID(), editor->statusPoll().MeterID(),
-                                    kTableChecksumRequest);
+        // A status request like the poll's; any other job started since the read keeps the link.
+        const std::optional<LinkJob> held = m_main.state().linkOwner.holder();
+        if (!held || *held == LinkJob::StatusPoll)
+            m_main.comm().RequestStatus(editor->busID(), editor->statusPoll().MeterID(),
+                                        kTableChecksumRequest);
         return;
     }
     if (mask == kTableChecksumMask) {
@@ -158,6 +174,7 @@ void LinkEvents::comm_StatusReport(const QString& BusID, const QString& meterID,
 }
 
 void LinkEvents::comm_CommandReceived(const QString& sCommand, const QString& sMessage) {
+    replied();
     if (frmCommand* console = m_main.frmCommandWindow())
         console->ReceiveResponse(sCommand, sMessage);
 }

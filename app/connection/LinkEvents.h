@@ -23,7 +23,7 @@ public:
     explicit LinkEvents(frmMain& main);
 
     // A failure of the link: the status line and the Errors window say why, polling stops and
-    // the transfer toolbar is free again.
+    // the transfer toolbar is free again; a request waiting for its reply waits no more.
     void comm_sendError(const QString& BusID, const QString& Description);
     // A whole profile read: into the editor (a read) or on to the write (a synch); after a read
     // the device is asked for its firmware program checksum.
@@ -33,7 +33,7 @@ public:
     // anew, the status line shows the frame and the progress bar its parameter id.
     void comm_ProfileProgress(int16_t iCurrent, const QString& sMessage);
     void comm_ProfileWriteAllFinished(const QString& BusID, const QString& meterID);
-    // The connection went: a poll waiting for its answer is given up.
+    // The connection went: a poll or a request waiting for its answer is given up.
     void comm_Offline(const QString& BusID);
     // A single parameter's answer: the device clock for the Options window, the bus id,
     // revision and GUID for the device scan.
@@ -53,6 +53,8 @@ public:
     void comm_DoNotUseReportMask();
 
 private:
+    // Any reply from the device: a request waiting for its reply has it.
+    void replied();
     void switchReportStyle(bool asOld);
     void connectCalData();
 

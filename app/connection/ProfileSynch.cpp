@@ -51,7 +51,6 @@ void ProfileSynch::status(const QString& text) const {
 }
 
 void ProfileSynch::ZEQInitiateDownload() {
-    m_main.AbortDeviceScan();
     editor().focusGUID();
     readDevice();
 }
@@ -62,18 +61,16 @@ void ProfileSynch::readDevice() {
 }
 
 void ProfileSynch::ZEQupload() {
-    m_main.AbortDeviceScan();
     editor().Disconnect();
     m_main.state().bSynchActive = true;
     readDevice();
 }
 
 void ProfileSynch::directWrite() {
-    m_main.AbortDeviceScan();
     status(QStringLiteral("Saving current profile"));
     if (const QString failed = storeAndSave(); !failed.isEmpty()) {
         status(QStringLiteral("Profile write stopped: ") + failed + kNothingWritten);
-        m_main.tbConnections().setEnabled(true);
+        transfer().endBusy();
         return;
     }
     Profile& profile = *editor().oProfile();
@@ -81,9 +78,10 @@ void ProfileSynch::directWrite() {
     profile.setCheckSumOfAllValues(profile.ChecksumActual());
     status(QStringLiteral("Calculated profile checksum"));
     m_main.writeLog().StartWriteLog(profile.ZEQSerialNumber());
-    transfer().beginWrite();
     // No bus id: the write goes to the profile's own, the one the box for the new id gave it.
-    if (!m_main.comm().RequestProfileWriteAll(editor().oProfile())) return;
+    if (!transfer().beginWrite(
+            [&] { return m_main.comm().RequestProfileWriteAll(editor().oProfile()); }))
+        return;
     status(QStringLiteral("Requesting write profile to meter"));
     m_main.state().bSynchActive = false;
     status(guidText(QStringLiteral("Uploaded profile to ZEQ"), profile.GUID()));
@@ -116,7 +114,7 @@ void ProfileSynch::replay(const QString& guid, bool undo) {
         status((undo ? QStringLiteral("Undo stopped: ") : QStringLiteral("Redo stopped: ")) +
                QStringLiteral("the profile (GUID:") + guid +
                QStringLiteral(") could not be loaded from the history database") + kNothingWritten);
-        m_main.tbConnections().setEnabled(true);
+        transfer().endBusy();
         return;
     }
     (undo ? transfer().history().bUndoPending : transfer().history().bRedoPending) = true;
@@ -199,7 +197,11 @@ void ProfileSynch::synchWrite(const std::shared_ptr<Profile>& device) {
         then([&] { m_main.writeLog().StartWriteLog(current.ZEQSerialNumber()); }),
         // The write goes to the bus id the device answers at now; a refusal has ended the
         // transfer through the link's error.
-        [&] { return m_main.comm().RequestProfileWriteAll(editor().oProfile(), editor().busID()); },
+        [&] {
+            return transfer().beginWrite([&] {
+                return m_main.comm().RequestProfileWriteAll(editor().oProfile(), editor().busID());
+            });
+        },
         then([&] { status(QStringLiteral("Requesting write profile to ZEQ")); }),
         then([&] { m_main.state().bSynchActive = false; }),
         then([&] {

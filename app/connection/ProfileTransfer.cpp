@@ -5,6 +5,7 @@
 
 #include "app/connection/WriteLog.h"
 #include "app/services/Services.h"
+#include "app/shell/NumberEntry.h"
 #include "app/shell/frmMain.h"
 #include "link/TVcomm.h"
 
@@ -21,16 +22,48 @@ void ProfileTransfer::showHistoryButtons() {
     m_main.tbConnectionsButton(5)->setEnabled(m_history.redoEnabled());
 }
 
+bool ProfileTransfer::claim(LinkJob job) {
+    m_main.AbortDeviceScan();
+    if (!m_main.state().linkOwner.take(job)) return false;
+    m_job = job;
+    return true;
+}
+
 void ProfileTransfer::beginBusy(const std::function<bool()>& request) {
     if (!m_hourglass) m_hourglass.emplace();
     m_main.tbConnections().setEnabled(false);
     m_active = true;
+    m_silent = false;
     // A refusal ends the transfer at once; the link's error inside the request may have.
-    if (!request()) linkFailed();
+    if (!request()) {
+        linkFailed();
+        return;
+    }
+    m_silent = true;
     if (m_active) m_watchdog.start();
 }
 
+bool ProfileTransfer::beginWrite(const std::function<bool()>& request) {
+    m_active = true;
+    m_silent = false;
+    // A refusal has ended the transfer through the link's error.
+    if (!request()) return false;
+    m_silent = true;
+    return true;
+}
+
+bool ProfileTransfer::unanswered(const QString& BusID) const {
+    // The link names bus "0" when its port or socket failed, not the device.
+    return m_active && m_silent && BusID != QStringLiteral("0");
+}
+
+QString ProfileTransfer::noAnswerText(QString BusID) {
+    return QStringLiteral("No answer from bus ") + cCrypto::PadTo2(BusID) +
+           QStringLiteral(": check the bus id, the access token and the connection");
+}
+
 void ProfileTransfer::endBusy() {
+    m_main.state().linkOwner.release(m_job);
     m_active = false;
     m_watchdog.stop();
     m_hourglass.reset();

@@ -54,6 +54,8 @@ void StatusLog::cmdLogStart_Click(const LogEntries& entries) {
 }
 
 bool StatusLog::startLog(const LogEntries& entries) {
+    // The log polls: while another job holds the link nothing starts and no file is made.
+    if (!m_host.state.linkOwner.mayStart(LinkJob::StatusPoll)) return false;
     if (m_host.Connected()) m_host.cmdConnect_Click();
     m_bLogging = false;
     stopTimers();
@@ -75,6 +77,11 @@ bool StatusLog::startLog(const LogEntries& entries) {
     setProgress(0);
     m_lSampleCount = 1;
     if (!m_host.Connected()) m_host.cmdConnect_Click();
+    // Polling refused (another job took the link while the overwrite question waited): no log.
+    if (!m_host.Connected()) {
+        cmdLogStop_Click();
+        return false;
+    }
     return true;
 }
 

@@ -59,6 +59,7 @@ void StatusPoll::connectPoll() {
             MessageStyle::vbOKOnly, QString());
         return;
     }
+    if (!m_host.state.linkOwner.take(LinkJob::StatusPoll)) return;
     m_connected = true;
     m_controls.grdStatus.HideAll();
     PresetMarkers();
@@ -75,6 +76,7 @@ void StatusPoll::connectPoll() {
 void StatusPoll::Disconnect() {
     m_connected = false;
     ProgramState& state = m_host.state;
+    state.linkOwner.release(LinkJob::StatusPoll);
     for (int32_t* id : {&state.lPollTimer, &state.lLogStopTimer}) {
         m_host.services.timers.stop(*id);
         *id = 0;

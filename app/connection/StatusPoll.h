@@ -37,7 +37,8 @@ public:
 
     // Polling is on.
     bool Connected() const { return m_connected; }
-    // Connects when disconnected, else disconnects and closes the link's port.
+    // Connects when disconnected (the link is the poll's until it disconnects; refused while
+    // another job holds it), else disconnects and closes the link's port.
     void cmdConnect_Click();
     // Stops polling without a status text, leaving the port as it is (after a link error).
     void Disconnect();

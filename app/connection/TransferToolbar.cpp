@@ -27,20 +27,21 @@ TransferToolbar::TransferToolbar(frmMain& main) : QObject(&main), m_main(main) {
 void TransferToolbar::tbConnections_ButtonClick(const QString& key) {
     frmSimpleView* editor = m_main.frmS();
     if (!editor) return;
-    if (editor->Connected()) editor->cmdConnect_Click();
-    const bool ctrl = modKeyboard::CtrlDown(m_main.services().keyboard);
-    m_main.tbConnections().setEnabled(false);
-    editor->StopPoll();
     ProfileSynch& synch = m_main.synch();
     if (key == QStringLiteral("ZEQDownLoad")) {
+        if (!stopPolling(LinkJob::ProfileRead) || !claim(LinkJob::ProfileRead)) return;
         m_main.writeLog().StartWriteLog(editor->oProfile()->ZEQSerialNumber());
         synch.ZEQInitiateDownload();
         return;
     }
+    if (!stopPolling(LinkJob::ProfileWrite)) return;
+    const bool ctrl = modKeyboard::CtrlDown(m_main.services().keyboard);
     if (!loggedIn()) {
         m_main.tbConnections().setEnabled(true);
         return;
     }
+    // Taken once logged in: the login's Options window may still ask the device's clock.
+    if (!claim(LinkJob::ProfileWrite)) return;
     if (key == QStringLiteral("ZEQUndo")) {
         synch.Undo();
         return;
@@ -55,6 +56,28 @@ void TransferToolbar::tbConnections_ButtonClick(const QString& key) {
         synch.directWrite();
     else
         synch.ZEQupload();
+}
+
+void TransferToolbar::GetProfile(const QString& BusID) {
+    frmSimpleView* editor = m_main.frmS();
+    if (!editor || !stopPolling(LinkJob::ProfileRead) || !claim(LinkJob::ProfileRead)) return;
+    editor->setBusID(BusID);
+    m_main.synch().ZEQInitiateDownload();
+}
+
+bool TransferToolbar::stopPolling(LinkJob job) {
+    if (!m_main.state().linkOwner.mayStart(job)) return false;
+    frmSimpleView& editor = *m_main.frmS();
+    if (editor.Connected()) editor.cmdConnect_Click();
+    m_main.tbConnections().setEnabled(false);
+    editor.StopPoll();
+    return true;
+}
+
+bool TransferToolbar::claim(LinkJob job) {
+    if (m_main.transfer().claim(job)) return true;
+    m_main.tbConnections().setEnabled(true);
+    return false;
 }
 
 bool TransferToolbar::loggedIn() {

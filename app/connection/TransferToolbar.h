@@ -3,6 +3,8 @@
 #include <QObject>
 #include <QString>
 
+#include "app/shell/LinkOwner.h"
+
 namespace zeq {
 
 class frmMain;
@@ -11,7 +13,8 @@ class frmMain;
 // device's profile into the editor, "ZEQUpLoad" synchs the edited profile to it (with Ctrl held,
 // writes it without the read), "ZEQUndo" and "ZEQRedo" synch an earlier or later profile of the
 // synch history. Every press stops status polling first; every press that changes the device
-// needs a logged-in operator.
+// needs a logged-in operator. While another job holds the link a press is refused and changes
+// nothing.
 class TransferToolbar : public QObject {
     Q_OBJECT
 public:
@@ -19,8 +22,14 @@ public:
     explicit TransferToolbar(frmMain& main);
 
     void tbConnections_ButtonClick(const QString& key);
+    // The device scan's Get Profile: Read of the device at `BusID`, without a traffic log.
+    void GetProfile(const QString& BusID);
 
 private:
+    // Whether a transfer may start: polling is then off and the toolbar disabled.
+    bool stopPolling(LinkJob job);
+    // Takes the link for the transfer; a refusal enables the toolbar again.
+    bool claim(LinkJob job);
     // True once an operator is logged in, offering the login when none is.
     bool loggedIn();
 

@@ -83,7 +83,8 @@ void frmCommWatch::mnuSendCommand_Click() {
     }
     const std::optional<QString> command = m_host.services.dialogs.InputBox(
         QStringLiteral("Enter Command: "), QStringLiteral("Direct Comm Command"), QString());
-    if (command && !command->isEmpty()) m_comm.Send(*command + u'\r');
+    if (!command || command->isEmpty()) return;
+    if (m_host.state.linkOwner.takeForReply(LinkJob::CommandSend)) m_comm.Send(*command + u'\r');
 }
 
 void frmCommWatch::resizeEvent(QResizeEvent* event) {

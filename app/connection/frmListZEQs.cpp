@@ -23,6 +23,7 @@ const QString kMeter = QStringLiteral("01");
 const ProfileParameterID kBusID{5};
 const ProfileParameterID kRevision{9};
 const ProfileParameterID kGuid{1};
+const QString kNoAnswer = QStringLiteral("no answer");
 
 // The layout rules are written for the window's outer size; these are its frame and caption.
 constexpr int32_t kFrameWidthTwips = 120;
@@ -63,6 +64,7 @@ void frmListZEQs::cmdRefresh_Click() {
         Abort();
         return;
     }
+    if (!m_host.window.state.linkOwner.take(LinkJob::DeviceScan)) return;
     ui->grdZEQ->setRows(1);
     m_lastID = 0;
     m_active = true;
@@ -72,6 +74,7 @@ void frmListZEQs::cmdRefresh_Click() {
 }
 
 void frmListZEQs::CheckNextID() {
+    markUnanswered();
     ++m_lastID;
     if (m_lastID > kLastBusID) {
         Abort();
@@ -85,8 +88,10 @@ void frmListZEQs::CheckNextID() {
 
 void frmListZEQs::Abort() {
     stopLocateTimer();
+    m_host.window.state.linkOwner.release(LinkJob::DeviceScan);
     m_active = false;
     m_lastID = 0;
+    m_awaited.reset();
     ui->cmdRefresh->setText(QStringLiteral("Refresh"));
     unsetCursor();
 }
@@ -94,22 +99,26 @@ void frmListZEQs::Abort() {
 void frmListZEQs::ProfileAnswer(const QString& BusID, const QString& meterID, const QString& value,
                                 ProfileParameterID ipid) {
     if (ipid != kBusID && ipid != kRevision && ipid != kGuid) return;
-    stopLocateTimer();
     if (!m_active) return;
     FlexGrid& grid = *ui->grdZEQ;
     if (ipid == kBusID) {
+        stopLocateTimer();
         grid.AddItem(value);
         askAfterPause(BusID, meterID, kRevision);
         return;
     }
     // An answer that comes late still goes to its own device's row.
-    const int32_t row = rowOf(BusID);
-    if (row == 0) return;
-    grid.setTextMatrix(row, ipid == kRevision ? 1 : 2, value);
-    GridColumnFit::WidenToRow(grid, row);
+    if (const int32_t row = rowOf(BusID); row != 0) {
+        grid.setTextMatrix(row, ipid == kRevision ? 1 : 2, value);
+        GridColumnFit::WidenToRow(grid, row);
+    }
+    // A revision, even a late one, leads to its GUID; only the GUID awaited moves the scan on.
     if (ipid == kRevision) {
+        stopLocateTimer();
         askAfterPause(BusID, meterID, kGuid);
-    } else {
+    } else if (m_awaited && m_awaited->ipid == kGuid && busKey(m_awaited->BusID) == busKey(BusID)) {
+        stopLocateTimer();
+        m_awaited.reset();
         startLocateTimer(kNextAfterDeviceMs);
     }
 }
@@ -140,6 +149,19 @@ void frmListZEQs::askAfterPause(const QString& BusID, const QString& meterID,
                                 ProfileParameterID ipid) {
     QThread::msleep(kPauseMs);
     m_host.comm.RequestProfileRead(BusID, meterID, ipid);
+    // The device has the answer time of a bus id's step, then the scan goes on without it.
+    m_awaited = Awaited{BusID, ipid};
+    startLocateTimer(kStepMs);
+}
+
+void frmListZEQs::markUnanswered() {
+    if (!m_awaited) return;
+    FlexGrid& grid = *ui->grdZEQ;
+    if (const int32_t row = rowOf(m_awaited->BusID); row != 0) {
+        grid.setTextMatrix(row, m_awaited->ipid == kRevision ? 1 : 2, kNoAnswer);
+        GridColumnFit::WidenToRow(grid, row);
+    }
+    m_awaited.reset();
 }
 
 void frmListZEQs::startLocateTimer(int32_t ms) {

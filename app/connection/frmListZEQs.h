@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 
 #include "app/shell/WindowHost.h"
 #include "profile/ProfileParameterID.h"
@@ -28,8 +29,10 @@ struct ScanHost {
 
 // "Locate ZEQ": asks every bus id from 1 to 254 for its bus id, one every 20 ms on the locate
 // timer, and lists each device that answers with its firmware revision and profile GUID, asked
-// in turn while the scan waits. Get Profile reads the chosen device's profile into the editor.
-// Closing the window, or a read or write starting, aborts a running scan.
+// in turn while the scan waits; an answer that does not come within a step's time is marked
+// "no answer" and the scan goes on. Get Profile reads the chosen device's profile into the
+// editor. The link is the scan's while it runs; closing the window, or a read or write
+// starting, aborts it.
 class frmListZEQs : public QWidget {
     Q_OBJECT
 public:
@@ -41,9 +44,11 @@ public:
     int16_t LastID() const { return m_lastID; }
     FlexGrid& grdZEQ() const;
 
-    // Starts a scan from bus id 1 with an empty list, or aborts the running one.
+    // Starts a scan from bus id 1 with an empty list (refused while another job holds the
+    // link), or aborts the running one.
     void cmdRefresh_Click();
-    // The locate timer's step: the next bus id.
+    // The locate timer's step: an answer awaited that did not come is marked, then the next
+    // bus id is asked.
     void CheckNextID();
     void Abort();
     void cmdGetProfile_Click();
@@ -64,11 +69,19 @@ private:
     int32_t rowOf(const QString& BusID) const;
     // The link paces itself; the pause lets the device finish its answer before the next ask.
     void askAfterPause(const QString& BusID, const QString& meterID, ProfileParameterID ipid);
+    // The answer awaited did not come: its cell says so.
+    void markUnanswered();
 
     std::unique_ptr<Ui::frmListZEQs> ui;
     ScanHost m_host;
     bool m_active = false;
     int16_t m_lastID = 0;
+    // The revision or GUID asked of a device that answered its bus id.
+    struct Awaited {
+        QString BusID;
+        ProfileParameterID ipid;
+    };
+    std::optional<Awaited> m_awaited;
 };
 
 }  // namespace zeq

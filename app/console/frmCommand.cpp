@@ -303,6 +303,7 @@ void frmCommand::cmdSendCommand_Click() {
             m_host.window.statusLine(QStringLiteral("Please login to send commands to the ZEQ."));
         return;
     }
+    if (!m_host.window.state.linkOwner.takeForReply(LinkJob::CommandSend)) return;
     sLastSentCmd = ui->txtSend->text();
     m_host.comm.Send(ui->txtSend->text() + cmdSets[iSetIndex].eot);
 }

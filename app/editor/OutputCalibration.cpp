@@ -97,9 +97,11 @@ QString OutputCalibration::LoginNeeded() {
 }
 
 bool OutputCalibration::mayDrive() {
-    if (m_main.state().bLoggedIn) return true;
-    m_main.setStatusText(LoginNeeded());
-    return false;
+    if (!m_main.state().bLoggedIn) {
+        m_main.setStatusText(LoginNeeded());
+        return false;
+    }
+    return m_main.state().linkOwner.takeForReply(LinkJob::OutputCalibration);
 }
 
 void OutputCalibration::send(const QLineEdit& busId, int parameterId, const QString& value) {

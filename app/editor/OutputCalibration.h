@@ -53,7 +53,8 @@ private:
     void liveSend(const Output& output, int n, const QLineEdit& busId);
     void nudge(const Output& output, int n, const QLineEdit& busId);
     void setFrequency(int n, const QLineEdit& busId, QString value);
-    // False, with the status line saying why, without a login.
+    // False, with the status line saying why, without a login or while another job holds the
+    // link; else the link is taken for the send.
     bool mayDrive();
     void send(const QLineEdit& busId, int parameterId, const QString& value);
     static void showCounts(QLabel& caption, const FlexGrid& grid, const QString& counts,

@@ -219,11 +219,9 @@ frmSimpleView::frmSimpleView(frmMain& main, QWidget* parent)
 frmSimpleView::~frmSimpleView() {
     // Leaving a field while the window goes runs no entry rule.
     qDeleteAll(findChildren<FocusHooks*>());
-    // The editor's timers and the port end with it; nothing ticks for a window that is gone.
-    for (int32_t* id : {&m_state.lLogStopTimer, &m_state.lPollTimer}) {
-        m_services.timers.stop(*id);
-        *id = 0;
-    }
+    // The editor's timers, its hold of the link and the port end with it; nothing ticks for a
+    // window that is gone.
+    m_poll->Disconnect();
     m_main.comm().setPortOpen(false);
 }
 

@@ -93,7 +93,8 @@ frmCalData::frmCalData(CalDataHost host, QWidget* parent)
 }
 
 frmCalData::~frmCalData() {
-    tmrWaitOff();
+    // The main window's state may be gone before its child windows: only the wait stops.
+    m_host.window.services.timers.stop(m_waitTimer);
 }
 
 QComboBox& frmCalData::cmbIndex() const {
@@ -162,13 +163,19 @@ void frmCalData::setNormalPointer() {
 
 void frmCalData::tmrWaitOn() {
     // Every request gets the whole wait.
-    tmrWaitOff();
+    m_host.window.services.timers.stop(m_waitTimer);
     m_waitTimer = m_host.window.services.timers.start(WaitMs);
 }
 
 void frmCalData::tmrWaitOff() {
     if (m_waitTimer != 0) m_host.window.services.timers.stop(m_waitTimer);
     m_waitTimer = 0;
+    // The wait ends with the window's exchange with the device.
+    m_host.window.state.linkOwner.release(LinkJob::CalibrationRecords);
+}
+
+bool frmCalData::takeLink() {
+    return m_host.window.state.linkOwner.take(LinkJob::CalibrationRecords);
 }
 
 bool frmCalData::timerFired(int32_t id) {
@@ -188,6 +195,7 @@ void frmCalData::tmrWait_Timer() {
 
 void frmCalData::Init() {
     trap("Init", [&] {
+        if (!takeLink()) return;
         setBusyPointer();
         tmrWaitOn();
         m_lastListed = -1;
@@ -207,7 +215,9 @@ void frmCalData::IdentifierReceived(int16_t Index, const QString& sID) {
     if (Index != m_lastListed + 1) return;
     m_lastListed = Index;
     ui->cmbIndex->addItem(CalDataTexts::entryText(Index, sID), int(Index));
+    if (!takeLink()) return;
     m_host.comm.RequestCalDataID(m_host.busId(), MeterId, int16_t(Index + 1));
+    tmrWaitOn();
 }
 
 int frmCalData::selected() const {
@@ -251,15 +261,13 @@ void frmCalData::cmbIndex_Click() {
 
 void frmCalData::cmdRefresh_Click() {
     trap("cmdRefresh_Click", [&] {
+        const bool list = ui->cmbIndex->currentText().isEmpty();
+        if ((!list && !needSelection()) || !takeLink()) return;
         setBusyPointer();
-        if (ui->cmbIndex->currentText().isEmpty()) {
+        if (list)
             Init();
-        } else if (!needSelection()) {
-            setNormalPointer();
-            return;
-        } else {
+        else
             m_host.comm.RequestCalData(m_host.busId(), MeterId, itemData(selected()));
-        }
         tmrWaitOn();
     });
 }
@@ -270,9 +278,11 @@ void frmCalData::refreshDataView(int16_t Index, const udtCalData& uData) {
         tmrWaitOff();
         bool requested = false;
         if (bRefreshAll) {
-            if (Index < ui->cmbIndex->count()) {
-                // A record answered twice asks for its successor once.
-                if (Index + 1 > m_sweepRequested) {
+            // A record answered twice asks for its successor once; a sweep refused the link
+            // ends.
+            const bool asked = Index + 1 <= m_sweepRequested;
+            if (Index < ui->cmbIndex->count() && (asked || takeLink())) {
+                if (!asked) {
                     m_sweepRequested = int16_t(Index + 1);
                     m_host.comm.RequestCalData(m_host.busId(), MeterId, m_sweepRequested);
                     tmrWaitOn();  // a lost answer within the sweep is reported too
@@ -320,6 +330,7 @@ void frmCalData::EndRefreshAll() {
 }
 
 void frmCalData::cmdRefreshAll_Click() {
+    if (!takeLink()) return;
     const int position = selected();
     iRefreshAllIndex = int16_t(position < 0 ? 0 : position);
     ui->cmbIndex->clear();
@@ -335,13 +346,15 @@ void frmCalData::clearInDevice(bool wholeRecord) {
             QStringLiteral("Please login to clear calibration records in the ZEQ."));
         return;
     }
-    if (!needSelection()) return;
+    if (!needSelection() || !takeLink()) return;
     setBusyPointer();
     const int16_t index = itemData(selected());
     if (wholeRecord)
         m_host.comm.RequestClearCal_ALL(m_host.busId(), MeterId, index);
     else
         m_host.comm.RequestClearCalDatapoints(m_host.busId(), MeterId, index);
+    // A clear the device never answers ends with the wait's message, as a read does.
+    tmrWaitOn();
 }
 
 void frmCalData::cmdCopy_Click() {

@@ -22,7 +22,8 @@ namespace zeq {
 // "Kestrix Calibration Data": the calibration records the connected device keeps, listed by
 // index and identifier, each shown as its field tags and its data table, copied, reported,
 // exported and cleared. Records come from the editor's profile, which caches every record the
-// link delivers. The main window keeps the object; closing hides it, and showing it again
+// link delivers. Each request waits for its answer, and the link is the window's until the wait
+// ends. The main window keeps the object; closing hides it, and showing it again
 // loads it anew, which lists the records again.
 class frmCalData : public QWidget {
     Q_OBJECT
@@ -64,6 +65,9 @@ private:
     void Init();
     void tmrWaitOn();
     void tmrWait_Timer();
+    // The link for the window's next request: it is held until the wait ends; false, with the
+    // refusal on the status line, while another job holds it.
+    bool takeLink();
     void setBusyPointer();
     void cmbIndex_Click();
     void selectEntry(int position);

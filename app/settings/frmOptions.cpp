@@ -29,6 +29,7 @@
 #include "common/SettingsStore.h"
 #include "common/ValueText.h"
 #include "common/VbError.h"
+#include "link/LinkFrame.h"
 #include "link/TVcomm.h"
 #include "profile/MeterInfo.h"
 #include "profile/Meters.h"
@@ -449,8 +450,11 @@ bool frmOptions::timerFired(int32_t id) {
 }
 
 void frmOptions::tmrRTCget_Timer() {
-    m_comm.RequestProfileRead(busID(), kMeterId, ProfileParameterID::pid_RTC);
     stopRTCget();
+    // Without a bus id there is no device to ask (a profile never read, as the default one).
+    if (!LinkFrame::isBusId(busID())) return;
+    if (m_state.linkOwner.takeForReply(LinkJob::DeviceClock))
+        m_comm.RequestProfileRead(busID(), kMeterId, ProfileParameterID::pid_RTC);
 }
 
 void frmOptions::stopRTCget() {
@@ -477,7 +481,8 @@ void frmOptions::cmdRTC_Click() {
     // Ticked: the computer's time at this moment; unticked: what the operator typed.
     const QString stamp =
         ui->chkRTC->isChecked() ? modTime::TimeStamp(m_services.clock) : ui->txtRTCnew->text();
-    m_comm.RequestSetRTC(busID(), kMeterId, stamp);
+    if (m_state.linkOwner.takeForReply(LinkJob::DeviceClock))
+        m_comm.RequestSetRTC(busID(), kMeterId, stamp);
 }
 
 void frmOptions::showDeviceClock(const QString& value) {

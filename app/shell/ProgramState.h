@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <functional>
 
+#include "app/shell/LinkOwner.h"
+
 namespace zeq {
 
 class TimerService;
@@ -35,6 +37,9 @@ public:
     bool bPollPending = false;
     // True while File > New recreates the editor window.
     bool bFileNewBusy = false;
+
+    // The one job at a time that may use the device link.
+    LinkOwner linkOwner;
 
     // Timer ids of the one timer callback; 0 = not running.
     int32_t lPollTimer = 0;

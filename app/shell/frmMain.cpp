@@ -98,6 +98,7 @@ frmMain::frmMain(Services& services, const QString& sRegBase, const QString& dat
             m_services.dialogs.MsgBox(text, MessageStyle::vbOKOnly, QString());
         });
     m_state.setErrorSink([this](const QString& text) { m_errorLog->LogError(text); });
+    m_state.linkOwner.setStatusLine([this](const QString& text) { setStatusText(text); });
     m_writeLog = std::make_unique<WriteLog>(BaseFolder::path(), m_services.clock,
                                             [this](const QString& text) { m_state.LogError(text); });
     m_linkEvents = new LinkEvents(*this);
@@ -188,7 +189,7 @@ void frmMain::connectMenus() {
     connect(ui->mnuViewCommWatch, &QAction::triggered, this, &frmMain::mnuViewCommWatch_Click);
     connect(ui->mnuStopSynch, &QAction::triggered, this, [this] { m_transfer->StopSynch(); });
     new FileToolbar(*this);
-    new TransferToolbar(*this);
+    m_toolbar = new TransferToolbar(*this);
     connect(ui->mnuMeterAdd, &QAction::triggered, this, &frmMain::mnuMeterAdd_Click);
     connect(ui->mnuMeterDelete, &QAction::triggered, this, &frmMain::mnuMeterDelete_Click);
     connect(ui->tbProperties, &QToolButton::clicked, ui->mnuFileProperties, &QAction::trigger);
@@ -302,9 +303,7 @@ void frmMain::AbortDeviceScan() {
 }
 
 void frmMain::getProfile(const QString& busID) {
-    if (!m_frmS) return;
-    m_frmS->setBusID(busID);
-    m_synch->ZEQInitiateDownload();
+    m_toolbar->GetProfile(busID);
 }
 
 void frmMain::mnuReport_Click() {

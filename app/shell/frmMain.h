@@ -26,6 +26,7 @@ class ProfileTransfer;
 class frmCommWatch;
 class LinkEvents;
 class TimerDispatch;
+class TransferToolbar;
 class frmCalData;
 class frmCommand;
 class frmListZEQs;
@@ -142,7 +143,7 @@ private:
     void mnuViewCommands_Click();
     void mnuViewFindZEQ_Click();
     void mnuViewCalData_Click();
-    // The scan window's Get Profile: the device's whole profile into the editor.
+    // The scan window's Get Profile: the device's whole profile into the editor, as Read does.
     void getProfile(const QString& busID);
     void mnuReport_Click();
     void mnuViewCommWatch_Click();
@@ -172,6 +173,7 @@ private:
     // when closed.
     QPointer<frmCalData> m_frmCData;
     GridCommands* m_gridCommands = nullptr;
+    TransferToolbar* m_toolbar = nullptr;
     QPointer<frmCommWatch> m_frmCWatch;
     std::unique_ptr<WriteLog> m_writeLog;
     std::unique_ptr<ProfileTransfer> m_transfer;

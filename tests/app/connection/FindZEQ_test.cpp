@@ -112,3 +112,20 @@ TEST(FindZEQ, ScansTheBusFromTheMenuAndGetsTheChosenDevicesProfile) {
     EXPECT_EQ(bus.readAllBuses(), QList<QByteArray>{"1F"});
     EXPECT_EQ(bus.main->frmS()->oProfile()->BusID(), "1F") << "the device's profile in the editor";
 }
+
+TEST(FindZEQ, ADeviceThatStopsAnsweringIsMarkedAndTheScanGoesOn) {
+    LiveBus bus;
+    // The device at 02 answers its bus id, never its revision.
+    bus.sim.faults().dropFirst[{'P', 9}] = 1;
+    bus.main->findChild<QAction*>("mnuViewFindZEQ")->trigger();
+    frmListZEQs* scan = bus.main->frmZEQs();
+    QTest::mouseClick(&bus.button("cmdRefresh"), Qt::LeftButton);
+    EXPECT_EQ(bus.main->state().linkOwner.holder(), LinkJob::DeviceScan);
+    ASSERT_TRUE(test::waitUntil([&] { return !scan->Active(); }, 30000));
+    ASSERT_EQ(scan->grdZEQ().Rows(), 4);
+    EXPECT_EQ(bus.row(1), QStringList({"02", "no answer", ""}));
+    EXPECT_EQ(bus.row(2), QStringList({"1F", "Rev 1F", "GUID-1F"}));
+    EXPECT_EQ(bus.row(3), QStringList({"A0", "Rev A0", "GUID-A0"}));
+    EXPECT_EQ(scan->windowTitle(), "Locate ZEQ (Checking BusID: FE)");
+    EXPECT_FALSE(bus.main->state().linkOwner.holder().has_value());
+}

@@ -214,6 +214,42 @@ TEST(frmCalData, UnansweredRequestsAreReportedAfterTheWait) {
     }
 }
 
+TEST(frmCalData, HoldsTheLinkFromEachRequestToTheEndOfItsWait) {
+    CalDataRig rig;
+    rig.state.linkOwner.setStatusLine([&](const QString& t) { rig.status << t; });
+    const auto held = [&] { return rig.state.linkOwner.holder() == LinkJob::CalibrationRecords; };
+    // While another job has the link the window asks nothing.
+    ASSERT_TRUE(rig.state.linkOwner.take(LinkJob::StatusPoll));
+    rig.window.show();
+    QTest::qWait(50);
+    EXPECT_TRUE(rig.requests().isEmpty());
+    EXPECT_EQ(rig.status.last(), "Busy: status poll in progress");
+    EXPECT_FALSE(rig.busy());
+    rig.state.linkOwner.release(LinkJob::StatusPoll);
+
+    rig.click("cmdRefresh");
+    EXPECT_TRUE(held());
+    ASSERT_TRUE(
+        waitUntil([&] { return rig.list().count() == 3 && !rig.busy() && rig.tags().Rows() > 1; }));
+    EXPECT_FALSE(rig.state.linkOwner.holder().has_value()) << "listed and shown";
+    // A clear the device never answers ends with the wait's report, as a read does.
+    rig.state.bLoggedIn = true;
+    rig.sim.faults().dropFirst[{'D', 4}] = 1000;
+    rig.click("cmbClearData");
+    EXPECT_TRUE(held());
+    rig.services.timers.advance(frmCalData::WaitMs);
+    EXPECT_EQ(rig.services.dialogs.prompts(),
+              QStringList({"No response received for cal data request."}));
+    EXPECT_FALSE(rig.busy());
+    EXPECT_FALSE(rig.state.linkOwner.holder().has_value());
+    // Closed while it waits.
+    rig.sim.faults().dropFirst[{'D', 2}] = 1000;
+    rig.click("cmdRefresh");
+    EXPECT_TRUE(held());
+    rig.window.close();
+    EXPECT_FALSE(rig.state.linkOwner.holder().has_value());
+}
+
 TEST(frmCalData, ClosedWindowIsLeftAloneAndListsAgainWhenShown) {
     CalDataRig rig;
     ASSERT_TRUE(rig.openAndList());

@@ -18,7 +18,9 @@
 #include "app/settings/OperatorLogin.h"
 #include "app/settings/PasswordHash.h"
 #include "app/settings/cCrypto.h"
+#include "app/shell/ErrorLog.h"
 #include "app/shell/ProgramState.h"
+#include "app/shell/frmError.h"
 #include "app/settings/frmHistory.h"
 #include "common/SettingsStore.h"
 #include "link/TVcomm.h"
@@ -29,6 +31,7 @@
 #include "tests/app/shell/MainWindowFixture.h"
 #include "tests/app/support/FakeSecretStore.h"
 #include "tests/support/TestPaths.h"
+#include "widgets/FlexGrid.h"
 
 using namespace zeq;
 
@@ -325,8 +328,16 @@ TEST_F(OptionsTest, ClockPageAsksOnceAndSetsOnlyWhenLoggedIn) {
     auto& timers = fixture.services.timers;
     fixture.services.clock.set(QDateTime(QDate(2026, 3, 4), QTime(5, 6, 7, 8)));
     EXPECT_TRUE(timers.isRunning(dialog->tmrRTCget()));
+    // The default profile names no bus: the clock is not asked, and nothing is reported.
+    ASSERT_EQ(main->frmS()->busID(), "");
+    const auto errorRows = [&] {
+        frmError* errors = main->errorLog().frmErrorForm();
+        return errors ? errors->grdComm().Rows() : 0;
+    };
+    const int32_t errorsBefore = errorRows();
     timers.advance(1000);
     EXPECT_EQ(dialog->tmrRTCget(), 0) << "asked exactly once";
+    EXPECT_EQ(errorRows(), errorsBefore);
     EXPECT_EQ(control<QLineEdit>("txtRTCnew").text(), "2026-03-04T05:06:07:008");
 
     tick("chkRTC");

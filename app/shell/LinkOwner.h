@@ -1,0 +1,65 @@
+#pragma once
+
+#include <QDeadlineTimer>
+#include <QString>
+#include <functional>
+#include <optional>
+
+namespace zeq {
+
+// The jobs that use the device link, each named as the status line names it.
+enum class LinkJob {
+    ProfileRead,
+    ProfileWrite,
+    StatusPoll,
+    DeviceScan,
+    CommandSend,
+    CalibrationRecords,
+    OutputCalibration,
+    DeviceClock,
+};
+
+// Who has the device link: one job at a time, so no window's request breaks into another's
+// exchange with the device. A job that holds the link keeps it until it releases it; a single
+// request holds it until the device's next reply, or for the time the link keeps asking. A job
+// refused the link sends nothing, and the status line names the job that runs.
+class LinkOwner {
+public:
+    // How long a single request waits for its reply: the link's resends of an unanswered frame.
+    static const int kReplyMs;
+
+    // Where the refusals are written: panel 1 of the main window's status bar.
+    void setStatusLine(std::function<void(const QString&)> statusLine) {
+        m_statusLine = std::move(statusLine);
+    }
+
+    // "Busy: <job> in progress".
+    static QString busyText(LinkJob job);
+
+    // The job that holds the link; nothing while it is free.
+    std::optional<LinkJob> holder() const;
+    // Whether `job` may start now: the link is free or already the job's; a profile read or
+    // write may also start while the status poll or the device scan holds it, since it stops
+    // them before it takes the link. Otherwise the refusal is written and false.
+    bool mayStart(LinkJob job);
+    // The link is `job`'s until release(job); false, with the refusal written, while another
+    // job holds it.
+    bool take(LinkJob job);
+    // The link is `job`'s for one request: until the device replies, a request fails, or
+    // kReplyMs have passed. A job that holds the link until its release keeps that hold.
+    bool takeForReply(LinkJob job);
+    // The hold ends when `job` has it; another job's hold is left alone.
+    void release(LinkJob job);
+    // The device replied, or the link failed: a hold for one request ends.
+    void replyEnded();
+
+private:
+    bool refuse(LinkJob holder) const;
+
+    std::function<void(const QString&)> m_statusLine;
+    std::optional<LinkJob> m_job;
+    // Set while the hold is for one request: when it lapses.
+    std::optional<QDeadlineTimer> m_replyBy;
+};
+
+}  // namespace zeq
