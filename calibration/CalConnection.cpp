@@ -1,6 +1,5 @@
 #include "calibration/CalConnection.h"
 
-#include <QSqlError>
 #include <QSqlQuery>
 
 #include "calibration/modTVIcommon.h"
@@ -25,12 +24,12 @@ qint64 CalConnection::execute(const QString& sql, const QVariantList& values) {
 
 std::unique_ptr<SqlTransaction> CalConnection::begin() {
     auto transaction = std::make_unique<SqlTransaction>(*m_db);
-    if (!transaction->active()) throw VbError::service(m_db->lastError().text());
+    if (!transaction->active()) throw VbError::service(transaction->error());
     return transaction;
 }
 
 void CalConnection::commit(SqlTransaction& transaction) {
-    if (!transaction.commit()) throw VbError::service(m_db->lastError().text());
+    if (!transaction.commit()) throw VbError::service(transaction.error());
 }
 
 }  // namespace zeq

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <limits>
 
+#include "common/SqlSteps.h"
 #include "common/VbError.h"
 
 namespace zeq {
@@ -24,9 +25,9 @@ Int wholeNumber(double value) {
 QSqlQuery Recordset::run(QSqlDatabase& db, const QString& sql, const QVariantList& values) {
     QSqlQuery query(db);
     query.setForwardOnly(true);
-    if (!query.prepare(sql)) throw VbError::service(query.lastError().text());
+    SqlSteps::prepare(query, sql);
     for (const QVariant& v : values) query.addBindValue(v);
-    if (!query.exec()) throw VbError::service(query.lastError().text());
+    SqlSteps::exec(query);
     return query;
 }
 

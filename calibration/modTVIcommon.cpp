@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "calibration/CalibrationSchema.h"
 #include "calibration/LibraryState.h"
 #include "common/VbError.h"
 
@@ -12,7 +13,7 @@ std::unique_ptr<SqlConnection> getConnection(QString& location) {
     if (location.isEmpty())
         throw VbError(EmptyDatabaseLocation, QStringLiteral("Empty database location"));
     QString error;
-    auto connection = SqlConnection::open(location, &error);
+    auto connection = CalibrationSchema::open(location, SqlSchema::Missing::Refuse, &error);
     if (!connection) throw VbError::service(error);
     return connection;
 }

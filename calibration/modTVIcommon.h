@@ -14,7 +14,8 @@ constexpr int EmptyDatabaseLocation = int(0x80040207u);
 
 // An open connection to the calibration database at `location`. An empty location is replaced,
 // in the caller's variable too, by the library's location; when that is empty as well, or the
-// file cannot be opened (a missing file is never created), it raises VbError.
+// file cannot be opened or is no calibration database (a missing file is never created), it
+// raises VbError.
 std::unique_ptr<SqlConnection> getConnection(QString& location);
 
 // 10 raised to x.

@@ -8,6 +8,9 @@
 namespace zeq {
 
 namespace {
+// How long a statement waits for another program's lock on the file before it fails.
+constexpr int kBusyTimeoutMs = 5000;
+
 QString nextConnectionName() {
     static std::atomic<quint64> counter{0};
     return QStringLiteral("zeq-sql-%1").arg(++counter);
@@ -30,6 +33,7 @@ std::unique_ptr<SqlConnection> SqlConnection::connect(const QString& path, QStri
     const QString name = nextConnectionName();
     QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
     db.setDatabaseName(path);
+    db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(kBusyTimeoutMs));
     if (!db.open()) {
         setError(error, db.lastError().text());
         db = QSqlDatabase();

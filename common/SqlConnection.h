@@ -8,6 +8,7 @@ namespace zeq {
 
 // One SQLite connection for one operation, closed when the object goes. It opens exactly the
 // file given: an empty location or a missing file is a failure, never a new empty database.
+// A statement that meets another program's lock waits a few seconds for it.
 class SqlConnection {
 public:
     // nullptr on failure, with the reason in *error ("Empty connection string",

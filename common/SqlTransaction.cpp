@@ -1,17 +1,30 @@
 #include "common/SqlTransaction.h"
 
+#include <QSqlError>
+#include <QSqlQuery>
+
 namespace zeq {
 
-SqlTransaction::SqlTransaction(QSqlDatabase& db) : m_db(db), m_active(db.transaction()) {}
+SqlTransaction::SqlTransaction(QSqlDatabase& db) : m_db(db), m_active(begin()) {}
 
 SqlTransaction::~SqlTransaction() {
     if (m_active) m_db.rollback();
 }
 
+bool SqlTransaction::begin() {
+    QSqlQuery query(m_db);
+    if (query.exec(QStringLiteral("BEGIN IMMEDIATE"))) return true;
+    m_error = query.lastError().text();
+    return false;
+}
+
 bool SqlTransaction::commit() {
     if (!m_active) return false;
     m_active = false;
-    return m_db.commit();
+    if (m_db.commit()) return true;
+    m_error = m_db.lastError().text();
+    m_db.rollback();
+    return false;
 }
 
 }  // namespace zeq

@@ -1,9 +1,9 @@
 #include "profile/HistoryRow.h"
 
-#include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
 
+#include "common/SqlSteps.h"
 #include "common/VbError.h"
 #include "profile/HistorySchema.h"
 
@@ -14,10 +14,6 @@ namespace {
 constexpr int kItemNotFound = 3265;
 
 QString quoted(const QString& name) { return u'"' + name + u'"'; }
-
-void exec(QSqlQuery& query) {
-    if (!query.exec()) throw VbError::service(query.lastError().text());
-}
 
 HistoryRow rowFrom(const QString& table, const QSqlQuery& query) {
     const QSqlRecord record = query.record();
@@ -61,8 +57,8 @@ std::optional<QVariant> HistoryRow::value(const QString& column) const {
 HistoryRow HistoryRow::insertNew(QSqlDatabase& db, const QString& table) {
     const QString name = checkedTable(table);
     QSqlQuery query(db);
-    query.prepare(QStringLiteral("INSERT INTO %1 DEFAULT VALUES").arg(quoted(name)));
-    exec(query);
+    SqlSteps::prepare(query, QStringLiteral("INSERT INTO %1 DEFAULT VALUES").arg(quoted(name)));
+    SqlSteps::exec(query);
     const auto loaded = load(db, name, query.lastInsertId().toLongLong());
     if (!loaded) throw VbError::service(QStringLiteral("New row not found in ") + name);
     return *loaded;
@@ -78,11 +74,11 @@ void HistoryRow::update(QSqlDatabase& db) {
         values << m_values.value(column);
     }
     QSqlQuery query(db);
-    query.prepare(QStringLiteral("UPDATE %1 SET %2 WHERE id = ?")
-                      .arg(quoted(m_table), assignments.join(QStringLiteral(", "))));
+    SqlSteps::prepare(query, QStringLiteral("UPDATE %1 SET %2 WHERE id = ?")
+                                 .arg(quoted(m_table), assignments.join(QStringLiteral(", "))));
     for (const QVariant& v : values) query.addBindValue(v);
     query.addBindValue(m_id);
-    exec(query);
+    SqlSteps::exec(query);
     m_changed.clear();
 }
 
@@ -98,10 +94,10 @@ QList<HistoryRow> HistoryRow::selectWhere(QSqlDatabase& db, const QString& table
     const QString key = HistoryRow(name, 0).checkedColumn(column);
     QSqlQuery query(db);
     query.setForwardOnly(true);
-    query.prepare(QStringLiteral("SELECT * FROM %1 WHERE %2 = ? ORDER BY rowid")
-                      .arg(quoted(name), quoted(key)));
+    SqlSteps::prepare(query, QStringLiteral("SELECT * FROM %1 WHERE %2 = ? ORDER BY rowid")
+                                 .arg(quoted(name), quoted(key)));
     query.addBindValue(value);
-    exec(query);
+    SqlSteps::exec(query);
     QList<HistoryRow> rows;
     while (query.next()) {
         HistoryRow row = rowFrom(name, query);

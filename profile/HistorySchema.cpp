@@ -1,10 +1,9 @@
 #include "profile/HistorySchema.h"
 
 #include <QMap>
-#include <QSqlError>
-#include <QSqlQuery>
 
 #include "common/SqlConnection.h"
+#include "common/SqlSchema.h"
 
 namespace zeq {
 
@@ -201,29 +200,33 @@ const QStringList& indexStatements() {
     return statements;
 }
 
+// Every table stands in the first version; a table added later names its version.
+const SqlSchema& fileSchema() {
+    static const SqlSchema s = [] {
+        QList<SqlSchema::Table> tables;
+        for (const QString& table : schema().tables) {
+            QStringList defs;
+            for (const Column& c : HistorySchema::columns(table))
+                defs << u'"' + c.name + QStringLiteral("\" ") + c.type;
+            tables.append({table, defs.join(u", ")});
+        }
+        return SqlSchema(QStringLiteral("History database"), tables, indexStatements());
+    }();
+    return s;
+}
+
 }  // namespace
 
 bool HistorySchema::create(QSqlDatabase& db, QString* error) {
-    QSqlQuery query(db);
-    auto run = [&](const QString& sql) {
-        if (query.exec(sql)) return true;
-        if (error) *error = query.lastError().text();
-        return false;
-    };
-    for (const QString& table : schema().tables) {
-        QStringList defs;
-        for (const Column& c : columns(table)) defs << u'"' + c.name + QStringLiteral("\" ") + c.type;
-        if (!run(QStringLiteral("CREATE TABLE IF NOT EXISTS \"%1\" (%2)").arg(table, defs.join(u", "))))
-            return false;
-    }
-    for (const QString& sql : indexStatements())
-        if (!run(sql)) return false;
-    return true;
+    return fileSchema().create(db, error);
 }
 
 bool HistorySchema::createDatabase(const QString& path, QString* error) {
-    auto connection = SqlConnection::create(path, error);
-    return connection && create(connection->db(), error);
+    return fileSchema().createDatabase(path, error);
+}
+
+std::unique_ptr<SqlConnection> HistorySchema::open(const QString& path, QString* error) {
+    return fileSchema().open(path, SqlSchema::Missing::Make, error);
 }
 
 const QStringList& HistorySchema::tableNames() { return schema().tables; }

@@ -3,8 +3,11 @@
 #include <QSqlDatabase>
 #include <QString>
 #include <QStringList>
+#include <memory>
 
 namespace zeq {
+
+class SqlConnection;
 
 // The tables and columns of the profile history database ("ZEQ15.db"). Statements name tables
 // and columns only from this fixed list; every value is bound.
@@ -19,6 +22,10 @@ public:
     static bool create(QSqlDatabase& db, QString* error);
     // Makes a new database file with the schema; fails when the file exists.
     static bool createDatabase(const QString& path, QString* error);
+    // The one way the program opens the history database: made with the whole schema (folder
+    // included) where no file is there yet, refused with a message naming the file and what is
+    // wrong where the file is no history database, completed where a newer schema adds tables.
+    static std::unique_ptr<SqlConnection> open(const QString& path, QString* error);
 
     static const QStringList& tableNames();
     static const QStringList& pointTableNames();

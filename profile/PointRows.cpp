@@ -1,8 +1,8 @@
 #include "profile/PointRows.h"
 
-#include <QSqlError>
 #include <QSqlQuery>
 
+#include "common/SqlSteps.h"
 #include "common/VbError.h"
 #include "profile/HistorySchema.h"
 
@@ -17,10 +17,6 @@ QString checkedPointTable(const QString& table) {
     return u'"' + HistorySchema::tableName(table) + u'"';
 }
 
-void exec(QSqlQuery& query) {
-    if (!query.exec()) throw VbError::service(query.lastError().text());
-}
-
 }  // namespace
 
 void PointRows::insert(QSqlDatabase& db, const QString& table, qint64 ownerId,
@@ -28,12 +24,13 @@ void PointRows::insert(QSqlDatabase& db, const QString& table, qint64 ownerId,
     const QString name = checkedPointTable(table);
     if (points.isEmpty()) return;
     QSqlQuery query(db);
-    query.prepare(QStringLiteral("INSERT INTO %1 (X, Y, meterID) VALUES (?, ?, ?)").arg(name));
+    SqlSteps::prepare(query,
+                      QStringLiteral("INSERT INTO %1 (X, Y, meterID) VALUES (?, ?, ?)").arg(name));
     for (const XYPoint& p : points) {
         query.bindValue(0, p.X);
         query.bindValue(1, p.Y);
         query.bindValue(2, ownerId);
-        exec(query);
+        SqlSteps::exec(query);
     }
 }
 
@@ -41,9 +38,10 @@ QList<XYPoint> PointRows::select(QSqlDatabase& db, const QString& table, qint64 
     const QString name = checkedPointTable(table);
     QSqlQuery query(db);
     query.setForwardOnly(true);
-    query.prepare(QStringLiteral("SELECT X, Y FROM %1 WHERE meterID = ? ORDER BY rowid").arg(name));
+    SqlSteps::prepare(
+        query, QStringLiteral("SELECT X, Y FROM %1 WHERE meterID = ? ORDER BY rowid").arg(name));
     query.addBindValue(ownerId);
-    exec(query);
+    SqlSteps::exec(query);
     QList<XYPoint> points;
     while (query.next()) points.append({query.value(0).toString(), query.value(1).toString()});
     return points;

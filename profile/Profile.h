@@ -205,9 +205,9 @@ public:
     // The document dated `date` (the save time the document carries).
     QString ProfileToXml(const QDateTime& date);
 
-    // The history database (ProfileHistory). Each call opens and closes its own connection; a
-    // save is one transaction; a load fills a fresh profile and replaces this one only when it
-    // succeeds.
+    // The history database (ProfileHistory). Each call opens and closes its own connection,
+    // making the database where no file is there yet (HistorySchema::open); a save is one
+    // transaction; a load fills a fresh profile and replaces this one only when it succeeds.
     bool SaveProfileToDb(const QString& DatabaseLocation);
     bool LoadProfileFromDb_GUID(const QString& DatabaseLocation, const QString& GUID);
     bool LoadProfileFromDb_ID(const QString& DatabaseLocation, qint64 ProfileID);

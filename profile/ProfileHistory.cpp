@@ -1,6 +1,5 @@
 #include "profile/ProfileHistory.h"
 
-#include <QSqlError>
 #include <QSqlQuery>
 #include <cctype>
 #include <functional>
@@ -9,6 +8,7 @@
 
 #include "common/Notifier.h"
 #include "common/SqlConnection.h"
+#include "common/SqlSteps.h"
 #include "common/SqlTransaction.h"
 #include "common/ValueText.h"
 #include "common/VbError.h"
@@ -18,6 +18,7 @@
 #include "profile/ErrorTrap.h"
 #include "profile/FrequencyOutputs.h"
 #include "profile/HistoryRow.h"
+#include "profile/HistorySchema.h"
 #include "profile/MeterInfo.h"
 #include "profile/Meters.h"
 #include "profile/PCB_TemperatureInput.h"
@@ -45,13 +46,9 @@ const QString kNoCurrentRecord = QStringLiteral(
 
 std::unique_ptr<SqlConnection> openOrRaise(const QString& location) {
     QString error;
-    auto connection = SqlConnection::open(location, &error);
+    auto connection = HistorySchema::open(location, &error);
     if (!connection) throw VbError::service(error);
     return connection;
-}
-
-void exec(QSqlQuery& query) {
-    if (!query.exec()) throw VbError::service(query.lastError().text());
 }
 
 // The bus id column holds the value of the id's hexadecimal digits.
@@ -138,13 +135,13 @@ bool ProfileHistory::save(Profile& profile, const QString& location) {
         const auto connection = openOrRaise(location);
         QSqlDatabase& db = connection->db();
         SqlTransaction transaction(db);
-        if (!transaction.active()) throw VbError::service(db.lastError().text());
+        if (!transaction.active()) throw VbError::service(transaction.error());
         if (storedUnchanged(profile, db)) {
             saved = true;
             return;
         }
         if (!writeRows(profile, db)) return;
-        if (!transaction.commit()) throw VbError::service(db.lastError().text());
+        if (!transaction.commit()) throw VbError::service(transaction.error());
         saved = true;
     });
     if (!saved) profile.m_guid = previousGuid;
@@ -246,12 +243,13 @@ bool ProfileHistory::writeKestrix(QSqlDatabase& db, const QString& table, qint64
     return trapErrors(where, [&] {
         if (rows.Count() == 0) return;
         QSqlQuery insert(db);
-        insert.prepare(
+        SqlSteps::prepare(
+            insert,
             QStringLiteral("INSERT INTO \"%1\" (ProfileID, DisplayText) VALUES (?, ?)").arg(table));
         for (int16_t i = 0; i < rows.Count(); ++i) {
             insert.bindValue(0, profileId);
             insert.bindValue(1, rows.Get(i));
-            exec(insert);
+            SqlSteps::exec(insert);
         }
     });
 }
@@ -396,10 +394,12 @@ void ProfileHistory::readKestrix(QSqlDatabase& db, const QString& table, qint64 
     trapErrors(where, [&] {
         QSqlQuery select(db);
         select.setForwardOnly(true);
-        select.prepare(
-            QStringLiteral("SELECT DisplayText FROM \"%1\" WHERE ProfileID = ? ORDER BY rowid").arg(table));
+        SqlSteps::prepare(
+            select,
+            QStringLiteral("SELECT DisplayText FROM \"%1\" WHERE ProfileID = ? ORDER BY rowid")
+                .arg(table));
         select.addBindValue(profileId);
-        exec(select);
+        SqlSteps::exec(select);
         while (select.next()) rows.Set(select.value(0).toString());
     });
 }
@@ -435,9 +435,9 @@ void ProfileHistory::findTechandCompany(Profile& profile, const QString& locatio
         return;
     }
     QString error;
-    const auto connection = SqlConnection::open(location, &error);
+    const auto connection = HistorySchema::open(location, &error);
     if (!connection) {
-        Notifier::show(QStringLiteral("Database path invalid:") + kCrLf + location);
+        Notifier::show(error);
         return;
     }
     trapErrors(where, [&] {

@@ -11,6 +11,7 @@
 #include "app/services/MessageStyle.h"
 #include "app/services/Services.h"
 #include "app/services/modKeyboard.h"
+#include "app/shell/LoginTimer.h"
 #include "app/shell/frmMain.h"
 #include "profile/Profile.h"
 
@@ -81,7 +82,7 @@ bool TransferToolbar::claim(LinkJob job) {
 }
 
 bool TransferToolbar::loggedIn() {
-    if (m_main.state().bLoggedIn) return true;
+    if (modCommonRoutines::UseLogin(m_main.state(), m_main.services().timers)) return true;
     if (m_main.services().dialogs.MsgBox(
             QStringLiteral("Please login to upload this profile to the ZEQ."),
             MessageStyle::vbOKCancel, QString()) != MessageStyle::vbOK)

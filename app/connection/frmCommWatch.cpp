@@ -5,6 +5,7 @@
 
 #include "app/services/Services.h"
 #include "app/services/TimeStamp.h"
+#include "app/shell/LoginTimer.h"
 #include "app/shell/TwoColumnCopy.h"
 #include "link/TVcomm.h"
 #include "ui_frmCommWatch.h"
@@ -76,7 +77,7 @@ void frmCommWatch::mnuCopy_Click() {
 }
 
 void frmCommWatch::mnuSendCommand_Click() {
-    if (!m_host.state.bLoggedIn) {
+    if (!modCommonRoutines::UseLogin(m_host.state, m_host.services.timers)) {
         if (m_host.statusLine)
             m_host.statusLine(QStringLiteral("Please login to send commands to the ZEQ."));
         return;

@@ -9,6 +9,7 @@
 
 #include "app/console/ConsoleTrap.h"
 #include "app/services/Services.h"
+#include "app/shell/LoginTimer.h"
 #include "app/shell/ProgramState.h"
 #include "app/shell/WaitCursor.h"
 #include "common/ValueText.h"
@@ -298,7 +299,7 @@ void frmCommand::showElement(const udtCmdField& element, bool field) {
 
 void frmCommand::cmdSendCommand_Click() {
     if (cmdSets.isEmpty() || iSetIndex < 0 || iSetIndex >= cmdSets.size()) return;
-    if (!m_host.window.state.bLoggedIn) {
+    if (!modCommonRoutines::UseLogin(m_host.window.state, m_host.window.services.timers)) {
         if (m_host.window.statusLine)
             m_host.window.statusLine(QStringLiteral("Please login to send commands to the ZEQ."));
         return;

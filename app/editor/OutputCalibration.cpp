@@ -9,6 +9,7 @@
 #include "app/editor/frmSimpleView.h"
 #include "app/editor/modGridRoutines.h"
 #include "app/services/Services.h"
+#include "app/shell/LoginTimer.h"
 #include "app/shell/ProgramState.h"
 #include "app/shell/frmMain.h"
 #include "app/shell/modCommonRoutines.h"
@@ -97,7 +98,7 @@ QString OutputCalibration::LoginNeeded() {
 }
 
 bool OutputCalibration::mayDrive() {
-    if (!m_main.state().bLoggedIn) {
+    if (!modCommonRoutines::UseLogin(m_main.state(), m_main.services().timers)) {
         m_main.setStatusText(LoginNeeded());
         return false;
     }

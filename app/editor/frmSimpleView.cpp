@@ -39,6 +39,7 @@
 #include "app/services/Services.h"
 #include "app/services/TimeStamp.h"
 #include "app/shell/AnsiKeyFilter.h"
+#include "app/shell/LoginTimer.h"
 #include "app/shell/MainStatusBar.h"
 #include "app/shell/NumberEntry.h"
 #include "app/shell/ProgramState.h"
@@ -605,6 +606,10 @@ void frmSimpleView::RegLoad() {
             SH::CurrentUser, key, QStringLiteral("logsamplemax"), QStringLiteral("100")));
         m_rememberedLogin =
             registry.ReadLong(SH::CurrentUser, key, QStringLiteral("rememberpswd"), 0) == 1;
+        m_state.iLoginTimeout =
+            std::clamp(registry.ReadLong(SH::CurrentUser, key, QStringLiteral("logintimeout"),
+                                         modCommonRoutines::kDefaultLoginTimeout),
+                       0, modCommonRoutines::kMaxLoginTimeout);
         m_state.bOldReportStyle = ValueText::toBool(registry.ReadString(
             SH::CurrentUser, key, QStringLiteral("mvarOldReportStyle"), QStringLiteral("False")));
         ui->txtStAdjGoal->setText(registry.ReadString(

@@ -7,9 +7,11 @@
 
 #include "app/services/Services.h"
 #include "app/shell/FilePickers.h"
+#include "calibration/CalibrationSchema.h"
 #include "calibration/RawData.h"
 #include "common/BaseFolder.h"
 #include "common/SettingsStore.h"
+#include "common/SqlConnection.h"
 #include "common/modTVIcommon.h"
 #include "ui_frmRotorIE.h"
 
@@ -53,9 +55,13 @@ frmRotorIE::frmRotorIE(Setup setup, QWidget* parent)
     const QString location =
         m_setup.settings.ReadString(SettingsStore::Hive::CurrentUser, optionsKey(m_setup.sRegBase),
                                     kCaldbDir, defaultLocation());
-    ui->txtDatabaseLocation->setText(location);
+    // The first use makes the database where the setting points. A file that cannot be used is
+    // left as it is: the library says what is wrong with it when the lists are filled.
+    CalibrationSchema::open(location, SqlSchema::Missing::Make, nullptr);
+    ui->txtDatabaseLocation->setText(location);                // fills them from a file there
     if (m_location != location) txtDatabaseLocation_Change();  // an unchanged text raises none
-    // Asked even for a missing file, so the library says what is wrong with it.
+    if (QFileInfo(m_location).isFile()) return;
+    // Asked even for a file that could not be made, so the library says so.
     m_raw->dbDirSetByString(m_location);
     FillMeterList();
 }

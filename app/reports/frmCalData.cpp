@@ -16,6 +16,7 @@
 #include "app/reports/ReportPdfWriter.h"
 #include "app/services/MessageStyle.h"
 #include "app/services/Services.h"
+#include "app/shell/LoginTimer.h"
 #include "common/VbError.h"
 #include "link/TVcomm.h"
 #include "profile/Profile.h"
@@ -341,7 +342,7 @@ void frmCalData::cmdRefreshAll_Click() {
 
 void frmCalData::clearInDevice(bool wholeRecord) {
     if (ui->cmbIndex->count() == 0) return;
-    if (!m_host.window.state.bLoggedIn) {
+    if (!modCommonRoutines::UseLogin(m_host.window.state, m_host.window.services.timers)) {
         m_host.window.statusLine(
             QStringLiteral("Please login to clear calibration records in the ZEQ."));
         return;

@@ -1,9 +1,9 @@
 #include "app/settings/HistoryDeletion.h"
 
-#include <QSqlError>
 #include <QSqlQuery>
 
 #include "common/SqlConnection.h"
+#include "common/SqlSteps.h"
 #include "common/SqlTransaction.h"
 #include "common/VbError.h"
 #include "profile/HistorySchema.h"
@@ -31,21 +31,21 @@ QStringList deleteStatements() {
 void HistoryDeletion::deleteProfiles(const QString& location, const QList<qint64>& profileIds) {
     if (location.isEmpty()) throw VbError::service(QStringLiteral("Empty database location"));
     QString error;
-    const auto connection = SqlConnection::open(location, &error);
+    const auto connection = HistorySchema::open(location, &error);
     if (!connection) throw VbError::service(error);
     SqlTransaction transaction(connection->db());
-    if (!transaction.active()) throw VbError::service(connection->db().lastError().text());
+    if (!transaction.active()) throw VbError::service(transaction.error());
     static const QStringList statements = deleteStatements();
     QSqlQuery query(connection->db());
     for (const qint64 id : profileIds) {
         for (const QString& sql : statements) {
-            if (!query.prepare(sql)) throw VbError::service(query.lastError().text());
+            SqlSteps::prepare(query, sql);
             query.addBindValue(id);
-            if (!query.exec()) throw VbError::service(query.lastError().text());
+            SqlSteps::exec(query);
         }
     }
     query.finish();
-    if (!transaction.commit()) throw VbError::service(connection->db().lastError().text());
+    if (!transaction.commit()) throw VbError::service(transaction.error());
 }
 
 }  // namespace zeq

@@ -1,12 +1,13 @@
 #include "app/settings/HistoryRecords.h"
 
-#include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
 
 #include "common/SqlConnection.h"
+#include "common/SqlSteps.h"
 #include "common/ValueText.h"
 #include "common/VbError.h"
+#include "profile/HistorySchema.h"
 
 namespace zeq {
 
@@ -32,13 +33,13 @@ HistoryRecords HistoryRecords::read(const QString& location,
     if (location.isEmpty()) throw VbError::service(QStringLiteral("Empty database location"));
     if (statement.sql.isEmpty()) throw VbError::service(QStringLiteral("No column is ticked"));
     QString error;
-    const auto connection = SqlConnection::open(location, &error);
+    const auto connection = HistorySchema::open(location, &error);
     if (!connection) throw VbError::service(error);
     QSqlQuery query(connection->db());
     query.setForwardOnly(true);
-    if (!query.prepare(statement.sql)) throw VbError::service(query.lastError().text());
+    SqlSteps::prepare(query, statement.sql);
     for (const QVariant& v : statement.values) query.addBindValue(v);
-    if (!query.exec()) throw VbError::service(query.lastError().text());
+    SqlSteps::exec(query);
 
     HistoryRecords out;
     const QSqlRecord record = query.record();

@@ -1,7 +1,6 @@
 #include "app/settings/OperatorLogin.h"
 
 #include <QFileInfo>
-#include <QSqlError>
 
 #include "app/settings/cCrypto.h"
 #include "app/shell/ProgramState.h"
@@ -31,13 +30,6 @@ qint64 shortId(qint64 id) {
     return ValueText::roundToInt16(double(id));
 }
 
-// Why the login cannot look at the file; empty when it exists.
-QString locationProblem(const QString& path) {
-    if (path.isEmpty()) return kEmptyLocation;
-    if (!QFileInfo(path).isFile()) return QStringLiteral("Database not found: ") + path;
-    return {};
-}
-
 }  // namespace
 
 OperatorLogin::OperatorLogin(ProgramState& state, MessageSink sink, PasswordHash hasher)
@@ -56,16 +48,18 @@ bool OperatorLogin::Login(const LoginRequest& request, const Found& found) {
         tell(Kind::Warning, kEnterBoth);
         return false;
     }
-    if (const QString problem = locationProblem(request.database); !problem.isEmpty()) {
-        // While File > New rebuilds the editor the location is being replaced: nothing to say.
-        if (!m_state.bFileNewBusy) tell(Kind::Error, kLoginWhere + kCrLf + problem);
+    // While File > New rebuilds the editor the location is being replaced: nothing to say, and
+    // no database is made where it pointed.
+    if (m_state.bFileNewBusy && !QFileInfo::exists(request.database)) return false;
+    if (request.database.isEmpty()) {
+        tell(Kind::Error, kLoginWhere + kCrLf + kEmptyLocation);
         return false;
     }
     std::optional<Names> names;
     try {
         names = find(request);
-    } catch (const OperatorTable::CannotOpen&) {
-        tell(Kind::Critical, QStringLiteral("Database path invalid:") + kCrLf + request.database);
+    } catch (const OperatorTable::CannotOpen& e) {
+        tell(Kind::Critical, e.description());
         return false;
     } catch (const std::exception& e) {
         tell(Kind::Error, kLoginWhere + kCrLf + errorDescription(e));
@@ -94,10 +88,8 @@ std::optional<OperatorLogin::Names> OperatorLogin::find(const LoginRequest& requ
 
 bool OperatorLogin::matches(OperatorTable& table, const OperatorTable::Row& row,
                             const LoginRequest& request) {
-    if (PasswordHash::isHash(row.password))
-        return PasswordHash::verify(request.password, row.password);
-    const QString cipher = cipherText(request.password, request.login);
-    if (!PasswordHash::constantTimeEquals(cipher.toLatin1(), row.password.toLatin1())) return false;
+    if (!matchesStored(row.password, request)) return false;
+    if (!m_hasher.outdated(row.password)) return true;
     try {
         table.setPassword(row.id, m_hasher.hash(request.password));
     } catch (const std::exception& e) {
@@ -105,6 +97,12 @@ bool OperatorLogin::matches(OperatorTable& table, const OperatorTable::Row& row,
         tell(Kind::Error, kLoginWhere + kCrLf + errorDescription(e));
     }
     return true;
+}
+
+bool OperatorLogin::matchesStored(const QString& stored, const LoginRequest& request) {
+    if (PasswordHash::isHash(stored)) return PasswordHash::verify(request.password, stored);
+    const QString cipher = cipherText(request.password, request.login);
+    return PasswordHash::constantTimeEquals(cipher.toLatin1(), stored.toLatin1());
 }
 
 bool OperatorLogin::NewUser(const NewUserRequest& request, const Confirm& confirm) {
@@ -117,27 +115,39 @@ bool OperatorLogin::NewUser(const NewUserRequest& request, const Confirm& confir
         return false;
     }
     try {
-        if (addOperator(request)) return true;
-        tell(Kind::Warning, QStringLiteral("That login name has already been taken."));
+        switch (addOperator(request)) {
+            case Added::Yes:
+                return true;
+            case Added::LoginTaken:
+                tell(Kind::Warning, QStringLiteral("That login name has already been taken."));
+                break;
+            case Added::LoginNeeded:
+                tell(Kind::Warning, QStringLiteral("Please login to create a new user."));
+                break;
+        }
     } catch (const std::exception& e) {
         tell(Kind::Error, kNewUserWhere + kCrLf + errorDescription(e));
     }
     return false;
 }
 
-bool OperatorLogin::addOperator(const NewUserRequest& request) {
+OperatorLogin::Added OperatorLogin::addOperator(const NewUserRequest& request) {
     if (request.database.isEmpty()) throw VbError::service(kEmptyLocation);
+    // The slow hash is made before the transaction, so the database is held only for the rows.
+    const QString password = m_hasher.hash(request.password);
     const auto connection = OperatorTable::connect(request.database);
     OperatorTable table(connection->db());
     SqlTransaction transaction(connection->db());
-    if (!transaction.active()) throw VbError::service(connection->db().lastError().text());
-    if (table.loginTaken(request.login)) return false;
+    if (!transaction.active()) throw VbError::service(transaction.error());
+    // Only the first operator of an install is made without a login.
+    if (!m_state.bLoggedIn && table.hasOperators()) return Added::LoginNeeded;
+    if (table.loginTaken(request.login)) return Added::LoginTaken;
     const qint64 technician =
         shortId(table.nameId(QStringLiteral("Technician"), request.names.technician));
     const qint64 company = shortId(table.nameId(QStringLiteral("Company"), request.names.company));
-    table.addUser(request.login, m_hasher.hash(request.password), technician, company);
-    if (!transaction.commit()) throw VbError::service(connection->db().lastError().text());
-    return true;
+    table.addUser(request.login, password, technician, company);
+    if (!transaction.commit()) throw VbError::service(transaction.error());
+    return Added::Yes;
 }
 
 }  // namespace zeq

@@ -43,21 +43,25 @@ public:
 
     OperatorLogin(ProgramState& state, MessageSink sink, PasswordHash hasher = PasswordHash());
 
-    // True when the operator is logged in. A row still holding the old cipher's text is
-    // rewritten as a password hash once it has matched.
+    // True when the operator is logged in. A row still holding the old cipher's text, or a hash
+    // of fewer iterations than the hasher's, is rewritten as a new hash once it has matched.
     bool Login(const LoginRequest& request, const Found& found = {});
     // True when the operator was added: the technician and company (found by name or added) and
-    // the "User" row are stored together or not at all. The new operator is not logged in.
+    // the "User" row are stored together or not at all. It needs a logged-in operator unless
+    // the database has none yet. The new operator is not logged in.
     bool NewUser(const NewUserRequest& request, const Confirm& confirm);
 
 private:
+    enum class Added { Yes, LoginTaken, LoginNeeded };
+
     // The operator's names when the login and password match a row of the existing database;
     // raises on failures.
     std::optional<Names> find(const LoginRequest& request);
-    // False when the login name is taken; raises on failures.
-    bool addOperator(const NewUserRequest& request);
-    // Whether the password matches the stored form; an old cipher text is upgraded in place.
+    // Raises on failures.
+    Added addOperator(const NewUserRequest& request);
+    // Whether the password matches the stored form; an outdated form is upgraded in place.
     bool matches(OperatorTable& table, const OperatorTable::Row& row, const LoginRequest& request);
+    static bool matchesStored(const QString& stored, const LoginRequest& request);
     void tell(OperatorMessage::Kind kind, const QString& text) const;
 
     ProgramState& m_state;

@@ -1,6 +1,5 @@
 #include "app/settings/OperatorTable.h"
 
-#include <QSqlError>
 #include <QSqlQuery>
 #include <QVariant>
 
@@ -25,11 +24,8 @@ QString nameTable(const QString& table) {
 
 std::unique_ptr<SqlConnection> OperatorTable::connect(const QString& path) {
     QString error;
-    auto connection = SqlConnection::open(path, &error);
+    auto connection = HistorySchema::open(path, &error);
     if (!connection) throw CannotOpen(VbError::ServiceFailure, error);
-    QSqlQuery probe(connection->db());
-    if (!probe.exec(QStringLiteral("SELECT count(*) FROM sqlite_master")))
-        throw CannotOpen(VbError::ServiceFailure, probe.lastError().text());
     return connection;
 }
 
@@ -55,6 +51,10 @@ bool OperatorTable::loginTaken(const QString& login) {
     QSqlQuery query = Recordset::run(
         m_db, QStringLiteral("SELECT 1 FROM \"User\" WHERE loginID = ? COLLATE NOCASE"), {login});
     return query.next();
+}
+
+bool OperatorTable::hasOperators() {
+    return Recordset::run(m_db, QStringLiteral("SELECT 1 FROM \"User\" LIMIT 1")).next();
 }
 
 qint64 OperatorTable::nameId(const QString& table, const QString& name) {

@@ -28,7 +28,8 @@ public:
         QString companyName;
     };
 
-    // Opens the database and reads it once, so a file that is no database raises CannotOpen.
+    // Opens the history database, made where no file is there yet; a file that is no history
+    // database raises CannotOpen with a description naming it and what is wrong.
     static std::unique_ptr<SqlConnection> connect(const QString& path);
 
     explicit OperatorTable(QSqlDatabase& db);
@@ -36,6 +37,7 @@ public:
     // The rows of the login name (compared without case), in insertion order.
     QList<Row> rowsOf(const QString& login);
     bool loginTaken(const QString& login);
+    bool hasOperators();
     // The id of the technician or company of that name (any case), added when there is none;
     // 0 for an empty name. `table` is "Technician" or "Company".
     qint64 nameId(const QString& table, const QString& name);

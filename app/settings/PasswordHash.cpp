@@ -66,6 +66,11 @@ bool PasswordHash::isHash(const QString& stored) {
     return stored.startsWith(Prefix);
 }
 
+bool PasswordHash::outdated(const QString& stored) const {
+    const auto parsed = parse(stored);
+    return !parsed || parsed->iterations < m_iterations;
+}
+
 bool PasswordHash::verify(const QString& password, const QString& stored) {
     const auto parsed = parse(stored);
     if (!parsed) return false;

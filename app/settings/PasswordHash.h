@@ -22,6 +22,9 @@ public:
     QString hash(const QString& password) const;
 
     static bool isHash(const QString& stored);
+    // True for a stored form to be made anew at the next good login: the old cipher's text, or
+    // a hash of fewer iterations than this hasher's.
+    bool outdated(const QString& stored) const;
     // False as well for a text that is not a well-formed hash.
     static bool verify(const QString& password, const QString& stored);
     // Compares in time that depends only on the lengths.

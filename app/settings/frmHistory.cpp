@@ -17,8 +17,10 @@
 #include "common/AnsiFile.h"
 #include "common/SettingsStore.h"
 #include "common/SqlConnection.h"
+#include "common/SqlSteps.h"
 #include "common/ValueText.h"
 #include "common/VbError.h"
+#include "profile/HistorySchema.h"
 #include "profile/Profile.h"
 #include "ui_frmHistory.h"
 #include "widgets/Twips.h"
@@ -261,12 +263,14 @@ void frmHistory::cmdRetrieve_Click() {
             if (location.isEmpty())
                 throw VbError::service(QStringLiteral("Empty database location"));
             QString error;
-            const auto connection = SqlConnection::open(location, &error);
+            const auto connection = HistorySchema::open(location, &error);
             if (!connection) throw VbError::service(error);
             QSqlQuery query(connection->db());
-            query.prepare(QStringLiteral("SELECT ZEQSerialNumber FROM profile WHERE id = ?"));
+            SqlSteps::prepare(query,
+                              QStringLiteral("SELECT ZEQSerialNumber FROM profile WHERE id = ?"));
             query.addBindValue(qint64(ValueText::toDouble(id)));
-            if (!query.exec() || !query.next())
+            SqlSteps::exec(query);
+            if (!query.next())
                 throw VbError::service(QStringLiteral("Profile %1 is not in the database").arg(id));
             serial = query.value(0).toString();
         } else {

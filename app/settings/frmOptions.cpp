@@ -5,9 +5,10 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
-#include <QRegularExpressionValidator>
 #include <QLocale>
+#include <QRegularExpressionValidator>
 #include <QScreen>
+#include <QSpinBox>
 #include <QTabBar>
 #include <exception>
 #include <functional>
@@ -23,6 +24,7 @@
 #include "app/settings/frmHistory.h"
 #include "app/settings/modRemote.h"
 #include "app/shell/FilePickers.h"
+#include "app/shell/LoginTimer.h"
 #include "app/shell/ProgramState.h"
 #include "app/shell/ShowMessage.h"
 #include "app/shell/frmMain.h"
@@ -101,6 +103,7 @@ frmOptions::frmOptions(frmMain& main, SecretStore& secrets, PasswordHash hasher,
     m_login = std::make_unique<OperatorLogin>(
         m_state, [this](const OperatorMessage& m) { tell(m); }, hasher);
     ui->cmbBaudRate->addItems(kBaudRates);
+    ui->txtLoginTimeout->setRange(0, modCommonRoutines::kMaxLoginTimeout);
     QStringList criteria = kCriteria;
     criteria.sort();
     ui->cmbCriteria->addItems(criteria);
@@ -127,6 +130,7 @@ void frmOptions::connectHandlers() {
         connect(box, &QLineEdit::textChanged, this, &frmOptions::applyDirty);
     for (QComboBox* box : {ui->cmbPort, ui->cmbBaudRate})
         connect(box, &QComboBox::currentTextChanged, this, &frmOptions::applyDirty);
+    connect(ui->txtLoginTimeout, &QSpinBox::valueChanged, this, &frmOptions::applyDirty);
     for (QCheckBox* box : {ui->chkRememberPassword, ui->chkDisplayCounts, ui->chkOldReportStyle})
         connect(box, &QCheckBox::clicked, this, &frmOptions::applyDirty);
     connect(ui->lstReportMode, &QListWidget::itemChanged, this, &frmOptions::applyDirty);
@@ -159,24 +163,26 @@ void frmOptions::Initialize() {
     const auto report = [this](const QString& description) {
         m_state.LogError(QStringLiteral("Error in frmOptions : Initialize") + kCrLf + description);
     };
-    eachStep({[this] {
-                  if (const QScreen* screen = QGuiApplication::primaryScreen())
-                      move(screen->availableGeometry().center() - rect().center());
-                  ui->oTab->setCurrentIndex(0);
-              },
-              [this] {
-                  const QDate today = m_services.clock.now().date();
-                  const QLocale locale;
-                  ui->txtStartDate->setText(locale.toString(today, QLocale::ShortFormat));
-                  ui->txtEndDate->setText(locale.toString(today.addDays(1), QLocale::ShortFormat));
-                  ui->cmbCriteria->setCurrentIndex(0);
-              },
-              [this] { fillLink(); }, [this] { fillFromEditor(); }, [this] { fillPorts(); },
-              [this] { ui->txtDatabase->setText(editorLabel("lblDatabaseLocation").text()); },
-              [this] { fillKestrix(); }, [this] { fillReportItems(); },
-              [this] { ui->chkOldReportStyle->setChecked(m_state.bOldReportStyle); },
-              [this] { RegLoad(); }, [this] { ui->cmdApply->setEnabled(false); }},
-             report);
+    eachStep(
+        {[this] {
+             if (const QScreen* screen = QGuiApplication::primaryScreen())
+                 move(screen->availableGeometry().center() - rect().center());
+             ui->oTab->setCurrentIndex(0);
+         },
+         [this] {
+             const QDate today = m_services.clock.now().date();
+             const QLocale locale;
+             ui->txtStartDate->setText(locale.toString(today, QLocale::ShortFormat));
+             ui->txtEndDate->setText(locale.toString(today.addDays(1), QLocale::ShortFormat));
+             ui->cmbCriteria->setCurrentIndex(0);
+         },
+         [this] { fillLink(); }, [this] { fillFromEditor(); },
+         [this] { ui->txtLoginTimeout->setValue(m_state.iLoginTimeout); }, [this] { fillPorts(); },
+         [this] { ui->txtDatabase->setText(editorLabel("lblDatabaseLocation").text()); },
+         [this] { fillKestrix(); }, [this] { fillReportItems(); },
+         [this] { ui->chkOldReportStyle->setChecked(m_state.bOldReportStyle); },
+         [this] { RegLoad(); }, [this] { ui->cmdApply->setEnabled(false); }},
+        report);
 }
 
 void frmOptions::fillLink() {
@@ -274,8 +280,9 @@ void frmOptions::Save() {
                   m_state.sIP = ui->txtIP->text();
                   m_state.bUseIP = ui->chkIP->isChecked();
               },
-              [this] { applyBaud(); }, [this] { applyReportStyle(); }, [this] { RegSave(); },
-              [this] { applyPort(); }, [this] { ui->cmdApply->setEnabled(false); }},
+              [this] { applyBaud(); }, [this] { applyReportStyle(); },
+              [this] { applyLoginTimeout(); }, [this] { RegSave(); }, [this] { applyPort(); },
+              [this] { ui->cmdApply->setEnabled(false); }},
              report);
 }
 
@@ -313,6 +320,12 @@ void frmOptions::applyReportMasks() {
 void frmOptions::applyBaud() {
     m_state.lBaud = ValueText::toInt32(ui->cmbBaudRate->currentText());
     m_comm.setbaud(m_state.lBaud);
+}
+
+// A new length counts from now for the operator logged in.
+void frmOptions::applyLoginTimeout() {
+    m_state.iLoginTimeout = ui->txtLoginTimeout->value();
+    modCommonRoutines::ResetLoginTimer(m_state, m_services.timers);
 }
 
 void frmOptions::applyReportStyle() {
@@ -359,20 +372,21 @@ void frmOptions::RegSave() {
     number("Baud", m_state.lBaud);
     text("database", ui->txtDatabase->text());
     text("mvarOldReportStyle", ValueText::fromBool(m_state.bOldReportStyle));
+    number("logintimeout", m_state.iLoginTimeout);
     text("remotestore", ui->txtRemoteStore->text().trimmed());
 }
 
 void frmOptions::cmdDatabase_Click() {
     const QString path = modCommonRoutines::GetDatabaseFileName(
-        m_services.fileDialog, QStringLiteral("Open Access Database"));
+        m_services.fileDialog, QStringLiteral("Open Access Database"), ui->txtDatabase->text());
     if (!path.isEmpty()) ui->txtDatabase->setText(path);
 }
 
 void frmOptions::cmdLogBrowse_Click() {
     const QString path = modTVIcommon::findFile(
         m_services.fileDialog, m_services.dialogs, QStringLiteral("Specify Access Database"),
-        QStringLiteral("All Files (*.*)|*.*|Microsoft Access (*.mdb)|*.mdb"), 2,
-        QStringLiteral(".mdb"), ui->txtDatabase->text());
+        QStringLiteral("All Files (*.*)|*.*|History Database (*.db)|*.db"), 2,
+        QStringLiteral(".db"), ui->txtDatabase->text());
     if (!path.isEmpty()) ui->txtDatabase->setText(path);
 }
 
@@ -393,6 +407,7 @@ void frmOptions::cmdLogin_Click() {
         cmdApply_Click();
     });
     if (!loggedIn) return;
+    modCommonRoutines::ResetLoginTimer(m_state, m_services.timers);
     try {
         m_remembered->moveOldSetting();
     } catch (const std::exception& e) {
@@ -474,7 +489,7 @@ void frmOptions::chkRTC_Click() {
 }
 
 void frmOptions::cmdRTC_Click() {
-    if (!m_state.bLoggedIn) {
+    if (!modCommonRoutines::UseLogin(m_state, m_services.timers)) {
         m_main.setStatusText(QStringLiteral("Please login to set the ZEQ's clock."));
         return;
     }

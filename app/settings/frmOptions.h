@@ -76,6 +76,7 @@ private:
     void applyReportMasks();
     void applyBaud();
     void applyReportStyle();
+    void applyLoginTimeout();
     void applyPort();
     void setReportTicks(bool ticked);
     void chkIP_Click();

@@ -1,5 +1,6 @@
 #include "app/shell/FilePickers.h"
 
+#include <QFileInfo>
 #include <exception>
 
 #include "app/shell/ShowMessage.h"
@@ -11,7 +12,7 @@ namespace {
 const QString kProfileFilter = QStringLiteral(
     "Profiles (*.tvp)|*.tvp|XML (*.xml)|*.xml|Fluid (*.fld)|*.fld|Text (*.txt)|*.txt");
 // The history database is SQLite; its own kind comes first.
-const QString kDatabaseFilter = QStringLiteral("Profiles (*.db)|*.db|All (*.*)|*.*");
+const QString kDatabaseFilter = QStringLiteral("History Database (*.db)|*.db|All (*.*)|*.*");
 const QString kPdfFilter = QStringLiteral("Adobe PDF (*.pdf)|*.pdf|All (*.*)|*.*");
 
 FileDialogOptions options(const QString& title, const QString& filter) {
@@ -39,8 +40,13 @@ QString GetProfileFileName(FileDialogService& dialog, const QString& title) {
     }
 }
 
-QString GetDatabaseFileName(FileDialogService& dialog, const QString& title) {
-    return dialog.ShowOpen(options(title, kDatabaseFilter)).value_or(QString());
+QString GetDatabaseFileName(FileDialogService& dialog, const QString& title,
+                            const QString& current) {
+    FileDialogOptions settings = options(title, kDatabaseFilter);
+    settings.InitDir = QFileInfo(current).absolutePath();
+    // The name last chosen through another picker (a profile) would show its own folder.
+    dialog.setFileName(current);
+    return dialog.ShowOpen(settings).value_or(QString());
 }
 
 QString GetPdfFileName(FileDialogService& dialog, const QString& title,

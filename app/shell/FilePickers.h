@@ -15,9 +15,10 @@ namespace zeq::modCommonRoutines {
 // Profile files (.tvp, .xml, .fld, .txt). A failure of the dialog returns an empty text.
 QString GetProfileFileName(FileDialogService& dialog, const QString& title);
 
-// The history database: an open dialog for SQLite "*.db" files. A failure of the dialog goes to
-// the caller.
-QString GetDatabaseFileName(FileDialogService& dialog, const QString& title);
+// The history database: an open dialog for SQLite "*.db" files that opens on `current`, the
+// database set now, in its folder. A failure of the dialog goes to the caller.
+QString GetDatabaseFileName(FileDialogService& dialog, const QString& title,
+                            const QString& current);
 
 // A PDF report: a save dialog that opens with `defaultName`. A failure returns an empty text.
 QString GetPdfFileName(FileDialogService& dialog, const QString& title, const QString& defaultName);

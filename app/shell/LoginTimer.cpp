@@ -9,4 +9,10 @@ void ResetLoginTimer(ProgramState& state, TimerService& timers) {
         state.lLoginTimer = timers.start(state.iLoginTimeout * 60000);
 }
 
+bool UseLogin(ProgramState& state, TimerService& timers) {
+    if (!state.bLoggedIn) return false;
+    ResetLoginTimer(state, timers);
+    return true;
+}
+
 }  // namespace zeq::modCommonRoutines

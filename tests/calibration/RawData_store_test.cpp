@@ -60,7 +60,7 @@ TEST_F(Store, SetMeterSNNumbersEachNewCalibration) {
 }
 
 TEST_F(Store, SetMeterSNAddsNothingWhenTheLastCalibrationIsUnknown) {
-    exec("DROP TABLE masterMeterList");
+    exec("ALTER TABLE masterMeterList RENAME COLUMN ReCalID TO lost");
     const int before = count("meter");
     EXPECT_EQ(raw->setMeterSN("N1"), 0);
     EXPECT_EQ(count("meter"), before);

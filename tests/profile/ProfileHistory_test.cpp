@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QFile>
 #include <QRegularExpression>
 #include <QSqlQuery>
 #include <QSqlRecord>
@@ -54,6 +55,14 @@ void fillRich(Profile& p, bool oldStyle) {
     p.PCBTemperatureInput()->setEngineeringUnit(Temperature_EU(1));
     p.PCBTemperatureInput()->Add(25, 1.02);
     p.PCBOscillation()->Add(3.5, QStringLiteral("0.75"));
+}
+
+// A file of that name that is no database.
+QString notADatabase() {
+    const QString path = QDir(test::freshFolder()).filePath(QStringLiteral("text.db"));
+    QFile file(path);
+    if (file.open(QIODevice::WriteOnly)) file.write(QByteArray(4096, 'x'));
+    return path;
 }
 
 class ProfileHistoryTest : public ::testing::Test {
@@ -329,10 +338,11 @@ TEST_F(ProfileHistoryTest, SaveFailuresAreReported) {
         QString busId;
         QString message;
     };
-    const QString missing = QDir(test::freshFolder()).filePath(QStringLiteral("none.db"));
+    const QString text = notADatabase();
     const QList<Case> cases = {
         {"", "01", "Error in profile:SaveProfileToDb\r\nEmpty connection string"},
-        {missing, "01", "Error in profile:SaveProfileToDb\r\nDatabase path invalid: " + missing},
+        {text, "01",
+         "Error in profile:SaveProfileToDb\r\nHistory database " + text + ": not a database"},
         {QString(), "ZZ", "Error in Profile:SaveToDb\r\nType mismatch"},
     };
     for (const Case& c : cases) {
@@ -344,6 +354,18 @@ TEST_F(ProfileHistoryTest, SaveFailuresAreReported) {
         EXPECT_TRUE(p.GUID().isEmpty());
     }
     EXPECT_EQ(count(QStringLiteral("profile")), 0);
+}
+
+TEST_F(ProfileHistoryTest, TheFirstSaveMakesTheDatabaseAndItsFolder) {
+    const QString made = QDir(test::freshFolder()).filePath(QStringLiteral("database/ZEQ15.db"));
+    Profile p;
+    fillRich(p, false);
+    ASSERT_TRUE(p.SaveProfileToDb(made));
+    EXPECT_TRUE(m_messages.messages().isEmpty()) << m_messages.messages().join("\n").toStdString();
+    Profile loaded;
+    loaded.setOldReportStyle(false);
+    ASSERT_TRUE(loaded.LoadProfileFromDb_GUID(made, p.GUID()));
+    EXPECT_TRUE(loaded.isSameAs(&p));
 }
 
 TEST_F(ProfileHistoryTest, LoadReplacesKestrixRowsAndKeepsWhatIsNotStored) {
@@ -435,6 +457,7 @@ TEST_F(ProfileHistoryTest, FindTechandCompany) {
     p.setTechName(QStringLiteral("Jo"));
     ASSERT_TRUE(p.SaveProfileToDb(path()));
     const QString missing = QDir(test::freshFolder()).filePath(QStringLiteral("none.db"));
+    const QString text = notADatabase();
     struct Case {
         QString guid;
         QString location;
@@ -446,8 +469,16 @@ TEST_F(ProfileHistoryTest, FindTechandCompany) {
         {p.GUID(), path(), "Jo", "company before", {}},
         {"", missing, "tech before", "company before", {}},
         {"unknown", path(), "tech before", "company before", {}},
-        {p.GUID(), missing, "tech before", "company before", {"Database path invalid:\r\n" + missing}},
-        {p.GUID(), "", "tech before", "company before",
+        {p.GUID(), missing, "tech before", "company before", {}},  // made, nothing found
+        {p.GUID(),
+         text,
+         "tech before",
+         "company before",
+         {"History database " + text + ": not a database"}},
+        {p.GUID(),
+         "",
+         "tech before",
+         "company before",
          {"Error in Profile:FindTechandCompany\r\nEmpty connection string"}},
     };
     for (const Case& c : cases) {
@@ -494,8 +525,7 @@ TEST_F(ProfileHistoryTest, ProfilesOfOneSerialNumber) {
 
     EXPECT_EQ(target.LoadProfilesFromDb_ZEQ15SN(path(), QStringLiteral("none")),
               QStringLiteral("<Profiles>\r\n\r\n</Profiles>"));
-    const QString missing = QDir(test::freshFolder()).filePath(QStringLiteral("none.db"));
-    EXPECT_EQ(target.LoadProfilesFromDb_ZEQ15SN(missing, QStringLiteral("SN-7")), QString());
+    EXPECT_EQ(target.LoadProfilesFromDb_ZEQ15SN(notADatabase(), QStringLiteral("SN-7")), QString());
     EXPECT_TRUE(m_messages.messages().isEmpty()) << m_messages.messages().join("\n").toStdString();
 }
 

@@ -4,6 +4,8 @@
 
 #include <QComboBox>
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -155,9 +157,9 @@ TEST_F(RotorPicker, DefaultLocationCancelAndTyping) {
     EXPECT_EQ(child<QLabel>(*dialog, "lblName").text(), "tvCalibration.db");
     EXPECT_TRUE(child<QLabel>(*dialog, "lblDir").text().endsWith("/database/"));
     EXPECT_EQ(box(*dialog, "txtMeterSN").count(), 0);
-    // The library says why the missing file gives no meters.
-    ASSERT_EQ(notifier.messages().size(), 1);
-    EXPECT_TRUE(notifier.messages()[0].startsWith("Error in RawData:meters"));
+    // The first use made the database where the setting points: no meters yet, nothing to say.
+    EXPECT_TRUE(QFileInfo::exists(frmRotorIE::defaultLocation()));
+    EXPECT_TRUE(notifier.messages().isEmpty()) << notifier.messages().join("\n").toStdString();
 
     const QString path = calibrationDatabase();
     location.setText(path.left(path.size() - 3));
@@ -172,6 +174,20 @@ TEST_F(RotorPicker, DefaultLocationCancelAndTyping) {
     EXPECT_TRUE(dialog->MeterSN.isEmpty() && dialog->RotorA.isEmpty() &&
                 dialog->CalHistoryID.isEmpty());
     EXPECT_EQ(remembered(), path);
+}
+
+TEST_F(RotorPicker, AFileThatIsNoCalibrationDatabaseIsLeftAndNamed) {
+    const QString path = QDir(test::freshFolder()).filePath("tvCalibration.db");
+    QFile text(path);
+    ASSERT_TRUE(text.open(QIODevice::WriteOnly));
+    text.write(QByteArray(2048, 'x'));
+    text.close();
+    remember(path);
+    auto dialog = open();
+    EXPECT_EQ(box(*dialog, "txtMeterSN").count(), 0);
+    EXPECT_EQ(notifier.messages(), QStringList({"Error in RawData:meters\r\nCalibration database " +
+                                                path + ": not a database"}));
+    EXPECT_EQ(QFileInfo(path).size(), 2048);
 }
 
 TEST_F(RotorPicker, BrowseOffersCalibrationDatabasesFirst) {

@@ -4,9 +4,11 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
+#include <utility>
 
 #include "app/settings/PasswordHash.h"
 #include "app/shell/ProgramState.h"
@@ -27,6 +29,14 @@ using Messages = QList<OperatorMessage>;
 namespace {
 
 const QString kCrLf = "\r\n";
+
+// A file of that name that is no database.
+QString notADatabase() {
+    const QString path = QDir(test::freshFolder()).filePath("garbage.db");
+    QFile file(path);
+    if (file.open(QIODevice::WriteOnly)) file.write(QByteArray(4096, 'x'));
+    return path;
+}
 
 class OperatorLoginTest : public ::testing::Test {
 protected:
@@ -54,11 +64,13 @@ protected:
                                           const QString& company = {}) const {
         return {login, password, {technician, company}, path};
     }
-    // Adds an operator, the confirmation repeating the password.
+    // Adds an operator as a logged-in operator would, the confirmation repeating the password.
     void add(const QString& login, const QString& password, const QString& technician = {},
              const QString& company = {}) {
+        const bool loggedIn = std::exchange(state.bLoggedIn, true);
         ASSERT_TRUE(operators.NewUser(newUser(login, password, technician, company),
                                       [&] { return password; }));
+        state.bLoggedIn = loggedIn;
         messages.clear();
     }
 
@@ -145,10 +157,7 @@ TEST_F(OperatorLoginTest, RefusalsAndFailuresLeaveTheEarlierLoginInForce) {
     ASSERT_TRUE(operators.Login(request("first", "one")));
     messages.clear();
 
-    QFile garbage(QDir(folder).filePath("garbage.db"));
-    ASSERT_TRUE(garbage.open(QIODevice::WriteOnly));
-    garbage.write(QByteArray(4096, 'x'));
-    garbage.close();
+    const QString garbage = notADatabase();
     const QString missing = QDir(folder).filePath("missing.db");
     const QString where = "Error in frmOptions:cmdLogin_Click" + kCrLf;
     const QString notFound = "User login/password not found";
@@ -163,10 +172,10 @@ TEST_F(OperatorLoginTest, RefusalsAndFailuresLeaveTheEarlierLoginInForce) {
         {{"", "two", path, false}, {{Kind::Warning, "Please enter login and password."}}},
         {{"other", "", path, false}, {{Kind::Warning, "Please enter login and password."}}},
         {{"other", "two", "", false}, {{Kind::Error, where + "Empty database location"}}},
-        {{"other", "two", missing, false},
-         {{Kind::Error, where + "Database not found: " + missing}}},
-        {{"other", "two", garbage.fileName(), false},
-         {{Kind::Critical, "Database path invalid:" + kCrLf + garbage.fileName()}}},
+        {{"other", "two", missing, false},  // made, and no operator in it yet
+         {{Kind::Warning, notFound}, {Kind::Status, "Failed to login as other"}}},
+        {{"other", "two", garbage, false},
+         {{Kind::Critical, "History database " + garbage + ": not a database"}}},
         {{"other", "TWO", path, false},  // the password's case matters
          {{Kind::Warning, notFound}, {Kind::Status, "Failed to login as other"}}},
         {{"nobody", "two", path, false},
@@ -194,10 +203,40 @@ TEST_F(OperatorLoginTest, DuringFileNewAMissingDatabaseEndsSilently) {
 TEST_F(OperatorLoginTest, DatabaseWithoutOperatorTableIsReported) {
     exec("DROP TABLE \"User\"");
     EXPECT_FALSE(operators.Login(request("a", "b")));
-    ASSERT_EQ(messages.size(), 1);
-    EXPECT_EQ(messages[0].kind, Kind::Error);
-    EXPECT_TRUE(messages[0].text.startsWith("Error in frmOptions:cmdLogin_Click\r\n"));
+    EXPECT_EQ(messages,
+              Messages({{Kind::Critical, "History database " + path + ": table User missing"}}));
     EXPECT_FALSE(state.bLoggedIn);
+}
+
+TEST_F(OperatorLoginTest, AHashOfFewerIterationsIsMadeAnewAtLogin) {
+    exec("INSERT INTO \"User\" (loginID, password) VALUES (?, ?)",
+         {"old", PasswordHash(5).hash("pw")});
+    EXPECT_FALSE(operators.Login(request("old", "wrong")));
+    EXPECT_TRUE(storedPassword("old").startsWith(PasswordHash::Prefix + "5$"));
+
+    EXPECT_TRUE(operators.Login(request("old", "pw")));
+    const QString renewed = storedPassword("old");
+    EXPECT_TRUE(renewed.startsWith(PasswordHash::Prefix + "10$")) << renewed.toStdString();
+    EXPECT_TRUE(PasswordHash::verify("pw", renewed));
+    // A count above the hasher's is left as it is.
+    OperatorLogin fewer(state, {}, PasswordHash(3));
+    EXPECT_TRUE(fewer.Login(request("old", "pw")));
+    EXPECT_EQ(storedPassword("old"), renewed);
+}
+
+TEST_F(OperatorLoginTest, OnlyTheFirstOperatorIsMadeWithoutALogin) {
+    EXPECT_TRUE(operators.NewUser(newUser("first", "one"), [] { return "one"; }));
+    EXPECT_TRUE(messages.isEmpty());
+    EXPECT_FALSE(operators.NewUser(newUser("second", "two", "Tech", "Co"), [] { return "two"; }));
+    EXPECT_EQ(messages, Messages({{Kind::Warning, "Please login to create a new user."}}));
+    EXPECT_EQ(count("User"), 1);
+    EXPECT_EQ(count("technician"), 0);
+
+    ASSERT_TRUE(operators.Login(request("first", "one")));
+    messages.clear();
+    EXPECT_TRUE(operators.NewUser(newUser("second", "two"), [] { return "two"; }));
+    EXPECT_TRUE(messages.isEmpty());
+    EXPECT_EQ(count("User"), 2);
 }
 
 TEST_F(OperatorLoginTest, LegacyCipherRowLogsInOnceAndIsUpgraded) {
@@ -245,6 +284,7 @@ TEST_F(OperatorLoginTest, NewUserRefusals) {
         QString confirmation;
         int asks;
         QString warning;
+        bool loggedIn = true;
     };
     const Case cases[] = {
         {newUser("", "pw"), "pw", 0, "Please enter login and password."},
@@ -253,10 +293,13 @@ TEST_F(OperatorLoginTest, NewUserRefusals) {
         {newUser("new", "pw", "Other", "Else"), "PW", 1, mismatch},
         {newUser("TAKEN", "pw", "Other", "Else"), "pw", 1,
          "That login name has already been taken."},
+        {newUser("new", "pw", "Other", "Else"), "pw", 1, "Please login to create a new user.",
+         false},
     };
     for (const Case& c : cases) {
         messages.clear();
         asked = 0;
+        state.bLoggedIn = c.loggedIn;
         EXPECT_FALSE(operators.NewUser(c.request, confirmWith(c.confirmation)));
         EXPECT_EQ(asked, c.asks);
         EXPECT_EQ(messages, Messages({{Kind::Warning, c.warning}}))
@@ -307,18 +350,23 @@ TEST_F(OperatorLoginTest, AFailedNewUserLeavesNoneOfItsRows) {
     EXPECT_EQ(count("User"), 0);
 }
 
-TEST_F(OperatorLoginTest, NewUserWithoutADatabase) {
-    const QString missing = QDir(folder).filePath("missing.db");
+TEST_F(OperatorLoginTest, NewUserWhereTheDatabaseIsMissingOrUnusable) {
+    const QString garbage = notADatabase();
     const QString where = "Error in frmOptions:cmdNewUser_click" + kCrLf;
-    for (const QString& location : {QString(), missing}) {
+    for (const auto& [location, error] :
+         {std::pair<QString, QString>{"", "Empty database location"},
+          {garbage, "History database " + garbage + ": not a database"}}) {
         messages.clear();
         OperatorLogin::NewUserRequest r = newUser("new", "pw");
         r.database = location;
         EXPECT_FALSE(operators.NewUser(r, [] { return "pw"; }));
-        EXPECT_EQ(messages,
-                  Messages({{Kind::Error,
-                             where + (location.isEmpty() ? "Empty database location"
-                                                         : "Database path invalid: " + missing)}}));
+        EXPECT_EQ(messages, Messages({{Kind::Error, where + error}}));
     }
-    EXPECT_FALSE(QFile::exists(missing));
+    EXPECT_EQ(QFileInfo(garbage).size(), 4096);
+
+    // The first operator of an install makes the database, its folder too.
+    OperatorLogin::NewUserRequest r = newUser("new", "pw");
+    r.database = QDir(folder).filePath("database/ZEQ15.db");
+    EXPECT_TRUE(operators.NewUser(r, [] { return "pw"; }));
+    EXPECT_TRUE(operators.Login({"new", "pw", r.database, false}));
 }

@@ -72,3 +72,18 @@ TEST(PasswordHash, ConstantTimeEquals) {
     EXPECT_FALSE(PasswordHash::constantTimeEquals("abc", "ab"));
     EXPECT_FALSE(PasswordHash::constantTimeEquals(QByteArray(1, char(0x80)), QByteArray(1, 0)));
 }
+
+TEST(PasswordHash, OutdatedForms) {
+    const PasswordHash hasher(100);
+    const struct {
+        QString stored;
+        bool outdated;
+    } cases[] = {
+        {"207O186O53O0", true},  // the old cipher's byte list
+        {PasswordHash(99).hash("x"), true},
+        {PasswordHash(100).hash("x"), false},
+        {PasswordHash(101).hash("x"), false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(hasher.outdated(c.stored), c.outdated) << c.stored.toStdString();
+}

@@ -5,11 +5,13 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QSpinBox>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTest>
@@ -18,10 +20,10 @@
 #include "app/settings/OperatorLogin.h"
 #include "app/settings/PasswordHash.h"
 #include "app/settings/cCrypto.h"
+#include "app/settings/frmHistory.h"
 #include "app/shell/ErrorLog.h"
 #include "app/shell/ProgramState.h"
 #include "app/shell/frmError.h"
-#include "app/settings/frmHistory.h"
 #include "common/SettingsStore.h"
 #include "link/TVcomm.h"
 #include "profile/HistorySchema.h"
@@ -112,9 +114,11 @@ TEST_F(OptionsTest, FillsFromTheCurrentSettingsWithApplyDisabled) {
     EXPECT_FALSE(control<QPushButton>("cmdApply").isEnabled());
     EXPECT_TRUE(control<QLineEdit>("txtPassword").text().isEmpty());
 
+    EXPECT_EQ(control<QSpinBox>("txtLoginTimeout").value(), 30);  // the default, in minutes
+
     type("txtLogin", "x");
     EXPECT_FALSE(control<QPushButton>("cmdApply").isEnabled()) << "login typing is not applied";
-    type("txtCompany", "Acme");
+    control<QSpinBox>("txtLoginTimeout").setValue(5);
     EXPECT_TRUE(control<QPushButton>("cmdApply").isEnabled());
 }
 
@@ -128,8 +132,10 @@ TEST_F(OptionsTest, ApplyWritesLabelsStateLinkAndEverySetting) {
     tick("chkIP");
     type("txtIP", "192.168.1.9");
     type("txtDatabase", "/tmp/h.db");
+    control<QSpinBox>("txtLoginTimeout").setValue(0);
     click("cmdApply");
 
+    EXPECT_EQ(main->state().iLoginTimeout, 0);
     EXPECT_EQ(label("lblCompany"), "Acme");
     EXPECT_EQ(label("lblTechnician"), "Ann");
     EXPECT_EQ(label("lblCommPort"), "3");
@@ -156,12 +162,28 @@ TEST_F(OptionsTest, ApplyWritesLabelsStateLinkAndEverySetting) {
     EXPECT_EQ(settings.ReadString(kHive, kOptions, "database", "?"), "/tmp/h.db");
     // The style in force: the shown default profile is of the old report style.
     EXPECT_EQ(settings.ReadString(kHive, kOptions, "mvarOldReportStyle", "?"), "True");
+    EXPECT_EQ(settings.ReadLong(kHive, kOptions, "logintimeout", -1), 0);
 
     // Unticking the transport goes back to the serial link.
     tick("chkIP");
     click("cmdApply");
     EXPECT_TRUE(main->comm().RS232Connection());
     EXPECT_EQ(settings.ReadLong(kHive, kOptions, "USEIP", -1), 0);
+}
+
+TEST_F(OptionsTest, DatabasePickerOpensOnTheDatabaseSetNow) {
+    open();
+    const QString set = control<QLineEdit>("txtDatabase").text();
+    ASSERT_TRUE(set.endsWith("/database/ZEQ15.db")) << set.toStdString();
+    fixture.services.fileDialog.setFileName("/profiles/last.tvp");  // a profile picked before
+    fixture.services.fileDialog.answer("/data/other.db");
+    click("cmdDatabase");
+    ASSERT_EQ(fixture.services.fileDialog.requests().size(), 1);
+    const FileDialogService::Request& shown = fixture.services.fileDialog.requests().first();
+    EXPECT_EQ(shown.fileName, set);
+    EXPECT_EQ(shown.options.InitDir, QFileInfo(set).absolutePath());
+    EXPECT_EQ(shown.selectedNameFilter, "History Database (*.db)");
+    EXPECT_EQ(control<QLineEdit>("txtDatabase").text(), "/data/other.db");
 }
 
 TEST_F(OptionsTest, NonNumericBaudIsReportedAndTheRestStillApplied) {

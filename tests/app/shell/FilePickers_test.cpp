@@ -19,7 +19,7 @@ TEST(FilePickers, TitleAndFilterOfEachPicker) {
         QString selected;
     };
     const QStringList profiles{"Profiles (*.tvp)", "XML (*.xml)", "Fluid (*.fld)", "Text (*.txt)"};
-    const QStringList database{"Profiles (*.db)", "All (*.*)"};
+    const QStringList database{"History Database (*.db)", "All (*.*)"};
     const Case cases[] = {
         {[](auto& f, auto&) { return modCommonRoutines::GetProfileFileName(f, "Save Profile As"); },
          Mode::Save, profiles, profiles[0]},
@@ -32,7 +32,7 @@ TEST(FilePickers, TitleAndFilterOfEachPicker) {
         {[](auto& f, auto&) { return modCommonRoutines::GetProfileFileName(f, "save profile"); },
          Mode::Open, profiles, profiles[0]},
         {[](auto& f, auto&) {
-             return modCommonRoutines::GetDatabaseFileName(f, "Save Access Database");
+             return modCommonRoutines::GetDatabaseFileName(f, "Save Access Database", "/d/a.db");
          },
          Mode::Open, database, database[0]},
         {[](auto& f, auto&) { return modCommonRoutines::GetPdfFileName(f, "Report", "a.pdf"); },
@@ -82,19 +82,22 @@ TEST(FilePickers, FindFileHandsOnTheCallersSettings) {
     EXPECT_EQ(options.InitDir, "/data/fluids");
 }
 
-TEST(FilePickers, OnlyThePdfPickerPresetsTheFileName) {
+TEST(FilePickers, OnlyThePdfAndDatabasePickersPresetTheFileName) {
     ScriptedFileDialogService files;
     ScriptedDialogService dialogs;
     files.answer("/data/unit.tvp");
     modCommonRoutines::GetProfileFileName(files, "Load Profile");
     files.answer("/out/report.pdf");
     modCommonRoutines::GetPdfFileName(files, "Save Report As", "/out/1234.pdf");
-    modCommonRoutines::GetDatabaseFileName(files, "Open Access Database");
     modTVIcommon::findFile(files, dialogs, "Specify Log File", "A|*.a", 1, "", "");
+    // The database picker opens on the database set now, not on the profile last chosen.
+    modCommonRoutines::GetDatabaseFileName(files, "Open Access Database",
+                                           "/home/t/database/ZEQ15.db");
     ASSERT_EQ(files.requests().size(), 4);
     EXPECT_EQ(files.requests()[1].fileName, "/out/1234.pdf");
     EXPECT_EQ(files.requests()[2].fileName, "/out/report.pdf");  // the name last chosen
-    EXPECT_EQ(files.requests()[3].fileName, "/out/report.pdf");
+    EXPECT_EQ(files.requests()[3].fileName, "/home/t/database/ZEQ15.db");
+    EXPECT_EQ(files.requests()[3].options.InitDir, "/home/t/database");
 }
 
 TEST(FilePickers, CancelReturnsAnEmptyTextSilently) {
@@ -104,7 +107,8 @@ TEST(FilePickers, CancelReturnsAnEmptyTextSilently) {
     modCommonRoutines::GetProfileFileName(files, "Load Profile");
     for (int i = 0; i < 4; ++i) files.cancel();
     EXPECT_EQ(modCommonRoutines::GetProfileFileName(files, "Load Profile"), QString());
-    EXPECT_EQ(modCommonRoutines::GetDatabaseFileName(files, "Open Access Database"), QString());
+    EXPECT_EQ(modCommonRoutines::GetDatabaseFileName(files, "Open Access Database", "/d/a.db"),
+              QString());
     EXPECT_EQ(modCommonRoutines::GetPdfFileName(files, "Save Report As", "r.pdf"), QString());
     EXPECT_EQ(modTVIcommon::findFile(files, dialogs, "Save Set", "A|*.a", 1, "", ""), QString());
     EXPECT_TRUE(dialogs.questions().isEmpty());
@@ -126,7 +130,7 @@ TEST(FilePickers, FailuresAreReportedAsEachPickerSays) {
     files.fail("Bad file name");
     EXPECT_EQ(modCommonRoutines::GetPdfFileName(files, "Save Report As", "r.pdf"), QString());
     files.fail("Bad file name");
-    EXPECT_THROW(modCommonRoutines::GetDatabaseFileName(files, "Open Access Database"),
+    EXPECT_THROW(modCommonRoutines::GetDatabaseFileName(files, "Open Access Database", "/d/a.db"),
                  std::runtime_error);
     EXPECT_EQ(dialogs.questions().size(), 1);
 }

@@ -35,3 +35,24 @@ TEST(ResetLoginTimer, RestartsForTheTimeOutWhileLoggedIn) {
     EXPECT_FALSE(timers.isRunning(old));
     EXPECT_EQ(timers.interval(state.lLoginTimer), 5 * 60000);
 }
+
+TEST(UseLogin, ADeviceCommandRestartsTheIdleTimeOut) {
+    ProgramState state;
+    ManualTimerService timers;
+    int expiries = 0;
+    timers.setCallback([&](int32_t) { ++expiries; });
+    state.iLoginTimeout = 2;
+    EXPECT_FALSE(modCommonRoutines::UseLogin(state, timers));
+    EXPECT_EQ(timers.runningCount(), 0u);
+
+    state.bLoggedIn = true;
+    modCommonRoutines::ResetLoginTimer(state, timers);  // the login
+    timers.advance(60000);
+    EXPECT_TRUE(modCommonRoutines::UseLogin(state, timers));
+    EXPECT_EQ(timers.runningCount(), 1u);
+    // A full time-out from the command on, not from the login.
+    timers.advance(119999);
+    EXPECT_EQ(expiries, 0);
+    timers.advance(1);
+    EXPECT_EQ(expiries, 1);
+}
