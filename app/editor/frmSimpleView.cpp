@@ -2,6 +2,7 @@
 
 #include <QAction>
 #include <QComboBox>
+#include <QCompleter>
 #include <QCoreApplication>
 #include <QCursor>
 #include <QDate>
@@ -326,7 +327,11 @@ void frmSimpleView::connectHandlers() {
     connect(ui->cmbLinMethod, activated, this, &frmSimpleView::cmbLinMethod_Click);
     connect(ui->cmbPress, activated, this, &frmSimpleView::cmbPress_Click);
     connect(ui->cmbFluid, activated, this, &frmSimpleView::cmbFluid_Click);
-    // Typing a fluid name is an edit; nothing is loaded.
+    // Typing a fluid name is an edit; nothing is loaded. Enter neither adds the name to the list
+    // nor picks an entry, and the completion keeps case: names that differ in case are
+    // different fluids.
+    ui->cmbFluid->setInsertPolicy(QComboBox::NoInsert);
+    ui->cmbFluid->completer()->setCaseSensitivity(Qt::CaseSensitive);
     connect(ui->cmbFluid, &QComboBox::editTextChanged, this, [this] { m_state.EnableSave(); });
     for (int n = 1; n < cmbFreqOut1.size(); ++n)
         connect(cmbFreqOut1[n], activated, this, [this, n] { cmbFreqOut1_Click(n); });

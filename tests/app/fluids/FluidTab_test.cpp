@@ -1,12 +1,16 @@
 #include <gtest/gtest.h>
 
+#include <QAction>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTabWidget>
+#include <QTest>
 
 #include "app/shell/MainStatusBar.h"
+#include "tests/app/editor/GridCells.h"
 #include "tests/app/fluids/EditorWindow.h"
+#include "tests/app/support/Screenshot.h"
 #include "tests/support/QStringPrinter.h"
 #include "widgets/Twips.h"
 
@@ -17,6 +21,11 @@ struct FluidTab : test::EditorWindow {
     FluidTab() { main->show(); }
     int32_t twips(const char* name) { return Twips::fromPixelsX(*editor, get(name).width()); }
     void click(const char* button) { get<QPushButton>(button).click(); }
+    QStringList listed() {
+        QStringList names;
+        for (int i = 0; i < fluid().count(); ++i) names << fluid().itemText(i);
+        return names;
+    }
     void vortex() {
         get<QComboBox>("cmbMeterType").setCurrentIndex(3);
         editor->cmbMeterType_Click();
@@ -48,6 +57,41 @@ TEST(FluidTab, FillReplacesTheViscosityTableWithoutTurningSaveOn) {
             ASSERT_LE(visc.fontMetrics().horizontalAdvance(visc.TextMatrix(row, col)),
                       Twips::toPixelsX(visc, visc.ColWidth(col)))
                 << row << "," << col;
+}
+
+TEST(FluidTab, ATypedNameChangesNothingUntilTheFluidIsSaved) {
+    for (const char* name : {"MyNewOil", "air"}) {
+        const QString typed = QString::fromLatin1(name);
+        FluidTab t;
+        t.fluid().setCurrentIndex(0);
+        t.editor->cmbFluid_Click();
+        ASSERT_EQ(t.fluid().currentText(), QStringLiteral("Water"));
+        const QStringList listed = t.listed();
+        const QString viscosity = test::cells(t.grid("grdVisc"));
+        const QString gasConstant = t.get<QLineEdit>("txtUnivGasCon").text();
+        t.main->state().DisableSave();
+
+        QLineEdit& box = *t.fluid().lineEdit();
+        box.setFocus();
+        box.selectAll();
+        QTest::keyClicks(&box, typed);
+        QTest::keyClick(&box, Qt::Key_Return);
+        test::saveScreenshot(*t.main, QStringLiteral("fluid-typed-") + typed);
+
+        // Names differing in case are different fluids: "air" is not Air.
+        EXPECT_EQ(t.fluid().currentText(), typed);
+        EXPECT_EQ(t.listed(), listed) << name;
+        EXPECT_EQ(test::cells(t.grid("grdVisc")), viscosity) << name;
+        EXPECT_EQ(t.get<QLineEdit>("txtUnivGasCon").text(), gasConstant) << name;
+        EXPECT_TRUE(t.main->state().saveEnabled());
+
+        // Saved, the shown tables go into the store once, under the typed name.
+        t.main->tbFilesButton(2)->trigger();
+        EXPECT_EQ(t.listed(), listed + QStringList{typed});
+        t.fluid().setCurrentIndex(int(listed.size()));
+        t.editor->cmbFluid_Click();
+        EXPECT_EQ(test::cells(t.grid("grdVisc")), viscosity) << name;
+    }
 }
 
 TEST(FluidTab, FillWithTheDesignValuesOnlyAsks) {
