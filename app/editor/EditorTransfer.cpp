@@ -82,6 +82,12 @@ double numberOrZero(const QLineEdit& box) {
 int32_t whole(const QString& text) {
     return ValueText::toInt32(text);
 }
+// A box beside a spin bar, put right by its bar first, so the profile holds what both show.
+double spun(const frmSimpleView& e, const char* box, const char* bar) {
+    QLineEdit& text = e.control<QLineEdit>(box);
+    e.control<SpinBar>(bar).follow(text);
+    return number(text);
+}
 void showNumber(QLineEdit& box, double value) {
     box.setText(ValueText::fromDouble(value));
 }
@@ -181,8 +187,8 @@ void EditorTransfer::storeDevice(Profile& profile) {
     e.control<QLineEdit>("txtGUID").setText(profile.GUID());
     profile.setZEQModelNumber(e.control<QLineEdit>("txtZEQModelNumber").text());
     profile.setZEQSerialNumber(e.control<QLineEdit>("txtZEQSerialNumber").text());
-    profile.setOutputAverage(number(e.control<QLineEdit>("txtOutputAverage")));
-    profile.setInputAverage(number(e.control<QLineEdit>("txtInputAverage")));
+    profile.setOutputAverage(spun(e, "txtOutputAverage", "scrlOutputAverage"));
+    profile.setInputAverage(spun(e, "txtInputAverage", "scrlInputAverage"));
     profile.setBusID(e.control<QLineEdit>("txtBusIDNew").text());
     profile.setPowerUpMode(
         static_cast<PowerUpMode_Type>(whole(e.control<QLabel>("lblPowerUpMode").text())));
@@ -191,7 +197,8 @@ void EditorTransfer::storeDevice(Profile& profile) {
     profile.setCarrierFrequency(whole(e.control<QLineEdit>("txtCarrierFrequency").text()));
     profile.setClockFrequency(whole(e.control<QLineEdit>("txtClockFrequency").text()));
     profile.setLowFlowCutOff(number(e.control<QLineEdit>("txtLowFlowCutOff")));
-    profile.setInactivityTimeout(whole(e.control<QLineEdit>("txtInactivity").text()));
+    profile.setInactivityTimeout(
+        ValueText::roundToInt32(spun(e, "txtInactivity", "scrlInactivity")));
     profile.setStandardTemperature(numberOrZero(e.control<QLineEdit>("txtStandTemp")));
     profile.setStandardPressure(numberOrZero(e.control<QLineEdit>("txtStandPress")));
     const tviStatora& status = e.control<tviStatora>("grdStatus");

@@ -2,6 +2,8 @@
 
 #include <QScrollBar>
 
+class QLineEdit;
+
 namespace zeq {
 
 // A vertical spin bar: the upper arrow raises the value, the lower lowers it (a plain vertical
@@ -16,6 +18,12 @@ public:
     int Min() const { return -maximum(); }
     int Max() const { return -minimum(); }
     void setBounds(int min, int max) { setRange(-max, -min); }
+
+    // The bar takes the number of its box, rounded half to even, without raising Change. A
+    // number outside the bar's range moves it to the nearest end, and that end's value replaces
+    // the box's text; so does the bar's value replace a text that is no number. Box, bar and
+    // profile then hold the same value.
+    void follow(QLineEdit& box);
 
 signals:
     void Change(int value);

@@ -467,23 +467,13 @@ void frmSimpleView::connectEntryRules() {
             m_state.EnableSave();
             return cCrypto::FilterNumericKey(key, *b, focusText);
         });
-        FocusHooks::install(*b, record(b), {}, [this, b, s] { averageLeft(*b, *s); });
+        FocusHooks::install(*b, record(b), {}, [b, s] { s->follow(*b); });
         connect(s, &SpinBar::Change, this, [b](int value) { b->setText(QString::number(value)); });
     }
     ui->scrlOutputAverage->setBounds(0, 999);
     ui->scrlInputAverage->setBounds(0, 999);
     ui->scrlInactivity->setBounds(0, 9999);
     ui->scrlInactivity->setPageStep(60);
-}
-
-void frmSimpleView::averageLeft(QLineEdit& box, SpinBar& bar) {
-    // A text that is no number leaves the bar where it is; a number outside the bar's range
-    // moves it to the nearest end.
-    const std::optional<double> number = ValueText::tryDouble(box.text());
-    if (!number || !std::isfinite(*number)) return;
-    const double clamped = std::clamp(*number, double(bar.Min()), double(bar.Max()));
-    const QSignalBlocker quiet(&bar);
-    bar.setValue(ValueText::roundToInt32(clamped));
 }
 
 void frmSimpleView::setBusID(const QString& id) {

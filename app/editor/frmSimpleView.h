@@ -28,7 +28,6 @@ class StatusPoll;
 class tviStatora;
 class Profile;
 class ProgramState;
-class SpinBar;
 class frmMain;
 struct ReportLists;
 struct Services;
@@ -165,7 +164,6 @@ private:
     void txtStAdjChange();
     // The viscosity table's focus handling run from code: fluid buttons and its plot.
     void grdVisc_GotFocus();
-    void averageLeft(QLineEdit& box, SpinBar& bar);
     bool loadInto(int32_t sType, const QString& sFileName);
     bool showLoaded();
     void notImplemented(int32_t sType);

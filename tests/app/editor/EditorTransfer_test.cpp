@@ -191,7 +191,7 @@ TEST(EditorTransfer, AFailedStoreSavesNothing) {
     EXPECT_TRUE(errors[1].startsWith(QStringLiteral("Error in frmSimpleView : SaveProfile\r\n")));
     EXPECT_EQ(f.editor->oProfile()->Meters()->Item(1)->Linearization()->Alpha(), alpha);
     // A device value that fails ends the store there: nothing after it is stored.
-    f.get<QLineEdit>("txtOutputAverage").setText(QString());
+    f.get<QLineEdit>("txtLowFlowCutOff").setText(QString());
     f.get<QLineEdit>("txtLinAlpha").setText(QStringLiteral("0.5"));
     EXPECT_FALSE(f.editor->updateZEQFromGUI());
     errors = f.errors();

@@ -278,16 +278,48 @@ TEST(frmSimpleView, SpinBarsAndTheirBoxes) {
     EXPECT_EQ(bar.Value(), 60);
     EXPECT_FALSE(f.saveOn());
 
-    SpinBar& average = f.get<SpinBar>("scrlOutputAverage");
-    for (const auto& [typed, value] :
-         {std::pair{"12", 12}, {"12.5", 12}, {"13.5", 14}, {"5000", 999}}) {
-        QLineEdit& box = f.get<QLineEdit>("txtOutputAverage");
-        box.clear();
+    // Leaving a box moves its bar; a number past the bar's range, or a text that is no
+    // number, leaves the box holding the bar's value, and the profile takes that value.
+    const struct {
+        const char *box, *bar, *typed;
+        int value;
+        const char* shown;
+    } cases[] = {
+        {"txtOutputAverage", "scrlOutputAverage", "12", 12, "12"},
+        {"txtOutputAverage", "scrlOutputAverage", "12.5", 12, "12.5"},
+        {"txtOutputAverage", "scrlOutputAverage", "13.5", 14, "13.5"},
+        {"txtOutputAverage", "scrlOutputAverage", "5000", 999, "999"},
+        {"txtOutputAverage", "scrlOutputAverage", "999.6", 999, "999"},
+        {"txtInputAverage", "scrlInputAverage", "-5", 0, "0"},
+        {"txtInputAverage", "scrlInputAverage", "-", 0, "0"},
+        {"txtInactivity", "scrlInactivity", "-5", 0, "0"},
+        {"txtInactivity", "scrlInactivity", "12000", 9999, "9999"},
+    };
+    for (const auto& c : cases) {
+        f.get<QLineEdit>(c.box).clear();
         f.main->state().DisableSave();
-        f.type("txtOutputAverage", typed, "txtMeterSN");
-        EXPECT_TRUE(f.saveOn()) << typed;  // every key press is an edit
-        EXPECT_EQ(average.Value(), value) << typed;
+        f.type(c.box, c.typed, "txtMeterSN");
+        EXPECT_TRUE(f.saveOn()) << c.typed;  // every key press is an edit
+        EXPECT_EQ(f.get<SpinBar>(c.bar).Value(), c.value) << c.box << " " << c.typed;
+        EXPECT_EQ(f.text(c.box), QString::fromUtf8(c.shown)) << c.box << " " << c.typed;
     }
+}
+
+TEST(frmSimpleView, AnAverageOutsideItsBarIsSavedAsTheBarHoldsIt) {
+    EditorFixture f;
+    f.open();
+    // Saved from the menu while the box still has the focus: it was never left.
+    f.type("txtOutputAverage", "5000");
+    f.type("txtInactivity", "-5");
+    const QString path = QDir(f.home).filePath(QStringLiteral("averages.tvp"));
+    ASSERT_TRUE(f.editor->SaveProfile(1, path));
+    Profile saved;
+    ASSERT_TRUE(saved.LoadProfileFromXMLFile(path, false));
+    EXPECT_EQ(saved.OutputAverage(), 999);
+    EXPECT_EQ(saved.InactivityTimeout(), 0);
+    EXPECT_EQ(f.text("txtOutputAverage"), QStringLiteral("999"));
+    EXPECT_EQ(f.text("txtInactivity"), QStringLiteral("0"));
+    EXPECT_EQ(f.get<SpinBar>("scrlOutputAverage").Value(), 999);
 }
 
 TEST(frmSimpleView, MeterTypeSwitchesTheWindow) {
