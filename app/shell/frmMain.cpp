@@ -23,6 +23,7 @@
 #include "app/connection/frmCommWatch.h"
 #include "app/connection/frmListZEQs.h"
 #include "app/console/frmCommand.h"
+#include "app/editor/EditorGrids.h"
 #include "app/editor/GridCommands.h"
 #include "app/editor/frmSimpleView.h"
 #include "app/fluids/FileToolbar.h"
@@ -459,6 +460,8 @@ void frmMain::mnuFileNew_Click() {
         delete old;
     }
     m_frmS = new frmSimpleView(*this);
+    // While a device read or write runs, an edit box that loses the focus is only hidden.
+    m_frmS->grids().setTransferActive([this] { return m_transfer->watchdog().Enabled(); });
     m_transfer->resetHistory();
     m_gridCommands->attach(*m_frmS);
     if (m_frmS->rememberedLogin()) Options();

@@ -12,10 +12,11 @@
 #include <QTest>
 #include <QToolBar>
 
+#include "app/connection/ProfileTransfer.h"
 #include "app/editor/frmSimpleView.h"
 #include "app/shell/MainStatusBar.h"
-#include "tests/app/editor/GridCells.h"
 #include "tests/app/editor/EditorFixture.h"
+#include "tests/app/editor/GridCells.h"
 #include "widgets/FlexGrid.h"
 
 namespace zeq {
@@ -198,7 +199,8 @@ TEST(EditorGrids, GridsWithADataRowArePlottedOnFocus) {
 
 TEST(EditorGrids, LeavingABoxDuringADeviceTransfer) {
     Grids f;
-    f.editor->grids().setTransferActive([] { return true; });
+    // The transfer's watchdog runs from the start of a read or write to its end.
+    f.main->transfer().beginBusy([] { return true; });
     setCells(f.grid("grdCompCon"), "IDX|A|B|C|D/1|1|2|3|4");
     f.click(f.grid("grdCompCon"), 1, 1);
     QTest::keyClicks(&f.box("txtgrdCompCon"), "5");
@@ -213,6 +215,13 @@ TEST(EditorGrids, LeavingABoxDuringADeviceTransfer) {
     f.focus(f.get("txtBusID"));
     EXPECT_FALSE(f.box("txtgrdPCBOsc").isVisible());
     EXPECT_EQ(f.grid("grdPCBOsc").TextMatrix(1, 1), "77");
+
+    // Once the transfer has ended, leaving copies the box again.
+    f.main->transfer().endBusy();
+    f.click(f.grid("grdCompCon"), 1, 2);
+    f.box("txtgrdCompCon").setText(QStringLiteral("8"));
+    f.focus(f.get("txtBusID"));
+    EXPECT_EQ(f.grid("grdCompCon").TextMatrix(1, 2), "8");
 }
 
 TEST(EditorGrids, CommitPendingCopiesEveryOpenBox) {
