@@ -2,7 +2,6 @@
 
 #include <QAction>
 #include <QComboBox>
-#include <QLineEdit>
 #include <QToolBar>
 
 #include "app/editor/frmSimpleView.h"
@@ -51,7 +50,7 @@ void FileToolbar::tbFiles_ButtonClick(const QString& key) {
         if (key == QStringLiteral("FluidSave")) FluidSave(*editor);
         if (key == QStringLiteral("FluidDelete")) FluidDelete(*editor, name);
         if (key == QStringLiteral("RotorLoad")) RotorLoad(*editor);
-        if (key == QStringLiteral("RotorSave")) RotorSave(*editor);
+        if (key == QStringLiteral("RotorSave")) RotorSave();
     } catch (const VbError&) {
         // The toolbar's steps report nothing of their own.
     }
@@ -120,12 +119,10 @@ void FileToolbar::loadCurve(RawData& library, const QString& name, const QString
     for (const QString& row : rows) grid.AddItem(row);
 }
 
-void FileToolbar::RotorSave(frmSimpleView& editor) {
-    // Nothing is stored yet: the answer is not used.
-    m_main.services().dialogs.InputBox(
-        QStringLiteral("Series name to save as?\r\n\r\n(Series name will be suffixed with "
-                       "'-Ratio')"),
-        QStringLiteral("Save Ratio Data"), editor.control<QLineEdit>("txtMeterSN").text());
+void FileToolbar::RotorSave() {
+    // The calibration database takes no rotor tables from the editor: asking for a series name
+    // would only let the technician believe the table was stored.
+    m_main.setStatusText(QStringLiteral("Rotor tables are not saved from here."));
 }
 
 }  // namespace zeq

@@ -13,7 +13,7 @@ class frmSimpleView;
 
 // The main window's file toolbar tbFiles, by button key: the editor's fluid tables to and from
 // the fluid store ("FluidLoad", "FluidSave", "FluidDelete") and its rotor tables from the fitted
-// curves of the calibration database ("RotorLoad"; "RotorSave" only asks for a series name).
+// curves of the calibration database ("RotorLoad"; "RotorSave" stores nothing and says so).
 // A press acts on the open editor and does nothing without one; a step that fails is passed
 // over without a message of this toolbar's own (the store and the library report theirs).
 class FileToolbar : public QObject {
@@ -29,7 +29,7 @@ private:
     void FluidSave(frmSimpleView& editor);
     void FluidDelete(frmSimpleView& editor, const QString& name);
     void RotorLoad(frmSimpleView& editor);
-    void RotorSave(frmSimpleView& editor);
+    void RotorSave();
 
     // The fitted curve of series `name` into `grid` in ascending x, numbered from 1; the grid
     // keeps its rows unless the curve has two points or more.

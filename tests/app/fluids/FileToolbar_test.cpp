@@ -7,7 +7,6 @@
 #include <QComboBox>
 #include <QDialog>
 #include <QFile>
-#include <QLineEdit>
 #include <QPushButton>
 #include <QSqlQuery>
 #include <QTest>
@@ -233,25 +232,13 @@ TEST(FileToolbar, RotorLoadFromAMissingDatabaseChangesNothing) {
     EXPECT_EQ(cells(t.grid("grdLin")).section('/', 1), QStringLiteral("1|1|1"));
 }
 
-TEST(FileToolbar, RotorSaveOnlyAsksForASeriesName) {
-    for (bool ok : {true, false}) {
-        Toolbar t;
-        t.get<QLineEdit>("txtMeterSN").setText(QStringLiteral("SN-42"));
-        const QString lin = cells(t.grid("grdLin"));
-        if (ok)
-            t.services.dialogs.answerText(QStringLiteral("Mine"));
-        else
-            t.services.dialogs.cancelText();
-        t.press(6);
-        ASSERT_FALSE(t.services.dialogs.questions().isEmpty());
-        const auto& asked = t.services.dialogs.questions().last();
-        EXPECT_EQ(asked.prompt,
-                  QStringLiteral("Series name to save as?\r\n\r\n(Series name will be "
-                                 "suffixed with '-Ratio')"));
-        EXPECT_EQ(asked.title, QStringLiteral("Save Ratio Data"));
-        EXPECT_EQ(asked.defaultText, QStringLiteral("SN-42"));
-        EXPECT_EQ(cells(t.grid("grdLin")), lin);
-    }
+TEST(FileToolbar, RotorSaveAsksNothingAndSaysNothingIsStored) {
+    Toolbar t;
+    const QString lin = cells(t.grid("grdLin"));
+    t.press(6);
+    EXPECT_TRUE(t.services.dialogs.questions().isEmpty());
+    EXPECT_EQ(t.main->statusText(), QStringLiteral("Rotor tables are not saved from here."));
+    EXPECT_EQ(cells(t.grid("grdLin")), lin);
 }
 
 }  // namespace
