@@ -83,8 +83,9 @@ QString SafeFileName(const QString& name) {
     QString safe;
     for (const QChar ch : name)
         if (ch.category() != QChar::Other_Control && ch != u'/' && ch != u'\\') safe.append(ch);
-    while (safe.contains(QLatin1String("..")))
-        safe.replace(QLatin1String(".."), QLatin1String("."));
+    // No step up and no hidden name: every ".." goes, then any dot left in front.
+    while (safe.contains(QLatin1String(".."))) safe.remove(QLatin1String(".."));
+    while (safe.startsWith(u'.')) safe.remove(0, 1);
     return safe;
 }
 

@@ -41,7 +41,8 @@ void CreateReport(Profile& profile, const ReportContext& context);
 // CreateReport, and alone where no PDF is wanted.
 void FillSheet(ReportSteps& steps, Profile& profile, const ReportLists& lists);
 
-// The name proposed for the PDF: the text without path separators, ".." or control characters.
+// The name proposed for the PDF: the text without path separators, control characters, ".."
+// and leading dots.
 QString SafeFileName(const QString& name);
 
 // The path chosen in the PDF question, with ".pdf" added when it has no such extension, split.

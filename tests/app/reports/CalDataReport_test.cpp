@@ -9,6 +9,7 @@
 #include "app/reports/CalDataDocument.h"
 #include "app/reports/CalDataTexts.h"
 #include "app/reports/CalDataWorkbook.h"
+#include "app/reports/modReport.h"
 #include "common/VbError.h"
 #include "profile/MeterInfo.h"
 #include "profile/Meters.h"
@@ -110,6 +111,9 @@ TEST(CalDataReport, DefaultNameFromTheRecordOrTheFirstMeter) {
     udtCalData record;
     record.FieldTags.File = "AB_12_3";
     EXPECT_EQ(modReport::CalDataDefaultName(record, nullptr), "AB123");
+    // The name proposed is never hidden nor a step up.
+    record.FieldTags.File = "..\\x_1";
+    EXPECT_EQ(modReport::SafeFileName(modReport::CalDataDefaultName(record, nullptr)), "x1");
     Profile profile;
     auto meter = std::make_shared<MeterInfo>();
     meter->setSerialNumber("M-77");

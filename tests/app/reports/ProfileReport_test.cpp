@@ -409,7 +409,11 @@ TEST(CreateReport, ProposesASafeNameFromTheSerialNumberOrTheFirstMeter) {
         const char* serial;
         const char* meter;
         const char* proposed;
-    } cases[] = {{"B7", "A12", "B7"}, {"", "A12", "A12"}, {"../x/y\\z\x01.1", "", ".xyz.1"}};
+    } cases[] = {{"B7", "A12", "B7"},
+                 {"", "A12", "A12"},
+                 {"../x/y\\z\x01.1", "", "xyz.1"},
+                 {"..\\A/B\tC", "", "ABC"},
+                 {".../1.5..2", "", "1.52"}};
     for (const auto& c : cases) {
         Profile profile;
         profile.setZEQSerialNumber(c.serial);
