@@ -8,6 +8,7 @@
 #include <QGuiApplication>
 #include <QMenu>
 #include <QPushButton>
+#include <QTemporaryDir>
 #include <QTemporaryFile>
 
 #include "app/reports/CalDataReport.h"
@@ -112,6 +113,7 @@ void frmCalData::closeEvent(QCloseEvent* event) {
     m_loaded = false;
     tmrWaitOff();
     setNormalPointer();
+    m_exports.reset();
     hide();
     event->ignore();
 }
@@ -390,7 +392,12 @@ void frmCalData::exportRecords(const QList<QPair<QString, int>>& sheets) {
     CalDataWorkbook book;
     for (const auto& [name, position] : sheets)
         book.addSheet(name, CalDataTexts::recordText(cached(itemData(position))));
-    QTemporaryFile file(QDir::temp().filePath(QStringLiteral("Cal Data XXXXXX.xlsx")));
+    // The workbooks stand in a folder of their own, removed when the window closes.
+    if (!m_exports)
+        m_exports = std::make_unique<QTemporaryDir>(
+            QDir::temp().filePath(QStringLiteral("Cal Data XXXXXX")));
+    if (!m_exports->isValid()) throw VbError::service(m_exports->errorString());
+    QTemporaryFile file(QDir(m_exports->path()).filePath(QStringLiteral("Cal Data XXXXXX.xlsx")));
     file.setAutoRemove(false);
     if (!file.open()) throw VbError::service(file.errorString());
     file.close();

@@ -12,6 +12,7 @@
 
 class QComboBox;
 class QMenu;
+class QTemporaryDir;
 
 namespace Ui {
 class frmCalData;
@@ -91,7 +92,8 @@ private:
     // Runs a procedure under its error rule: a message box "Error in frmCalData : " + name,
     // CR LF and the description, then the normal pointer.
     void trap(const char* procedure, const std::function<void()>& body);
-    // One sheet per (sheet name, list position), written to a new .xlsx file and opened.
+    // One sheet per (sheet name, list position), written to a new .xlsx file in the window's
+    // export folder and opened.
     void exportRecords(const QList<QPair<QString, int>>& sheets);
 
     std::unique_ptr<Ui::frmCalData> ui;
@@ -103,6 +105,7 @@ private:
     int32_t m_waitTimer = 0;
     int16_t m_lastListed = -1;     // the last index the listing appended
     int16_t m_sweepRequested = 0;  // the last record a sweep asked for
+    std::unique_ptr<QTemporaryDir> m_exports;  // the exported workbooks, until the window closes
 };
 
 }  // namespace zeq

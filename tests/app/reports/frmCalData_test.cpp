@@ -6,6 +6,8 @@
 #include <QClipboard>
 #include <QDate>
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QLocale>
 #include <QMenu>
@@ -332,11 +334,15 @@ TEST(frmCalData, ExportsWriteOneSheetPerRecord) {
     EXPECT_FALSE(strings.contains("Gamma"));
     const QString first = test::runTool("unzip", {"-p", book, "xl/worksheets/sheet1.xml"});
     EXPECT_TRUE(first.contains("<v>1200.5</v>")) << first.toStdString();
-    QFile::remove(book);
 
     rig.click("cmdExportToExcel");
     ASSERT_EQ(rig.services.launcher.opened().size(), 2);
     const QString one = rig.services.launcher.opened()[1].toLocalFile();
     EXPECT_EQ(test::runTool("unzip", {"-p", one, "xl/workbook.xml"}).count("<sheet "), 1);
-    QFile::remove(one);
+
+    // The exported workbooks go with the window that wrote them.
+    rig.window.close();
+    EXPECT_FALSE(QFile::exists(book));
+    EXPECT_FALSE(QFile::exists(one));
+    EXPECT_FALSE(QFileInfo::exists(QFileInfo(book).absolutePath()));
 }
