@@ -29,8 +29,8 @@ HistoryQuery::Entry plain(const QString& caption, const QString& name) {
         const QString column = HistorySchema::columnName(table, name);
         if (!column.isEmpty()) return {caption, name, table, column, qualified(table, column)};
     }
-    // Older databases had it; ours keeps no such column, so the entry shows empty cells.
-    return {caption, name, QString(), QString(), quoted(name)};
+    // Older databases had it; ours keeps no such column, so the entry is not offered.
+    return {caption, name, QString(), QString(), QString()};
 }
 
 HistoryQuery::Entry named(const QString& caption, const QString& table, const QString& idColumn) {
@@ -107,21 +107,23 @@ const std::array<int, 6>& HistoryQuery::defaultTicks() {
 }
 
 QString HistoryQuery::selectExpression(const Entry& entry) {
-    const QString value =
-        entry.column.isEmpty() ? QStringLiteral("NULL") : qualified(entry.table, entry.column);
-    return value + QStringLiteral(" AS ") + quoted(entry.resultName);
+    return qualified(entry.table, entry.column) + QStringLiteral(" AS ") + quoted(entry.resultName);
+}
+
+bool HistoryQuery::shown(int i) const {
+    return ticked[size_t(i)] && entries()[size_t(i)].offered();
 }
 
 HistoryQuery::Statement HistoryQuery::buildQuery() {
     QStringList columns;
     int first = -1;
     for (int i = 0; i < kEntries; ++i) {
-        if (!ticked[size_t(i)]) continue;
+        if (!shown(i)) continue;
         if (first < 0) first = i;
         columns << selectExpression(entries()[size_t(i)]);
     }
     if (first < 0) return {};
-    if (iSortBy < 0 || iSortBy >= kEntries || !ticked[size_t(iSortBy)]) iSortBy = int16_t(first);
+    if (iSortBy < 0 || iSortBy >= kEntries || !shown(iSortBy)) iSortBy = int16_t(first);
 
     Statement s;
     s.sql = QStringLiteral(
@@ -192,9 +194,9 @@ QVariant HistoryQuery::dateValue(const QString& text) {
 
 int HistoryQuery::entryOfGridColumn(int gridColumn) const {
     if (gridColumn == 0) return 0;
-    int shown = 0;
+    int columns = 0;
     for (int i = 0; i < kEntries; ++i)
-        if (ticked[size_t(i)] && ++shown == gridColumn) return i;
+        if (shown(i) && ++columns == gridColumn) return i;
     return -1;
 }
 

@@ -23,6 +23,8 @@ public:
         QString table;       // "profile", "meter", "technician" or "company"
         QString column;      // the schema's column; empty when the database has none
         QString sortColumn;  // the profile's column the entry orders by
+        // An entry the database has no column for is left out of the list and the query.
+        bool offered() const { return !column.isEmpty(); }
     };
     static const std::array<Entry, kEntries>& entries();
     static const std::array<int, 6>& defaultTicks();
@@ -59,6 +61,8 @@ public:
     static QString selectExpression(const Entry& entry);
 
 private:
+    // Ticked and offered: the entry's column is selected.
+    bool shown(int i) const;
     bool hasCriterion() const;
     bool numericCriterion() const;
     static QVariant dateValue(const QString& text);

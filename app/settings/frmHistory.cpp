@@ -59,6 +59,7 @@ frmHistory::frmHistory(WindowHost window, Host host, QWidget* parent)
         auto* item = new QListWidgetItem(e.caption, ui->lstFields);
         item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
         item->setCheckState(Qt::Unchecked);
+        item->setHidden(!e.offered());
     }
     connect(ui->cmdRefresh, &QPushButton::clicked, this, &frmHistory::cmdRefresh_Click);
     connect(ui->cmdLoad, &QPushButton::clicked, this, &frmHistory::cmdLoad_Click);

@@ -51,15 +51,30 @@ TEST_F(HistoryQueryTest, DefaultColumnsGiveOneRowPerMeter) {
     EXPECT_EQ(r.rows[3][0], id(db.c));
 }
 
-TEST_F(HistoryQueryTest, EveryEntrySelectsAColumn) {
+TEST_F(HistoryQueryTest, EveryOfferedEntrySelectsItsColumn) {
     query.ticked.fill(true);
     const HistoryRecords r = run();
-    ASSERT_EQ(r.fields.size(), HistoryQuery::kEntries + 1);
-    for (int i = 0; i < HistoryQuery::kEntries; ++i)
-        EXPECT_EQ(r.fields[i + 1], HistoryQuery::entries()[size_t(i)].resultName);
+    // The database keeps no report display and no temperature calibration columns: those
+    // entries are not offered, and a tick left on one from older settings selects nothing.
+    const QStringList unoffered = {"Reportdisplay", "templowcal", "templowcalcounts", "temphighcal",
+                                   "temphighcalcounts"};
+    QStringList offered = {"id"};
+    for (const HistoryQuery::Entry& e : HistoryQuery::entries()) {
+        EXPECT_EQ(e.offered(), !unoffered.contains(e.resultName)) << e.resultName.toStdString();
+        if (e.offered()) offered << e.resultName;
+    }
+    EXPECT_EQ(r.fields, offered);
     EXPECT_EQ(r.rows.size(), 4);
     EXPECT_EQ(r.rows[2][5], "SN-2");        // ZEQ Serial Number
-    EXPECT_EQ(r.rows[3][22], "Water 50%");  // Fluid Name
+    EXPECT_EQ(r.rows[3][21], "Water 50%");  // Fluid Name
+
+    query.ticked.fill(false);
+    query.ticked[10] = true;
+    EXPECT_TRUE(query.buildQuery().sql.isEmpty());
+    query.ticked[3] = true;
+    query.iSortBy = 10;
+    EXPECT_EQ(run().fields, (QStringList{"id", "ZEQModelNumber"}));
+    EXPECT_EQ(query.iSortBy, 3);
 }
 
 TEST_F(HistoryQueryTest, EveryCriterion) {

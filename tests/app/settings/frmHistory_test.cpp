@@ -83,6 +83,14 @@ TEST_F(frmHistoryTest, FillsTheGridWithHeaders) {
     EXPECT_EQ(column(0), (QStringList{id(db.a), id(db.a), id(db.b), id(db.c)}));
     EXPECT_EQ(column(2), (QStringList{"O'Brien Jr", "O'Brien Jr", "Smith", "Adams"}));
     EXPECT_TRUE(errors.isEmpty());
+    // The choice list offers only columns the database holds.
+    const QListWidget& fields = *window->findChild<QListWidget*>(QStringLiteral("lstFields"));
+    QStringList offered;
+    for (int i = 0; i < fields.count(); ++i)
+        if (!fields.item(i)->isHidden()) offered << fields.item(i)->text();
+    EXPECT_EQ(offered.size(), HistoryQuery::kEntries - 5);
+    EXPECT_FALSE(offered.contains(QStringLiteral("Report Display")));
+    EXPECT_FALSE(offered.contains(QStringLiteral("Temperature Low Cal")));
 }
 
 TEST_F(frmHistoryTest, EmptyLocationIsReportedAndTheGridKept) {
