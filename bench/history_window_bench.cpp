@@ -77,9 +77,10 @@ void WindowRefresh(benchmark::State& state) {
     ProgramState programState;
     TestServices services;
     const QString location = h.path;
-    frmHistory window(WindowHost{programState, services.services, [](const QString&) {}},
-                      frmHistory::Host{[location] { return location; },
-                                       [](int32_t, const QString&) { return true; }});
+    frmHistory window(
+        WindowHost{programState, services.services, [](const QString&) {}},
+        frmHistory::Host{[location] { return location; },
+                         [](int32_t, const QString&) { return true; }, [] { return true; }});
     window.show();  // the first refresh
     const FlexGrid& grid = *window.findChild<FlexGrid*>(QStringLiteral("grdSummary"));
     for (auto _ : state) window.cmdRefresh_Click();

@@ -190,7 +190,7 @@ bool frmHistory::loginChecked() {
 
 void frmHistory::cmdLoad_Click() {
     const QString id = selectedId();
-    if (id.isEmpty()) return;
+    if (id.isEmpty() || !m_host.confirmReplaceProfile()) return;
     m_host.loadProfile(4, id);
     close();
 }

@@ -30,6 +30,9 @@ public:
         std::function<QString()> databaseLocation;  // the editor's database setting
         // The editor's LoadProfile (kind 4: by profile id from the history database).
         std::function<bool(int32_t kind, const QString& source)> loadProfile;
+        // Asked before a load replaces the editor's profile: false keeps the window and the
+        // editor as they are.
+        std::function<bool()> confirmReplaceProfile;
     };
 
     frmHistory(WindowHost window, Host host, QWidget* parent = nullptr);

@@ -531,7 +531,8 @@ void frmOptions::cmdGenerate_Click() {
         frmHistory::Host{[editorText] { return editorText("lblDatabaseLocation"); },
                          [&main](int32_t kind, const QString& source) {
                              return main.frmS() && main.frmS()->LoadProfile(kind, source);
-                         }},
+                         },
+                         [&main] { return main.confirmReplaceProfile(); }},
         &main);
     history->setWindowFlag(Qt::Window);
     history->setAttribute(Qt::WA_DeleteOnClose);

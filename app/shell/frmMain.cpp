@@ -453,6 +453,7 @@ void frmMain::MDIForm_Load() {
 }
 
 void frmMain::mnuFileNew_Click() {
+    if (!confirmReplaceProfile()) return;
     m_state.bFileNewBusy = true;
     if (m_frmS) {
         QMdiSubWindow* old = qobject_cast<QMdiSubWindow*>(m_frmS->parentWidget());
@@ -479,45 +480,74 @@ void frmMain::mnuFileNew_Click() {
 }
 
 void frmMain::openCommandLineProfile(const QString& path) {
-    if (m_frmS) m_frmS->LoadProfile(1, path);
+    if (m_frmS) openProfile(path);
 }
 
 void frmMain::mnuFileOpen_Click() {
+    if (!m_frmS || !confirmReplaceProfile()) return;
     const QString path =
         modCommonRoutines::GetProfileFileName(m_services.fileDialog, QStringLiteral("Load Profile"));
-    if (path.isEmpty() || !m_frmS) return;
+    if (!path.isEmpty()) openProfile(path);
+}
+
+void frmMain::openProfile(const QString& path) {
+    // A file that did not load is never the one Save writes: that would overwrite it.
+    if (!m_frmS->LoadProfile(1, path)) return;
     m_frmS->filePath = path;
-    m_frmS->LoadProfile(1, path);
     m_state.DisableSave();
 }
 
-void frmMain::mnuFileSave_Click() {
-    QString path = m_frmS ? m_frmS->filePath : QString();
-    if (path.isEmpty())
-        path = modCommonRoutines::GetProfileFileName(m_services.fileDialog,
-                                                     QStringLiteral("Save Profile As"));
-    if (!path.isEmpty()) saveProfileTo(path);
+bool frmMain::confirmReplaceProfile() {
+    if (!m_frmS || !m_state.saveEnabled()) return true;
+    const int32_t answer = m_services.dialogs.MsgBox(
+        QStringLiteral("Save changes to ") + QFileInfo(m_frmS->filePath).fileName() + u'?',
+        MessageStyle::vbYesNoCancel + MessageStyle::vbQuestion, QString());
+    if (answer == MessageStyle::vbNo) return true;
+    return answer == MessageStyle::vbYes && mnuFileSave_Click();
 }
 
-void frmMain::mnuFileSaveAs_Click() {
+bool frmMain::mnuFileSave_Click() {
+    const QString path = m_frmS ? m_frmS->filePath : QString();
+    // The shipped data folder is never written (installed, it may be read-only): a profile
+    // opened from there is saved under a name the technician chooses.
+    if (path.isEmpty() || inDataFolder(path)) return mnuFileSaveAs_Click();
+    return saveProfileTo(path);
+}
+
+bool frmMain::mnuFileSaveAs_Click() {
     const QString path = modCommonRoutines::GetProfileFileName(m_services.fileDialog,
                                                                QStringLiteral("Save Profile As"));
-    if (!path.isEmpty()) saveProfileTo(path);
+    return !path.isEmpty() && saveProfileTo(path);
 }
 
-void frmMain::saveProfileTo(const QString& path) {
-    if (!m_frmS) return;
+bool frmMain::inDataFolder(const QString& path) const {
+    const QString folder = QDir(m_dataFolder).canonicalPath();
+    const QString dir = QFileInfo(path).absoluteDir().canonicalPath();
+    return !folder.isEmpty() && (dir == folder || dir.startsWith(folder + u'/'));
+}
+
+bool frmMain::saveProfileTo(const QString& path) {
+    if (!m_frmS) return false;
+    if (inDataFolder(path)) {
+        m_services.dialogs.MsgBox(
+            QStringLiteral("Profiles are not saved into the program's own data folder:\r\n") +
+                QDir::toNativeSeparators(m_dataFolder) +
+                QStringLiteral("\r\n\r\nSave the profile in another folder."),
+            MessageStyle::vbOKOnly + MessageStyle::vbExclamation, QStringLiteral("Save File"));
+        return false;
+    }
     if (QFileInfo::exists(path) &&
         m_services.dialogs.MsgBox(QStringLiteral("Overwrite file?\r\n\r\n") + path,
                                   MessageStyle::vbOKCancel,
                                   QStringLiteral("Save File")) == MessageStyle::vbCancel)
-        return;
+        return false;
     // A write that fails has been reported by the editor: nothing claims the save.
-    if (!m_frmS->SaveProfile(1, path)) return;
+    if (!m_frmS->SaveProfile(1, path)) return false;
     m_frmS->filePath = path;
     setProfileFile(path, m_frmS->commPort());
     setStatusText(QStringLiteral("Saved profile: ") + path);
     m_state.DisableSave();
+    return true;
 }
 
 void frmMain::chkLockWrite_Click() { ui->ZEQUpLoad->setEnabled(ui->chkLockWrite->isChecked()); }
@@ -556,6 +586,11 @@ void frmMain::MDIForm_Resize() {
 }
 
 void frmMain::closeEvent(QCloseEvent* event) {
+    // Cancel at the unsaved-changes question keeps the program running as it was.
+    if (!m_unloaded && !confirmReplaceProfile()) {
+        event->ignore();
+        return;
+    }
     MDIForm_Unload();
     event->accept();
 }

@@ -117,12 +117,16 @@ public:
     void MDIForm_Load();
     void mnuFileNew_Click();
     void mnuFileOpen_Click();
-    void mnuFileSave_Click();
-    void mnuFileSaveAs_Click();
+    // True when the profile was saved.
+    bool mnuFileSave_Click();
+    bool mnuFileSaveAs_Click();
     // File > Properties: the Options window, modal (where an operator logs in).
     void mnuFileProperties_Click() { mnuViewOptions_Click(); }
-    // The profile named on the command line, loaded over the default one.
+    // The profile named on the command line, loaded over the default one as File > Open loads.
     void openCommandLineProfile(const QString& path);
+    // Before the editor's profile is replaced or closed: with unsaved edits, "Save changes to
+    // <name>?" Yes saves (true once saved), No drops them (true), Cancel keeps all (false).
+    bool confirmReplaceProfile();
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -134,7 +138,11 @@ private:
     void fitProfileLabel();
     void MDIForm_Resize();
     void MDIForm_Unload();
-    void saveProfileTo(const QString& path);
+    // A profile file into the editor; once loaded, it is the file Save writes.
+    void openProfile(const QString& path);
+    // Within the shipped data folder, which the program never writes.
+    bool inDataFolder(const QString& path) const;
+    bool saveProfileTo(const QString& path);
     void chkLockWrite_Click();
     void mnuEditCopy_Click();
     void mnuEditPaste_Click();

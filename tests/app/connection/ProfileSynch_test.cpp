@@ -466,6 +466,7 @@ TEST(ProfileSynch, TheMainRoadOverASerialLine) {
     store.WriteString(SettingsStore::Hive::CurrentUser, key + "\\ports", "9", line.hostSide());
     store.WriteLong(SettingsStore::Hive::CurrentUser, key, "USEIP", 0);
     store.WriteLong(SettingsStore::Hive::CurrentUser, key, "port", 9);
+    rig.main->state().DisableSave();  // nothing edited yet: File > New asks nothing
     rig.main->mnuFileNew_Click();
     rig.txtBusID().setText("05");
     ASSERT_TRUE(rig.main->comm().RS232Connection());

@@ -44,7 +44,8 @@ protected:
                              [this](int32_t kind, const QString& id) {
                                  loads << QStringLiteral("%1:%2").arg(kind).arg(id);
                                  return true;
-                             }});
+                             },
+                             [this] { return replaceConfirmed; }});
         window->remoteTimeout = 2s;
         window->show();
         return *window;
@@ -71,6 +72,7 @@ protected:
     ProgramState state;
     TestServices test;
     QStringList errors, status, loads;
+    bool replaceConfirmed = true;
     std::unique_ptr<frmHistory> window;
 };
 
@@ -142,6 +144,12 @@ TEST_F(frmHistoryTest, HeaderRowSelectedDoesNothing) {
 TEST_F(frmHistoryTest, LoadHandsTheIdToTheEditorAndCloses) {
     open();
     grid().setRow(3);
+    // Cancel at the editor's unsaved-changes question: nothing is loaded, the window stays.
+    replaceConfirmed = false;
+    click("cmdLoad");
+    EXPECT_TRUE(loads.isEmpty());
+    EXPECT_TRUE(window->isVisible());
+    replaceConfirmed = true;
     click("cmdLoad");
     EXPECT_EQ(loads, QStringList{QStringLiteral("4:") + id(db.b)});
     EXPECT_FALSE(window->isVisible());

@@ -12,6 +12,8 @@
 #include <QToolBar>
 
 #include "app/console/frmCommand.h"
+#include "app/editor/frmSimpleView.h"
+#include "app/services/MessageStyle.h"
 #include "app/shell/ErrorLog.h"
 #include "app/shell/InstanceLock.h"
 #include "app/shell/MainStatusBar.h"
@@ -38,6 +40,23 @@ QString placementValue(const char* name) {
 void storePlacement(const char* name, const QString& value) {
     SettingsStore().WriteString(SettingsStore::Hive::CurrentUser, WindowPlacement::SettingsKey,
                                 QString::fromUtf8(name), value);
+}
+
+QByteArray readFile(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+bool writeFile(const QString& path, const QByteArray& bytes) {
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+}
+
+// A profile file of the test's own, so saving over it changes no fixture.
+QString copyOfFixture(const MainWindowFixture& f, const QString& name) {
+    const QString path = QDir(f.home).filePath(name);
+    QFile::copy(test::fixturePath(QStringLiteral("profile/meter_new_style.tvp")), path);
+    return path;
 }
 
 // One pixel of the screen in twips: positions come back within it.
@@ -139,10 +158,7 @@ TEST(frmMain, SaveOverAnExistingFileAsksFirst) {
     MainWindowFixture f;
     auto main = f.start();
     const QString path = QDir(f.home).filePath(QStringLiteral("kept.tvp"));
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write("old");
-    file.close();
+    ASSERT_TRUE(writeFile(path, "old"));
     main->frmS()->filePath = path;
     f.services.dialogs.answer(2);  // Cancel
     main->mnuFileSave_Click();
@@ -151,24 +167,38 @@ TEST(frmMain, SaveOverAnExistingFileAsksFirst) {
     EXPECT_EQ(asked.prompt, QStringLiteral("Overwrite file?\r\n\r\n") + path);
     EXPECT_EQ(asked.title, QStringLiteral("Save File"));
     EXPECT_EQ(asked.style, 1);
-    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-    EXPECT_EQ(file.readAll(), QByteArray("old"));
-    file.close();
+    EXPECT_EQ(readFile(path), QByteArray("old"));
     f.services.dialogs.answer(1);  // OK
     main->mnuFileSave_Click();
-    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-    EXPECT_TRUE(file.readAll().startsWith("<Profile"));
+    EXPECT_TRUE(readFile(path).startsWith("<Profile"));
     EXPECT_EQ(main->statusText(), QStringLiteral("Saved profile: ") + path);
 }
 
-TEST(frmMain, SaveRightAfterStartUpAsksAboutTheDefaultProfile) {
+TEST(frmMain, TheShippedDataFolderIsNeverWritten) {
     MainWindowFixture f;
     auto main = f.start();
-    f.services.dialogs.answer(2);
-    main->mnuFileSave_Click();
+    const QByteArray shipped = readFile(main->defaultProfilePath());
+    // Save right after start-up asks where to save, as Save As does; a cancel writes nothing.
+    f.services.fileDialog.cancel();
+    EXPECT_FALSE(main->mnuFileSave_Click());
+    ASSERT_EQ(f.services.fileDialog.requests().size(), 1);
+    EXPECT_EQ(f.services.fileDialog.requests()[0].options.DialogTitle,
+              QStringLiteral("Save Profile As"));
+    EXPECT_TRUE(f.services.dialogs.questions().isEmpty());
+    // Chosen there, it is refused with a word.
+    f.services.fileDialog.answer(main->defaultProfilePath());
+    EXPECT_FALSE(main->mnuFileSaveAs_Click());
     ASSERT_EQ(f.services.dialogs.prompts().size(), 1);
-    EXPECT_EQ(f.services.dialogs.prompts()[0],
-              QStringLiteral("Overwrite file?\r\n\r\n") + main->defaultProfilePath());
+    EXPECT_TRUE(f.services.dialogs.prompts()[0].startsWith(
+        QStringLiteral("Profiles are not saved into the program's own data folder:")));
+    EXPECT_EQ(readFile(main->defaultProfilePath()), shipped);
+    EXPECT_EQ(main->frmS()->filePath, main->defaultProfilePath());
+    // Elsewhere it is saved, and from then on Save writes there.
+    const QString path = QDir(f.home).filePath(QStringLiteral("mine.tvp"));
+    f.services.fileDialog.answer(path);
+    EXPECT_TRUE(main->mnuFileSave_Click());
+    EXPECT_EQ(main->frmS()->filePath, path);
+    EXPECT_TRUE(readFile(path).startsWith("<Profile"));
 }
 
 TEST(frmMain, AFailedSaveIsReportedAndChangesNothing) {
@@ -198,6 +228,7 @@ TEST(frmMain, OpenLoadsTheChosenProfileAndACancelChangesNothing) {
     const QString path = test::fixturePath(QStringLiteral("profile/meter_new_style.tvp"));
     f.services.fileDialog.answer(path);
     main->state().EnableSave();
+    f.services.dialogs.answer(MessageStyle::vbNo);  // the edits are dropped
     main->mnuFileOpen_Click();
     EXPECT_EQ(main->windowTitle(), QStringLiteral("ZEQ (comm 1 - meter_new_style.tvp)"));
     EXPECT_EQ(main->frmS()->filePath, path);
@@ -205,12 +236,109 @@ TEST(frmMain, OpenLoadsTheChosenProfileAndACancelChangesNothing) {
     EXPECT_FALSE(main->state().saveEnabled());
 }
 
-TEST(frmMain, CommandLineProfileIsLoadedOverTheDefault) {
+TEST(frmMain, CommandLineProfileIsOpenedAsFileOpenOpensIt) {
     MainWindowFixture f;
-    const QString path = test::fixturePath(QStringLiteral("profile/meter_new_style.tvp"));
+    const QString path = copyOfFixture(f, QStringLiteral("p.tvp"));
     auto main = f.start({path});
-    EXPECT_EQ(main->windowTitle(), QStringLiteral("ZEQ (comm 1 - meter_new_style.tvp)"));
+    const QByteArray shipped = readFile(main->defaultProfilePath());
+    EXPECT_EQ(main->windowTitle(), QStringLiteral("ZEQ (comm 1 - p.tvp)"));
+    EXPECT_EQ(main->frmS()->filePath, path);
+    EXPECT_FALSE(main->state().saveEnabled());
+    // Save goes to the file that was opened.
+    main->frmS()->control<QLineEdit>("txtZEQSerialNumber").setText(QStringLiteral("SN-EDITED"));
+    f.services.dialogs.answer(1);  // overwrite: OK
+    EXPECT_TRUE(main->mnuFileSave_Click());
+    EXPECT_TRUE(readFile(path).contains("SN-EDITED"));
+    EXPECT_EQ(readFile(main->defaultProfilePath()), shipped);
+}
+
+TEST(frmMain, AFileThatDoesNotLoadIsNeverTheOneSaveWrites) {
+    MainWindowFixture f;
+    auto main = f.start();
+    const QString broken = QDir(f.home).filePath(QStringLiteral("broken.tvp"));
+    ASSERT_TRUE(writeFile(broken, "<Profile"));
+    f.services.fileDialog.answer(broken);
+    main->mnuFileOpen_Click();
     EXPECT_EQ(main->frmS()->filePath, main->defaultProfilePath());
+    EXPECT_EQ(readFile(broken), QByteArray("<Profile"));
+}
+
+TEST(frmMain, UnsavedEditsAreOfferedForSavingBeforeTheyGo) {
+    enum class Step { New, Open, Exit };
+    const struct {
+        Step step;
+        int32_t answer;
+    } cases[] = {
+        {Step::New, MessageStyle::vbYes},     {Step::New, MessageStyle::vbNo},
+        {Step::New, MessageStyle::vbCancel},  {Step::Open, MessageStyle::vbYes},
+        {Step::Open, MessageStyle::vbNo},     {Step::Open, MessageStyle::vbCancel},
+        {Step::Exit, MessageStyle::vbYes},    {Step::Exit, MessageStyle::vbNo},
+        {Step::Exit, MessageStyle::vbCancel},
+    };
+    for (const auto& c : cases) {
+        const std::string name = std::to_string(int(c.step)) + "/" + std::to_string(c.answer);
+        MainWindowFixture f;
+        const QString path = copyOfFixture(f, QStringLiteral("p.tvp"));
+        auto main = f.start({path});
+        QLineEdit& serial = main->frmS()->control<QLineEdit>("txtZEQSerialNumber");
+        serial.setText(QStringLiteral("SN-EDITED"));
+        ASSERT_TRUE(main->state().saveEnabled());
+        f.services.dialogs.answer(c.answer);
+        f.services.dialogs.answer(1);  // overwrite p.tvp: OK
+        const QString other = test::fixturePath(QStringLiteral("profile/meter_new_style.tvp"));
+        f.services.fileDialog.answer(other);
+        switch (c.step) {
+            case Step::New:
+                main->mnuFileNew_Click();
+                break;
+            case Step::Open:
+                main->mnuFileOpen_Click();
+                break;
+            case Step::Exit:
+                main->close();
+                break;
+        }
+        ASSERT_FALSE(f.services.dialogs.questions().isEmpty()) << name;
+        const auto& asked = f.services.dialogs.questions()[0];
+        EXPECT_EQ(asked.prompt, QStringLiteral("Save changes to p.tvp?")) << name;
+        EXPECT_EQ(asked.style, MessageStyle::vbYesNoCancel + MessageStyle::vbQuestion) << name;
+        EXPECT_EQ(readFile(path).contains("SN-EDITED"), c.answer == MessageStyle::vbYes) << name;
+        if (c.answer == MessageStyle::vbCancel) {
+            // Everything as it was: the edit, the file, the window.
+            ASSERT_NE(main->frmS(), nullptr) << name;
+            EXPECT_EQ(main->frmS()->control<QLineEdit>("txtZEQSerialNumber").text(),
+                      QStringLiteral("SN-EDITED"))
+                << name;
+            EXPECT_EQ(main->frmS()->filePath, path) << name;
+            EXPECT_TRUE(main->state().saveEnabled()) << name;
+            EXPECT_TRUE(main->isVisible()) << name;
+            continue;
+        }
+        switch (c.step) {
+            case Step::New:
+                EXPECT_EQ(main->frmS()->filePath, main->defaultProfilePath());
+                break;
+            case Step::Open:
+                EXPECT_EQ(main->frmS()->filePath, other);
+                break;
+            case Step::Exit:
+                EXPECT_EQ(main->frmS(), nullptr);
+                break;
+        }
+    }
+}
+
+TEST(frmMain, ASaveAnsweredYesThatDoesNotHappenKeepsTheEdits) {
+    MainWindowFixture f;
+    auto main = f.start();
+    main->frmS()->control<QLineEdit>("txtZEQSerialNumber").setText(QStringLiteral("SN-EDITED"));
+    // The shipped default goes through Save As, and the technician cancels it.
+    f.services.dialogs.answer(MessageStyle::vbYes);
+    f.services.fileDialog.cancel();
+    main->close();
+    EXPECT_TRUE(main->isVisible());
+    EXPECT_EQ(main->frmS()->control<QLineEdit>("txtZEQSerialNumber").text(),
+              QStringLiteral("SN-EDITED"));
 }
 
 TEST(StartUp, CommandLine) {
