@@ -1,7 +1,8 @@
 #include "common/AnsiFile.h"
 
 #include <QFile>
-#include <QSaveFile>
+
+#include "common/AtomicFile.h"
 
 namespace zeq {
 
@@ -25,16 +26,7 @@ std::optional<QString> AnsiFile::read(const QString& path, QString* error, qint6
 
 bool AnsiFile::write(const QString& path, const QString& text, Cp1252::Unmappable policy,
                      QString* error) {
-    QSaveFile file(path);
-    const QByteArray bytes = Cp1252::encode(text, policy);
-    // commit() renames even after a write cut short (a full disk stores what fits and reports
-    // no error), so the flush is checked first.
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.flush() ||
-        !file.commit()) {
-        if (error) *error = file.errorString();
-        return false;
-    }
-    return true;
+    return AtomicFile::write(path, Cp1252::encode(text, policy), error);
 }
 
 }  // namespace zeq

@@ -1,9 +1,9 @@
 #include "app/console/CommandSetDocument.h"
 
 #include <QFile>
-#include <QSaveFile>
 #include <algorithm>
 
+#include "common/AtomicFile.h"
 #include "common/Cp1252.h"
 
 namespace zeq {
@@ -171,13 +171,7 @@ QByteArray CommandSetDocument::toBytes() const {
 }
 
 bool CommandSetDocument::saveFile(const QString& path, QString* error) const {
-    QSaveFile file(path);
-    const QByteArray bytes = toBytes();
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
-        if (error) *error = file.errorString();
-        return false;
-    }
-    return true;
+    return AtomicFile::write(path, toBytes(), error);
 }
 
 pugi::xml_node CommandSetDocument::appendElement(pugi::xml_node parent,

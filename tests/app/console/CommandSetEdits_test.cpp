@@ -6,6 +6,7 @@
 #include "app/console/CommandSetReader.h"
 #include "app/services/MessageStyle.h"
 #include "tests/app/console/ConsoleFiles.h"
+#include "tests/support/FileSizeLimit.h"
 
 using namespace zeq;
 using test::ConsoleFiles;
@@ -208,6 +209,20 @@ TEST_F(Editing, ABrokenCustomFileStopsEveryEdit) {
     EXPECT_FALSE(edits.saveCmdSet(held[0]));
     EXPECT_EQ(files.custom(), "<r>");
     EXPECT_TRUE(files.dialogs.prompts().last().startsWith("Failed to load Custom CommandSet file"));
+}
+
+TEST_F(Editing, ASaveOnAFullDiskKeepsTheFileAndIsReported) {
+    QList<udtCmdSet> held = sets();
+    ASSERT_TRUE(edits.saveCmdSet(held[0]));
+    const QByteArray before = files.custom();
+    held[0].commands[0].headerSuffix[0].value = "7";
+    {
+        const test::FileSizeLimit limit(64);
+        EXPECT_FALSE(edits.saveCmdSet(held[0]));
+    }
+    EXPECT_EQ(files.custom(), before);
+    ASSERT_EQ(files.errors.size(), 1);
+    EXPECT_TRUE(files.errors[0].startsWith("Error in frmCommand:saveCmdSet\r\n"));
 }
 
 TEST_F(Editing, AFailedSaveIsReported) {
