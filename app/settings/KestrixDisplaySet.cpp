@@ -1,5 +1,6 @@
 #include "app/settings/KestrixDisplaySet.h"
 
+#include <QRegularExpression>
 #include <cstdint>
 #include <optional>
 
@@ -39,7 +40,9 @@ QString KestrixDisplaySet::text(const QStringList& screens) {
 }
 
 KestrixDisplaySet::Parsed KestrixDisplaySet::parse(const QString& text) {
-    const QStringList lines = text.split(kCrLf);
+    // Files edited elsewhere end their lines in LF or CR alone.
+    static const QRegularExpression lineEnd(QStringLiteral("\r\n|\r|\n"));
+    const QStringList lines = text.split(lineEnd);
     Parsed parsed;
     qsizetype i = 0;
     while (i < lines.size()) {
@@ -68,6 +71,10 @@ KestrixDisplaySet::Parsed KestrixDisplaySet::parse(const QString& text) {
         }
         parsed.screens.append(screen);
     }
+    // Some other file, chosen by mistake, must not take the profile's screens away.
+    if (parsed.screens.isEmpty())
+        return failure(
+            QStringLiteral("The file holds no screen: it is not a Kestrix display set."));
     return parsed;
 }
 

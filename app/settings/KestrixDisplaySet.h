@@ -22,9 +22,10 @@ public:
 
     // The file text of the screens, each taken at 80 columns; no screen gives an empty text.
     static QString text(const QStringList& screens);
-    // Every screen of a file text. A line holding a double quote starts a screen: its text lies
-    // between the line's first two double quotes, and each of the next three lines must hold
-    // one the same way. Other lines are skipped.
+    // Every screen of a file text, its lines ended by CR LF, LF or CR. A line holding a double
+    // quote starts a screen: its text lies between the line's first two double quotes, and each
+    // of the next three lines must hold one the same way. Other lines are skipped; a text with
+    // no screen at all is no display set.
     static Parsed parse(const QString& text);
 };
 

@@ -194,9 +194,12 @@ TEST(KestrixDisplayPage, ImportReplacesTheScreensAndShowsTheFirst) {
     EXPECT_EQ(asked.mode, FileDialogService::Mode::Open);
     EXPECT_EQ(asked.options.DialogTitle, "Load Kestrix Display Set");
 
-    // Into an empty profile the editor appears.
+    // Into an empty profile the editor appears; a file whose lines end in LF alone reads alike.
     DisplayPage empty;
-    empty.services.fileDialog.answer(KestrixFixtures::path("screens.kxd"));
+    const QString lf = empty.file("lf.kxd");
+    KestrixFixtures::write(
+        lf, KestrixFixtures::bytes(KestrixFixtures::path("screens.kxd")).replace("\r\n", "\n"));
+    empty.services.fileDialog.answer(lf);
     empty.click("cmdKestrixImport");
     EXPECT_TRUE(empty.editorShown());
     EXPECT_EQ(empty.rows(), KestrixFixtures::screens());
@@ -213,6 +216,9 @@ TEST(KestrixDisplayPage, AFailedImportLeavesTheScreens) {
          "Error in frmOptions : cmdKestrixImport_Click\r\nLine 10 does not hold a text between "
          "two double quotes."},
         {"empty", QByteArray(""), ""},
+        {"no display set", QByteArray("<!DOCTYPE html>\n<html><body>Index</body></html>\n"),
+         "Error in frmOptions : cmdKestrixImport_Click\r\nThe file holds no screen: it is not a "
+         "Kestrix display set."},
         {"missing", QByteArray(), "Error in frmOptions : cmdKestrixImport_Click\r\n"},
     };
     for (const Case& c : cases) {

@@ -36,12 +36,18 @@ TEST(KestrixDisplaySet, ParsesQuotedTextsAsTheyStand) {
         QStringList screens;
     };
     const QList<Case> cases = {
-        {"short texts join without spaces", "\"ab\" \\\r\n\"cd\" \\\r\n\"\" \\\r\n\"ef\",",
+        {"short texts join without spaces",
+         "\"ab\" \\\r\n\"cd\" \\\r\n\"\" \\\r\n\"ef\",",
          {"abcdef"}},
         {"a quote inside ends the text", "\"say \"hi\"\r\n\"x\"\r\n\"y\"\r\n\"z\"", {"say xyz"}},
         {"comments and empty lines skipped",
-         "/* one */\r\n\r\n\"a\"\r\n\"b\"\r\n\"c\"\r\n\"d\"\r\n\r\nno quotes\r\n", {"abcd"}},
-        {"no screen at all", "/* nothing */\r\n", {}},
+         "/* one */\r\n\r\n\"a\"\r\n\"b\"\r\n\"c\"\r\n\"d\"\r\n\r\nno quotes\r\n",
+         {"abcd"}},
+        {"lines ended by LF", "/* 0 */\n\"a\" \\\n\"b\" \\\n\"c\" \\\n\"d\",\n\n", {"abcd"}},
+        {"lines ended by CR", "\"a\"\r\"b\"\r\"c\"\r\"d\"\r\r", {"abcd"}},
+        {"mixed line ends",
+         "\"a\"\r\n\"b\"\n\"c\"\r\"d\"\n\"e\"\n\"f\"\n\"g\"\n\"h\"",
+         {"abcd", "efgh"}},
     };
     for (const Case& c : cases) {
         const KestrixDisplaySet::Parsed parsed = KestrixDisplaySet::parse(c.text);
@@ -64,6 +70,10 @@ TEST(KestrixDisplaySet, AMalformedTextGivesNoScreens) {
          "Line 7 does not hold a text between two double quotes."},
         {"the file ends inside a screen", good + "\"a\"\r\n\"b\"",
          "The screen that starts on line 5 has fewer than four lines."},
+        {"no screen at all", "/* nothing */\r\n",
+         "The file holds no screen: it is not a Kestrix display set."},
+        {"a page of the web", "<html>\n<body>\n<p>Hello</p>\n</body>\n</html>\n",
+         "The file holds no screen: it is not a Kestrix display set."},
         {"the malformed fixture",
          Cp1252::decode(KestrixFixtures::bytes(KestrixFixtures::path("malformed.kxd"))),
          "Line 10 does not hold a text between two double quotes."},
