@@ -117,7 +117,8 @@ void LinkEvents::comm_ProfileReadAll(const QString& BusID, const QString&,
 
 void LinkEvents::comm_ProfileProgress(int16_t iCurrent, const QString& sMessage) {
     m_main.transfer().progress();
-    m_main.setStatusText(sMessage);
+    // A request just refused stays readable; the frames go on in the progress bar.
+    if (!m_main.state().linkOwner.refusalShowing()) m_main.setStatusText(sMessage);
     if (iCurrent <= kProgressMax) m_main.sbStatusBar().pbUpdate(iCurrent);
 }
 

@@ -30,7 +30,8 @@ public:
     void comm_ProfileReadAll(const QString& BusID, const QString& meterID,
                              const std::shared_ptr<zeq::Profile>& profile);
     // Each item of a read-all and each step of a write-all: the transfer's watchdog starts
-    // anew, the status line shows the frame and the progress bar its parameter id.
+    // anew, the status line shows the frame (unless a refusal was just written there) and the
+    // progress bar its parameter id.
     void comm_ProfileProgress(int16_t iCurrent, const QString& sMessage);
     void comm_ProfileWriteAllFinished(const QString& BusID, const QString& meterID);
     // The connection went: a poll or a request waiting for its answer is given up.

@@ -78,7 +78,8 @@ void LinkOwner::replyEnded() {
     m_replyBy.reset();
 }
 
-bool LinkOwner::refuse(LinkJob holder) const {
+bool LinkOwner::refuse(LinkJob holder) {
+    m_refusedAt = QDeadlineTimer(kNoticeMs);
     if (m_statusLine) m_statusLine(busyText(holder));
     return false;
 }

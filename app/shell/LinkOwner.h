@@ -52,14 +52,20 @@ public:
     void release(LinkJob job);
     // The device replied, or the link failed: a hold for one request ends.
     void replyEnded();
+    // A refusal was written in the last kNoticeMs: a transfer's progress leaves it on show.
+    bool refusalShowing() const { return m_refusedAt && !m_refusedAt->hasExpired(); }
+
+    // How long a refusal stays readable against a transfer's progress.
+    static constexpr int kNoticeMs = 3000;
 
 private:
-    bool refuse(LinkJob holder) const;
+    bool refuse(LinkJob holder);
 
     std::function<void(const QString&)> m_statusLine;
     std::optional<LinkJob> m_job;
     // Set while the hold is for one request: when it lapses.
     std::optional<QDeadlineTimer> m_replyBy;
+    std::optional<QDeadlineTimer> m_refusedAt;
 };
 
 }  // namespace zeq

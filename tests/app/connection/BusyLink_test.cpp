@@ -72,9 +72,12 @@ TEST(BusyLink, DuringAWriteEveryRequestIsRefusedAndWorksAgainAfterIt) {
     rig.setText("txtLowFlowCutOff", "0.75");
     rig.loginAtPrompt();
     QStringList refusals;
+    QStringList shownAfter;  // the status line at the next steps of the write
     qsizetype framesBefore = -1;
     QObject::connect(&rig.main->comm(), &TVcomm::ProfileProgress, rig.main.get(),
                      [&](int16_t id, const QString&) {
+                         if (framesBefore >= 0 && shownAfter.size() < 3)
+                             shownAfter << rig.main->statusText();
                          // Once, well into the write phase of the synch.
                          if (framesBefore >= 0 || rig.state().bSynchActive || id < 40) return;
                          framesBefore = rig.framesReceived();
@@ -87,6 +90,7 @@ TEST(BusyLink, DuringAWriteEveryRequestIsRefusedAndWorksAgainAfterIt) {
         << rig.main->statusText().toStdString();
     ASSERT_GE(framesBefore, 0) << "the write was reached";
     EXPECT_EQ(refusals, QStringList(5, kBusy));
+    EXPECT_EQ(shownAfter, QStringList(3, kBusy)) << "the write's steps leave the refusal readable";
     // Nothing but the write went to the device meanwhile.
     const auto& frames = rig.sim.recorder().receivedFrames();
     for (qsizetype i = framesBefore; i < frames.size(); ++i) {
