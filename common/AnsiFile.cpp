@@ -7,6 +7,13 @@
 namespace zeq {
 
 std::optional<QString> AnsiFile::read(const QString& path, QString* error, qint64 maxBytes) {
+    const std::optional<QByteArray> bytes = readBytes(path, error, maxBytes);
+    if (!bytes) return std::nullopt;
+    return Cp1252::decode(*bytes);
+}
+
+std::optional<QByteArray> AnsiFile::readBytes(const QString& path, QString* error,
+                                              qint64 maxBytes) {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
         if (error) *error = file.errorString();
@@ -16,12 +23,12 @@ std::optional<QString> AnsiFile::read(const QString& path, QString* error, qint6
         if (error) *error = QStringLiteral("File too large: ") + path;
         return std::nullopt;
     }
-    const QByteArray bytes = file.readAll();
+    QByteArray bytes = file.readAll();
     if (file.error() != QFileDevice::NoError) {
         if (error) *error = file.errorString();
         return std::nullopt;
     }
-    return Cp1252::decode(bytes);
+    return bytes;
 }
 
 bool AnsiFile::write(const QString& path, const QString& text, Cp1252::Unmappable policy,

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 #include <optional>
 
@@ -13,6 +14,9 @@ class AnsiFile {
 public:
     static std::optional<QString> read(const QString& path, QString* error = nullptr,
                                        qint64 maxBytes = qint64(64) << 20);
+    // The file's bytes as they stand, for a reader that decodes them itself.
+    static std::optional<QByteArray> readBytes(const QString& path, QString* error = nullptr,
+                                               qint64 maxBytes = qint64(64) << 20);
     static bool write(const QString& path, const QString& text,
                       Cp1252::Unmappable policy = Cp1252::Unmappable::Question,
                       QString* error = nullptr);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdint>
 #include <cstring>
 
 namespace zeq::Cp1252 {
@@ -14,7 +15,14 @@ constexpr std::array<char16_t, 32> kHigh = {
     0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
     0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
 
-bool isHighRange(char32_t c) { return c >= 0x80 && c < 0xA0; }
+bool isHighRange(char32_t c) {
+    return c >= 0x80 && c < 0xA0;
+}
+
+// The code point of one byte.
+char16_t codePointOf(uchar b) {
+    return isHighRange(b) ? kHigh[b - 0x80] : char16_t(b);
+}
 
 // Text is encoded in blocks of this many characters when every one is its own byte (ASCII and
 // the Latin-1 letters and signs, the usual case): one test a block instead of one a character.
@@ -76,8 +84,62 @@ qsizetype encodeOne(QStringView text, qsizetype i, QByteArray& out, qsizetype& n
 QString decode(const QByteArray& bytes) {
     // Latin-1 gives every byte its own code point; only 0x80 to 0x9F differ.
     QString out = QString::fromLatin1(bytes);
-    for (QChar& ch : out) {
-        if (isHighRange(ch.unicode())) ch = QChar(kHigh[ch.unicode() - 0x80]);
+    for (QChar& ch : out) ch = QChar(codePointOf(uchar(ch.unicode())));
+    return out;
+}
+
+namespace {
+
+// Whether one of the 32 bytes at s is 0x80 or above: four words tested at once.
+bool hasHighByte(const char* s) {
+    uint64_t words[4];
+    std::memcpy(words, s, sizeof words);
+    return ((words[0] | words[1] | words[2] | words[3]) & 0x8080808080808080u) != 0;
+}
+
+// The first byte of 0x80 or above at or after `from`, or the end.
+qsizetype nextHighByte(const QByteArray& bytes, qsizetype from) {
+    const char* const s = bytes.constData();
+    const qsizetype n = bytes.size();
+    while (from + 32 <= n && !hasHighByte(s + from)) from += 32;
+    while (from < n && uchar(s[from]) < 0x80) ++from;
+    return from;
+}
+
+// The UTF-8 length of the code point of a byte of 0x80 or above.
+qsizetype utf8Length(char16_t c) {
+    return c < 0x800 ? 2 : 3;
+}
+
+char* putUtf8(char16_t c, char* d) {
+    if (c < 0x800) {
+        *d++ = char(0xC0 | (c >> 6));
+        *d++ = char(0x80 | (c & 0x3F));
+    } else {
+        *d++ = char(0xE0 | (c >> 12));
+        *d++ = char(0x80 | ((c >> 6) & 0x3F));
+        *d++ = char(0x80 | (c & 0x3F));
+    }
+    return d;
+}
+
+}  // namespace
+
+QByteArray toUtf8(const QByteArray& bytes) {
+    const qsizetype n = bytes.size();
+    qsizetype i = nextHighByte(bytes, 0);
+    if (i == n) return bytes;
+    // Sized once: the ASCII stretches are copied whole, the other bytes widened one by one.
+    qsizetype size = n;
+    for (qsizetype k = i; k < n; k = nextHighByte(bytes, k + 1))
+        size += utf8Length(codePointOf(uchar(bytes[k]))) - 1;
+    QByteArray out(size, Qt::Uninitialized);
+    char* d = std::copy_n(bytes.constData(), i, out.data());
+    while (i < n) {
+        d = putUtf8(codePointOf(uchar(bytes[i])), d);
+        const qsizetype next = nextHighByte(bytes, i + 1);
+        d = std::copy(bytes.constData() + i + 1, bytes.constData() + next, d);
+        i = next;
     }
     return out;
 }

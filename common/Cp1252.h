@@ -14,6 +14,9 @@ enum class Unmappable {
 };
 
 QString decode(const QByteArray& bytes);
+// The same text as UTF-8 bytes, without a text in between; text that is all ASCII comes back as
+// the same (shared) bytes.
+QByteArray toUtf8(const QByteArray& bytes);
 QByteArray encode(const QString& text, Unmappable policy = Unmappable::Question);
 // Encodes text onto the end of out, so a writer can reuse one buffer for every piece.
 void encodeAppend(QStringView text, QByteArray& out, Unmappable policy = Unmappable::Question);

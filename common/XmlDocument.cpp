@@ -2,6 +2,9 @@
 
 #include <algorithm>
 
+#include "common/Cp1252.h"
+#include "common/XmlWriter.h"
+
 namespace zeq {
 
 namespace {
@@ -19,35 +22,10 @@ void appendText(const pugi::xml_node& node, QString& out) {
     }
 }
 
-inline bool isControl(char16_t c) { return c < 0x20 || c == 0xFFFE || c == 0xFFFF; }
-
-// Whether a character is written as itself; element text keeps TAB and LF.
-inline bool isPlain(char16_t c, bool attribute) {
-    if (c == u'&' || c == u'<') return false;
-    if (c == u'\'' || c == u'\t' || c == u'\n') return !attribute;
-    return !isControl(c);
-}
-
-QString escape(const QString& text, bool attribute) {
-    const auto plain = [attribute](QChar ch) { return isPlain(ch.unicode(), attribute); };
-    if (std::all_of(text.begin(), text.end(), plain)) return text;
-    QString out;
-    out.reserve(text.size() + 8);
-    for (const QChar ch : text) {
-        const char16_t c = ch.unicode();
-        if (plain(ch)) {
-            out += ch;
-        } else if (c == u'&') {
-            out += QStringLiteral("&amp;");
-        } else if (c == u'<') {
-            out += QStringLiteral("&lt;");
-        } else if (c == u'\'') {
-            out += QStringLiteral("&apos;");
-        } else {
-            out += QStringLiteral("&#") + QString::number(int(c)) + u';';
-        }
-    }
-    return out;
+XmlDocument::ParseResult succeeded() {
+    XmlDocument::ParseResult result;
+    result.ok = true;
+    return result;
 }
 
 }  // namespace
@@ -55,13 +33,25 @@ QString escape(const QString& text, bool attribute) {
 XmlDocument::XmlDocument() = default;
 
 XmlDocument::ParseResult XmlDocument::load(const QString& text) {
-    const QByteArray utf8 = text.toUtf8();
-    const pugi::xml_parse_result parsed =
-        m_doc.load_buffer(utf8.constData(), std::size_t(utf8.size()), kParseOptions,
-                          pugi::encoding_utf8);
+    const pugi::xml_parse_result parsed = parse(text.toUtf8());
+    return parsed ? succeeded() : failure(parsed, text.toUtf8());
+}
+
+XmlDocument::ParseResult XmlDocument::loadCp1252(const QByteArray& bytes) {
+    const pugi::xml_parse_result parsed = parse(Cp1252::toUtf8(bytes));
+    return parsed ? succeeded() : failure(parsed, Cp1252::toUtf8(bytes));
+}
+
+pugi::xml_parse_result XmlDocument::parse(QByteArray utf8) {
+    m_doc.reset();
+    m_buffer = std::move(utf8);
+    return m_doc.load_buffer_inplace(m_buffer.data(), std::size_t(m_buffer.size()), kParseOptions,
+                                     pugi::encoding_utf8);
+}
+
+XmlDocument::ParseResult XmlDocument::failure(const pugi::xml_parse_result& parsed,
+                                              const QByteArray& utf8) {
     ParseResult result;
-    result.ok = bool(parsed);
-    if (result.ok) return result;
     result.reason = QString::fromUtf8(parsed.description());
     const qsizetype offset = std::clamp<qsizetype>(qsizetype(parsed.offset), 0, utf8.size());
     const qsizetype lineStart = utf8.lastIndexOf('\n', offset > 0 ? offset - 1 : 0) + 1;
@@ -79,9 +69,15 @@ QString xmlNodeText(const pugi::xml_node& node) {
     return out;
 }
 
-QString xmlString(const char* utf8) { return QString::fromUtf8(utf8); }
+QString xmlString(const char* utf8) {
+    return QString::fromUtf8(utf8);
+}
 
-QString xmlEscapeText(const QString& text) { return escape(text, false); }
-QString xmlEscapeAttribute(const QString& text) { return escape(text, true); }
+QString xmlEscapeText(const QString& text) {
+    return XmlWriter::escaped(text, false);
+}
+QString xmlEscapeAttribute(const QString& text) {
+    return XmlWriter::escaped(text, true);
+}
 
 }  // namespace zeq

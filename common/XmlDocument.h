@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 #include <memory>
 #include <pugixml.hpp>
@@ -20,11 +21,19 @@ public:
 
     XmlDocument();
     ParseResult load(const QString& text);
+    // Bytes in code page 1252 (a file's), decoded once, straight to the form the parser reads.
+    ParseResult loadCp1252(const QByteArray& bytes);
 
     pugi::xml_node root() const { return m_doc.document_element(); }
     const pugi::xml_document& document() const { return m_doc; }
 
 private:
+    // Parses in place: the document's names and texts point into the buffer it keeps.
+    pugi::xml_parse_result parse(QByteArray utf8);
+    // The parse changes its buffer, so the error's line is found in a fresh copy of the text.
+    static ParseResult failure(const pugi::xml_parse_result& parsed, const QByteArray& utf8);
+
+    QByteArray m_buffer;
     pugi::xml_document m_doc;
 };
 

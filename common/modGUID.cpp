@@ -5,6 +5,7 @@
 
 #include "common/VbError.h"
 #include "common/XmlDocument.h"
+#include "common/XmlWriter.h"
 
 namespace zeq::modGUID {
 
@@ -66,9 +67,9 @@ std::optional<QString> xmlReadAttribute(const pugi::xml_node& node, const QStrin
 }
 
 QString xmlWriteElement(const QString& value, const QString& tag, const QString& indent) {
-    if (value.isEmpty()) return indent + u'<' + tag + QStringLiteral("/>\r\n");
-    return indent + u'<' + tag + u'>' + xmlEscapeText(value) + QStringLiteral("</") + tag +
-           QStringLiteral(">\r\n");
+    XmlWriter out;
+    out.element(value, tag, indent);
+    return out.takeText();
 }
 
 QString HexEvenDigits(int32_t n) {

@@ -13,11 +13,6 @@ namespace {
 
 const QString kCalSuffix = QStringLiteral("_Cal");
 
-// The Rows of the element's Points child of that name.
-QByteArray rowsOfPointsNamed(const QString& name) {
-    return (QStringLiteral("Points[@name='") + name + QStringLiteral("']/Row")).toUtf8();
-}
-
 }  // namespace
 
 QString AnalogChannel::where(const char* member) const {
@@ -53,28 +48,30 @@ bool AnalogChannel::LoadRS485Points_Cal(const QString& sPoints) {
     return m_cal.LoadRS485Points(sPoints, where("LoadRS485Points_Cal"));
 }
 
-QString AnalogChannel::xml() const {
+void AnalogChannel::xml(XmlWriter& out) const {
     using namespace modGUID;
-    QString text = Tab1 + u'<' + m_kind.name + QStringLiteral(" channel='") +
-                   QString::number(m_channel) + QStringLiteral("'>\r\n") +
-                   xmlWriteElement(QString::number(static_cast<int32_t>(m_signal)),
-                                   QStringLiteral("ST"), Tab2) +
-                   xmlWriteElement(QString::number(static_cast<int32_t>(m_engineeringUnit)),
-                                   QStringLiteral("EU"), Tab2);
+    out.raw(Tab1).raw("<").raw(m_kind.name).raw(" channel='").number(m_channel);
+    out.raw("'>\r\n");
+    out.element(QString::number(static_cast<int32_t>(m_signal)), u"ST", Tab2);
+    out.element(QString::number(static_cast<int32_t>(m_engineeringUnit)), u"EU", Tab2);
     if (m_kind.accumulation)
-        text += xmlWriteElement(ValueText::fromBool(m_setAccumulation),
-                                QStringLiteral("SetAccumulation"), Tab2);
-    return text + m_points.xml(m_kind.name, Tab2) + m_cal.xml(m_kind.name + kCalSuffix, Tab2) +
-           Tab1 + QStringLiteral("</") + m_kind.name + QStringLiteral(">\r\n");
+        out.element(ValueText::fromBool(m_setAccumulation), u"SetAccumulation", Tab2);
+    m_points.xml(out, m_kind.name, Tab2);
+    m_cal.xml(out, m_kind.name + kCalSuffix, Tab2);
+    out.raw(Tab1).raw("</").raw(m_kind.name).raw(">\r\n");
 }
 
 void AnalogChannel::LoadXML(const pugi::xml_node& oF) {
     trapErrors(where("LoadXML"), [&] {
-        const bool handedOver = PointTable::isPoints(oF);
-        const QByteArray rows = rowsOfPointsNamed(m_kind.name);
-        const QByteArray calRows = rowsOfPointsNamed(m_kind.name + kCalSuffix);
-        m_points.LoadXML(oF, handedOver ? PointTable::RowsOfPoints : rows.constData());
-        m_cal.LoadXML(oF, handedOver ? PointTable::RowsOfPoints : calRows.constData());
+        if (PointTable::isPoints(oF)) {
+            m_points.LoadXML(oF, PointTable::RowsOfPoints);
+            m_cal.LoadXML(oF, PointTable::RowsOfPoints);
+        } else {
+            const QByteArray name = m_kind.name.toUtf8();
+            const QByteArray calName = (m_kind.name + kCalSuffix).toUtf8();
+            m_points.LoadXML(oF, PointTable::RowsOfPointsChildren, name.constData());
+            m_cal.LoadXML(oF, PointTable::RowsOfPointsChildren, calName.constData());
+        }
         m_signal = Signal_Type{XmlValue::toInt32(oF, QStringLiteral("ST"))};
         m_engineeringUnit = Output_EU{XmlValue::toInt32(oF, QStringLiteral("EU"))};
         if (m_kind.accumulation)

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <pugixml.hpp>
 
+#include "common/XmlWriter.h"
 #include "profile/ChannelEnums.h"
 #include "profile/HistoryRow.h"
 #include "profile/TablePoints.h"
@@ -48,7 +49,8 @@ public:
     bool LoadRS485Points_Cal(const QString& sPoints);
 
     // The channel's element at one TAB.
-    QString xml() const;
+    void xml(XmlWriter& out) const;
+    QString xml() const { return XmlWriter::textOf(*this); }
     // `oF` is the channel's element (its tables told apart by the Points names) or a Points
     // element handed over (its rows fill both tables); channel and cursors stay.
     void LoadXML(const pugi::xml_node& oF);

@@ -14,7 +14,9 @@ const QString kOutputFreqColumn = QStringLiteral("LinFreqRatioErrorOutputFreq");
 const QString kDisplayPercentColumn = QStringLiteral("LinFreqRatioErrorDisplayPercent");
 }  // namespace
 
-QString FreqRatio::xml() const { return m_points.xml(QStringLiteral("freqRatio"), modGUID::Tab3); }
+void FreqRatio::xml(XmlWriter& out) const {
+    m_points.xml(out, QStringLiteral("freqRatio"), modGUID::Tab3);
+}
 
 void FreqRatio::LoadXML(const pugi::xml_node& oNode) {
     m_points.LoadXML(oNode, PointTable::RowsOfPoints);

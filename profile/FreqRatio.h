@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <pugixml.hpp>
 
+#include "common/XmlWriter.h"
 #include "profile/HistoryRow.h"
 #include "profile/TablePoints.h"
 
@@ -19,7 +20,8 @@ public:
     void setErrorTimer(double value) { m_errorTimer = value; }
 
     // The Points fragment "freqRatio" at three TABs; empty without points.
-    QString xml() const;
+    void xml(XmlWriter& out) const;
+    QString xml() const { return XmlWriter::textOf(*this); }
     // `oNode` is the Points element. Raises to the caller.
     void LoadXML(const pugi::xml_node& oNode);
     QString getRS485Points(bool emulatorMode) const;

@@ -41,15 +41,13 @@ bool FrequencyOutputs::LoadRS485Points(const QString& sPoints) {
     return m_points.LoadRS485Points(sPoints, where("LoadRS485Points"));
 }
 
-QString FrequencyOutputs::xml() const {
+void FrequencyOutputs::xml(XmlWriter& out) const {
     using namespace modGUID;
-    return Tab1 + QStringLiteral("<FrequencyOutput channel='") + QString::number(m_channel) +
-           QStringLiteral("'>\r\n") +
-           xmlWriteElement(QString::number(static_cast<int32_t>(m_engineeringUnit)),
-                           QStringLiteral("EU"), Tab2) +
-           xmlWriteElement(ValueText::fromBool(m_setAccumulation),
-                           QStringLiteral("SetAccumulation"), Tab2) +
-           m_points.xml(kName, Tab2) + Tab1 + QStringLiteral("</FrequencyOutput>\r\n");
+    out.raw(Tab1).raw("<FrequencyOutput channel='").number(m_channel).raw("'>\r\n");
+    out.element(QString::number(static_cast<int32_t>(m_engineeringUnit)), u"EU", Tab2);
+    out.element(ValueText::fromBool(m_setAccumulation), u"SetAccumulation", Tab2);
+    m_points.xml(out, kName, Tab2);
+    out.raw(Tab1).raw("</FrequencyOutput>\r\n");
 }
 
 void FrequencyOutputs::LoadXML(const pugi::xml_node& oF) {

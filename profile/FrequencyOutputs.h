@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <pugixml.hpp>
 
+#include "common/XmlWriter.h"
 #include "profile/ChannelEnums.h"
 #include "profile/HistoryRow.h"
 #include "profile/TablePoints.h"
@@ -26,7 +27,6 @@ public:
     bool SetAccumulation() const { return m_setAccumulation; }
     void setSetAccumulation(bool on) { m_setAccumulation = on; }
 
-
     // The fingerprint: unit, count, flag, then X and Y of every point, no separators.
     QString toString() const;
     QString toStringDelimited(const QString& sColDelim, const QString& sRowDelim) const;
@@ -36,7 +36,8 @@ public:
     bool LoadRS485Points(const QString& sPoints);
 
     // The FrequencyOutput element at one TAB.
-    QString xml() const;
+    void xml(XmlWriter& out) const;
+    QString xml() const { return XmlWriter::textOf(*this); }
     // `oF` is the channel's element or a Points element handed over; channel and cursor stay.
     void LoadXML(const pugi::xml_node& oF);
 

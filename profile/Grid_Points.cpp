@@ -12,7 +12,9 @@ namespace {
 const QString kLoadWhere = QStringLiteral("Grid_Points:LoadRS485Points");
 }  // namespace
 
-QString Grid_Points::xml() const { return m_points.xmlRows(modGUID::Tab2); }
+void Grid_Points::xml(XmlWriter& out) const {
+    m_points.xmlRows(out, modGUID::Tab2);
+}
 
 void Grid_Points::LoadXML(const pugi::xml_node& oNode) {
     m_points.LoadXML(oNode, PointTable::RowsOfPointsChildren);

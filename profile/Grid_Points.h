@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <pugixml.hpp>
 
+#include "common/XmlWriter.h"
 #include "profile/PointTable.h"
 
 namespace zeq {
@@ -15,7 +16,8 @@ public:
     XYPoint Item(int16_t vntIndexKey) const { return m_points.Item(vntIndexKey); }
     int32_t Count() const { return m_points.Count(); }
     // The Row lines alone, at two TABs.
-    QString xml() const;
+    void xml(XmlWriter& out) const;
+    QString xml() const { return XmlWriter::textOf(*this); }
     // Replaces the points by the Rows of the Points children of `oNode`. Raises to the caller.
     void LoadXML(const pugi::xml_node& oNode);
     // "<count>}" then "x,y}" per point.

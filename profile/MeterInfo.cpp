@@ -2,6 +2,7 @@
 
 #include "common/ValueText.h"
 #include "common/VbError.h"
+#include "common/XmlChildIndex.h"
 #include "common/modGUID.h"
 #include "profile/ErrorTrap.h"
 #include "profile/cls_Fluid.h"
@@ -173,14 +174,13 @@ QString MeterInfo::ReportMasks() const {
                                  ReportTable::bits(ReportMask2()));
 }
 
-QString MeterInfo::xml() {
-    QString text;
-    trapErrors(QStringLiteral("MeterInfo:xml"), [&] {
-        QString out;
-        out.append(modGUID::Tab1 + QStringLiteral("<MeterInfo>\r\n"));
+void MeterInfo::xml(XmlWriter& out) {
+    const qsizetype start = out.size();
+    const bool written = trapErrors(QStringLiteral("MeterInfo:xml"), [&] {
         const auto element = [&out](const QString& value, const QString& tag) {
-            out.append(modGUID::xmlWriteElement(value, tag, modGUID::Tab2));
+            out.element(value, tag, modGUID::Tab2);
         };
+        out.raw(modGUID::Tab1).raw("<MeterInfo>\r\n");
         element(m_idInZEQ, QStringLiteral("MeterIDinZEQ"));
         element(m_modelNumber, QStringLiteral("MeterModelNumber"));
         element(m_serialNumber, QStringLiteral("MeterSerialNumber"));
@@ -191,18 +191,21 @@ QString MeterInfo::xml() {
             element(flagText(row.Enabled), QStringLiteral("Report") + row.XMLBaseName);
             element(row.Value, QStringLiteral("Status") + row.XMLBaseName);
         }
-        out.append(m_linearization->xml());
-        out.append(m_fluid->xml());
-        out.append(m_temperatureInput->xml());
-        out.append(modGUID::Tab1 + QStringLiteral("</MeterInfo>\r\n"));
-        text = std::move(out);
+        m_linearization->xml(out);
+        m_fluid->xml(out);
+        m_temperatureInput->xml(out);
+        out.raw(modGUID::Tab1).raw("</MeterInfo>\r\n");
     });
-    return text;
+    if (!written) out.truncate(start);
 }
 
 void MeterInfo::LoadXML(const pugi::xml_node& oMI) {
     trapErrors(QStringLiteral("MeterInfo:LoadXML"), [&] {
-        const auto read = [&oMI](const QString& name) { return modGUID::xmlReadValue(oMI, name); };
+        const XmlChildIndex children(oMI);
+        const auto read = [&children](const QString& name) {
+            const QByteArray utf8 = name.toUtf8();
+            return children.text(std::string_view(utf8.constData(), std::size_t(utf8.size())));
+        };
         setIDinZEQ(read(QStringLiteral("MeterIDinZEQ")).value_or(QString()));
         m_modelNumber = read(QStringLiteral("MeterModelNumber")).value_or(QString());
         m_serialNumber = read(QStringLiteral("MeterSerialNumber")).value_or(QString());
@@ -216,9 +219,11 @@ void MeterInfo::LoadXML(const pugi::xml_node& oMI) {
             m_report.setEnabledOnly(i, flag && ValueText::toBool(*flag));
             m_report.setValue(i, read(QStringLiteral("Status") + base).value_or(QString()));
         }
-        if (const pugi::xml_node lin = oMI.child("Linearization")) m_linearization->LoadXML(lin);
-        if (const pugi::xml_node temp = oMI.child("Temperature")) m_temperatureInput->LoadXML(temp);
-        if (const pugi::xml_node fluid = oMI.child("Fluid")) m_fluid->LoadXML(fluid);
+        if (const pugi::xml_node lin = children.child("Linearization"))
+            m_linearization->LoadXML(lin);
+        if (const pugi::xml_node temp = children.child("Temperature"))
+            m_temperatureInput->LoadXML(temp);
+        if (const pugi::xml_node fluid = children.child("Fluid")) m_fluid->LoadXML(fluid);
     });
 }
 

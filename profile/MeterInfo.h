@@ -7,6 +7,7 @@
 #include <memory>
 #include <pugixml.hpp>
 
+#include "common/XmlWriter.h"
 #include "common/cStringHandler.h"
 #include "profile/HistoryRow.h"
 #include "profile/ReportRows.h"
@@ -67,7 +68,8 @@ public:
     QString rs485Comment();
 
     // The <MeterInfo> element at one TAB; empty (after "Error in MeterInfo:xml") on a failure.
-    QString xml();
+    void xml(XmlWriter& out);
+    QString xml() { return XmlWriter::textOf(*this); }
     // Fills the meter from a <MeterInfo> element; the report style must be set first. A failure
     // shows "Error in MeterInfo:LoadXML" and leaves the rest unread.
     void LoadXML(const pugi::xml_node& oMI);

@@ -33,12 +33,12 @@ bool PCB_TemperatureInput::LoadRS485Points(const QString& sPoints) {
     return m_points.LoadRS485Points(sPoints, QStringLiteral("PCBTemperatureInput:LoadRS485Points"));
 }
 
-QString PCB_TemperatureInput::xml() const {
+void PCB_TemperatureInput::xml(XmlWriter& out) const {
     using namespace modGUID;
-    return Tab1 + QStringLiteral("<PCBTemperature>\r\n") +
-           xmlWriteElement(QString::number(static_cast<int32_t>(m_engineeringUnit)),
-                           QStringLiteral("EU"), Tab2) +
-           m_points.xml(kName, Tab2) + Tab1 + QStringLiteral("</PCBTemperature>\r\n");
+    out.raw(Tab1).raw("<PCBTemperature>\r\n");
+    out.element(QString::number(static_cast<int32_t>(m_engineeringUnit)), u"EU", Tab2);
+    m_points.xml(out, kName, Tab2);
+    out.raw(Tab1).raw("</PCBTemperature>\r\n");
 }
 
 void PCB_TemperatureInput::LoadXML(const pugi::xml_node& oT) {

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <pugixml.hpp>
 
+#include "common/XmlWriter.h"
 #include "profile/HistoryRow.h"
 #include "profile/MeterEnums.h"
 #include "profile/TablePoints.h"
@@ -21,7 +22,6 @@ public:
     Temperature_EU EngineeringUnit() const { return m_engineeringUnit; }
     void setEngineeringUnit(Temperature_EU unit) { m_engineeringUnit = unit; }
 
-
     // Unit, count, then X and Y of every point, no separators.
     QString toString() const;
     // The fingerprint: unit and count, then the numbered point list.
@@ -32,7 +32,8 @@ public:
     bool LoadRS485Points(const QString& sPoints);
 
     // The PCBTemperature element at one TAB.
-    QString xml() const;
+    void xml(XmlWriter& out) const;
+    QString xml() const { return XmlWriter::textOf(*this); }
     // The points are the Rows of the element's Points children (a Points element handed over
     // has none); the cursor stays.
     void LoadXML(const pugi::xml_node& oT);

@@ -1,14 +1,18 @@
 #include "profile/PointTable.h"
 
-#include <QStringBuilder>
+#include <algorithm>
+#include <cstring>
+#include <string_view>
+#include <utility>
+#include <vector>
 
 #include "common/ValueText.h"
 #include "common/VbError.h"
-#include "common/XmlDocument.h"
 #include "common/modCommon.h"
 #include "common/modGUID.h"
 #include "profile/ErrorTrap.h"
 #include "profile/PointRows.h"
+#include "profile/XmlValue.h"
 
 namespace zeq {
 
@@ -16,42 +20,153 @@ namespace {
 
 constexpr int16_t kGrowth = 100;
 constexpr int32_t kMaxCapacity = 32767;
-const QString kCrLf = QStringLiteral("\r\n");
-constexpr qsizetype kRowLength = 48;  // a typical Row line without its indent, for the reserve
+// Room for the texts of a point as documents hold them, so a table's texts are stored at once.
+constexpr qsizetype kPointLength = 24;
+// Leftover texts up to this many characters are kept rather than compacted away.
+constexpr qsizetype kLeftoverAllowance = 1024;
 
-QString outText(const QString& value, bool exp2Normal) {
-    return exp2Normal ? modCommon::Exp2Normal(value) : value;
+void appendValue(cStringHandler& text, QStringView value, bool exp2Normal) {
+    if (exp2Normal)
+        text.Append(modCommon::Exp2Normal(value.toString()));
+    else
+        text.Append(value);
 }
 
-QString rowAttribute(const pugi::xml_node& row, const char* name) {
-    const pugi::xml_attribute attribute = row.attribute(name);
-    if (!attribute) throw VbError::objectNotSet();
-    return xmlString(attribute.value());
+// A point value as an attribute; Exp2Normal leaves a text without an exponent as it is, so only
+// such a text goes through it.
+void writeValue(XmlWriter& out, QStringView value, bool exp2Normal) {
+    const auto isE = [](QChar c) { return (c.unicode() | 0x20) == u'e'; };
+    if (exp2Normal && std::any_of(value.begin(), value.end(), isE))
+        out.attribute(modCommon::Exp2Normal(value.toString()));
+    else
+        out.attribute(value);
+}
+
+// The texts of a Row's x and y attributes, none where one is missing.
+struct RowTexts {
+    const char* x = nullptr;
+    const char* y = nullptr;
+};
+
+RowTexts rowTexts(const pugi::xml_node& row) {
+    const pugi::xml_attribute x = row.attribute("x");
+    const pugi::xml_attribute y = row.attribute("y");
+    return {x ? x.value() : nullptr, y ? y.value() : nullptr};
+}
+
+// The length of a document text, and whether it is all ASCII (so each byte is its character).
+qsizetype measure(const char* text, bool& ascii) {
+    unsigned high = 0;
+    const char* end = text;
+    for (; *end; ++end) high |= unsigned(uchar(*end));
+    ascii = high < 0x80;
+    return end - text;
+}
+
+// Writes a text at d; the position after it.
+char16_t* put(char16_t* d, QLatin1StringView text) {
+    return std::transform(text.begin(), text.end(), d, [](char c) { return char16_t(uchar(c)); });
+}
+
+char16_t* put(char16_t* d, const QString& text) {
+    return std::copy_n(text.utf16(), text.size(), d);
+}
+
+// Appends the texts of the Row children of `node`; the name is tested here, as a Points element
+// holds hundreds of Rows.
+void appendRows(const pugi::xml_node& node, std::vector<RowTexts>& rows) {
+    for (pugi::xml_node child = node.first_child(); child; child = child.next_sibling()) {
+        const char* const name = child.name();
+        if (name[0] == 'R' && std::strcmp(name, "Row") == 0) rows.push_back(rowTexts(child));
+    }
+}
+
+// The Rows `source` gives under `node`, in document order.
+std::vector<RowTexts> rowsOf(const pugi::xml_node& node, PointTable::RowSource source,
+                             const char* pointsName) {
+    std::vector<RowTexts> rows;
+    rows.reserve(PointTable::DefaultCapacity);
+    if (source == PointTable::RowsOfPoints) {
+        appendRows(node, rows);
+        return rows;
+    }
+    for (const pugi::xml_node& points : node.children("Points")) {
+        if (!pointsName || XmlValue::hasName(points, pointsName)) appendRows(points, rows);
+    }
+    return rows;
 }
 
 }  // namespace
 
-PointTable::PointTable(int16_t capacity) : m_slots(capacity + 1), m_capacity(capacity) {}
+PointTable::PointTable(int16_t capacity) : m_capacity(capacity) {}
 
 void PointTable::Add(double x, double y) {
     appendPoint({ValueText::fromDouble(x), ValueText::fromDouble(y)});
 }
 
-void PointTable::Add(const XYPoint& point) { appendPoint(point); }
+void PointTable::Add(const XYPoint& point) {
+    appendPoint(point);
+}
 
 void PointTable::appendPoint(const XYPoint& point) {
     if (m_count == m_capacity) {
         if (m_capacity + kGrowth > kMaxCapacity) throw VbError::overflow();
         m_capacity = static_cast<int16_t>(m_capacity + kGrowth);
-        m_slots.resize(m_capacity + 1);
     }
     ++m_count;
-    m_slots[m_count] = point;
+    setSlot(m_count, point.X, point.Y);
+}
+
+template <typename Text>
+void PointTable::setSlot(int32_t i, const Text& x, const Text& y) {
+    if (i >= m_slots.size()) m_slots.resize(i + 1);
+    Slot& slot = m_slots[i];
+    m_textsInUse -= std::max(slot.xSize, 0) + std::max(slot.ySize, 0);
+    const qsizetype at = m_texts.size();
+    slot = {at, x.isNull() ? -1 : int32_t(x.size()), y.isNull() ? -1 : int32_t(y.size())};
+    const qsizetype size = at + x.size() + y.size();
+    if (size > m_texts.capacity()) m_texts.reserve(std::max(size, 2 * m_texts.capacity()));
+    m_texts.resize(size);
+    put(put(reinterpret_cast<char16_t*>(m_texts.data()) + at, x), y);
+    m_textsInUse += x.size() + y.size();
+    if (m_texts.size() - m_textsInUse > std::max(m_textsInUse, kLeftoverAllowance)) compactTexts();
+}
+
+void PointTable::compactTexts() {
+    QString texts;
+    texts.reserve(m_textsInUse);
+    for (Slot& slot : m_slots) {
+        const QStringView both = text(slot.at, std::max(slot.xSize, 0) + std::max(slot.ySize, 0));
+        slot.at = texts.size();
+        texts.append(both);
+    }
+    m_texts = std::move(texts);
+}
+
+QStringView PointTable::y(int32_t i) const {
+    const Slot& slot = m_slots[i];
+    return text(slot.at + std::max(slot.xSize, 0), slot.ySize);
+}
+
+QStringView PointTable::text(qsizetype at, int32_t size) const {
+    return size < 0 ? QStringView() : QStringView(m_texts).sliced(at, size);
+}
+
+XYPoint PointTable::point(int32_t i) const {
+    // A null text comes back null, an empty one empty, as they were stored.
+    const auto copy = [](QStringView t) { return t.isNull() ? QString() : t.toString(); };
+    return {copy(x(i)), copy(y(i))};
 }
 
 XYPoint PointTable::Item(int16_t vntIndexKey) const {
     if (vntIndexKey < 0 || vntIndexKey > m_capacity) throw VbError::subscriptOutOfRange();
-    return m_slots[vntIndexKey];
+    return vntIndexKey < m_slots.size() ? point(vntIndexKey) : XYPoint{};
+}
+
+QList<XYPoint> PointTable::Rows() const {
+    QList<XYPoint> rows(m_capacity + 1);
+    for (int32_t i = 0; i < m_slots.size(); ++i) rows[i] = point(i);
+    return rows;
 }
 
 void PointTable::Clear() {
@@ -61,13 +176,13 @@ void PointTable::Clear() {
 
 QString PointTable::PointToStringDelimited(const QString& sColDelim, bool exp2Normal) {
     if (m_count == 0 || m_index > m_count) return {};
-    const XYPoint p = Item(m_index);
+    if (m_index < 0) throw VbError::subscriptOutOfRange();
     m_text.Clear();
     m_text.Append(QString::number(m_index - 1));
     m_text.Append(sColDelim);
-    m_text.Append(outText(p.X, exp2Normal));
+    appendValue(m_text, x(m_index), exp2Normal);
     m_text.Append(sColDelim);
-    m_text.Append(outText(p.Y, exp2Normal));
+    appendValue(m_text, y(m_index), exp2Normal);
     ++m_index;
     return m_text.Value();
 }
@@ -82,8 +197,8 @@ bool PointTable::LoadRS485Points(const QString& sPoints, const QString& where) {
 QString PointTable::toString() const {
     m_text.Clear();
     for (int32_t i = 1; i <= m_count; ++i) {
-        m_text.Append(point(i).X);
-        m_text.Append(point(i).Y);
+        m_text.Append(x(i));
+        m_text.Append(y(i));
     }
     return m_text.Value();
 }
@@ -94,35 +209,29 @@ QString PointTable::toStringDelimited(const QString& sColDelim, const QString& s
         if (i > 1) m_text.Append(sRowDelim);
         m_text.Append(QString::number(i - 1));
         m_text.Append(sColDelim);
-        m_text.Append(point(i).X);
+        m_text.Append(x(i));
         m_text.Append(sColDelim);
-        m_text.Append(point(i).Y);
+        m_text.Append(y(i));
     }
     return m_text.Value();
 }
 
-QString PointTable::xml(const QString& name, const QString& indent, bool exp2Normal) const {
-    if (m_count == 0) return {};
-    QString out = indent + QStringLiteral("<Points name='") + xmlEscapeAttribute(name) +
-                  QStringLiteral("'>") + kCrLf;
-    appendRows(out, indent + modGUID::Tab1, exp2Normal);
-    out += indent;
-    out += u"</Points>\r\n";
-    return out;
+void PointTable::xml(XmlWriter& out, const QString& name, const QString& indent,
+                     bool exp2Normal) const {
+    if (m_count == 0) return;
+    out.raw(indent).raw("<Points name='").attribute(name).raw("'>\r\n");
+    xmlRows(out, indent + modGUID::Tab1, exp2Normal);
+    out.raw(indent).raw("</Points>\r\n");
 }
 
-QString PointTable::xmlRows(const QString& rowIndent, bool exp2Normal) const {
-    QString out;
-    appendRows(out, rowIndent, exp2Normal);
-    return out;
-}
-
-void PointTable::appendRows(QString& out, const QString& rowIndent, bool exp2Normal) const {
-    out.reserve(out.size() + m_count * (rowIndent.size() + kRowLength));
+void PointTable::xmlRows(XmlWriter& out, const QString& rowIndent, bool exp2Normal) const {
+    const QByteArray indent = rowIndent.toLatin1();  // TABs
     for (int32_t i = 1; i <= m_count; ++i) {
-        out += rowIndent % u"<Row index='" % QString::number(i) % u"' x='" %
-               xmlEscapeAttribute(outText(point(i).X, exp2Normal)) % u"' y='" %
-               xmlEscapeAttribute(outText(point(i).Y, exp2Normal)) % u"'/>\r\n";
+        out.raw(QLatin1StringView(indent)).raw("<Row index='").number(i).raw("' x='");
+        writeValue(out, x(i), exp2Normal);
+        out.raw("' y='");
+        writeValue(out, y(i), exp2Normal);
+        out.raw("'/>\r\n");
     }
 }
 
@@ -130,24 +239,36 @@ bool PointTable::isPoints(const pugi::xml_node& node) {
     return std::string_view(node.name()) == "Points";
 }
 
-void PointTable::LoadXML(const pugi::xml_node& node, const char* rowsPath) {
-    const pugi::xpath_node_set rows = node.select_nodes(rowsPath);
-    resetForLoad(static_cast<qsizetype>(rows.size()));
-    for (const pugi::xpath_node& row : rows) {
-        XYPoint p{rowAttribute(row.node(), "x"), rowAttribute(row.node(), "y")};
-        m_slots[m_count + 1] = std::move(p);
+void PointTable::LoadXML(const pugi::xml_node& node, RowSource source, const char* pointsName) {
+    const std::vector<RowTexts> rows = rowsOf(node, source, pointsName);
+    resetForLoad(qsizetype(rows.size()));
+    m_texts.reserve(m_texts.size() + qsizetype(rows.size()) * kPointLength);
+    for (const auto& [x, y] : rows) {
+        if (!x || !y) throw VbError::objectNotSet();
+        bool xAscii = false, yAscii = false;
+        const qsizetype xSize = measure(x, xAscii), ySize = measure(y, yAscii);
+        if (xAscii && yAscii)
+            setSlot(m_count + 1, QLatin1StringView(x, xSize), QLatin1StringView(y, ySize));
+        else
+            setSlot(m_count + 1, QString::fromUtf8(x, xSize), QString::fromUtf8(y, ySize));
         ++m_count;
     }
 }
 
 void PointTable::saveToDb(QSqlDatabase& db, const QString& table, qint64 ownerId) const {
     if (m_count == 0) return;
-    PointRows::insert(db, table, ownerId, m_slots.mid(1, m_count));
+    QList<XYPoint> points;
+    points.reserve(m_count);
+    for (int32_t i = 1; i <= m_count; ++i) points.append(point(i));
+    PointRows::insert(db, table, ownerId, points);
 }
 
 void PointTable::replacePoints(const QList<XYPoint>& points) {
     resetForLoad(points.size());
-    for (const XYPoint& p : points) m_slots[++m_count] = p;
+    for (const XYPoint& p : points) {
+        ++m_count;
+        setSlot(m_count, p.X, p.Y);
+    }
 }
 
 void PointTable::LoadRecordset(QSqlDatabase& db, const QString& table, qint64 ownerId) {
@@ -158,10 +279,10 @@ void PointTable::LoadRecordset(QSqlDatabase& db, const QString& table, qint64 ow
 QString PointTable::getRS485() const {
     m_text.Clear();
     for (int32_t i = 1; i <= m_count; ++i) {
-        m_text.Append(point(i).X);
-        m_text.Append(QStringLiteral(","));
-        m_text.Append(point(i).Y);
-        m_text.Append(QStringLiteral("}"));
+        m_text.Append(x(i));
+        m_text.Append(u",");
+        m_text.Append(y(i));
+        m_text.Append(u"}");
     }
     return m_text.Value();
 }
@@ -187,8 +308,11 @@ void PointTable::resetForLoad(qsizetype n) {
     if (n > kMaxCapacity - kGrowth) throw VbError::overflow();
     if (n > m_capacity) {
         m_capacity = static_cast<int16_t>(n + kGrowth);
-        m_slots = QList<XYPoint>(m_capacity + 1);
+        m_slots.clear();
+        m_texts.clear();
+        m_textsInUse = 0;
     }
+    if (m_slots.size() < n + 1) m_slots.resize(n + 1);
 }
 
 }  // namespace zeq

@@ -4,9 +4,11 @@
 #include <QSqlDatabase>
 #include <QString>
 #include <QStringList>
+#include <QStringView>
 #include <cstdint>
 #include <pugixml.hpp>
 
+#include "common/XmlWriter.h"
 #include "common/cStringHandler.h"
 #include "profile/XYPoint.h"
 
@@ -19,10 +21,9 @@ class PointTable {
 public:
     static constexpr int16_t DefaultCapacity = 200;
     static constexpr int16_t ChannelCapacity = 5;
-    // Row paths for LoadXML: the Row children of a Points element handed over, or the Row
-    // children of the element's Points children.
-    static constexpr const char* RowsOfPoints = "Row";
-    static constexpr const char* RowsOfPointsChildren = "Points/Row";
+    // Where LoadXML finds its Rows: the Row children of the node handed over (a Points element),
+    // or those of the node's Points children.
+    enum RowSource { RowsOfPoints, RowsOfPointsChildren };
 
     explicit PointTable(int16_t capacity = DefaultCapacity);
 
@@ -37,7 +38,7 @@ public:
     void setIndex(int16_t index) { m_index = index; }
     int16_t Capacity() const { return m_capacity; }
     // A copy of the whole storage, slots 0 to the capacity (also those beyond Count).
-    QList<XYPoint> Rows() const { return m_slots; }
+    QList<XYPoint> Rows() const;
     // No points, cursor 0; the storage stays.
     void Clear();
 
@@ -54,14 +55,21 @@ public:
     QString toStringDelimited(const QString& sColDelim, const QString& sRowDelim) const;
 
     // The Points fragment named `name`, its Points lines at `indent` and its Row lines one TAB
-    // deeper, escaped; empty without points.
-    QString xml(const QString& name, const QString& indent, bool exp2Normal = false) const;
+    // deeper, escaped; nothing without points.
+    void xml(XmlWriter& out, const QString& name, const QString& indent,
+             bool exp2Normal = false) const;
+    QString xml(const QString& name, const QString& indent, bool exp2Normal = false) const {
+        XmlWriter out;
+        xml(out, name, indent, exp2Normal);
+        return out.takeText();
+    }
     // The Row lines alone, at `rowIndent`.
-    QString xmlRows(const QString& rowIndent, bool exp2Normal = false) const;
+    void xmlRows(XmlWriter& out, const QString& rowIndent, bool exp2Normal = false) const;
     static bool isPoints(const pugi::xml_node& node);
-    // Replaces the points by the x and y attributes of the Rows `rowsPath` selects under `node`,
-    // in document order. A Row lacking one raises, with Count the number of Rows read before.
-    void LoadXML(const pugi::xml_node& node, const char* rowsPath);
+    // Replaces the points by the x and y attributes of the Rows `source` gives under `node`, in
+    // document order; with `pointsName`, only the Points children of that name count. A Row
+    // lacking one raises, with Count the number of Rows read before.
+    void LoadXML(const pugi::xml_node& node, RowSource source, const char* pointsName = nullptr);
 
     // Count becomes the number of `points` and they are the table (Overflow past 32667 points,
     // before anything is stored).
@@ -80,13 +88,33 @@ public:
     bool LoadRS485(const QStringList& arProfile, qsizetype countAt);
 
 private:
+    // Where a slot's texts stand in m_texts: X, then Y straight after it. A size of -1 is a null
+    // text, as a slot never written holds it.
+    struct Slot {
+        qsizetype at = 0;
+        int32_t xSize = -1;
+        int32_t ySize = -1;
+    };
+
     void appendPoint(const XYPoint& point);
-    void appendRows(QString& out, const QString& rowIndent, bool exp2Normal) const;
+    // Stores two texts in slot i (1 to the capacity) at the end of m_texts; the texts they
+    // replace are dropped once such leftovers outweigh the texts in use.
+    template <typename Text>
+    void setSlot(int32_t i, const Text& x, const Text& y);
+    void compactTexts();
     // Count becomes n; storage made anew when n does not fit. Raises Overflow past 16 bits.
     void resetForLoad(qsizetype n);
-    const XYPoint& point(int32_t i) const { return m_slots[i]; }
+    QStringView x(int32_t i) const { return text(m_slots[i].at, m_slots[i].xSize); }
+    QStringView y(int32_t i) const;
+    QStringView text(qsizetype at, int32_t size) const;
+    // A copy of a stored slot.
+    XYPoint point(int32_t i) const;
 
-    QList<XYPoint> m_slots;  // index 0 unused; slots above Count keep what they held
+    // The texts of every slot in one buffer, rather than two strings a point: a profile holds
+    // tens of thousands of points, and its loads and saves would mostly allocate and free.
+    QString m_texts;
+    qsizetype m_textsInUse = 0;
+    QList<Slot> m_slots;  // index 0 unused; grown when written; slots above Count keep their texts
     int16_t m_capacity;
     int16_t m_count = 0;
     int16_t m_index = 0;

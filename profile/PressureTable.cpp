@@ -8,7 +8,9 @@
 namespace zeq {
 
 namespace {
-QString decimal(auto value) { return QString::number(static_cast<int32_t>(value)); }
+QString decimal(auto value) {
+    return QString::number(static_cast<int32_t>(value));
+}
 }  // namespace
 
 QString PressureTable::where(const char* member) const {
@@ -24,12 +26,11 @@ QString PressureTable::toStringDelimited(const QString& sColDelim, const QString
            m_points.toStringDelimited(sColDelim, sRowDelim);
 }
 
-QString PressureTable::xml() const {
-    return modGUID::Tab3 + u'<' + m_names.element + QStringLiteral(">\r\n") +
-           modGUID::xmlWriteElement(decimal(m_engineeringUnit), QStringLiteral("EU"),
-                                    modGUID::Tab4) +
-           m_points.xml(m_names.element, m_names.pointsIndent) + modGUID::Tab3 +
-           QStringLiteral("</") + m_names.element + QStringLiteral(">\r\n");
+void PressureTable::xml(XmlWriter& out) const {
+    out.raw(modGUID::Tab3).raw("<").raw(m_names.element).raw(">\r\n");
+    out.element(decimal(m_engineeringUnit), u"EU", modGUID::Tab4);
+    m_points.xml(out, m_names.element, m_names.pointsIndent);
+    out.raw(modGUID::Tab3).raw("</").raw(m_names.element).raw(">\r\n");
 }
 
 void PressureTable::LoadXML(const pugi::xml_node& oT) {

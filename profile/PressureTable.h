@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <pugixml.hpp>
 
+#include "common/XmlWriter.h"
 #include "profile/HistoryRow.h"
 #include "profile/MeterEnums.h"
 #include "profile/TablePoints.h"
@@ -27,14 +28,14 @@ public:
     Temperature_EU EngineeringUnit() const { return m_engineeringUnit; }
     void setEngineeringUnit(Temperature_EU unit) { m_engineeringUnit = unit; }
 
-
     QString toString() const;
     // Unit and count, then the point list.
     QString toStringDelimited(const QString& sColDelim, const QString& sRowDelim) const;
     QString PointToStringDelimited(const QString& sColDelim) {
         return m_points.PointToStringDelimited(sColDelim);
     }
-    QString xml() const;
+    void xml(XmlWriter& out) const;
+    QString xml() const { return XmlWriter::textOf(*this); }
     // `oT` is the table's own element.
     void LoadXML(const pugi::xml_node& oT);
     QString getRS485(bool emulatorMode) const;

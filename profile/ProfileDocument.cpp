@@ -7,6 +7,7 @@
 #include <type_traits>
 
 #include "common/AnsiFile.h"
+#include "common/AtomicFile.h"
 #include "common/Notifier.h"
 #include "common/ValueText.h"
 #include "common/VbError.h"
@@ -28,6 +29,7 @@ namespace zeq {
 namespace {
 
 const QString kCrLf = QStringLiteral("\r\n");
+const QString kRefused = QStringLiteral("Unable to load profile:\r\n");
 
 QString dateText(const QDateTime& date) {
     return date.toString(QStringLiteral("yyyyMMdd'T'HH:mm:ss"));
@@ -85,10 +87,6 @@ void readChannels(const pugi::xml_node& root, const char* name, int16_t count, S
     }
 }
 
-void element(QString& out, const char* name, const QString& value) {
-    out.append(modGUID::xmlWriteElement(value, QString::fromLatin1(name), modGUID::Tab1));
-}
-
 }  // namespace
 
 // ---- the Profile's members ----
@@ -98,12 +96,9 @@ QString Profile::ProfileToXml() {
 }
 
 QString Profile::ProfileToXml(const QDateTime& date) {
-    QString text;
-    if (!trapErrors(QStringLiteral("Profile:ProfileToXml"),
-                    [&] { text = ProfileDocument::write(*this, date); })) {
-        return {};
-    }
-    return text;
+    XmlWriter out;
+    ProfileDocument::writeReported(*this, date, out);
+    return out.takeText();
 }
 
 bool Profile::SaveProfileToXMLfile(const QString& sFileName) {
@@ -121,82 +116,95 @@ bool Profile::LoadProfileFromXMLFile(const QString& sFileName, bool /*Merge*/) {
 // ---- writing ----
 
 QString ProfileDocument::write(Profile& profile, const QDateTime& date) {
-    QString out;
+    XmlWriter out;
+    write(profile, date, out);
+    return out.takeText();
+}
+
+void ProfileDocument::write(Profile& profile, const QDateTime& date, XmlWriter& out) {
+    const qsizetype start = out.size();
     if (!trapErrors(QStringLiteral("Profile:xmlFormatProfile"),
                     [&] { writeHeader(profile, date, out); })) {
-        return {};
+        out.truncate(start);
+        return;
     }
     writeParts(profile, out);
-    out.append(QStringLiteral("</Profile>"));
-    return out;
+    out.raw("</Profile>");
 }
 
-void ProfileDocument::writeParts(Profile& profile, QString& out) {
-    for (const std::shared_ptr<MeterInfo>& meter : *profile.Meters()) out.append(meter->xml());
+void ProfileDocument::writeReported(Profile& profile, const QDateTime& date, XmlWriter& out) {
+    const qsizetype start = out.size();
+    if (!trapErrors(QStringLiteral("Profile:ProfileToXml"), [&] { write(profile, date, out); }))
+        out.truncate(start);
+}
+
+void ProfileDocument::writeParts(Profile& profile, XmlWriter& out) {
+    for (const std::shared_ptr<MeterInfo>& meter : *profile.Meters()) meter->xml(out);
     const std::shared_ptr<PCB_TemperatureInput>& temperature = profile.PCBTemperatureInput();
     if (!temperature) throw VbError::objectNotSet();
-    out.append(temperature->xml());
-    out.append(modGUID::Tab1 + QStringLiteral("<PCBOscillation>") + kCrLf);
-    out.append(profile.PCBOscillation()->xml());
-    out.append(modGUID::Tab1 + QStringLiteral("</PCBOscillation>") + kCrLf);
-    for (int16_t c = 1; c <= 2; ++c) out.append(profile.FrequencyOutputs(c)->xml());
-    for (int16_t c = 1; c <= 4; ++c) out.append(profile.AnalogOutputs(c)->xml());
-    for (int16_t c = 1; c <= 3; ++c) out.append(profile.AnalogInputs(c)->xml());
+    temperature->xml(out);
+    out.raw(modGUID::Tab1).raw("<PCBOscillation>\r\n");
+    profile.PCBOscillation()->xml(out);
+    out.raw(modGUID::Tab1).raw("</PCBOscillation>\r\n");
+    for (int16_t c = 1; c <= 2; ++c) profile.FrequencyOutputs(c)->xml(out);
+    for (int16_t c = 1; c <= 4; ++c) profile.AnalogOutputs(c)->xml(out);
+    for (int16_t c = 1; c <= 3; ++c) profile.AnalogInputs(c)->xml(out);
 }
 
-void ProfileDocument::writeHeader(const Profile& p, const QDateTime& date, QString& out) {
-    out.append(QStringLiteral("<Profile date='") + dateText(date) + QStringLiteral("' guid='") +
-               xmlEscapeAttribute(p.m_guid) + QStringLiteral("'>") + kCrLf);
-    element(out, "firmware", p.m_revision);
-    element(out, "ZeqModelNumber", p.m_zeqModelNumber);
-    element(out, "RTC", p.m_rtc);
-    element(out, "ZeqSerialNumber", p.m_zeqSerialNumber);
-    element(out, "TechName", p.m_techName);
-    element(out, "CompanyName", p.m_companyName);
-    element(out, "BusID", p.m_busID);
-    element(out, "PowerUpMode", ValueText::fromInt(int32_t(p.m_powerUpMode)));
-    element(out, "OutputAverage", ValueText::fromDouble(p.m_outputAverage));
-    element(out, "InputAverage", ValueText::fromDouble(p.m_inputAverage));
-    element(out, "CarrierFrequency", ValueText::fromInt(p.m_carrierFrequency));
-    element(out, "ClockFrequency", ValueText::fromInt(p.m_clockFrequency));
-    element(out, "Revision", p.m_revision);
-    if (!p.m_oldReportStyle) element(out, "ReportMask", p.ReportMasks(1));
-    element(out, "StandardTemp", ValueText::fromDouble(p.m_standardTemperature));
-    element(out, "StandardPress", ValueText::fromDouble(p.m_standardPressure));
-    element(out, "LowFlowCutOff", ValueText::fromDouble(p.m_lowFlowCutOff));
-    element(out, "PersistanceLow", ValueText::fromInt(p.m_persistanceLow));
-    element(out, "PersistanceHi", ValueText::fromInt(p.m_persistanceHi));
-    element(out, "InactivityTimeout", ValueText::fromInt(p.m_inactivityTimeout));
+void ProfileDocument::writeHeader(const Profile& p, const QDateTime& date, XmlWriter& out) {
+    out.raw("<Profile date='").raw(dateText(date)).raw("' guid='").attribute(p.m_guid);
+    out.raw("'>\r\n");
+    const auto element = [&out](const char16_t* name, const QString& value) {
+        out.element(value, name, modGUID::Tab1);
+    };
+    element(u"firmware", p.m_revision);
+    element(u"ZeqModelNumber", p.m_zeqModelNumber);
+    element(u"RTC", p.m_rtc);
+    element(u"ZeqSerialNumber", p.m_zeqSerialNumber);
+    element(u"TechName", p.m_techName);
+    element(u"CompanyName", p.m_companyName);
+    element(u"BusID", p.m_busID);
+    element(u"PowerUpMode", ValueText::fromInt(int32_t(p.m_powerUpMode)));
+    element(u"OutputAverage", ValueText::fromDouble(p.m_outputAverage));
+    element(u"InputAverage", ValueText::fromDouble(p.m_inputAverage));
+    element(u"CarrierFrequency", ValueText::fromInt(p.m_carrierFrequency));
+    element(u"ClockFrequency", ValueText::fromInt(p.m_clockFrequency));
+    element(u"Revision", p.m_revision);
+    if (!p.m_oldReportStyle) element(u"ReportMask", p.ReportMasks(1));
+    element(u"StandardTemp", ValueText::fromDouble(p.m_standardTemperature));
+    element(u"StandardPress", ValueText::fromDouble(p.m_standardPressure));
+    element(u"LowFlowCutOff", ValueText::fromDouble(p.m_lowFlowCutOff));
+    element(u"PersistanceLow", ValueText::fromInt(p.m_persistanceLow));
+    element(u"PersistanceHi", ValueText::fromInt(p.m_persistanceHi));
+    element(u"InactivityTimeout", ValueText::fromInt(p.m_inactivityTimeout));
     for (const udtReportItem& row : p.m_report.rows()) {
-        out.append(modGUID::xmlWriteElement(row.Enabled ? QStringLiteral("1") : QStringLiteral("0"),
-                                            QStringLiteral("Report") + row.XMLBaseName,
-                                            modGUID::Tab2));
-        out.append(modGUID::xmlWriteElement(row.Value, QStringLiteral("Status") + row.XMLBaseName,
-                                            modGUID::Tab2));
+        out.element(row.Enabled ? QStringLiteral("1") : QStringLiteral("0"),
+                    QStringLiteral("Report") + row.XMLBaseName, modGUID::Tab2);
+        out.element(row.Value, QStringLiteral("Status") + row.XMLBaseName, modGUID::Tab2);
     }
-    writeKestrix(QStringLiteral("KestrixDisplay"), p.m_kestrixDisplay, out);
-    writeKestrix(QStringLiteral("KestrixReport"), p.m_kestrixReport, out);
+    writeKestrix(u"KestrixDisplay", p.m_kestrixDisplay, out);
+    writeKestrix(u"KestrixReport", p.m_kestrixReport, out);
 }
 
-void ProfileDocument::writeKestrix(const QString& name, const KestrixRows& rows, QString& out) {
+void ProfileDocument::writeKestrix(QStringView name, const KestrixRows& rows, XmlWriter& out) {
     if (rows.Count() == 0) return;
-    out.append(modGUID::Tab1 + u'<' + name + QStringLiteral(" xml:space='preserve'>") + kCrLf);
+    out.raw(modGUID::Tab1).raw("<").raw(name).raw(" xml:space='preserve'>\r\n");
     for (int16_t i = 0; i < rows.Count(); ++i) {
-        out.append(modGUID::Tab2 + QStringLiteral("<Row index='") + QString::number(i + 1) +
-                   QStringLiteral("'>") + xmlEscapeText(rows.Get(i)) + QStringLiteral("</Row>") +
-                   kCrLf);
+        out.raw(modGUID::Tab2).raw("<Row index='").number(i + 1).raw("'>").text(rows.Get(i));
+        out.raw("</Row>\r\n");
     }
-    out.append(modGUID::Tab1 + QStringLiteral("</") + name + u'>' + kCrLf);
+    out.raw(modGUID::Tab1).raw("</").raw(name).raw(">\r\n");
 }
 
 bool ProfileDocument::save(Profile& profile, const QString& sFileName) {
-    const QString text = profile.ProfileToXml();
-    if (text.isEmpty()) {
+    XmlWriter out(XmlWriter::Form::Cp1252);
+    writeReported(profile, QDateTime::currentDateTime(), out);
+    if (out.size() == 0) {
         Notifier::show(QStringLiteral("No data to save"));
         return false;
     }
     QString error;
-    if (!AnsiFile::write(sFileName, text, Cp1252::Unmappable::NumericReference, &error)) {
+    if (!AtomicFile::write(sFileName, out.takeBytes(), &error)) {
         Notifier::reportError(QStringLiteral("Profile:SaveProfileToXMLfile"), error);
         return false;
     }
@@ -207,35 +215,41 @@ bool ProfileDocument::save(Profile& profile, const QString& sFileName) {
 
 bool ProfileDocument::loadFile(Profile& target, const QString& sFileName) {
     QString error;
-    const std::optional<QString> text = AnsiFile::read(sFileName, &error, MaxSize);
-    if (!text) {
+    const std::optional<QByteArray> bytes = AnsiFile::readBytes(sFileName, &error, MaxSize);
+    if (!bytes) {
         Notifier::reportError(QStringLiteral("Profile:LoadProfileFromXMLFile"), error);
         return false;
     }
-    if (text->isEmpty()) {
+    if (bytes->isEmpty()) {
         Notifier::show(QStringLiteral("Unable to load profile, file was empty"));
         return false;
     }
-    return load(target, *text);
+    XmlDocument document;
+    const XmlDocument::ParseResult parsed = document.loadCp1252(*bytes);
+    return loadParsed(target, document, parsed);
 }
 
 bool ProfileDocument::load(Profile& target, const QString& sXML) {
-    const QString refused = QStringLiteral("Unable to load profile:") + kCrLf;
     if (sXML.size() > MaxSize) {
-        Notifier::show(refused + QStringLiteral("The document is larger than 64 MiB."));
+        Notifier::show(kRefused + QStringLiteral("The document is larger than 64 MiB."));
         return false;
     }
     XmlDocument document;
     const XmlDocument::ParseResult parsed = document.load(sXML);
+    return loadParsed(target, document, parsed);
+}
+
+bool ProfileDocument::loadParsed(Profile& target, const XmlDocument& document,
+                                 const XmlDocument::ParseResult& parsed) {
     if (!parsed) {
-        Notifier::show(refused + parsed.reason + kCrLf + kCrLf + QStringLiteral("Source text: ") +
+        Notifier::show(kRefused + parsed.reason + kCrLf + kCrLf + QStringLiteral("Source text: ") +
                        parsed.srcText + kCrLf + kCrLf + QStringLiteral("Line: ") +
                        QString::number(parsed.line));
         return false;
     }
     const pugi::xml_node root = document.root();
     if (std::strcmp(root.name(), "Profile") != 0) {
-        Notifier::show(refused + QStringLiteral("The document element is not Profile."));
+        Notifier::show(kRefused + QStringLiteral("The document element is not Profile."));
         return false;
     }
     Profile fresh;
@@ -296,8 +310,11 @@ void ProfileDocument::readParts(Profile& p, const pugi::xml_node& root) {
     p.setPCBTemperatureInput(temperature);
     auto oscillation = std::make_shared<cls_Grid>(QStringLiteral("PCBOscillation"),
                                                   QStringLiteral("PCBOscillation"));
-    if (const pugi::xml_node points = root.select_node("PCBOscillation/Points").node()) {
-        oscillation->LoadXML(points);
+    for (const pugi::xml_node& element : root.children("PCBOscillation")) {
+        if (const pugi::xml_node points = element.child("Points")) {
+            oscillation->LoadXML(points);
+            break;
+        }
     }
     p.setPCBOscillation(oscillation);
     readChannels<FrequencyOutputs>(root, "FrequencyOutput", 2, [&](int16_t c, const auto& channel) {

@@ -4,6 +4,9 @@
 #include <QString>
 #include <pugixml.hpp>
 
+#include "common/XmlDocument.h"
+#include "common/XmlWriter.h"
+
 namespace zeq {
 
 class KestrixRows;
@@ -21,18 +24,24 @@ public:
 
     // The whole document dated `date`; raises on failure.
     static QString write(Profile& profile, const QDateTime& date);
+    // The same into `out`, nothing after a failure, which is reported as ProfileToXml's.
+    static void writeReported(Profile& profile, const QDateTime& date, XmlWriter& out);
     // False after a reported failure, with the profile unchanged.
     static bool load(Profile& target, const QString& sXML);
     static bool loadFile(Profile& target, const QString& sFileName);
     static bool save(Profile& profile, const QString& sFileName);
 
 private:
+    // Nothing after a header that fails (reported); raises on the other failures.
+    static void write(Profile& profile, const QDateTime& date, XmlWriter& out);
     // Document items 1 to 5: start tag, header elements, report rows, Kestrix rows.
-    static void writeHeader(const Profile& profile, const QDateTime& date, QString& out);
-    static void writeKestrix(const QString& name, const KestrixRows& rows, QString& out);
+    static void writeHeader(const Profile& profile, const QDateTime& date, XmlWriter& out);
+    static void writeKestrix(QStringView name, const KestrixRows& rows, XmlWriter& out);
     // Document items 6 to 11: meters, board tables, channels, each written by its own class.
-    static void writeParts(Profile& profile, QString& out);
+    static void writeParts(Profile& profile, XmlWriter& out);
 
+    static bool loadParsed(Profile& target, const XmlDocument& document,
+                           const XmlDocument::ParseResult& parsed);
     // What the document does not hold, kept from the profile being replaced.
     static void keepUnstored(const Profile& from, Profile& into);
     static void readHeader(Profile& profile, const pugi::xml_node& root);

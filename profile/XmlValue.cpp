@@ -1,5 +1,7 @@
 #include "profile/XmlValue.h"
 
+#include <algorithm>
+
 #include "common/ValueText.h"
 #include "common/modGUID.h"
 
@@ -20,9 +22,25 @@ bool toBool(const pugi::xml_node& node, const QString& query) {
     return text ? ValueText::toBool(*text) : false;
 }
 
-pugi::xml_node filledChild(const pugi::xml_node& node, const char* query) {
-    const pugi::xml_node found = node.select_node(query).node();
-    return found && found.first_child() ? found : pugi::xml_node();
+bool hasName(const pugi::xml_node& element, std::string_view name) {
+    for (pugi::xml_attribute a = element.first_attribute(); a; a = a.next_attribute()) {
+        if (std::string_view(a.name()) == "name" && std::string_view(a.value()) == name)
+            return true;
+    }
+    return false;
+}
+
+pugi::xml_node namedChild(const pugi::xml_node& node, const char* element,
+                          std::initializer_list<std::string_view> names) {
+    for (const pugi::xml_node& child : node.children(element)) {
+        const auto named = [&child](std::string_view name) { return hasName(child, name); };
+        if (std::any_of(names.begin(), names.end(), named)) return child;
+    }
+    return {};
+}
+
+pugi::xml_node filled(const pugi::xml_node& element) {
+    return element && element.first_child() ? element : pugi::xml_node();
 }
 
 }  // namespace zeq::XmlValue

@@ -19,19 +19,15 @@ struct GridNames {
 
 // Only the specific gravity is named apart in the document and the database.
 constexpr GridNames kGridNames[] = {
-    {"viscosity", "viscosity"},
-    {"specificgravity", "specific_gravity"},
-    {"ViscCoeff", "ViscCoeff"},
-    {"CompConA", "CompConA"},
-    {"CompConB", "CompConB"},
-    {"CompConC", "CompConC"},
-    {"CompConD", "CompConD"},
-    {"PressureCorrectionCoefficient", "PressureCorrectionCoefficient"},
+    {"viscosity", "viscosity"}, {"specificgravity", "specific_gravity"},
+    {"ViscCoeff", "ViscCoeff"}, {"CompConA", "CompConA"},
+    {"CompConB", "CompConB"},   {"CompConC", "CompConC"},
+    {"CompConD", "CompConD"},   {"PressureCorrectionCoefficient", "PressureCorrectionCoefficient"},
 };
 
-const QString kCrLf = QStringLiteral("\r\n");
-
-QString number(double value) { return ValueText::fromDouble(value); }
+QString number(double value) {
+    return ValueText::fromDouble(value);
+}
 
 }  // namespace
 
@@ -44,34 +40,30 @@ std::shared_ptr<cls_Grid> cls_Fluid::newGrid(GridKind kind) {
                                       QString::fromLatin1(kGridNames[kind].xmlName));
 }
 
-QString cls_Fluid::pointsQuery(GridKind kind) {
-    return QStringLiteral("Points[@name='%1']").arg(QLatin1String(kGridNames[kind].xmlName));
-}
-
 void cls_Fluid::setGrid(GridKind kind, std::shared_ptr<cls_Grid> g) {
     m_grids[kind] = g ? std::move(g) : newGrid(kind);
 }
 
-QString cls_Fluid::xml() const {
+void cls_Fluid::xml(XmlWriter& out) const {
     using modGUID::Tab2, modGUID::Tab3;
-    const auto element = [](const char* tag, double value) {
-        return Tab3 + u'<' + QLatin1String(tag) + u'>' + number(value) + QStringLiteral("</") +
-               QLatin1String(tag) + u'>' + kCrLf;
+    const auto element = [&out](const char16_t* tag, double value) {
+        out.raw(Tab3).raw("<").raw(tag).raw(">").raw(number(value));
+        out.raw("</").raw(tag).raw(">\r\n");
     };
-    QString text;
-    text.append(Tab2 + QStringLiteral("<Fluid name='") + xmlEscapeAttribute(m_name) +
-                QStringLiteral("'>") + kCrLf);
-    text.append(element("UGC", m_univGasConstant));
-    text.append(element("ThroatDiameter", m_throatDiameter));
-    text.append(element("UpStreamDiameter", m_upStreamDiameter));
-    text.append(element("PressureCoefficient", m_pressureCoefficient));
-    text.append(element("ReferencePressure", m_referencePressure));
-    for (int kind = ViscosityGrid; kind <= CompConC; ++kind)
-        text.append(m_grids[kind]->xml() + kCrLf);
-    text.append(m_grids[CompConD]->xml() + Tab2);
-    text.append(m_grids[PressureCorrection]->xml() + Tab2);
-    text.append(QStringLiteral("</Fluid>") + kCrLf);
-    return text;
+    out.raw(Tab2).raw("<Fluid name='").attribute(m_name).raw("'>\r\n");
+    element(u"UGC", m_univGasConstant);
+    element(u"ThroatDiameter", m_throatDiameter);
+    element(u"UpStreamDiameter", m_upStreamDiameter);
+    element(u"PressureCoefficient", m_pressureCoefficient);
+    element(u"ReferencePressure", m_referencePressure);
+    for (int kind = ViscosityGrid; kind <= CompConC; ++kind) {
+        m_grids[kind]->xml(out);
+        out.raw("\r\n");
+    }
+    m_grids[CompConD]->xml(out);
+    out.raw(Tab2);
+    m_grids[PressureCorrection]->xml(out);
+    out.raw(Tab2).raw("</Fluid>\r\n");
 }
 
 void cls_Fluid::LoadXML(const pugi::xml_node& oF) {
@@ -85,9 +77,9 @@ void cls_Fluid::LoadXML(const pugi::xml_node& oF) {
         m_pressureCoefficient = XmlValue::toDouble(oF, QStringLiteral("PressureCoefficient"));
         m_referencePressure = XmlValue::toDouble(oF, QStringLiteral("ReferencePressure"));
         for (int kind = 0; kind < GridKinds; ++kind) {
-            const QByteArray query = pointsQuery(GridKind(kind)).toUtf8();
-            if (const pugi::xml_node points = XmlValue::filledChild(oF, query.constData()))
-                m_grids[kind]->LoadXML(points);
+            const pugi::xml_node points =
+                XmlValue::namedChild(oF, "Points", {kGridNames[kind].xmlName});
+            if (XmlValue::filled(points)) m_grids[kind]->LoadXML(points);
         }
     });
 }

@@ -6,6 +6,7 @@
 #include <memory>
 #include <pugixml.hpp>
 
+#include "common/XmlWriter.h"
 #include "common/cStringHandler.h"
 #include "profile/HistoryRow.h"
 #include "profile/cls_Grid.h"
@@ -54,7 +55,8 @@ public:
     void setViscosity(std::shared_ptr<cls_Grid> g) { setGrid(ViscosityGrid, std::move(g)); }
 
     // The "Fluid" element at two TABs.
-    QString xml() const;
+    void xml(XmlWriter& out) const;
+    QString xml() const { return XmlWriter::textOf(*this); }
     // `oF` is the "Fluid" element; the grids are loaded in place, those it lacks keep their points.
     void LoadXML(const pugi::xml_node& oF);
     void LoadRecordset(const HistoryRow& Rs, QSqlDatabase& conn);
@@ -88,7 +90,6 @@ private:
         GridKinds
     };
     static std::shared_ptr<cls_Grid> newGrid(GridKind kind);
-    static QString pointsQuery(GridKind kind);
     std::shared_ptr<cls_Grid> grid(GridKind kind) const { return m_grids[kind]; }
     void setGrid(GridKind kind, std::shared_ptr<cls_Grid> g);
 

@@ -9,15 +9,16 @@ namespace zeq {
 cls_Grid::cls_Grid(QString databaseTableName, QString xmlBaseName)
     : m_databaseTableName(std::move(databaseTableName)), m_xmlBaseName(std::move(xmlBaseName)) {}
 
-void cls_Grid::Add(double X, const QString& Y) { m_points.Add({ValueText::fromDouble(X), Y}); }
+void cls_Grid::Add(double X, const QString& Y) {
+    m_points.Add({ValueText::fromDouble(X), Y});
+}
 
 QString cls_Grid::where(const char* member) const {
     return m_xmlBaseName + QStringLiteral(" :") + QLatin1String(member);
 }
 
-QString cls_Grid::xml() const {
-    if (m_xmlBaseName.isEmpty()) return {};
-    return m_points.xml(m_xmlBaseName, modGUID::Tab3, true);
+void cls_Grid::xml(XmlWriter& out) const {
+    if (!m_xmlBaseName.isEmpty()) m_points.xml(out, m_xmlBaseName, modGUID::Tab3, true);
 }
 
 QString cls_Grid::toString() const {

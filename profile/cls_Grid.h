@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <pugixml.hpp>
 
+#include "common/XmlWriter.h"
 #include "profile/HistoryRow.h"
 #include "profile/TablePoints.h"
 
@@ -28,7 +29,8 @@ public:
     void Add(double X, const QString& Y = QString());
 
     // The Points fragment at three TABs; empty without a name or without points.
-    QString xml() const;
+    void xml(XmlWriter& out) const;
+    QString xml() const { return XmlWriter::textOf(*this); }
     // Count and the points, no separators; empty without points.
     QString toString() const;
     // `oNode` is the grid's Points element. Raises to the caller.

@@ -12,10 +12,12 @@ namespace zeq {
 
 namespace {
 
-const QString kCrLf = QStringLiteral("\r\n");
-
-QString number(double value) { return ValueText::fromDouble(value); }
-QString decimal(auto value) { return QString::number(static_cast<int32_t>(value)); }
+QString number(double value) {
+    return ValueText::fromDouble(value);
+}
+QString decimal(auto value) {
+    return QString::number(static_cast<int32_t>(value));
+}
 
 template <typename T>
 std::shared_ptr<T> orFresh(std::shared_ptr<T> part, std::shared_ptr<T> (*fresh)()) {
@@ -86,52 +88,51 @@ void cls_Linearization::setPressureDiff(std::shared_ptr<cls_PressureDiff> table)
     m_pressureDiff = orFresh(std::move(table), &fresh<cls_PressureDiff>);
 }
 
-QString cls_Linearization::xml() const {
-    QString text;
-    if (!trapErrors(QStringLiteral("cls_Linearization : xml"), [&] { text = buildXml(); }))
-        return {};
-    return text;
+void cls_Linearization::xml(XmlWriter& out) const {
+    const qsizetype start = out.size();
+    if (!trapErrors(QStringLiteral("cls_Linearization : xml"), [&] { writeXml(out); }))
+        out.truncate(start);
 }
 
-QString cls_Linearization::buildXml() const {
-    using modGUID::Tab2, modGUID::Tab3, modGUID::Tab4, modGUID::xmlWriteElement;
-    QString text;
-    text.append(Tab2 + QStringLiteral("<Linearization>") + kCrLf);
-    text.append(Tab3 + QStringLiteral("<ReferenceTemperature>") + number(m_referenceTemperature) +
-                QStringLiteral("</ReferenceTemperature>") + kCrLf);
-    text.append(Tab3 + QStringLiteral("<DualRotor>") + ValueText::fromBool(m_dualRotor) +
-                QStringLiteral("</DualRotor>") + kCrLf);
-    text.append(Tab3 + QStringLiteral("<Method EU='") + decimal(m_methodEU) + QStringLiteral("'>") +
-                decimal(m_method) + QStringLiteral("</Method>") + kCrLf);
-    text.append(Tab3 + QStringLiteral("<Alpha EU='") + decimal(m_alphaEU) + QStringLiteral("'>") +
-                number(m_alpha) + QStringLiteral("</Alpha>") + kCrLf);
-    const auto rotor = [&](const char* name, const RotorLimits& limits) {
-        text.append(Tab3 + QStringLiteral("<Rotor name='") + QLatin1String(name) +
-                    QStringLiteral("'>") + kCrLf);
-        text.append(limits.xml());
-        text.append(xmlWriteElement(number(limits.MinHz()), QStringLiteral("Min"), Tab4));
-        text.append(xmlWriteElement(number(limits.MaxHz()), QStringLiteral("Max"), Tab4));
-        text.append(Tab3 + QStringLiteral("</Rotor>") + kCrLf);
+void cls_Linearization::writeXml(XmlWriter& out) const {
+    using modGUID::Tab2, modGUID::Tab3, modGUID::Tab4;
+    const auto line = [&out](const char16_t* open, const QString& value, const char16_t* close) {
+        out.raw(Tab3).raw(open).raw(value).raw(close).raw("\r\n");
     };
-    rotor("A", *m_rotorA);
-    rotor("B", *m_rotorB);
-    text.append(Tab3 + QStringLiteral("<Rotor name='Sum'>") + kCrLf);
-    text.append(m_rotorSum->xml());
-    text.append(Tab3 + QStringLiteral("</Rotor>") + kCrLf);
-    text.append(Tab3 + QStringLiteral("<Rotor name='FreqRatio'>") + kCrLf);
-    text.append(m_freqRatio->xml());
-    text.append(xmlWriteElement(number(m_freqRatio->ErrorRange()), "ErrorRange", Tab4));
-    text.append(xmlWriteElement(number(m_freqRatio->ErrorTimer()), "ErrorTimer", Tab4));
-    text.append(xmlWriteElement(number(m_freqRatio->ErrorOutputFreq()), "ErrorOutputFreq", Tab4));
-    text.append(
-        xmlWriteElement(number(m_freqRatio->ErrorDisplayPercent()), "ErrorDisplayPercent", Tab4));
-    text.append(Tab3 + QStringLiteral("</Rotor>") + kCrLf);
-    text.append(m_pressure->xml() + kCrLf);
-    text.append(m_pressureDiff->xml() + kCrLf);
-    text.append(m_cFactor->xml() + kCrLf);
-    text.append(m_genericGrid->xml() + kCrLf);
-    text.append(Tab2 + QStringLiteral("</Linearization>") + kCrLf);
-    return text;
+    out.raw(Tab2).raw("<Linearization>\r\n");
+    line(u"<ReferenceTemperature>", number(m_referenceTemperature), u"</ReferenceTemperature>");
+    line(u"<DualRotor>", ValueText::fromBool(m_dualRotor), u"</DualRotor>");
+    out.raw(Tab3).raw("<Method EU='").raw(decimal(m_methodEU)).raw("'>");
+    out.raw(decimal(m_method)).raw("</Method>\r\n");
+    out.raw(Tab3).raw("<Alpha EU='").raw(decimal(m_alphaEU)).raw("'>");
+    out.raw(number(m_alpha)).raw("</Alpha>\r\n");
+    const auto rotor = [&](const char16_t* name, const RotorLimits& limits) {
+        out.raw(Tab3).raw("<Rotor name='").raw(name).raw("'>\r\n");
+        out.raw(limits.xml());
+        out.element(number(limits.MinHz()), u"Min", Tab4);
+        out.element(number(limits.MaxHz()), u"Max", Tab4);
+        out.raw(Tab3).raw("</Rotor>\r\n");
+    };
+    rotor(u"A", *m_rotorA);
+    rotor(u"B", *m_rotorB);
+    out.raw(Tab3).raw("<Rotor name='Sum'>\r\n");
+    m_rotorSum->xml(out);
+    out.raw(Tab3).raw("</Rotor>\r\n");
+    out.raw(Tab3).raw("<Rotor name='FreqRatio'>\r\n");
+    m_freqRatio->xml(out);
+    out.element(number(m_freqRatio->ErrorRange()), u"ErrorRange", Tab4);
+    out.element(number(m_freqRatio->ErrorTimer()), u"ErrorTimer", Tab4);
+    out.element(number(m_freqRatio->ErrorOutputFreq()), u"ErrorOutputFreq", Tab4);
+    out.element(number(m_freqRatio->ErrorDisplayPercent()), u"ErrorDisplayPercent", Tab4);
+    out.raw(Tab3).raw("</Rotor>\r\n");
+    m_pressure->xml(out);
+    out.raw("\r\n");
+    m_pressureDiff->xml(out);
+    out.raw("\r\n");
+    m_cFactor->xml(out);
+    out.raw("\r\n");
+    m_genericGrid->xml(out);
+    out.raw("\r\n").raw(Tab2).raw("</Linearization>\r\n");
 }
 
 void cls_Linearization::LoadXML(const pugi::xml_node& oL) {
@@ -146,49 +147,52 @@ void cls_Linearization::LoadXML(const pugi::xml_node& oL) {
 }
 
 void cls_Linearization::loadRotors(const pugi::xml_node& oL) {
-    const auto limits = [&](RotorLimits& rotor, const char* query) {
-        const pugi::xml_node element = oL.select_node(query).node();
+    const auto limits = [&](RotorLimits& rotor, const char* name) {
+        const pugi::xml_node element = XmlValue::namedChild(oL, "Rotor", {name});
         if (!element) return;
         rotor.setMinHz(XmlValue::toDouble(element, QStringLiteral("Min")));
         rotor.setMaxHz(XmlValue::toDouble(element, QStringLiteral("Max")));
     };
     m_rotorA = fresh<zeq::RotorA>();
-    limits(*m_rotorA, "Rotor[@name='A']");
+    limits(*m_rotorA, "A");
     m_rotorB = fresh<zeq::RotorB>();
-    limits(*m_rotorB, "Rotor[@name='B']");
+    limits(*m_rotorB, "B");
 }
 
 void cls_Linearization::loadTables(const pugi::xml_node& oL) {
-    const auto loadGrid = [](cls_Grid& grid, const pugi::xml_node& node, const char* query) {
-        if (const pugi::xml_node points = XmlValue::filledChild(node, query)) grid.LoadXML(points);
+    const auto loadGrid = [](cls_Grid& grid, const pugi::xml_node& node,
+                             std::initializer_list<std::string_view> names) {
+        if (const pugi::xml_node points =
+                XmlValue::filled(XmlValue::namedChild(node, "Points", names)))
+            grid.LoadXML(points);
     };
     m_rotorSum = newRotorSum();
-    loadGrid(*m_rotorSum, oL.select_node("Rotor[@name='Sum']").node(),
-             "Points[@name='rotorSum' or @name='RotorSum']");
+    loadGrid(*m_rotorSum, XmlValue::namedChild(oL, "Rotor", {"Sum"}), {"rotorSum", "RotorSum"});
 
     m_freqRatio = fresh<zeq::FreqRatio>();
-    if (const pugi::xml_node ratio = oL.select_node("Rotor[@name='FreqRatio']").node()) {
+    if (const pugi::xml_node ratio = XmlValue::namedChild(oL, "Rotor", {"FreqRatio"})) {
         m_freqRatio->setErrorRange(XmlValue::toDouble(ratio, QStringLiteral("ErrorRange")));
         m_freqRatio->setErrorTimer(XmlValue::toDouble(ratio, QStringLiteral("ErrorTimer")));
         m_freqRatio->setErrorOutputFreq(
             XmlValue::toDouble(ratio, QStringLiteral("ErrorOutputFreq")));
         m_freqRatio->setErrorDisplayPercent(
             XmlValue::toDouble(ratio, QStringLiteral("ErrorDisplayPercent")));
-        if (const pugi::xml_node points = XmlValue::filledChild(ratio, "Points[@name='freqRatio']"))
+        if (const pugi::xml_node points =
+                XmlValue::filled(XmlValue::namedChild(ratio, "Points", {"freqRatio"})))
             m_freqRatio->LoadXML(points);
     }
 
     m_pressure = fresh<cls_Pressure>();
-    if (const pugi::xml_node table = XmlValue::filledChild(oL, "Pressure"))
+    if (const pugi::xml_node table = XmlValue::filled(oL.child("Pressure")))
         m_pressure->LoadXML(table);
     m_pressureDiff = fresh<cls_PressureDiff>();
-    if (const pugi::xml_node table = XmlValue::filledChild(oL, "PressureDiff"))
+    if (const pugi::xml_node table = XmlValue::filled(oL.child("PressureDiff")))
         m_pressureDiff->LoadXML(table);
 
     m_cFactor = newCFactor();
-    loadGrid(*m_cFactor, oL, "Points[@name='cfactor']");
+    loadGrid(*m_cFactor, oL, {"cfactor"});
     m_genericGrid = newGenericGrid();
-    loadGrid(*m_genericGrid, oL, "Points[@name='GenGrid']");
+    loadGrid(*m_genericGrid, oL, {"GenGrid"});
 }
 
 void cls_Linearization::LoadRecordset(const HistoryRow& Rs, QSqlDatabase& conn) {

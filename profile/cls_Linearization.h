@@ -5,6 +5,7 @@
 #include <memory>
 #include <pugixml.hpp>
 
+#include "common/XmlWriter.h"
 #include "common/cStringHandler.h"
 #include "profile/FreqRatio.h"
 #include "profile/HistoryRow.h"
@@ -55,7 +56,8 @@ public:
     void setPressureDiff(std::shared_ptr<cls_PressureDiff> table);
 
     // The "Linearization" element at two TABs; empty (after the message) on a failure.
-    QString xml() const;
+    void xml(XmlWriter& out) const;
+    QString xml() const { return XmlWriter::textOf(*this); }
     // `oL` is the "Linearization" element; every part is replaced by a fresh one filled from it.
     void LoadXML(const pugi::xml_node& oL);
     // Loads the columns and every part in place.
@@ -69,7 +71,7 @@ private:
     static std::shared_ptr<cls_Grid> newRotorSum();
     static std::shared_ptr<cls_Grid> newCFactor();
     static std::shared_ptr<cls_Grid> newGenericGrid();
-    QString buildXml() const;
+    void writeXml(XmlWriter& out) const;
     void loadRotors(const pugi::xml_node& oL);
     void loadTables(const pugi::xml_node& oL);
 

@@ -13,7 +13,9 @@ const QString kTable = QStringLiteral("Temperature");
 const QString kTypeColumn = QStringLiteral("TempInputType");
 const QString kUnitColumn = QStringLiteral("TempInputEU");
 
-QString decimal(auto value) { return QString::number(static_cast<int32_t>(value)); }
+QString decimal(auto value) {
+    return QString::number(static_cast<int32_t>(value));
+}
 
 }  // namespace
 
@@ -28,12 +30,12 @@ QString cls_TemperatureInput::toStringDelimited(const QString& sColDelim,
            m_points.toStringDelimited(sColDelim, sRowDelim);
 }
 
-QString cls_TemperatureInput::xml() const {
-    return modGUID::Tab2 + QStringLiteral("<Temperature>\r\n") + modGUID::Tab3 +
-           QStringLiteral("<Type EU='") + decimal(m_engineeringUnit) + QStringLiteral("'>") +
-           decimal(m_inputType) + QStringLiteral("</Type>\r\n") +
-           m_points.xml(kTable, modGUID::Tab3) + modGUID::Tab2 +
-           QStringLiteral("</Temperature>\r\n");
+void cls_TemperatureInput::xml(XmlWriter& out) const {
+    out.raw(modGUID::Tab2).raw("<Temperature>\r\n").raw(modGUID::Tab3).raw("<Type EU='");
+    out.number(int32_t(m_engineeringUnit)).raw("'>").number(int32_t(m_inputType));
+    out.raw("</Type>\r\n");
+    m_points.xml(out, kTable, modGUID::Tab3);
+    out.raw(modGUID::Tab2).raw("</Temperature>\r\n");
 }
 
 void cls_TemperatureInput::LoadXML(const pugi::xml_node& oT) {

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <pugixml.hpp>
 
+#include "common/XmlWriter.h"
 #include "profile/HistoryRow.h"
 #include "profile/MeterEnums.h"
 #include "profile/TablePoints.h"
@@ -21,7 +22,6 @@ public:
     Temperature_Type InputType() const { return m_inputType; }
     void setInputType(Temperature_Type type) { m_inputType = type; }
 
-
     QString toString() const;
     // Type, unit and count, then the point list.
     QString toStringDelimited(const QString& sColDelim, const QString& sRowDelim) const;
@@ -29,7 +29,8 @@ public:
         return m_points.PointToStringDelimited(sColDelim);
     }
     // The "Temperature" element at two TABs.
-    QString xml() const;
+    void xml(XmlWriter& out) const;
+    QString xml() const { return XmlWriter::textOf(*this); }
     // `oT` is the "Temperature" element or a Points element.
     void LoadXML(const pugi::xml_node& oT);
     QString getRS485(bool emulatorMode) const;

@@ -40,3 +40,16 @@ TEST(Cp1252, ReferencesGrowTheBufferAndLoneSurrogatesAreUnmappable) {
     EXPECT_EQ(Cp1252::encode(lone, Cp1252::Unmappable::NumericReference),
               QByteArray("x&#55357;y&#56832;"));
 }
+
+TEST(Cp1252, Utf8FormIsThatOfTheDecodedText) {
+    QByteArray all;
+    for (int b = 0; b < 256; ++b) all.append(char(b));
+    // High bytes at either end of ASCII stretches longer than the encoder's blocks.
+    const QByteArray stretches =
+        "\x80" + QByteArray(20, 'a') + "\xE9\x9F" + QByteArray(40, 'b') + "\xFF";
+    for (const QByteArray& bytes : {all, stretches, QByteArray("c\x81")})
+        EXPECT_EQ(Cp1252::toUtf8(bytes), Cp1252::decode(bytes).toUtf8())
+            << bytes.toHex().constData();
+    const QByteArray ascii(100, 'x');
+    EXPECT_TRUE(Cp1252::toUtf8(ascii).isSharedWith(ascii));
+}

@@ -56,13 +56,38 @@ TEST(PointTable, ClearKeepsStorageAndSlots) {
     EXPECT_EQ(t.toStringDelimited(":", ""), "");
 }
 
+// Points written again and again leave texts behind that the table drops now and then; every
+// slot keeps its own texts through that, those past Count too.
+TEST(PointTable, SlotsKeepTheirTextsThroughManyRewrites) {
+    PointTable t;
+    for (int i = 1; i <= 200; ++i) t.Add({QString::number(i), QStringLiteral("old")});
+    for (int round = 1; round <= 50; ++round) {
+        t.Clear();
+        for (int i = 1; i <= 10; ++i) t.Add({QStringLiteral("r%1").arg(round), QString::number(i)});
+    }
+    EXPECT_EQ(t.Item(10), (XYPoint{"r50", "10"}));
+    EXPECT_EQ(t.Item(11), (XYPoint{"11", "old"}));
+    EXPECT_EQ(t.Item(200), (XYPoint{"200", "old"}));
+}
+
+// A null text is stored in the history as NULL, an empty one as an empty text.
+TEST(PointTable, NullAndEmptyTextsStayApart) {
+    PointTable t;
+    t.Add({QString(), QStringLiteral("")});
+    EXPECT_TRUE(t.Item(1).X.isNull());
+    EXPECT_FALSE(t.Item(1).Y.isNull());
+    EXPECT_TRUE(t.Item(1).Y.isEmpty());
+    EXPECT_TRUE(t.Item(2).X.isNull());  // never written
+}
+
 TEST(PointTable, GrowsByOneHundredAndStopsAtSixteenBits) {
     struct Case {
         int16_t start;
         int adds;
         int16_t capacity;
     };
-    for (const Case c : {Case{200, 200, 200}, Case{200, 201, 300}, Case{5, 5, 5}, Case{5, 6, 105}}) {
+    for (const Case c :
+         {Case{200, 200, 200}, Case{200, 201, 300}, Case{5, 5, 5}, Case{5, 6, 105}}) {
         PointTable t(c.start);
         for (int i = 1; i <= c.adds; ++i) t.Add(i, -i);
         EXPECT_EQ(t.Capacity(), c.capacity) << c.start << " " << c.adds;
@@ -163,8 +188,9 @@ TEST(PointTable, PointsFragmentReadsBack) {
 
 TEST(PointTable, RowsAreReadInDocumentOrderByAttributeName) {
     XmlDocument doc;
-    ASSERT_TRUE(doc.load("<E><Points name='a'><Row y='2' index='9' x='1'/></Points>"
-                         "<Points name='b'><Row index='1' x='3' y='4'/></Points></E>"));
+    ASSERT_TRUE(
+        doc.load("<E><Points name='a'><Row y='2' index='9' x='1'/></Points>"
+                 "<Points name='b'><Row index='1' x='3' y='4'/></Points></E>"));
     PointTable t;
     t.LoadXML(doc.root(), PointTable::RowsOfPointsChildren);
     EXPECT_EQ(t.Count(), 2);
@@ -215,8 +241,7 @@ TEST(PointTable, DeviceArrayForm) {
     EXPECT_TRUE(t.LoadRS485({"7", "1", "0:9:8"}, 1));
     EXPECT_EQ(t.toStringDelimited(":", ""), "0:9:8");
     EXPECT_EQ(vbNumber([&] { t.LoadRS485({"2", "0:1:2"}, 0); }), VbError::SubscriptOutOfRange);
-    EXPECT_EQ(vbNumber([&] { t.LoadRS485({"2", "0:1:2", "3"}, 0); }),
-              VbError::SubscriptOutOfRange);
+    EXPECT_EQ(vbNumber([&] { t.LoadRS485({"2", "0:1:2", "3"}, 0); }), VbError::SubscriptOutOfRange);
     EXPECT_EQ(vbNumber([&] { t.LoadRS485({"201"}, 0); }), VbError::SubscriptOutOfRange);
     EXPECT_EQ(vbNumber([&] { t.LoadRS485({"x"}, 0); }), VbError::TypeMismatch);
     EXPECT_EQ(t.toStringDelimited(":", ""), "0:9:8");
