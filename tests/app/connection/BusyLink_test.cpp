@@ -5,8 +5,10 @@
 
 #include "app/connection/StatusLog.h"
 #include "app/connection/StatusLogControls.h"
+#include "app/connection/frmCommWatch.h"
 #include "app/connection/frmListZEQs.h"
 #include "app/console/frmCommand.h"
+#include "app/reports/frmCalData.h"
 #include "app/settings/frmOptions.h"
 #include "tests/app/connection/TransferRig.h"
 #include "tests/app/support/Screenshot.h"
@@ -131,6 +133,55 @@ TEST(BusyLink, DuringAWriteEveryRequestIsRefusedAndWorksAgainAfterIt) {
     EXPECT_TRUE(QFileInfo::exists(rig.logPath));
     rig.click(rig.editor(), "cmdLogStop");
     EXPECT_FALSE(rig.holder().has_value());
+    EXPECT_EQ(rig.errorRows(), 0);
+}
+
+TEST(BusyLink, WhileThePollRunsTheOtherWindowsSendNothingAndAfterItTheySend) {
+    BusyRig rig;
+    rig.state().bLoggedIn = true;
+    rig.main->findChild<QAction*>("mnuViewCommWatch")->trigger();
+    FlexGrid& output = rig.grid("grdFreqOut_1");
+    output.setTextMatrix(1, 2, "100");
+    output.setRow(1);
+    frmListZEQs& scan = *rig.main->frmZEQs();
+    // Each window's request, with what it left on the status line.
+    const auto requestAll = [&] {
+        QStringList left;
+        rig.fixture.services.dialogs.answerText("PING");
+        rig.main->frmCWatch()->mnuSendCommand_Click();
+        left << rig.main->statusText();
+        rig.click(rig.editor(), "cmdFreqOut_1");
+        left << rig.main->statusText();
+        rig.click(scan, "cmdRefresh");
+        left << rig.main->statusText();
+        rig.main->findChild<QAction*>("mnuViewCalData")->trigger();
+        left << rig.main->statusText();
+        return left;
+    };
+    rig.click(rig.editor(), "cmdConnect");
+    ASSERT_TRUE(rig.editor().Connected());
+    const qsizetype before = rig.framesReceived();
+    EXPECT_EQ(requestAll(), QStringList(4, "Busy: status poll in progress"));
+    EXPECT_FALSE(scan.Active());
+    QTest::qWait(200);
+    EXPECT_EQ(rig.framesReceived(), before);
+
+    rig.click(rig.editor(), "cmdConnect");
+    ASSERT_FALSE(rig.holder().has_value());
+    rig.fixture.services.dialogs.answerText("PING");
+    rig.main->frmCWatch()->mnuSendCommand_Click();
+    EXPECT_TRUE(test::waitUntil([&] { return !rig.holder(); })) << "the reply frees it";
+    rig.click(rig.editor(), "cmdFreqOut_1");
+    EXPECT_TRUE(test::waitUntil([&] { return !rig.holder(); }));
+    rig.click(*rig.main->frmCData(), "cmdRefresh");
+    EXPECT_TRUE(test::waitUntil([&] { return !rig.holder(); })) << "the listing ends";
+    rig.click(scan, "cmdRefresh");
+    EXPECT_TRUE(scan.Active());
+    rig.click(scan, "cmdRefresh");
+    EXPECT_FALSE(rig.holder().has_value()) << "aborted";
+    EXPECT_TRUE(rig.frames().contains("PING\r"));
+    EXPECT_EQ(rig.received("C24=100"), 1);
+    EXPECT_EQ(rig.received("D1=0"), 1);
     EXPECT_EQ(rig.errorRows(), 0);
 }
 
