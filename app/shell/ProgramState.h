@@ -25,6 +25,7 @@ public:
     bool bLoggedIn = false;
     QString sLogin;
     QString sPassword;
+    // The idle time-out of a login in minutes, 0 for none; the settings load sets it at start.
     int32_t iLoginTimeout = 0;
 
     // Link settings.
