@@ -214,6 +214,13 @@ void FlexGrid::setColWidth(int32_t col, int32_t twips) {
     setColWidthPixels(col, twips == 0 ? 0 : std::max(1, Twips::toPixelsX(*this, twips)));
 }
 
+void FlexGrid::widenColumnsToText() {
+    for (int c = 0; c < columnCount(); ++c)
+        if (!isColumnHidden(c))
+            setColumnWidth(c, std::max({columnWidth(c), sizeHintForColumn(c),
+                                        horizontalHeader()->sectionSizeHint(c)}));
+}
+
 int32_t FlexGrid::ColData(int32_t col) const {
     if (!validCol(col)) throw invalidIndex();
     return m_colData[col];

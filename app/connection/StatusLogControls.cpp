@@ -9,6 +9,7 @@
 #include "app/services/Services.h"
 #include "app/shell/FilePickers.h"
 #include "app/shell/ProgramState.h"
+#include "widgets/ScreenPlacement.h"
 
 namespace zeq {
 
@@ -76,6 +77,7 @@ void StatusLogControls::cmdLogWatch_Click() {
     if (m_frmLogViewForm) return;
     m_frmLogViewForm = new frmLogView(&m_owner);
     m_frmLogViewForm->setHeader(m_BuildLogHeader());
+    ScreenPlacement::openInside(*m_frmLogViewForm, m_owner);
     m_frmLogViewForm->show();
 }
 

@@ -9,6 +9,7 @@
 #include "app/shell/TwoColumnCopy.h"
 #include "link/TVcomm.h"
 #include "ui_frmCommWatch.h"
+#include "widgets/CellTextTip.h"
 #include "widgets/FlexGrid.h"
 #include "widgets/Twips.h"
 
@@ -36,6 +37,8 @@ frmCommWatch::frmCommWatch(WindowHost host, TVcomm& comm, const QString& mainCap
     grid.setCols(2);
     grid.setRows(1);
     grid.setTextMatrix(0, 0, QString());
+    // A frame longer than its column reads whole in a tool-tip.
+    new CellTextTip(grid);
     // The product word leads the main caption; the port and profile part follows here.
     setWindowTitle(QStringLiteral("Comm Watch") + mainCaption.mid(3));
     connect(ui->mnuErase, &QAction::triggered, this, &frmCommWatch::mnuErase_Click);

@@ -14,6 +14,7 @@
 #include "app/shell/frmMain.h"
 #include "app/shell/modCommonRoutines.h"
 #include "widgets/FlexGrid.h"
+#include "widgets/ScreenPlacement.h"
 
 namespace zeq {
 
@@ -82,6 +83,10 @@ void TableGraph::PlotGrid(FlexGrid& grid) {
     redraw();
 }
 
+void TableGraph::Replot() {
+    if (grdGraph) PlotGrid(*grdGraph);
+}
+
 void TableGraph::redraw() {
     ChartPlot::draw(*m_chart.chart(), m_data, m_axes);
 }
@@ -112,6 +117,7 @@ frmChart* TableGraph::popOut() {
     QString yLabel = grid.TextMatrix(0, 2);
     window->addSeries(points, name, xLabel, yLabel);
     window->setChartTitle(m_main.windowTitle());
+    ScreenPlacement::openInside(*window, m_main);
     window->show();
     return window;
 }

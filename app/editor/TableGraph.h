@@ -26,6 +26,8 @@ public:
 
     void SetupChart();
     void PlotGrid(FlexGrid& grid);
+    // The grid last plotted, again: its cells changed under the chart (another meter shown).
+    void Replot();
     void ClearChart();
     void cmdShowGrid_Click();
     // Opens a new chart window on the grid last plotted (nothing before the first plot) and

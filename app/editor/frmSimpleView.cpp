@@ -212,7 +212,7 @@ frmSimpleView::frmSimpleView(frmMain& main, QWidget* parent)
     setupGrids();
     m_grids = new EditorGrids(*this, main);
     new OutputCalibration(*this, main);
-    new TableGraph(*this, main);
+    m_graph = new TableGraph(*this, main);
     connectHandlers();
     connectEntryRules();
     Form_Load();
@@ -948,19 +948,22 @@ void frmSimpleView::showNoButtons() {
 }
 
 void frmSimpleView::showFluidButtons() {
-    QToolBar& bar = m_main.tbFiles();
-    bar.resize(TwipsOf{*this}.x(kFluidToolbarTwips), bar.height());
-    bar.setVisible(true);
     for (int i : {1, 2, 3}) m_main.tbFilesButton(i)->setVisible(true);
     for (int i : {5, 6}) m_main.tbFilesButton(i)->setVisible(false);
+    showFileToolbar(kFluidToolbarTwips);
 }
 
 void frmSimpleView::showRotorButtons() {
-    QToolBar& bar = m_main.tbFiles();
-    bar.resize(TwipsOf{*this}.x(kRotorToolbarTwips), bar.height());
-    bar.setVisible(true);
     for (int i : {1, 2, 3, 4}) m_main.tbFilesButton(i)->setVisible(false);
     for (int i : {5, 6}) m_main.tbFilesButton(i)->setVisible(true);
+    showFileToolbar(kRotorToolbarTwips);
+}
+
+void frmSimpleView::showFileToolbar(int32_t widthTwips) {
+    // Never narrower than its buttons: one that does not fit would only be in the overflow menu.
+    QToolBar& bar = m_main.tbFiles();
+    bar.resize(std::max(TwipsOf{*this}.x(widthTwips), bar.sizeHint().width()), bar.height());
+    bar.setVisible(true);
 }
 
 // ---- load and save ----
@@ -1021,7 +1024,9 @@ bool frmSimpleView::showLoaded() {
     const int count = m_profile->Meters()->Count();
     MeterListNumberReset(count >= 1 ? 1 : 0);
     m_main.rebuildMeterMenu(count, m_meterListNumber);
-    return m_transfer->updateGUIfromProfile(*m_profile, m_meterListNumber);
+    const bool shown = m_transfer->updateGUIfromProfile(*m_profile, m_meterListNumber);
+    m_graph->Replot();
+    return shown;
 }
 
 bool frmSimpleView::adoptProfile(std::shared_ptr<Profile> profile) {
@@ -1071,7 +1076,10 @@ bool frmSimpleView::setMeterListNumber(int32_t n) {
         meter->setIDinZEQ(Profile::HexPadded_0(k));
         meters->AddMeter(meter);
     }
-    return m_transfer->updateGUIfromMeter(*m_profile, n);
+    const bool shown = m_transfer->updateGUIfromMeter(*m_profile, n);
+    // The chart shows the tables of the meter on show, never those of the one left.
+    m_graph->Replot();
+    return shown;
 }
 
 bool frmSimpleView::SaveProfile(int32_t sType, const QString& sFileName) {

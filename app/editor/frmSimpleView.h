@@ -25,6 +25,7 @@ class EditorTransfer;
 class FlexGrid;
 class StatusLogControls;
 class StatusPoll;
+class TableGraph;
 class tviStatora;
 class Profile;
 class ProgramState;
@@ -164,6 +165,8 @@ private:
     void txtStAdjChange();
     // The viscosity table's focus handling run from code: fluid buttons and its plot.
     void grdVisc_GotFocus();
+    // The file toolbar shown at the given width, or wider where its buttons need it.
+    void showFileToolbar(int32_t widthTwips);
     bool loadInto(int32_t sType, const QString& sFileName);
     bool showLoaded();
     void notImplemented(int32_t sType);
@@ -183,6 +186,7 @@ private:
     int32_t m_meterListNumber = 0;
     bool m_rememberedLogin = false;
     EditorGrids* m_grids = nullptr;
+    TableGraph* m_graph = nullptr;
     std::unique_ptr<StatusPoll> m_poll;
     StatusLogControls* m_logControls = nullptr;
     QStringList sGUIDHistory;

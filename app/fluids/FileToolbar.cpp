@@ -17,6 +17,7 @@
 #include "common/VbError.h"
 #include "common/modTVIcommon.h"
 #include "widgets/FlexGrid.h"
+#include "widgets/ScreenPlacement.h"
 
 namespace zeq {
 
@@ -62,6 +63,7 @@ void FileToolbar::FluidLoad(frmSimpleView& editor) {
                                 [this](const QString& text) { m_main.state().LogError(text); },
                                 [this](const QString& text) { m_main.setStatusText(text); }},
         &m_main);
+    ScreenPlacement::openInside(dialog, m_main);
     dialog.exec();
 }
 
@@ -92,6 +94,7 @@ void FileToolbar::RotorLoad(frmSimpleView& editor) {
     SettingsStore settings;
     frmRotorIE picker(frmRotorIE::Setup{m_main.services(), settings, m_main.state().sRegBase},
                       &m_main);
+    ScreenPlacement::openInside(picker, m_main);
     picker.exec();
     if (!picker.Accepted) return;
     RawData library;

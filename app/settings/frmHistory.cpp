@@ -2,6 +2,7 @@
 
 #include <QCloseEvent>
 #include <QHeaderView>
+#include <QScrollBar>
 #include <QSqlQuery>
 #include <algorithm>
 
@@ -23,6 +24,8 @@
 #include "profile/HistorySchema.h"
 #include "profile/Profile.h"
 #include "ui_frmHistory.h"
+#include "widgets/FlexGrid.h"
+#include "widgets/ScreenPlacement.h"
 #include "widgets/Twips.h"
 
 namespace zeq {
@@ -30,6 +33,7 @@ namespace zeq {
 namespace {
 
 const QString kCrLf = QStringLiteral("\r\n");
+constexpr int32_t kGridMarginTwips = 200;
 
 QString headerText(const QString& field, bool last) {
     QString text = QStringLiteral("    ") + field + QStringLiteral("    ");
@@ -80,6 +84,18 @@ void frmHistory::showEvent(QShowEvent* event) {
     if (m_loaded) return;
     m_loaded = true;
     Form_Load();
+    // Only the first query tells how wide the columns are, so the window places itself then.
+    if (parentWidget()) ScreenPlacement::openInside(*this, *parentWidget());
+}
+
+QSize frmHistory::sizeHint() const {
+    // Every column whole, with the margin the resize rule leaves beside the grid.
+    const FlexGrid& grid = *ui->grdSummary;
+    int columns = grid.verticalHeader()->isHidden() ? 0 : grid.verticalHeader()->width();
+    for (int c = 0; c < grid.columnCount(); ++c) columns += grid.columnWidth(c);
+    const int gridWidth =
+        columns + 2 * grid.frameWidth() + grid.verticalScrollBar()->sizeHint().width();
+    return {gridWidth + Twips::toPixelsX(*this, kGridMarginTwips), height()};
 }
 
 void frmHistory::closeEvent(QCloseEvent* event) {
@@ -145,6 +161,8 @@ void frmHistory::fillGrid(const QStringList& fields, const QList<QStringList>& r
     for (qsizetype r = 0; r < rows.size(); ++r)
         for (qsizetype c = 0; c < rows[r].size(); ++c)
             grid.setTextMatrix(int32_t(r + 1), int32_t(c), rows[r][c]);
+    // A header sized for its field name would cut longer values (company names).
+    grid.widenColumnsToText();
     grid.setUpdatesEnabled(true);
 }
 
@@ -312,8 +330,8 @@ void frmHistory::resizeEvent(QResizeEvent* event) {
         ui->bxControls->move(ui->bxControls->x(), Twips::toPixelsY(*this, h - 2185));
         ui->bxList->move(ui->bxList->x(), Twips::toPixelsY(*this, h - 2185));
     }
-    if (w - 200 > 0) {
-        ui->grdSummary->setWidth(w - 200);
+    if (w - kGridMarginTwips > 0) {
+        ui->grdSummary->setWidth(w - kGridMarginTwips);
         ui->bxList->move(Twips::toPixelsX(*this, w - 4220), ui->bxList->y());
     }
 }

@@ -54,6 +54,8 @@ public:
     void cmdRetrieve_Click();
     void cmdStore_Click();
     void grdSummary_HeaderDblClick(int column);
+    // Wide enough for the grid's columns.
+    QSize sizeHint() const override;
 
 protected:
     void showEvent(QShowEvent* event) override;

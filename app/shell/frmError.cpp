@@ -5,7 +5,9 @@
 
 #include "app/shell/TwoColumnCopy.h"
 #include "ui_frmError.h"
+#include "widgets/CellTextTip.h"
 #include "widgets/FlexGrid.h"
+#include "widgets/ScreenPlacement.h"
 #include "widgets/Twips.h"
 
 namespace zeq {
@@ -21,6 +23,8 @@ frmError::frmError(QWidget* owner)
     setMinimumWidth(Twips::toPixelsX(*this, kMinimumWidthTwips));
     ui->grdComm->horizontalHeader()->setStretchLastSection(true);
     ui->grdComm->setWordWrap(false);
+    // A long description reads whole in a tool-tip.
+    new CellTextTip(*ui->grdComm);
     // Courier New where installed, else the system's fixed-pitch face.
     QFont font = ui->grdComm->font();
     font.setStyleHint(QFont::TypeWriter);
@@ -45,10 +49,7 @@ void frmError::Form_Load() {
 void frmError::showLoaded() {
     if (isVisible()) return;
     Form_Load();
-    if (m_owner) {
-        const QRect area = m_owner->frameGeometry();
-        move(area.center() - rect().center());
-    }
+    if (m_owner) ScreenPlacement::openInside(*this, *m_owner);
     show();
 }
 

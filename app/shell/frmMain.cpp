@@ -47,6 +47,7 @@
 #include "profile/Meters.h"
 #include "profile/Profile.h"
 #include "ui_frmMain.h"
+#include "widgets/ScreenPlacement.h"
 #include "widgets/Twips.h"
 
 namespace zeq {
@@ -55,6 +56,8 @@ namespace {
 constexpr int32_t kResizeMinWidthTwips = 8000;
 constexpr int32_t kProfileRightTwips = 2465;
 constexpr int32_t kLabelOffsetTwips = 585;
+// The space a frameless line edit keeps on either side of its text, together.
+constexpr int kLineEditMarginPixels = 4;
 
 bool ownedBy(const QWidget& window, const QWidget& owner) {
     for (const QWidget* w = window.parentWidget(); w; w = w->parentWidget())
@@ -117,6 +120,8 @@ frmMain::frmMain(Services& services, const QString& sRegBase, const QString& dat
     ui->mdiArea->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     ui->mdiArea->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     fitProfileLabel();
+    m_profileLeft = ui->txtProfile->x();
+    ui->tbFiles->installEventFilter(this);
     setToolIcons();
     connectMenus();
 }
@@ -237,6 +242,7 @@ void frmMain::mnuViewOptions_Click() {
     const bool created = !m_options;
     frmOptions& options = Options();
     if (!created) options.Form_Load();
+    ScreenPlacement::openInside(options, *this);
     options.exec();
 }
 
@@ -247,6 +253,7 @@ void frmMain::mnuViewCommands_Click() {
                                        m_dataFolder, BaseFolder::path()},
                            this);
         m_frmCommand->setWindowFlag(Qt::Window);
+        ScreenPlacement::openInside(*m_frmCommand, *this);
     }
     if (m_frmCommand->isHidden()) m_frmCommand->show();
     if (m_frmCommand->windowState() & (Qt::WindowMinimized | Qt::WindowMaximized)) {
@@ -261,6 +268,7 @@ void frmMain::mnuViewFindZEQ_Click() {
             ScanHost{windowHost(), *m_comm, [this](const QString& busID) { getProfile(busID); }},
             this);
         m_frmZEQs->setWindowFlag(Qt::Window);
+        ScreenPlacement::openInside(*m_frmZEQs, *this);
     }
     m_frmZEQs->show();
     m_frmZEQs->raise();
@@ -282,10 +290,10 @@ void frmMain::mnuViewCalData_Click() {
                                        },
                                        m_dataFolder},
                            this);
-        // An ordinary top-level window without a minimise button, centred on the main window.
+        // An ordinary top-level window without a minimise button.
         m_frmCData->setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                                    Qt::WindowMaximizeButtonHint | Qt::WindowCloseButtonHint);
-        m_frmCData->move(frameGeometry().center() - m_frmCData->rect().center());
+        ScreenPlacement::openInside(*m_frmCData, *this);
         m_frmCData->show();
         return;
     }
@@ -324,6 +332,7 @@ void frmMain::mnuViewCommWatch_Click() {
     if (!ui->mnuViewCommWatch->isChecked() || m_frmCWatch) return;
     m_frmCWatch = new frmCommWatch(windowHost(), *m_comm, windowTitle(), this);
     m_frmCWatch->setWindowFlag(Qt::Window);
+    ScreenPlacement::openInside(*m_frmCWatch, *this);
     connect(m_frmCWatch.data(), &frmCommWatch::Unloading, this,
             [this] {
                 m_frmCWatch = nullptr;
@@ -352,6 +361,7 @@ void frmMain::setPortCaption(const QString& port) {
 void frmMain::setProfileFile(const QString& path, const QString& port) {
     const QString name = path.mid(path.lastIndexOf(u'/') + 1);
     ui->txtProfile->setText(name.mid(name.lastIndexOf(u'\\') + 1));
+    placeProfileName();
     setWindowTitle(QStringLiteral("ZEQ (comm ") + port + QStringLiteral(" - ") +
                    ui->txtProfile->text() + QStringLiteral(")"));
 }
@@ -449,6 +459,8 @@ void frmMain::MDIForm_Load() {
                          invalid.join(QStringLiteral(", ")));
     move(Twips::toPixelsX(*this, placement.left), Twips::toPixelsY(*this, placement.top));
     resize(Twips::toPixelsX(*this, placement.width), Twips::toPixelsY(*this, placement.height));
+    // A placement stored on a larger or another screen would open the window out of reach.
+    ScreenPlacement::bringOnScreen(*this);
     mnuFileNew_Click();
 }
 
@@ -568,6 +580,7 @@ void frmMain::mnuEditPaste_Click() {
 void frmMain::mnuViewAbout_Click() {
     frmAbout about(this, m_frmS ? m_frmS->oProfile().get() : nullptr,
                    [this](const QString& text) { m_state.LogError(text); });
+    ScreenPlacement::openInside(about, *this);
     about.exec();
 }
 
@@ -577,12 +590,36 @@ void frmMain::resizeEvent(QResizeEvent* event) {
 }
 
 void frmMain::MDIForm_Resize() {
-    if (windowState() & (Qt::WindowMinimized | Qt::WindowMaximized)) return;
-    const int32_t width = Twips::fromPixelsX(*this, this->width());
-    if (width < kResizeMinWidthTwips) return;
-    const int profileLeft = Twips::toPixelsX(*this, width - kProfileRightTwips);
-    ui->txtProfile->move(profileLeft, ui->txtProfile->y());
-    ui->txtLabel->move(profileLeft - Twips::toPixelsX(*this, kLabelOffsetTwips), ui->txtLabel->y());
+    if (!(windowState() & (Qt::WindowMinimized | Qt::WindowMaximized))) {
+        const int32_t width = Twips::fromPixelsX(*this, this->width());
+        if (width >= kResizeMinWidthTwips)
+            m_profileLeft = Twips::toPixelsX(*this, width - kProfileRightTwips);
+    }
+    placeProfileName();
+}
+
+void frmMain::placeProfileName() {
+    QLineEdit& name = *ui->txtProfile;
+    QLineEdit& label = *ui->txtLabel;
+    const int offset = Twips::toPixelsX(*this, kLabelOffsetTwips);
+    const QToolBar& last = ui->tbFiles->isHidden() ? *ui->tbConnections : *ui->tbFiles;
+    const int left = std::max(m_profileLeft, last.geometry().right() + 1 + offset);
+    name.move(left, name.y());
+    label.move(left - offset, label.y());
+    // Past the toolbars a narrow window may not hold the whole name: it then steps aside until
+    // there is room again; the caption still names the file.
+    const int needed = name.fontMetrics().horizontalAdvance(name.text()) + kLineEditMarginPixels;
+    const bool fits = left + needed <= ui->tbToolBar->width();
+    name.setVisible(fits);
+    label.setVisible(fits);
+}
+
+bool frmMain::eventFilter(QObject* watched, QEvent* event) {
+    const QEvent::Type type = event->type();
+    if (watched == ui->tbFiles &&
+        (type == QEvent::Show || type == QEvent::Hide || type == QEvent::Resize))
+        placeProfileName();
+    return QMainWindow::eventFilter(watched, event);
 }
 
 void frmMain::closeEvent(QCloseEvent* event) {

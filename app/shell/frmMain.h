@@ -131,12 +131,15 @@ public:
 protected:
     void closeEvent(QCloseEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void connectMenus();
     void setToolIcons();
     void fitProfileLabel();
     void MDIForm_Resize();
+    // The profile name and its label right of every toolbar shown, and only where they fit.
+    void placeProfileName();
     void MDIForm_Unload();
     // A profile file into the editor; once loaded, it is the file Save writes.
     void openProfile(const QString& path);
@@ -189,6 +192,8 @@ private:
     QAction* m_meterPlaceholder = nullptr;
     QList<QAction*> m_mnuMeter;
     bool m_unloaded = false;
+    // Where the resize rule (or the design) puts the profile name's box.
+    int m_profileLeft = 0;
 };
 
 }  // namespace zeq

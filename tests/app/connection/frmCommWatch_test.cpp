@@ -7,6 +7,7 @@
 #include <QClipboard>
 #include <QDir>
 #include <QFile>
+#include <QHeaderView>
 #include <QMenuBar>
 
 #include "app/connection/WriteLog.h"
@@ -15,6 +16,7 @@
 #include "tests/app/support/SimulatedBus.h"
 #include "tests/support/GridText.h"
 #include "tests/support/QStringPrinter.h"
+#include "tests/support/ToolTipAt.h"
 #include "widgets/FlexGrid.h"
 #include "widgets/Twips.h"
 
@@ -86,6 +88,16 @@ TEST(frmCommWatch, EachFrameIsARowWithItsStampWhileTimeStampIsChecked) {
     EXPECT_EQ(test::cells(f.grid()), QStringLiteral("|"));
     action(f.watch(), "mnuCopy").trigger();
     EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("\t\r\n"));
+}
+
+TEST(frmCommWatch, AFrameLongerThanItsColumnReadsWholeInATip) {
+    WatchFixture f;
+    const QString frame = QStringLiteral("$01P00=Erase All:****") + QString(120, u'7') + "4E";
+    f.sent(frame + u'\r');
+    QHeaderView& rows = *f.grid().verticalHeader();
+    ASSERT_LT(rows.width(), rows.fontMetrics().horizontalAdvance(frame));
+    const QPoint onRow(rows.width() / 2, rows.sectionViewportPosition(0) + 2);
+    EXPECT_EQ(test::toolTipAt(*rows.viewport(), onRow), frame);
 }
 
 TEST(frmCommWatch, KeepsTheNewestFiveThousandLines) {

@@ -56,6 +56,18 @@ TEST(TableGraph, EnteringATablePlotsItsNumericRows) {
     EXPECT_EQ(f.points(), "5,50 7,70");
 }
 
+TEST(TableGraph, TheChartFollowsTheTableOfTheMeterOnShow) {
+    Graph f;
+    FlexGrid& lin = f.grid("grdLin");
+    setCells(lin, "IDX|Roshko|Strouhal/1|5|50/2|7|70");
+    f.focus(lin);
+    ASSERT_EQ(f.points(), "5,50 7,70");
+    f.main->mnuMeterAdd_Click();
+    EXPECT_EQ(f.points(), "") << "the new meter's table is empty";
+    f.main->mnuMeter_Click(1);
+    EXPECT_EQ(f.points(), "5,50 7,70");
+}
+
 TEST(TableGraph, TheButtonShowsAndHidesTheChart) {
     Graph f;
     QPushButton& button = f.get<QPushButton>("cmdShowGrid");
@@ -105,11 +117,12 @@ TEST(TableGraph, ADoubleClickOpensAChartWindowEachTime) {
     EXPECT_NE(windows[0], windows[1]);
 }
 
-// The fluid chosen in the list, at start-up the first of the store, has its viscosity table
-// plotted; the focus stays where it was.
+// The fluid chosen in the list has its viscosity table plotted; the focus stays where it was.
+// The set-up's choice of the store's first fluid is plotted too, but the default profile's
+// fluid, empty, replaces that table, and the chart follows it.
 TEST(TableGraph, AChosenFluidsViscosityTableIsPlotted) {
     Graph f;
-    EXPECT_TRUE(f.points().startsWith("32.018,1.792 50,1.306 ")) << f.points().toStdString();
+    EXPECT_EQ(f.points(), "");
     EXPECT_EQ(f.axisTitle(Qt::Horizontal), "Fahrenheit");
     EXPECT_EQ(f.axisTitle(Qt::Vertical), "Viscosity");
 

@@ -582,6 +582,34 @@ TEST(frmSimpleView, FileNewReplacesTheEditorAndStopsItsTimers) {
     EXPECT_FALSE(state.bFileNewBusy);
 }
 
+TEST(frmSimpleView, RatioAndCalculatorCaptionsReadWholeBesideTheirBoxes) {
+    EditorFixture f;
+    f.open();
+    const std::pair<const char*, const char*> pairs[] = {
+        {"lblCaption35", "txtFreqRatioErrDisplayPercentage"},
+        {"lblCaption36", "txtFreqRatioErrOutputFreq"},
+        {"lblCaption37", "txtFreqRatioErrRange"},
+        {"lblCaption38", "txtErrorTimer"},
+        {"lblCaption47", "txtViscCalcT1"},
+        {"lblCaption48", "txtViscCalcV1"},
+        {"lblCaption49", "txtViscCalcT2"},
+        {"lblCaption50", "txtViscCalcV2"},
+        {"lblCaption51", "txtViscCalcTmin"},
+        {"lblCaption52", "txtViscCalcTmax"},
+    };
+    for (const auto& [caption, box] : pairs) {
+        SCOPED_TRACE(caption);
+        const QLabel& label = f.get<QLabel>(caption);
+        EXPECT_LE(label.fontMetrics().horizontalAdvance(label.text()), label.width());
+        EXPECT_LT(label.x() + label.fontMetrics().horizontalAdvance(label.text()) + 1,
+                  f.get(box).x())
+            << "touches its box";
+    }
+    const QLabel& note = f.get<QLabel>("lblCaption39");  // "(of 10sec)" under its box
+    EXPECT_LE(note.fontMetrics().horizontalAdvance(note.text()), note.width());
+    EXPECT_TRUE(note.parentWidget()->rect().contains(note.geometry()));
+}
+
 TEST(frmSimpleView, EveryTabStripShowsAllItsTabsWhole) {
     EditorFixture f;
     f.open();

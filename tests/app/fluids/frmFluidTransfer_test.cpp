@@ -8,6 +8,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QStyle>
 #include <QTest>
 
 #include "app/fluids/FluidFile.h"
@@ -204,6 +205,15 @@ TEST_F(FluidTransfer, PathsThatNameNoFluidFile) {
     EXPECT_EQ(header(visc()), "IDX|Fahrenheit|Viscosity");
     EXPECT_EQ(editor.services.dialogs.prompts().size(), 1);
     EXPECT_TRUE(errors.isEmpty());
+}
+
+TEST_F(FluidTransfer, TheBrowseButtonShowsItsCaptionBesideTheBox) {
+    const auto& browse = child<QPushButton>("cmdLogBrowse");
+    const auto& box = child<QLineEdit>("txtFileLocation");
+    const int margin = browse.style()->pixelMetric(QStyle::PM_ButtonMargin, nullptr, &browse);
+    EXPECT_GE(browse.width(), browse.fontMetrics().horizontalAdvance(browse.text()) + margin);
+    EXPECT_LT(box.geometry().right(), browse.x());
+    EXPECT_TRUE(dialog.rect().contains(browse.geometry()));
 }
 
 TEST_F(FluidTransfer, BrowseAndCancel) {

@@ -11,6 +11,7 @@
 #include <QGuiApplication>
 #include <QLocale>
 #include <QMenu>
+#include <QPushButton>
 
 #include "tests/app/reports/CalDataRig.h"
 #include "tests/app/reports/ReportFixtures.h"
@@ -78,6 +79,23 @@ TEST(frmCalData, ListsTheRecordsAndShowsTheFirstOne) {
     // No answer came too late: the wait has nothing left to report.
     rig.services.timers.advance(frmCalData::WaitMs);
     EXPECT_TRUE(rig.services.dialogs.questions().isEmpty());
+}
+
+TEST(frmCalData, EveryButtonReadsWholeInTheWindowsFaceAndStandsApart) {
+    CalDataRig rig;
+    QList<const QPushButton*> shown;
+    for (const QPushButton* button : rig.window.findChildren<QPushButton*>())
+        if (!button->isHidden()) shown << button;
+    for (const QPushButton* button : shown) {
+        SCOPED_TRACE(button->objectName().toStdString());
+        EXPECT_EQ(button->font().pointSizeF(), rig.window.font().pointSizeF()) << "not shrunk";
+        for (const QPushButton* other : shown) {
+            if (other == button) continue;
+            EXPECT_FALSE(
+                button->geometry().marginsAdded({1, 1, 1, 1}).intersects(other->geometry()))
+                << "touches " << other->objectName().toStdString();
+        }
+    }
 }
 
 TEST(frmCalData, SelectingReadsOnceThenServesTheCacheAndRefreshAllSweeps) {

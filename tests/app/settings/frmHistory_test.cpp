@@ -7,6 +7,7 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QScreen>
 #include <QTest>
 
 #include "app/services/MessageStyle.h"
@@ -37,7 +38,7 @@ protected:
         state.setErrorSink([this](const QString& t) { errors << t; });
         db.addSample();
     }
-    frmHistory& open() {
+    frmHistory& open(QWidget* parent = nullptr) {
         window = std::make_unique<frmHistory>(
             WindowHost{state, test.services, [this](const QString& t) { status << t; }},
             frmHistory::Host{[this] { return location; },
@@ -45,7 +46,9 @@ protected:
                                  loads << QStringLiteral("%1:%2").arg(kind).arg(id);
                                  return true;
                              },
-                             [this] { return replaceConfirmed; }});
+                             [this] { return replaceConfirmed; }},
+            parent);
+        if (parent) window->setWindowFlag(Qt::Window);
         window->remoteTimeout = 2s;
         window->show();
         return *window;
@@ -73,6 +76,7 @@ protected:
     TestServices test;
     QStringList errors, status, loads;
     bool replaceConfirmed = true;
+    QWidget owner;  // of the windows opened for it; they go first
     std::unique_ptr<frmHistory> window;
 };
 
@@ -93,6 +97,26 @@ TEST_F(frmHistoryTest, FillsTheGridWithHeaders) {
     EXPECT_EQ(offered.size(), HistoryQuery::kEntries - 5);
     EXPECT_FALSE(offered.contains(QStringLiteral("Report Display")));
     EXPECT_FALSE(offered.contains(QStringLiteral("Temperature Low Cal")));
+}
+
+TEST_F(frmHistoryTest, OpensInsideItsOwnerWithEveryValueWhole) {
+    const QString company = QStringLiteral("Northern Flow Calibration");
+    db.add({QStringLiteral("Lee"), company, QStringLiteral("SN-9"), QStringLiteral("3"), 1, {}});
+    owner.setGeometry(owner.screen()->availableGeometry());
+    open(&owner);
+    EXPECT_TRUE(owner.frameGeometry().contains(window->frameGeometry()));
+    const FlexGrid& g = grid();
+    int columns = 0;
+    for (int c = 0; c < g.Cols(); ++c) {
+        const int widest = g.fontMetrics().horizontalAdvance(c == 3 ? company : g.TextMatrix(0, c));
+        EXPECT_GT(g.columnWidth(c), widest) << "column " << c;
+        columns += g.columnWidth(c);
+    }
+    // As wide as the columns need, where the screen allows.
+    const QRect screen = owner.screen()->availableGeometry();
+    EXPECT_TRUE(g.viewport()->width() >= columns ||
+                window->frameGeometry().width() == screen.width())
+        << g.viewport()->width() << " for " << columns;
 }
 
 TEST_F(frmHistoryTest, EmptyLocationIsReportedAndTheGridKept) {

@@ -7,6 +7,7 @@
 #include <QMainWindow>
 
 #include "app/shell/ErrorLog.h"
+#include "tests/support/ToolTipAt.h"
 #include "widgets/FlexGrid.h"
 #include "widgets/Twips.h"
 
@@ -78,6 +79,18 @@ TEST(frmError, ARowShowsBothLinesOfAReportInAFixedPitchFace) {
     const int line = QFontMetrics(grid.font()).lineSpacing();
     EXPECT_GE(grid.rowHeight(1), 2 * line) << "the description under its heading";
     EXPECT_LT(grid.rowHeight(0), 2 * line);
+}
+
+TEST(frmError, ADescriptionLongerThanItsCellReadsWholeInATip) {
+    ErrorsFixture f;
+    const QString report =
+        QStringLiteral("Error in frmHistory:loadFields\r\nDatabase path invalid: ") +
+        QString(40, u'x') + QStringLiteral("/database/ZEQ15.db");
+    f.log.LogError(report);
+    FlexGrid& grid = f.log.frmErrorForm()->grdComm();
+    const QRect cell = grid.visualRect(grid.model()->index(0, 0));
+    ASSERT_LT(cell.width(), grid.fontMetrics().horizontalAdvance(report.section(u'\n', 1)));
+    EXPECT_EQ(test::toolTipAt(*grid.viewport(), cell.center()), report);
 }
 
 TEST(frmError, NarrowerThan5000TwipsSnapsBack) {

@@ -9,11 +9,15 @@
 #include <QMenu>
 #include <QPointer>
 #include <QProgressBar>
+#include <QScreen>
 #include <QToolBar>
 
+#include "app/connection/frmCommWatch.h"
+#include "app/connection/frmListZEQs.h"
 #include "app/console/frmCommand.h"
 #include "app/editor/frmSimpleView.h"
 #include "app/services/MessageStyle.h"
+#include "app/reports/frmCalData.h"
 #include "app/shell/ErrorLog.h"
 #include "app/shell/InstanceLock.h"
 #include "app/shell/MainStatusBar.h"
@@ -115,6 +119,69 @@ TEST(frmMain, APlacementValueThatIsNoNumberFallsBackAndStartUpGoesOn) {
         QStringLiteral("Error in frmMain : MDIForm_Load\r\n")));
 }
 
+TEST(frmMain, AStoredPlacementOffTheScreenIsBroughtBackOntoIt) {
+    const struct {
+        const char* left;
+        const char* top;
+        const char* width;
+        const char* height;
+    } cases[] = {
+        {"-90000", "1000", "6500", "6800"},  // left of the screen
+        {"1000", "-600", "6500", "6800"},    // title bar above it, out of reach
+        {"90000", "90000", "6500", "6800"},  // on a second screen no longer there
+        {"0", "0", "90000", "90000"},        // larger than the screen
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.left + std::string(",") + c.top + "," + c.width + "," + c.height);
+        MainWindowFixture f;
+        storePlacement("MainLeft", QString::fromLatin1(c.left));
+        storePlacement("MainTop", QString::fromLatin1(c.top));
+        storePlacement("MainWidth", QString::fromLatin1(c.width));
+        storePlacement("MainHeight", QString::fromLatin1(c.height));
+        auto main = f.start();
+        EXPECT_TRUE(main->screen()->availableGeometry().contains(main->frameGeometry()));
+    }
+}
+
+TEST(frmMain, WindowsOpenedFromTheMainWindowOpenInsideIt) {
+    MainWindowFixture f;
+    auto main = f.start();
+    main->setGeometry(main->screen()->availableGeometry().adjusted(5, 5, -5, -5));
+    const auto menu = [&main](const char* name) {
+        main->findChild<QAction*>(QString::fromLatin1(name))->trigger();
+    };
+    const std::pair<const char*, std::function<QWidget*()>> openers[] = {
+        {"Errors",
+         [&] {
+             main->state().LogError(QStringLiteral("Error in frmMain : test\r\nOverflow"));
+             return main->errorLog().frmErrorForm();
+         }},
+        {"Comm Watch", [&] { return menu("mnuViewCommWatch"), main->frmCWatch(); }},
+        {"Find ZEQ", [&] { return menu("mnuViewFindZEQ"), main->frmZEQs(); }},
+        {"Cal Data", [&] { return menu("mnuViewCalData"), main->frmCData(); }},
+        {"Commands", [&] { return menu("mnuViewCommands"), main->frmCommandWindow(); }},
+    };
+    for (const auto& [name, open] : openers) {
+        SCOPED_TRACE(name);
+        const QWidget* window = open();
+        ASSERT_NE(window, nullptr);
+        EXPECT_TRUE(window->isVisible());
+        EXPECT_TRUE(main->frameGeometry().contains(window->frameGeometry()));
+    }
+}
+
+TEST(frmMain, AWindowLargerThanTheMainWindowOpensWholeOnTheScreen) {
+    // At the default placement the Errors window is wider than the main window, which stands
+    // near the screen's left edge: centred on it, it would start past that edge.
+    MainWindowFixture f;
+    auto main = f.start();
+    main->state().LogError(QStringLiteral("Error in frmMain : test"));
+    const QWidget& errors = *main->errorLog().frmErrorForm();
+    ASSERT_GT(errors.width(), main->width());
+    EXPECT_TRUE(main->screen()->availableGeometry().contains(errors.frameGeometry()));
+    EXPECT_EQ(errors.frameGeometry().center().y(), main->frameGeometry().center().y());
+}
+
 TEST(frmMain, ResizeKeepsTheProfileNameAtTheRightEdgeOfWideWindows) {
     MainWindowFixture f;
     auto main = f.start();
@@ -126,6 +193,38 @@ TEST(frmMain, ResizeKeepsTheProfileNameAtTheRightEdgeOfWideWindows) {
     main->resize(Twips::toPixelsX(*main, 12000), main->height());
     EXPECT_NEAR(Twips::fromPixelsX(*main, profile->x()), 12000 - 2465, kPixel);
     EXPECT_EQ(profile->x() - label->x(), Twips::toPixelsX(*main, 585));
+}
+
+TEST(frmMain, AtTheDefaultSizeEveryFileButtonShowsAndTheProfileNameCoversNoToolbar) {
+    MainWindowFixture f;
+    auto main = f.start();
+    frmSimpleView& editor = *main->frmS();
+    QToolBar& files = main->tbFiles();
+    const QToolBar& transfer = main->tbConnections();
+    const auto& name = *main->findChild<QLineEdit*>(QStringLiteral("txtProfile"));
+    const auto& label = *main->findChild<QLineEdit*>(QStringLiteral("txtLabel"));
+    const auto& bar = *main->findChild<QWidget*>(QStringLiteral("tbToolBar"));
+    const std::pair<const char*, std::function<void()>> states[] = {
+        {"no file buttons", [&] { editor.showNoButtons(); }},
+        {"fluid buttons", [&] { editor.showFluidButtons(); }},
+        {"rotor buttons", [&] { editor.showRotorButtons(); }},
+    };
+    for (const auto& [state, show] : states) {
+        SCOPED_TRACE(state);
+        show();
+        for (QAction* button : files.actions()) {
+            if (!files.isVisible() || !button->isVisible() || button->isSeparator()) continue;
+            EXPECT_TRUE(files.widgetForAction(button)->isVisible())
+                << button->objectName().toStdString() << " only in the overflow menu";
+        }
+        if (name.isHidden()) continue;
+        const QRect profile = label.geometry().united(name.geometry());
+        EXPECT_FALSE(profile.intersects(transfer.geometry()));
+        EXPECT_FALSE(files.isVisible() && profile.intersects(files.geometry()));
+        EXPECT_LE(name.x() + name.fontMetrics().horizontalAdvance(name.text()), bar.width());
+    }
+    editor.showNoButtons();
+    EXPECT_FALSE(name.isHidden()) << "room for the name beside the transfer buttons";
 }
 
 TEST(frmMain, EnableTicksTheWriteButton) {
