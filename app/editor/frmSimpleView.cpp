@@ -12,7 +12,6 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QRadioButton>
-#include <QTabBar>
 #include <QTabWidget>
 #include <QToolBar>
 #include <algorithm>
@@ -58,6 +57,7 @@
 #include "statusgrid/tviStatora.h"
 #include "ui_frmSimpleView.h"
 #include "widgets/FlexGrid.h"
+#include "widgets/TabRows.h"
 #include "widgets/Twips.h"
 
 namespace zeq {
@@ -171,25 +171,6 @@ void fitComboEntries(QComboBox& box) {
     QFont font = box.font();
     font.setStretch(QFont::Condensed);
     box.setFont(font);
-}
-
-// The design gives the tab strips no room to grow, and a strip that scrolls hides tabs: a strip
-// too narrow for its labels gets compact tabs in a condensed face, then smaller labels, until
-// every tab shows whole.
-void fitTabLabels(QTabWidget& tabs) {
-    constexpr qreal kSmallestPointSize = 6.5;
-    constexpr qreal kPointStep = 0.5;
-    QTabBar& bar = *tabs.tabBar();
-    const auto tooWide = [&] { return bar.sizeHint().width() > tabs.width(); };
-    if (!tooWide()) return;
-    bar.setStyleSheet(QStringLiteral("QTabBar::tab { padding: 3px 3px; }"));
-    QFont font = bar.font();
-    font.setStretch(QFont::Condensed);
-    bar.setFont(font);
-    while (tooWide() && font.pointSizeF() > kSmallestPointSize) {
-        font.setPointSizeF(font.pointSizeF() - kPointStep);
-        bar.setFont(font);
-    }
 }
 
 }  // namespace
@@ -307,7 +288,9 @@ void frmSimpleView::setupGrids() {
         if (grid) grid->setFormatString(calibration);
     for (FlexGrid* grid : findChildren<FlexGrid*>())
         if (grid != ui->grdVor && !ui->grdStatus->isAncestorOf(grid)) fitColumns(*grid);
-    for (QTabWidget* tabs : findChildren<QTabWidget*>()) fitTabLabels(*tabs);
+    // The design gives the tab strips no room to grow: one too narrow for its tabs wraps them.
+    for (QTabWidget* tabs : findChildren<QTabWidget*>())
+        if (TabRows::needed(*tabs)) new TabRows(*tabs);
     for (QComboBox* box : findChildren<QComboBox*>()) fitComboEntries(*box);
     // The steam-density table: 11 by 11 cells, all data.
     FlexGrid& vor = *ui->grdVor;

@@ -26,6 +26,7 @@
 #include "statusgrid/tviStatora.h"
 #include "tests/app/shell/MainWindowFixture.h"
 #include "widgets/FlexGrid.h"
+#include "widgets/TabRows.h"
 #include "widgets/Twips.h"
 
 namespace zeq {
@@ -610,13 +611,36 @@ TEST(frmSimpleView, RatioAndCalculatorCaptionsReadWholeBesideTheirBoxes) {
     EXPECT_TRUE(note.parentWidget()->rect().contains(note.geometry()));
 }
 
-TEST(frmSimpleView, EveryTabStripShowsAllItsTabsWhole) {
+TEST(frmSimpleView, EveryTabStripShowsAllItsTabsWholeAndItsPagesWhole) {
     EditorFixture f;
     f.open();
     for (const char* name : {"tabZEQvalues", "TabLin", "tabFluid", "TabOutputs"}) {
         SCOPED_TRACE(name);
-        const QTabWidget& tabs = f.get<QTabWidget>(name);
-        EXPECT_LE(tabs.tabBar()->sizeHint().width(), tabs.width());
+        QTabWidget& tabs = f.get<QTabWidget>(name);
+        EXPECT_EQ(tabs.font(), f.editor->font()) << "the face of the other controls";
+        const TabRows* rows = nullptr;
+        for (const TabRows* r : tabs.parentWidget()->findChildren<TabRows*>())
+            if (r->geometry().bottom() + 1 == tabs.y() && r->x() == tabs.x()) rows = r;
+        if (!rows) {
+            EXPECT_LE(tabs.tabBar()->sizeHint().width(), tabs.width());
+            continue;
+        }
+        EXPECT_EQ(rows->font(), tabs.font());
+        for (int i = 0; i < tabs.count(); ++i) {
+            const QRect tab = rows->tabRect(i);
+            EXPECT_TRUE(rows->rect().contains(tab)) << i;
+            EXPECT_GT(tab.width(), rows->fontMetrics().horizontalAdvance(tabs.tabText(i))) << i;
+        }
+        // The rows take no room from the pages: every control on them shows whole.
+        for (int i = 0; i < tabs.count(); ++i) {
+            tabs.setCurrentIndex(i);
+            const QWidget& page = *tabs.widget(i);
+            for (const QWidget* child : page.findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+                if (!child->isVisibleTo(&page)) continue;
+                EXPECT_TRUE(page.rect().contains(child->geometry()))
+                    << tabs.tabText(i).toStdString() << ": " << child->objectName().toStdString();
+            }
+        }
     }
 }
 
