@@ -7,6 +7,7 @@
 #include <QPainter>
 #include <QScopedValueRollback>
 #include <QScrollBar>
+#include <QSignalBlocker>
 #include <QStyleOptionHeader>
 #include <algorithm>
 
@@ -72,7 +73,7 @@ void FlexGrid::setRows(int32_t rows) {
     restructure([&] {
         const int old = rowCount();
         setRowCount(rows - m_fixedRows);
-        for (int r = old; r < rowCount(); ++r) setVerticalHeaderItem(r, newItem(0));
+        addRowHeaderItems(old);
     });
 }
 
@@ -181,6 +182,25 @@ void FlexGrid::AddItem(const QString& text, std::optional<int32_t> index) {
     const QStringList parts = text.split(QLatin1Char('\t'));
     const int32_t filled = std::min<int32_t>(static_cast<int32_t>(parts.size()), Cols());
     for (int32_t c = 0; c < filled; ++c) setCellText(row, c, parts[c]);
+}
+
+void FlexGrid::AddRows(const QList<QStringList>& rows) {
+    if (rows.isEmpty()) return;
+    const int32_t first = Rows();
+    setRows(first + int32_t(rows.size()));
+    {
+        // Each cell's own notice made a fill of ten thousand rows mostly notices.
+        const QSignalBlocker quiet(model());
+        for (int32_t r = 0; r < int32_t(rows.size()); ++r) {
+            const int32_t filled = std::min<int32_t>(int32_t(rows[r].size()), Cols());
+            for (int32_t c = 0; c < filled; ++c) setCellText(first + r, c, rows[r][c]);
+        }
+    }
+    const int firstData = first - m_fixedRows;
+    if (columnCount() > 0)
+        dataChanged(model()->index(firstData, 0),
+                    model()->index(rowCount() - 1, columnCount() - 1));
+    if (m_fixedCols == 1) rowHeadersChanged(firstData);
 }
 
 void FlexGrid::RemoveItem(int32_t row) {
@@ -341,12 +361,15 @@ void FlexGrid::setCellText(int32_t row, int32_t col, const QString& text) {
         m_corner->update();
         return;
     }
-    QTableWidgetItem* cell = cellItem(row, col);
-    if (!cell) {  // header items always exist, so this is a data cell never written before
-        cell = newItem(col);
-        setItem(row - m_fixedRows, col - m_fixedCols, cell);
+    if (QTableWidgetItem* cell = cellItem(row, col)) {
+        cell->setText(text);
+        return;
     }
+    // Header items always exist, so this is a data cell never written before: it is made with
+    // its text, so the model hears of it once.
+    QTableWidgetItem* cell = newItem(col);
     cell->setText(text);
+    setItem(row - m_fixedRows, col - m_fixedCols, cell);
 }
 
 QTableWidgetItem* FlexGrid::newItem(int32_t col) const {
@@ -354,6 +377,21 @@ QTableWidgetItem* FlexGrid::newItem(int32_t col) const {
     cell->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable);
     cell->setTextAlignment(m_colAlignment.value(col, kDefaultAlignment));
     return cell;
+}
+
+void FlexGrid::addRowHeaderItems(int dataRow) {
+    if (dataRow >= rowCount()) return;
+    {
+        // The header heard of each item and laid itself out again; now it hears of all at once.
+        const QSignalBlocker quiet(model());
+        for (int r = dataRow; r < rowCount(); ++r) setVerticalHeaderItem(r, newItem(0));
+    }
+    rowHeadersChanged(dataRow);
+}
+
+void FlexGrid::rowHeadersChanged(int dataRow) {
+    verticalHeader()->headerDataChanged(Qt::Vertical, dataRow, rowCount() - 1);
+    scheduleDelayedItemsLayout();
 }
 
 void FlexGrid::insertDataRow(int dataRow) {

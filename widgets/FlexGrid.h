@@ -61,6 +61,10 @@ public:
     // Inserts a row at `index` (default: after the last), its cells filled from column 0 with
     // the TAB-separated parts of `text`.
     void AddItem(const QString& text, std::optional<int32_t> index = std::nullopt);
+    // Appends rows after the last, each filled from column 0 with its texts as AddItem fills one
+    // (texts past the last column are left out); the grid grows once and the view hears of the
+    // new cells once, not once a cell.
+    void AddRows(const QList<QStringList>& rows);
     void RemoveItem(int32_t row);
     // Empties every cell, fixed ones included; Rows and Cols stay.
     void Clear();
@@ -145,6 +149,10 @@ private:
     void setCellText(int32_t row, int32_t col, const QString& text);
     QTableWidgetItem* newItem(int32_t col) const;
     void insertDataRow(int dataRow);
+    // Gives every row header section from `dataRow` on its item, or the view would number it.
+    void addRowHeaderItems(int dataRow);
+    // What the model's notices of row header texts from `dataRow` on would have done.
+    void rowHeadersChanged(int dataRow);
     void addHeaderItems();
     void setColumnAlignment(int32_t col, Qt::Alignment alignment);
     void setColWidthPixels(int32_t col, int pixels);

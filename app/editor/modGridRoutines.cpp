@@ -53,18 +53,6 @@ bool dropBlankLastRow(FlexGrid& grid, int32_t lastCol) {
     return true;
 }
 
-// Appends the rows of cells as AddItem does each, the grid grown once: a row insertion per
-// point made showing a table of hundreds of points slow.
-void appendRows(FlexGrid& grid, const QList<QStringList>& rows) {
-    const int32_t first = grid.Rows();
-    grid.setRows(first + int32_t(rows.size()));
-    const int32_t cols = grid.Cols();
-    for (int32_t r = 0; r < int32_t(rows.size()); ++r) {
-        const int32_t filled = std::min<int32_t>(int32_t(rows[r].size()), cols);
-        for (int32_t c = 0; c < filled; ++c) grid.setTextMatrix(first + r, c, rows[r][c]);
-    }
-}
-
 template <typename Point>
 void showPoints(FlexGrid& grid, int32_t count, const Point& point) {
     grid.setRows(1);
@@ -78,7 +66,7 @@ void showPoints(FlexGrid& grid, int32_t count, const Point& point) {
         const XYPoint p = point(int16_t(i));
         rows.append({number(i), p.X, p.Y});
     }
-    appendRows(grid, rows);
+    grid.AddRows(rows);
 }
 
 // The step as the single-precision number it is held in, read back at its seven digits.
@@ -112,7 +100,7 @@ void CollectionToGridX(FlexGrid& grid, const TablePoints& table) {
     QList<QStringList> rows;
     rows.reserve(table.Count());
     for (int32_t i = 1; i <= table.Count(); ++i) rows.append({number(i), table.Item(int16_t(i)).X});
-    appendRows(grid, rows);
+    grid.AddRows(rows);
 }
 
 void CollectionToGridXY(FlexGrid& grid, const TablePoints& table) {
@@ -146,7 +134,7 @@ void CollectionToGridCompCon(FlexGrid& grid, const TablePoints& A, const TablePo
         rows.append({number(i), CollectionItemX(i, A), CollectionItemX(i, B), CollectionItemX(i, C),
                      CollectionItemX(i, D)});
     }
-    appendRows(grid, rows);
+    grid.AddRows(rows);
     if (grid.Rows() == 1) {
         grid.setRows(2);
         grid.setTextMatrix(1, 0, QStringLiteral("1"));

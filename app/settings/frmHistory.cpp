@@ -157,10 +157,7 @@ void frmHistory::fillGrid(const QStringList& fields, const QList<QStringList>& r
     for (qsizetype i = 0; i < fields.size(); ++i)
         headers << headerText(fields[i], i == fields.size() - 1);
     grid.setFormatString(headers.join(u'|'));
-    grid.setRows(int32_t(rows.size()) + 1);
-    for (qsizetype r = 0; r < rows.size(); ++r)
-        for (qsizetype c = 0; c < rows[r].size(); ++c)
-            grid.setTextMatrix(int32_t(r + 1), int32_t(c), rows[r][c]);
+    grid.AddRows(rows);
     // A header sized for its field name would cut longer values (company names).
     grid.widenColumnsToText();
     grid.setUpdatesEnabled(true);
