@@ -17,7 +17,7 @@ public:
         ConsoleReporter::ReportRuns(runs);
     }
     // measured / bare, times `scale` (for a time per item when the two differ in items); from
-    // the means when the run was repeated.
+    // the medians when the run was repeated, steadier than means on a shared machine.
     void ratio(const std::string& label, const std::string& measured, const std::string& bare,
                double scale = 1) const {
         const auto m = find(measured), b = find(bare);
@@ -28,8 +28,8 @@ public:
 
 private:
     std::map<std::string, double>::const_iterator find(const std::string& name) const {
-        const auto mean = m_times.find(name + "_mean");
-        return mean != m_times.end() ? mean : m_times.find(name);
+        const auto median = m_times.find(name + "_median");
+        return median != m_times.end() ? median : m_times.find(name);
     }
 
     std::map<std::string, double> m_times;

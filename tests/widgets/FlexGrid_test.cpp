@@ -221,6 +221,19 @@ TEST(FlexGrid, AddAndRemoveRows) {
     EXPECT_EQ(grid.Rows(), 1);
 }
 
+// AddRows appends as AddItem does row by row; the new row header sections show the fixed
+// column's texts, not numbers.
+TEST(FlexGrid, AddRowsAppendsAfterTheLastRow) {
+    FlexGrid grid;
+    grid.setCols(3);
+    grid.setRows(2);
+    grid.setTextMatrix(1, 1, "kept");
+    grid.AddRows({{"1", "a", "b"}, {"2", "c", "d", "extra"}, {"7"}});
+    grid.AddRows({});
+    EXPECT_EQ(cells(grid), "||/|kept|/1|a|b/2|c|d/7||");
+    EXPECT_EQ(grid.model()->headerData(3, Qt::Vertical).toString(), "7");
+}
+
 TEST(FlexGrid, ClearEmptiesEveryCellAndKeepsTheShape) {
     FlexGrid grid;
     fill(grid, 3, 3);
