@@ -123,6 +123,19 @@ SimDevice::SimDevice(QByteArray bus)
     m_profile->Meters()->AddMeter(meter);
 }
 
+void SimDevice::holdWritten(const std::shared_ptr<Profile>& profile) {
+    SimDevice source(m_bus);
+    source.setProfile(profile);
+    answer({m_bus, "00", {{'P', 0, "Erase All"}}});
+    for (const Reply& reply : source.readAll()) {
+        for (const QByteArray& piece : reply.items.split('}')) {
+            if (piece.isEmpty()) continue;
+            answer({m_bus, reply.meter, {{'P', piece.mid(1, 2).toInt(nullptr, 16), piece.mid(4)}}});
+        }
+    }
+    m_profile->setCheckSumOfAllValues(m_profile->ChecksumActual());
+}
+
 QString SimDevice::meterKey(const QByteArray& meter) const {
     const auto first = m_profile->Meters()->find(1);
     return meter == "00" && first ? first->IDinZEQ() : text(meter);

@@ -37,6 +37,9 @@ public:
     const QByteArray& bus() const { return m_bus; }
     const std::shared_ptr<Profile>& profile() const { return m_profile; }
     void setProfile(std::shared_ptr<Profile> profile) { m_profile = std::move(profile); }
+    // Holds what a write-all of `profile` leaves: only what its frames carry, decoded here, with
+    // the checksum of what it then holds, so that a read of it matches.
+    void holdWritten(const std::shared_ptr<Profile>& profile);
     // A parameter of the held profile, through its codec.
     void setValue(int id, const QByteArray& meter, const QByteArray& value);
     QByteArray value(int id, const QByteArray& meter) const;

@@ -16,6 +16,8 @@ struct SimFaults {
     QHash<QByteArray, int> replyDelayOfBus;  // more wait for one device's answers, by bus id
     SimCodec::ChecksumStyle checksum = SimCodec::ChecksumStyle::Correct;  // every reply frame
     int wrongChecksumAtFrame = -1;   // only the n-th reply frame sent (from 0)
+    int dropReplyFrameAt = -1;       // the n-th reply frame (from 0) is never sent
+    int silentAfterRequests = -1;    // requests after the first n get no answer
     int splitInto = 1;               // each frame in this many writes
     bool oneWritePerAnswer = false;  // all frames of one answer in a single write
     bool lfAfterCr = false;          // LF after every frame's CR

@@ -108,6 +108,8 @@ void SimServer::consoleLineIn(const QByteArray& line) {
 }
 
 bool SimServer::dropped(const SimCodec::Request& request) {
+    const int seen = m_requestsSeen++;
+    if (m_faults.silentAfterRequests >= 0 && seen >= m_faults.silentAfterRequests) return true;
     if (request.items.isEmpty()) return false;
     const auto key = qMakePair(request.items.front().letter, request.items.front().id);
     auto left = m_faults.dropFirst.find(key);
@@ -125,6 +127,7 @@ void SimServer::answer(const QByteArray& bus, const QList<SimDevice::Reply>& rep
     QByteArray together;
     for (const SimDevice::Reply& reply : replies) {
         const QByteArray frame = replyFrame(bus, reply);
+        if (frame.isEmpty()) continue;
         if (m_faults.oneWritePerAnswer) {
             together += frame;
         } else {
@@ -135,8 +138,10 @@ void SimServer::answer(const QByteArray& bus, const QList<SimDevice::Reply>& rep
 }
 
 QByteArray SimServer::replyFrame(const QByteArray& bus, const SimDevice::Reply& reply) {
-    const bool wrongHere = m_framesSent++ == m_faults.wrongChecksumAtFrame;
-    const auto style = wrongHere ? SimCodec::ChecksumStyle::Wrong : m_faults.checksum;
+    const int index = m_framesSent++;
+    if (index == m_faults.dropReplyFrameAt) return {};
+    const auto style =
+        index == m_faults.wrongChecksumAtFrame ? SimCodec::ChecksumStyle::Wrong : m_faults.checksum;
     QByteArray frame = SimCodec::reply(m_faults.answerAsBus.isEmpty() ? bus : m_faults.answerAsBus,
                                        reply.meter, reply.items, style);
     if (m_faults.lfAfterCr) frame += '\n';

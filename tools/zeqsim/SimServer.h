@@ -53,6 +53,7 @@ private:
     void consoleLineIn(const QByteArray& line);
     void answer(const QByteArray& bus, const QList<SimDevice::Reply>& replies);
     bool dropped(const SimCodec::Request& request);
+    // The frame of one reply as the faults make it; empty when it is left out.
     QByteArray replyFrame(const QByteArray& bus, const SimDevice::Reply& reply);
     void queueFrame(const QByteArray& frame, int delayMs);
 
@@ -67,6 +68,7 @@ private:
     QByteArray m_input;
     QHash<QByteArray, QByteArray> m_console;
     int m_framesSent = 0;
+    int m_requestsSeen = 0;
 };
 
 }  // namespace zeq::sim

@@ -1,13 +1,64 @@
 // zeqsim: the device simulator as a program, for tests that run it as a separate process.
 //   zeqsim (--tcp PORT | --serial DEVICE) [--bus ID]... [--profile FILE.tvp] [--line-rate BAUD]
-//          [--drop LETTER:ID:COUNT]... [--seed N] [--old-report-style]
+//          [--drop LETTER:ID:COUNT]... [--seed N] [--old-report-style] [--delay MS]
+//          [--silent-after N] [--drop-reply N] [--garble-reply N] [--close-after BYTES]
 // With --tcp 0 it picks a free port; the port it listens on is printed on the first line.
+// A device holds the --profile as a write of it leaves a device, with the checksum of what it
+// then holds, so that a read of it matches.
 #include <QCommandLineParser>
 #include <QCoreApplication>
 #include <cstdio>
+#include <memory>
+#include <optional>
 
 #include "profile/Profile.h"
 #include "tools/zeqsim/SimServer.h"
+
+namespace {
+
+// The whole number an option gives, `unset` when it is not given; nothing when it is no number
+// or below `least`.
+std::optional<int> count(const QCommandLineParser& parser, const char* name, int least, int unset) {
+    if (!parser.isSet(name)) return unset;
+    bool ok = false;
+    const int value = parser.value(name).toInt(&ok);
+    if (!ok || value < least) return std::nullopt;
+    return value;
+}
+
+// The faults the command line asks for; false, with a message, when an option is malformed.
+bool setFaults(const QCommandLineParser& parser, zeq::sim::SimFaults& faults) {
+    for (const QString& drop : parser.values("drop")) {
+        const QStringList parts = drop.split(u':');
+        if (parts.size() != 3 || parts[0].size() != 1) {
+            std::fprintf(stderr, "zeqsim: --drop needs LETTER:ID:COUNT\n");
+            return false;
+        }
+        faults.dropFirst[{parts[0].at(0).toLatin1(), parts[1].toInt(nullptr, 16)}] =
+            parts[2].toInt();
+    }
+    const auto delay = count(parser, "delay", 0, 0);
+    const auto silent = count(parser, "silent-after", 0, -1);
+    // Counted from 1 on the command line, from 0 in the faults.
+    const auto dropReply = count(parser, "drop-reply", 1, 0);
+    const auto garble = count(parser, "garble-reply", 1, 0);
+    const auto close = count(parser, "close-after", 0, -1);
+    if (!delay || !silent || !dropReply || !garble || !close) {
+        std::fprintf(stderr,
+                     "zeqsim: --delay, --silent-after and --close-after need a number from 0, "
+                     "--drop-reply and --garble-reply one from 1\n");
+        return false;
+    }
+    faults.replyDelayMs = *delay;
+    faults.silentAfterRequests = *silent;
+    faults.dropReplyFrameAt = *dropReply - 1;
+    faults.wrongChecksumAtFrame = *garble - 1;
+    faults.closeAfterBytes = *close;
+    faults.lineRateBaud = parser.value("line-rate").toInt();
+    return true;
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
@@ -23,6 +74,13 @@ int main(int argc, char** argv) {
     parser.addOption({"line-rate", "Delay every byte as a line of BAUD would.", "BAUD"});
     parser.addOption({"seed", "Seed of the live status values (default 1).", "N"});
     parser.addOption({"old-report-style", "Answer run polls, not report masks."});
+    parser.addOption({"delay", "Answer every request MS milliseconds late.", "MS"});
+    parser.addOption({"silent-after", "Answer the first N requests, then none.", "N"});
+    parser.addOption({"drop-reply", "Never send the N-th reply frame (the first is 1).", "N"});
+    parser.addOption(
+        {"garble-reply", "Send the N-th reply frame (the first is 1) with a wrong checksum.", "N"});
+    parser.addOption(
+        {"close-after", "Close the connection once BYTES reply bytes are out.", "BYTES"});
     parser.process(app);
     if (parser.isSet("tcp") == parser.isSet("serial")) {
         std::fprintf(stderr, "zeqsim: give exactly one of --tcp PORT and --serial DEVICE\n");
@@ -42,22 +100,15 @@ int main(int argc, char** argv) {
         zeq::sim::SimDevice& device = server.addDevice(bus.toLatin1());
         device.seed = seed;
         device.oldReportStyle = parser.isSet("old-report-style");
-        if (parser.isSet("profile") &&
-            !device.profile()->LoadProfileFromXMLFile(parser.value("profile"))) {
+        if (!parser.isSet("profile")) continue;
+        auto loaded = std::make_shared<zeq::Profile>();
+        if (!loaded->LoadProfileFromXMLFile(parser.value("profile"))) {
             std::fprintf(stderr, "zeqsim: the profile could not be loaded\n");
             return 1;
         }
+        device.holdWritten(loaded);
     }
-    for (const QString& drop : parser.values("drop")) {
-        const QStringList parts = drop.split(u':');
-        if (parts.size() != 3 || parts[0].size() != 1) {
-            std::fprintf(stderr, "zeqsim: --drop needs LETTER:ID:COUNT\n");
-            return 2;
-        }
-        server.faults().dropFirst[{parts[0].at(0).toLatin1(), parts[1].toInt(nullptr, 16)}] =
-            parts[2].toInt();
-    }
-    server.faults().lineRateBaud = parser.value("line-rate").toInt();
+    if (!setFaults(parser, server.faults())) return 2;
 
     QString error;
     bool ok = false;
