@@ -1,6 +1,9 @@
 #include "link/LinkFrame.h"
 
+#include <algorithm>
+
 #include "common/Cp1252.h"
+#include "link/LinkIntervals.h"
 
 namespace zeq::LinkFrame {
 
@@ -10,6 +13,24 @@ int hexDigit(char32_t c) {
     if (c >= 'A' && c <= 'F') return int(c - 'A' + 10);
     if (c >= 'a' && c <= 'f') return int(c - 'a' + 10);
     return -1;
+}
+
+// "{", bus id, meter id, the final "}", checksum and CR around the items of a request.
+constexpr qsizetype FrameOverhead = 9;
+
+// Why items and value would make a frame longer than a device takes (its longest frame is the
+// link's own receive limit); empty when they fit.
+QString lengthFault(const QString& items, const QString& value) {
+    const qsizetype room = LinkIntervals::MaxFrameBytes - FrameOverhead - items.size();
+    if (value.size() <= room) return QString();
+    if (value.isEmpty()) {
+        return QStringLiteral("Request is %1 characters long; at most %2 fit in one frame")
+            .arg(items.size())
+            .arg(LinkIntervals::MaxFrameBytes - FrameOverhead);
+    }
+    return QStringLiteral("Value is %1 characters long; at most %2 fit in one frame")
+        .arg(value.size())
+        .arg(std::max<qsizetype>(room, 0));
 }
 
 bool hasControl(const QString& text) {
@@ -80,6 +101,7 @@ QString requestFault(const QString& busId, const QString& meterId, const QString
                      const QString& value) {
     if (!isBusId(busId)) return QStringLiteral("Bus id must be one or two hexadecimal digits");
     if (!isMeterId(meterId)) return QStringLiteral("Meter id must be two hexadecimal digits");
+    if (const QString fault = lengthFault(items, value); !fault.isEmpty()) return fault;
     if (!isSafeItems(items)) return QStringLiteral("Request holds characters that cannot be sent");
     if (!isSafeValue(value)) return QStringLiteral("Value holds characters that cannot be sent");
     return QString();

@@ -35,7 +35,8 @@ bool isSafeValue(const QString& value);
 bool isSafeItems(const QString& items);
 // The one check of every request the link control frames: why `items` followed by `value` cannot
 // be framed safely for `busId` and `meterId`, empty when they can. `items` may separate items
-// with "}", `value` may not (it would end its item early). The reason never quotes a text.
+// with "}", `value` may not (it would end its item early); the frame may not be longer than a
+// device takes. The reason never quotes a text.
 QString requestFault(const QString& busId, const QString& meterId, const QString& items,
                      const QString& value = QString());
 

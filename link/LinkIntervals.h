@@ -4,12 +4,15 @@
 namespace zeq::LinkIntervals {
 
 inline constexpr int SendPauseMs = 15;          // no serial send after a reply frame
-inline constexpr int NoResponseMs = 100;        // resend when no reply has begun
+inline constexpr int NoResponseMs = 100;        // resend when no reply has begun (the default)
+inline constexpr int MinAnswerMs = 50;          // the no-response time a setting may give
+inline constexpr int MaxAnswerMs = 5000;        // six sends of a frame stay inside its window
 inline constexpr int ReadAllWindowMs = 20000;   // read-all ends without a "P" item for this long
 inline constexpr int WriteAllWindowMs = 40000;  // write-all likewise
 inline constexpr int EventDelayMs = 1;          // one-shot events after the reply is processed
 inline constexpr int TcpConnectWaitMs = 2000;   // the TCP connect wait
 inline constexpr int MaxResends = 5;            // counted misses before a frame is given up
+inline constexpr int MaxGivenUpInRow = 3;       // a write-all ends after so many frames given up
 inline constexpr int MaxFrameBytes = 4096;      // a longer reply frame is discarded
 
 }  // namespace zeq::LinkIntervals

@@ -1,7 +1,10 @@
 #include "link/LinkSettings.h"
 
+#include <algorithm>
+
 #include "common/SettingsStore.h"
 #include "link/LinkFrame.h"
+#include "link/LinkIntervals.h"
 
 namespace zeq {
 
@@ -24,6 +27,18 @@ std::optional<QString> LinkSettings::sendableAccessToken(QString& fault) {
         "Settings fault: the access token (options\\accesstoken) holds characters that cannot "
         "be sent; nothing was sent.");
     return std::nullopt;
+}
+
+int LinkSettings::answerTime() {
+    const int32_t ms =
+        SettingsStore().ReadLong(SettingsStore::Hive::CurrentUser, optionsKey(),
+                                 QStringLiteral("answertime"), LinkIntervals::NoResponseMs);
+    return std::clamp(ms, LinkIntervals::MinAnswerMs, LinkIntervals::MaxAnswerMs);
+}
+
+void LinkSettings::setAnswerTime(int ms) {
+    SettingsStore().WriteLong(SettingsStore::Hive::CurrentUser, optionsKey(),
+                              QStringLiteral("answertime"), ms);
 }
 
 QString LinkSettings::portDevice(int16_t number) {

@@ -18,12 +18,14 @@
 #include "profile/MeterInfo.h"
 #include "profile/Meters.h"
 #include "profile/Profile.h"
+#include "profile/WriteOrder.h"
 
 namespace zeq {
 
 namespace {
 const QString NoDevice = QStringLiteral("0");
 const QString BadChecksumText = QStringLiteral("Failed reading all profile values from ZEQ.");
+const QString GarbledInWriteText = QStringLiteral("A reply of the ZEQ failed its checksum.");
 
 QString text(const QByteArray& bytes) {
     return Cp1252::decode(bytes);
@@ -69,6 +71,7 @@ TVcomm::TVcomm(std::unique_ptr<LinkTransport> serial, std::unique_ptr<LinkTransp
       m_scheduler(std::move(scheduler)),
       m_sendDelay(m_scheduler->createTimer([this] { sendDelayTick(); })),
       m_noResponse(m_scheduler->createTimer([this] { noResponseTick(); })),
+      m_transferGuard(*m_scheduler),
       m_calGuard(*m_scheduler) {
     m_transferWindow = m_scheduler->createTimer([this] { transferWindowTick(); });
     m_progressTimer = m_scheduler->createTimer([this] { progressTick(); });
@@ -87,8 +90,13 @@ TVcomm::~TVcomm() {
 
 void TVcomm::connectTransport(LinkTransport& transport) {
     connect(&transport, &LinkTransport::received, this, &TVcomm::bytesArrived);
-    connect(&transport, &LinkTransport::failed, this,
-            [this](const QString& description) { emit sendError(NoDevice, description); });
+    connect(&transport, &LinkTransport::failed, this, [this](const QString& description) {
+        if (transferRunning()) {
+            endTransfer(description);
+        } else {
+            emit sendError(NoDevice, description);
+        }
+    });
 }
 
 QString TVcomm::sMsgToSend() const {
@@ -190,6 +198,7 @@ QString TVcomm::checksum(const QString& sString) const {
 void TVcomm::StopRequesting() {
     m_noResponse->stop();
     m_calGuard.cancel();
+    m_transferGuard.cancel();
     m_okToSend = true;
 }
 
@@ -211,7 +220,8 @@ void TVcomm::noResponseTick() {
     again.isResend = true;
     transmit(again);
     m_calGuard.resent(again.bytes);
-    m_noResponse->start(LinkIntervals::NoResponseMs);
+    m_transferGuard.resent(again.bytes);
+    m_noResponse->start(m_answerMs);
 }
 
 // ---- requests
@@ -294,7 +304,10 @@ void TVcomm::sendRequest(const Outgoing& frame) {
 }
 
 void TVcomm::setResponseTimeout() {
-    m_noResponse->start(LinkIntervals::NoResponseMs);
+    m_answerMs = LinkSettings::answerTime();
+    m_calGuard.setResendInterval(m_answerMs);
+    m_transferGuard.setResendInterval(m_answerMs);
+    m_noResponse->start(m_answerMs);
 }
 
 // ---- transports
@@ -452,12 +465,14 @@ void TVcomm::checkFrame(const QByteArray& frame) {
     const QString busId = text(frame.mid(1, 2));
     if (LinkFrame::checksum(body) != frame.mid(length - 3, 2)) {
         emit commReceivedBad(busId, text(frame));
+        if (m_writeAll) {  // what the device took of the frame is unknown: the write-all ends
+            endTransfer(GarbledInWriteText);
+            return;
+        }
         if (m_readAll) {  // the read-all is abandoned
             m_readAll = false;
-            if (!m_writeAll) {
-                m_transferWindow->stop();
-                m_profile.reset();
-            }
+            m_transferWindow->stop();
+            m_profile.reset();
         }
         emit sendError(busId, BadChecksumText);
         return;
@@ -571,7 +586,9 @@ void TVcomm::handleDataRetrieval(const QString&, const QString&, CalDataParamate
 void TVcomm::handleProfile(const QString& sBusID, const QString& sMeterID, ProfileParameterID ipid,
                            const QString& sValue) {
     m_transferWindow->stop();
-    if (sValue != QStringLiteral("OK")) {
+    if (m_transferGuard.settling()) {
+        staleTransferItem(ipid);
+    } else if (sValue != QStringLiteral("OK")) {
         if (m_readAll) {
             m_progress = {int16_t(ipid),
                           LinkFrame::masked(QStringLiteral("<<  $") + sBusID + sMeterID + u'P' +
@@ -584,11 +601,33 @@ void TVcomm::handleProfile(const QString& sBusID, const QString& sMeterID, Profi
         }
     } else if (m_writeAll) {
         // Only the acknowledgement of the frame outstanding moves the write-all on.
-        if (ipid == m_outstanding && !writeAllStep(ipid)) return;
+        if (m_stepPending && ipid == m_step.ipid && !stepAnswered()) return;
     } else {
         emit ProfileOk(sBusID, sMeterID, ipid);
     }
     if (transferRunning()) m_transferWindow->start(m_windowMs);
+}
+
+void TVcomm::staleTransferItem(ProfileParameterID ipid) {
+    if (m_staleStreams) {
+        m_transferGuard.staleItem(ipid == ProfileParameterID(255));
+        return;
+    }
+    if (m_answeredGivenUp) {
+        // The device took the frame after all, only late.
+        m_answeredGivenUp = false;
+        m_givenUpInRow = 0;
+        if (!m_unacknowledged.isEmpty() && m_unacknowledged.back() == m_answered)
+            m_unacknowledged.removeLast();
+    } else if (WriteOrder::isRowId(int32_t(m_answered.ipid)) &&
+               !m_duplicated.contains(m_answered)) {
+        m_duplicated.append(m_answered);
+    }
+    m_transferGuard.staleItem(true);
+}
+
+void TVcomm::sendTransferFrame(const Outgoing& frame) {
+    m_transferGuard.request(frame.bytes, [this, frame] { sendRequest(frame); });
 }
 
 // ---- profile read-all and write-all
@@ -604,9 +643,11 @@ bool TVcomm::RequestProfileReadAll(const QString& BusID) {
     m_transferBus = m_profile->BusID();
     m_meterIndex = 1;
     m_readAll = true;
+    m_readAllWarning.clear();
+    m_notWritten.clear();
     m_windowMs = LinkIntervals::ReadAllWindowMs;
     m_transferWindow->start(m_windowMs);
-    sendRequest(*opening);
+    sendTransferFrame(*opening);
     return true;
 }
 
@@ -625,12 +666,13 @@ void TVcomm::buildProfile(const QString& sBusID, const QString& sMeterID, Profil
         return;
     }
     if (ipid == ProfileParameterID(255)) {
-        // The checksum text is stored as sent; it is not compared with the values received.
-        // The stream is complete: items after it (a second stream answering a resent opening)
-        // stay out of the profile handed over.
+        // The stream is complete: a stream answering a copy of the opening stays out of the
+        // profile handed over.
         m_transferWindow->stop();
         m_okToSend = true;
         m_readAll = false;
+        m_transferGuard.answered();
+        m_staleStreams = true;
         m_handover = {sBusID, sMeterID, m_profile};
         if (!m_writeAll) m_profile.reset();
         m_buildTimer->start(LinkIntervals::EventDelayMs);
@@ -645,7 +687,20 @@ void TVcomm::progressTick() {
 
 void TVcomm::buildProfileTick() {
     const Handover done = std::exchange(m_handover, {});
-    if (done.profile) emit ProfileReadAll(done.bus, done.meter, done.profile);
+    if (!done.profile) return;
+    m_readAllWarning = checksumWarning(*done.profile);
+    emit ProfileReadAll(done.bus, done.meter, done.profile);
+}
+
+QString TVcomm::checksumWarning(zeq::Profile& read) {
+    const QString device = read.CheckSumOfAllValues();
+    const QString actual = read.ChecksumActual();
+    if (device == actual) return QString();
+    return QStringLiteral(
+               "The profile read does not match the ZEQ's checksum (ZEQ %1, read %2): the read "
+               "may be incomplete, or the ZEQ was changed since it was last written. Read again "
+               "before you write.")
+        .arg(device, actual);
 }
 
 bool TVcomm::RequestProfileWriteAll(const ProfilePtr& ProfileToWrite, const QString& BusID) {
@@ -671,11 +726,16 @@ bool TVcomm::RequestProfileWriteAll(const ProfilePtr& ProfileToWrite, const QStr
     m_transferBus = target;
     m_meterIndex = 1;
     m_writeAll = true;
-    m_outstanding = ProfileParameterID(0);
+    m_step = {ProfileParameterID(0), QStringLiteral("00"), QString()};
+    m_stepPending = true;
+    m_erased = false;
+    m_givenUpInRow = 0;
     m_unacknowledged.clear();
+    m_duplicated.clear();
+    m_notWritten.clear();
     m_windowMs = LinkIntervals::WriteAllWindowMs;
     m_transferWindow->start(m_windowMs);
-    sendRequest(*opening);
+    sendTransferFrame(*opening);
     return true;
 }
 
@@ -730,6 +790,17 @@ std::optional<TVcomm::WriteStep> TVcomm::nextWriteStep(const ProfilePtr& profile
     return WriteStep{id, meterId, *value};
 }
 
+bool TVcomm::stepAnswered() {
+    m_transferGuard.answered();
+    m_staleStreams = false;
+    m_answered = {m_step.ipid, m_step.meterID};
+    m_answeredGivenUp = false;
+    m_stepPending = false;
+    m_givenUpInRow = 0;
+    if (m_step.ipid == ProfileParameterID(0)) m_erased = true;
+    return writeAllStep(m_step.ipid);
+}
+
 bool TVcomm::writeAllStep(ProfileParameterID acked) {
     if (acked == ProfileParameterID(255)) {
         const auto meter = m_profile->Meters()->find(int32_t(m_meterIndex));
@@ -757,22 +828,64 @@ bool TVcomm::writeAllStep(ProfileParameterID acked) {
                     stepFault(*step, m_meterIndex, fault));
         return false;
     }
-    m_outstanding = step->ipid;
+    m_step = *step;
+    m_stepPending = true;
     emit ProfileProgress(int16_t(step->ipid),
                          LinkFrame::masked(QStringLiteral(">>  {") + m_transferBus + step->meterID +
                                                head + step->value,
                                            LinkSettings::accessToken()));
-    sendRequest(*next);
+    sendTransferFrame(*next);
     return m_writeAll;  // a handler may have ended it meanwhile
 }
 
 void TVcomm::frameGivenUp() {
     const auto id = ProfileParameterID(LinkFrame::leadingHex(m_lastSent.bytes.mid(6, 2)));
-    if (!m_writeAll || id != m_outstanding) return;  // nothing is raised in the device's name
+    // Nothing is raised in the device's name.
+    if (!m_writeAll || !m_stepPending || id != m_step.ipid) return;
+    m_transferGuard.givenUp();
+    m_staleStreams = false;
+    m_answered = {m_step.ipid, m_step.meterID};
+    m_answeredGivenUp = true;
+    m_stepPending = false;
     // A device may not know every id: pass it over, but keep it on the list.
-    m_unacknowledged.append({id, text(m_lastSent.bytes.mid(3, 2))});
+    m_unacknowledged.append(m_answered);
+    if (++m_givenUpInRow >= LinkIntervals::MaxGivenUpInRow) {
+        stoppedAnswering();
+        return;
+    }
     m_transferWindow->stop();
     if (writeAllStep(id)) m_transferWindow->start(m_windowMs);
+}
+
+void TVcomm::stoppedAnswering() {
+    const ParameterRef& first =
+        m_unacknowledged[m_unacknowledged.size() - LinkIntervals::MaxGivenUpInRow];
+    finishTransfer(QStringLiteral("The ZEQ stopped answering at parameter %1 (meter %2). ")
+                       .arg(int32_t(first.ipid))
+                       .arg(first.meterID) +
+                   writeAllLeft(QStringLiteral("It")));
+}
+
+QList<ParameterRef> TVcomm::notWritten() {
+    QList<ParameterRef> left = m_unacknowledged;
+    const bool opening = m_step.ipid == ProfileParameterID(0);
+    if (m_stepPending && !opening) left.append({m_step.ipid, m_step.meterID});
+    if (m_step.ipid == ProfileParameterID(255)) return left;
+    int16_t meterIndex = m_meterIndex;
+    for (auto step = nextWriteStep(m_profile, meterIndex, m_step.ipid);
+         step && int32_t(step->ipid) > 0; step = nextWriteStep(m_profile, meterIndex, step->ipid)) {
+        left.append({step->ipid, step->meterID});
+        if (step->ipid == ProfileParameterID(255)) break;
+    }
+    return left;
+}
+
+QString TVcomm::writeAllLeft(const QString& subject) {
+    m_notWritten = notWritten();
+    return subject +
+           (m_erased ? QStringLiteral(" was erased and is partly written")
+                     : QStringLiteral(" may have been erased")) +
+           QStringLiteral(": %1 parameters were not written.").arg(m_notWritten.size());
 }
 
 void TVcomm::transferWindowTick() {
@@ -781,11 +894,22 @@ void TVcomm::transferWindowTick() {
                            : QStringLiteral("Profile Read All timed out"));
 }
 
-void TVcomm::endTransfer(const QString& description) {
+void TVcomm::endTransfer(const QString& cause) {
+    if (!m_writeAll) {
+        finishTransfer(cause);
+        return;
+    }
+    const QString sentence = cause.endsWith(u'.') ? cause : cause + u'.';
+    finishTransfer(sentence + u' ' + writeAllLeft(QStringLiteral("The ZEQ")));
+}
+
+void TVcomm::finishTransfer(const QString& description) {
     m_readAll = false;
     m_writeAll = false;
+    m_stepPending = false;
     m_transferWindow->stop();
     m_noResponse->stop();
+    m_transferGuard.cancel();
     m_profile.reset();
     emit sendError(m_transferBus, description);
 }

@@ -10,9 +10,9 @@
 #include <optional>
 
 #include "link/CalRecordAssembler.h"
-#include "link/CalReplyGuard.h"
 #include "link/ConsoleLines.h"
-#include "link/UnacknowledgedParameter.h"
+#include "link/ParameterRef.h"
+#include "link/ReplyGuard.h"
 #include "profile/CalDataParamaterID.h"
 #include "profile/ProfileParameterID.h"
 #include "profile/udtCalData.h"
@@ -74,14 +74,21 @@ public:
     // Reads a whole profile into a new Profile, handed over by ProfileReadAll. False when the
     // request was refused.
     bool RequestProfileReadAll(const QString& BusID);
+    // Why the profile last handed over by ProfileReadAll may not be the device's: its
+    // ChecksumActual differs from the checksum the device sent. Empty when they match.
+    const QString& ReadAllWarning() const { return m_readAllWarning; }
     // Writes the caller's profile parameter by parameter, each after the previous one's "OK";
     // the bus id defaults to the profile's. A profile without meters, or with a frame that
-    // fails the check, is refused (false) with sendError before anything is sent.
+    // fails the check (a value too long for one frame included), is refused (false) with
+    // sendError before anything is sent. After three frames in a row given up unanswered the
+    // write-all ends with sendError, as every early end does, saying what was not written.
     bool RequestProfileWriteAll(const ProfilePtr& ProfileToWrite, const QString& BusID = {});
-    // The parameters of the last write-all that the device left unacknowledged.
-    const QList<UnacknowledgedParameter>& UnacknowledgedParameters() const {
-        return m_unacknowledged;
-    }
+    // What the last write-all left undone. Parameters passed over unacknowledged after every
+    // resend; rows whose frame the device answered more than once, so it may hold them twice;
+    // and, after a write-all that ended early, every parameter not written, in write order.
+    const QList<ParameterRef>& UnacknowledgedParameters() const { return m_unacknowledged; }
+    const QList<ParameterRef>& DuplicatedRows() const { return m_duplicated; }
+    const QList<ParameterRef>& NotWrittenParameters() const { return m_notWritten; }
 
     // Single requests; each frames one item, sends it and arms the no-response timer, unless the
     // frame fails the check.
@@ -154,7 +161,7 @@ private:
     enum class Resend { Never, Counted, WhileTransfer };
     // One frame of a write-all: its id, the meter id on the frame and the value.
     struct WriteStep {
-        ProfileParameterID ipid;
+        ProfileParameterID ipid{0};
         QString meterID;
         QString value;
     };
@@ -182,6 +189,10 @@ private:
     // The access token to send; nothing, with sendError raised, when the setting fails the check.
     std::optional<QString> sendableToken();
     bool transferRunning() const { return m_readAll || m_writeAll; }
+    // An opening or write-all step: sent through the transfer's guard.
+    void sendTransferFrame(const Outgoing& frame);
+    // A "P" item while the transfer guard waits for the answers to a frame's copies.
+    void staleTransferItem(ProfileParameterID ipid);
     void buildProfile(const QString& sBusID, const QString& sMeterID, ProfileParameterID ipid,
                       const QString& sValue);
     // The frame after the acknowledgement of `acked`, moving on to the next meter after 254;
@@ -191,8 +202,18 @@ private:
     // Why some frame of a write-all of `profile` to `busId` would fail the check; empty when none.
     QString writeAllFault(const ProfilePtr& profile, const QString& busId) const;
     static QString stepFault(const WriteStep& step, int16_t meterIndex, const QString& fault);
+    // The "OK" of the write-all frame outstanding.
+    bool stepAnswered();
     bool writeAllStep(ProfileParameterID acked);
-    void endTransfer(const QString& description);
+    void stoppedAnswering();
+    // The parameters not written when the write-all ends now, in write order.
+    QList<ParameterRef> notWritten();
+    // What a write-all ending now leaves on the device, `subject` naming it; m_notWritten set.
+    QString writeAllLeft(const QString& subject);
+    // A transfer ends early: `cause`, and for a write-all what it left.
+    void endTransfer(const QString& cause);
+    void finishTransfer(const QString& description);
+    static QString checksumWarning(zeq::Profile& read);
     void progressTick();
     void buildProfileTick();
     void transferWindowTick();
@@ -254,8 +275,22 @@ private:
     ProfilePtr m_profile;  // being filled by a read-all, or the caller's during a write-all
     QString m_transferBus;
     int16_t m_meterIndex = 1;
-    ProfileParameterID m_outstanding{0};  // the write-all frame waiting for its "OK"
-    QList<UnacknowledgedParameter> m_unacknowledged;
+    WriteStep m_step;            // the write-all frame last built
+    bool m_stepPending = false;  // m_step is neither answered nor given up
+    // The last write-all frame answered or given up, whose copies may still be answered.
+    ParameterRef m_answered;
+    bool m_answeredGivenUp = false;
+    bool m_erased = false;  // the device acknowledged the write-all's Erase All
+    int m_givenUpInRow = 0;
+    QList<ParameterRef> m_unacknowledged;
+    QList<ParameterRef> m_duplicated;
+    QList<ParameterRef> m_notWritten;
+    QString m_readAllWarning;
+    int m_answerMs = LinkIntervals::NoResponseMs;
+    // The openings and write-all steps; m_staleStreams when its stale answers are read-all
+    // streams (each ending with the checksum item) rather than single acknowledgements.
+    ReplyGuard m_transferGuard;
+    bool m_staleStreams = false;
     int m_windowMs = 0;
     std::unique_ptr<LinkTimer> m_transferWindow;
     std::unique_ptr<LinkTimer> m_progressTimer;
@@ -269,7 +304,7 @@ private:
 
     int16_t m_calIndex = 0;  // the Index of the last "D" request
     CalRecordAssembler m_calRecord;
-    CalReplyGuard m_calGuard;
+    ReplyGuard m_calGuard;
     CalRecordAssembler m_staleRecord;  // tells where a dropped record answer ends
 };
 

@@ -62,6 +62,10 @@ std::optional<int32_t> WriteOrder::tableStep(Profile& p, int32_t id, const QStri
     return entry->second != 0 ? entry->second : afterMeter(p, meterId);
 }
 
+bool WriteOrder::isRowId(int32_t id) {
+    return tables().count(id - 1) != 0;
+}
+
 int32_t WriteOrder::next(Profile& p, int32_t id, const QString& meterId) {
     if (id == 13) {
         const std::shared_ptr<MeterInfo> meter = ProfileCodec::selectMeter(p, meterId);

@@ -17,6 +17,9 @@ public:
     // The id after `id` for the meter `meterId`: 0 for an id outside the order, -1 after the
     // checksum. Raises when a table or meter that the step reads is missing.
     static int32_t next(Profile& p, int32_t id, const QString& meterId);
+    // Whether `id` adds a row to a table (a point, a Kestrix display or report row), so a device
+    // that takes its frame twice holds that row twice.
+    static bool isRowId(int32_t id);
 
 private:
     // The step of a table's count id or XY id; nothing for other ids.

@@ -89,13 +89,9 @@ void LinkEvents::replied() {
 }
 
 void LinkEvents::comm_sendError(const QString& BusID, const QString& Description) {
-    // A transfer its device never answered says what to check, not how long it waited.
-    const bool silent = m_main.transfer().unanswered(BusID);
-    const QString why = silent ? ProfileTransfer::noAnswerText(BusID) : Description;
-    m_main.setStatusText(silent ? why : QStringLiteral("Communication error: ") + why);
+    m_main.transfer().reportLinkError(BusID, Description);
     frmOptions* options = m_main.openOptions();
     if (options && options->isVisible()) options->stopRTCget();
-    m_main.state().LogError(why);
     m_main.state().linkOwner.replyEnded();
     if (frmSimpleView* editor = m_main.frmS()) editor->Disconnect();
     m_main.comm().StopRequesting();

@@ -148,6 +148,7 @@ void ProfileSynch::ZEQReceiveDownload(const QString& BusID,
 }
 
 void ProfileSynch::takeRead(const QString& BusID, const std::shared_ptr<Profile>& profile) {
+    const QString warning = m_main.comm().ReadAllWarning();
     runSteps({
         [&] {
             // Another device's answer is dropped; the watchdog frees the window.
@@ -160,6 +161,12 @@ void ProfileSynch::takeRead(const QString& BusID, const std::shared_ptr<Profile>
         }),
         then([&] { m_main.comm().setPortOpen(false); }),
         then([&] { transfer().endBusy(); }),
+        then([&] {
+            if (!warning.isEmpty())
+                transfer().reportEnd(
+                    warning,
+                    QStringLiteral("Error in frmSimpleView : ZEQReceiveDownload\r\n") + warning);
+        }),
     });
 }
 
@@ -173,6 +180,10 @@ void ProfileSynch::synchWrite(const std::shared_ptr<Profile>& device) {
         return false;
     };
     runSteps({
+        [&] {
+            return writeDespiteChecksum() ||
+                   stop(QStringLiteral("the backup read does not match the ZEQ's checksum"));
+        },
         [&] {
             return device->GUID() == ProfileTransfer::kPlaceholderGUID ||
                    device->SaveProfileToDb(location) ||
@@ -214,33 +225,48 @@ void ProfileSynch::ZEQuploadComplete() {
     transfer().endBusy();
     frmSimpleView& view = editor();
     const QString guid = view.oProfile()->GUID();
-    const QString missed = unacknowledgedText();
+    const QString incomplete = incompleteText();
     // The device answers at the profile's bus id once it took that parameter.
     if (busIdAcknowledged()) view.setBusID(view.busIDNew());
-    if (missed.isEmpty()) {
-        status(guidText(QStringLiteral("Profile synch complete"), guid));
+    if (incomplete.isEmpty()) {
+        transfer().reportEnd(guidText(QStringLiteral("Profile synch complete"), guid));
     } else {
         const QString text = guidText(QStringLiteral("Profile synch incomplete"), guid) +
-                             QStringLiteral(": the ZEQ did not acknowledge ") + missed;
-        status(text);
-        m_main.state().LogError(QStringLiteral("Error in frmSimpleView : ZEQuploadComplete\r\n") +
-                                text);
+                             QStringLiteral(": ") + incomplete;
+        transfer().reportEnd(
+            text, QStringLiteral("Error in frmSimpleView : ZEQuploadComplete\r\n") + text);
     }
     m_main.comm().setPortOpen(false);
     modCommonRoutines::ResetLoginTimer(m_main.state(), m_main.services().timers);
 }
 
-QString ProfileSynch::unacknowledgedText() const {
-    QStringList ids;
-    for (const UnacknowledgedParameter& p : m_main.comm().UnacknowledgedParameters())
-        ids.append(QStringLiteral("parameter %1 of meter %2").arg(int32_t(p.ipid)).arg(p.meterID));
-    return ids.join(QStringLiteral(", "));
+QString ProfileSynch::incompleteText() const {
+    const TVcomm& comm = m_main.comm();
+    QStringList parts;
+    if (!comm.UnacknowledgedParameters().isEmpty()) {
+        parts.append(QStringLiteral("the ZEQ did not acknowledge ") +
+                     ParameterRef::listText(comm.UnacknowledgedParameters()));
+    }
+    if (!comm.DuplicatedRows().isEmpty()) {
+        parts.append(QStringLiteral("the ZEQ may hold duplicated rows of ") +
+                     ParameterRef::listText(comm.DuplicatedRows()) +
+                     QStringLiteral(" (read it back and write it again)"));
+    }
+    return parts.join(QStringLiteral("; "));
 }
 
 bool ProfileSynch::busIdAcknowledged() const {
-    for (const UnacknowledgedParameter& p : m_main.comm().UnacknowledgedParameters())
+    for (const ParameterRef& p : m_main.comm().UnacknowledgedParameters())
         if (p.ipid == ProfileParameterID::pid_Bus_ID) return false;
     return true;
+}
+
+bool ProfileSynch::writeDespiteChecksum() {
+    if (m_main.comm().ReadAllWarning().isEmpty()) return true;
+    return m_main.services().dialogs.MsgBox(
+               QStringLiteral("The backup read does not match the ZEQ's checksum. Write anyway?"),
+               MessageStyle::vbYesNo + MessageStyle::vbQuestion + MessageStyle::vbDefaultButton2,
+               QString()) == MessageStyle::vbYes;
 }
 
 }  // namespace zeq

@@ -48,8 +48,13 @@ private:
     // reason when a part failed, else empty.
     QString storeAndSave();
     void replay(const QString& guid, bool undo);
-    QString unacknowledgedText() const;
+    // What a finished write left other than written: parameters unacknowledged, rows the device
+    // may hold twice; empty when nothing.
+    QString incompleteText() const;
     bool busIdAcknowledged() const;
+    // A backup read that does not match the device's checksum goes on only when the operator
+    // says so.
+    bool writeDespiteChecksum();
 
     frmSimpleView& editor() const;
     ProfileTransfer& transfer() const;

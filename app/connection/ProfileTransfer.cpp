@@ -96,10 +96,29 @@ void ProfileTransfer::tmrReadWriteAlltimeout_Timer() {
 
 void ProfileTransfer::stopTransfer(const QString& why) {
     endBusy();
-    m_main.setStatusText(why);
+    reportEnd(why);
     // A stalled transfer must not go on behind the restored window.
     releaseLink();
     m_main.writeLog().StopWriteLog();
+}
+
+void ProfileTransfer::reportEnd(const QString& status, const QString& error) {
+    m_main.setStatusText(status);
+    if (!error.isEmpty()) m_main.state().LogError(error);
+}
+
+void ProfileTransfer::reportLinkError(const QString& BusID, const QString& Description) {
+    // A transfer its device never answered says what to check, not how long it waited.
+    if (unanswered(BusID)) {
+        const QString why = noAnswerText(BusID);
+        reportEnd(why, why);
+        return;
+    }
+    const QList<ParameterRef>& left = m_main.comm().NotWrittenParameters();
+    const QString notWritten = m_active && !left.isEmpty() ? QStringLiteral("\r\nNot written: ") +
+                                                                 ParameterRef::listText(left)
+                                                           : QString();
+    reportEnd(QStringLiteral("Communication error: ") + Description, Description + notWritten);
 }
 
 void ProfileTransfer::linkFailed() {

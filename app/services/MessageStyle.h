@@ -25,6 +25,9 @@ constexpr int32_t vbYesNoCancel = 3;
 constexpr int32_t vbYesNo = 4;
 constexpr int32_t vbRetryCancel = 5;
 
+// The default button, when it is not the first.
+constexpr int32_t vbDefaultButton2 = 256;
+
 // The icons.
 constexpr int32_t vbCritical = 16;
 constexpr int32_t vbQuestion = 32;

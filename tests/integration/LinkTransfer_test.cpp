@@ -19,19 +19,10 @@ std::shared_ptr<Profile> sampleProfile() {
     return profile;
 }
 
-// What a device holds after `profile` was written to it: only what the wire carries, decoded
-// by the device (the simulator streams the profile and takes every item as a write).
+// What a device holds after `profile` was written to it: only what the wire carries.
 std::shared_ptr<Profile> asDeviceHolds(const std::shared_ptr<Profile>& profile) {
-    sim::SimDevice source("01"), target("01");
-    source.setProfile(profile);
-    target.answer({"01", "00", {{'P', 0, "Erase All:0000"}}});
-    for (const auto& reply : source.answer({"01", "00", {{'P', 0, "?:0000"}}})) {
-        for (const QByteArray& item : reply.items.split('}')) {
-            if (item.isEmpty()) continue;
-            target.answer(
-                {"01", reply.meter, {{'P', item.mid(1, 2).toInt(nullptr, 16), item.mid(4)}}});
-        }
-    }
+    sim::SimDevice target("01");
+    target.holdWritten(profile);
     return target.profile();
 }
 
@@ -83,6 +74,7 @@ TEST_P(LinkTransfer, WriteAllSendsTheWriteOrderStepByStep) {
     EXPECT_EQ(rig.entries("ProfileWriteAllFinished"),
               QStringList({"ProfileWriteAllFinished:01|02"}));
     EXPECT_TRUE(rig.comm.UnacknowledgedParameters().isEmpty());
+    EXPECT_TRUE(rig.comm.DuplicatedRows().isEmpty()) << "answered later than the answer time";
     EXPECT_TRUE(rig.device.profile()->isSameAs(asDeviceHolds(profile).get()));
 
     const auto& received = rig.sim.recorder().receivedFrames();
@@ -108,7 +100,7 @@ TEST_P(LinkTransfer, UnansweredParametersArePassedOverAndListed) {
     rig.comm.RequestProfileWriteAll(sampleProfile());
     ASSERT_TRUE(waitFor("ProfileWriteAllFinished", 60000));
     EXPECT_EQ(rig.comm.UnacknowledgedParameters(),
-              QList<UnacknowledgedParameter>({{ProfileParameterID(2), "00"}}));
+              QList<ParameterRef>({{ProfileParameterID(2), "00"}}));
     int sends = 0;
     for (const auto& frame : rig.sim.recorder().receivedFrames()) {
         sends += frame.request && frame.request->items.front().id == 2;

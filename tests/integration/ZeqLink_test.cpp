@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <QFileInfo>
 #include <QProcess>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
@@ -112,6 +113,60 @@ TEST(ZeqLink, WriteLeavingParametersUnacknowledgedExitsWithThree) {
     EXPECT_TRUE(run.errors.contains("parameter 2 of meter 00")) << run.errors.toStdString();
 }
 
+// Given a fault on its command line, zeqsim makes zeqlink end with the status and text that
+// say what the device holds.
+TEST(ZeqLink, ExitStatusAndTextSayWhatTheDeviceHolds) {
+    const struct {
+        const char* name;
+        QStringList faults;
+        bool write;
+        int status;
+        QStringList says;
+    } cases[] = {
+        {"late answers to a read", {"--delay", "150"}, false, 0, {}},
+        {"a reply frame of the read lost",
+         {"--drop-reply", "3"},
+         false,
+         4,
+         {"The profile read does not match the ZEQ's checksum (ZEQ ",
+          "Read again before you write."}},
+        {"silent in the middle of the write",
+         {"--silent-after", "30"},
+         true,
+         3,
+         {"The ZEQ stopped answering at parameter ",
+          "It was erased and is partly written: ", "\nnot written: parameter "}},
+        {"an acknowledgement garbled",
+         {"--garble-reply", "12"},
+         true,
+         3,
+         {"A reply of the ZEQ failed its checksum. The ZEQ was erased and is partly written: ",
+          "\nnot written: parameter "}},
+        {"the connection cut",
+         {"--close-after", "200"},
+         true,
+         3,
+         {"Connection closed by ZEQ. The ZEQ was erased and is partly written: ",
+          "\nnot written: parameter "}},
+    };
+    for (const auto& c : cases) {
+        OnSample<SimProcess> rig(1, 2, c.faults);
+        ASSERT_TRUE(rig.ready()) << c.name;
+        const QString out = rig.dir.filePath("read.tvp");
+        const QStringList args =
+            c.write ? QStringList{"write", "--tcp", rig.sim.address(), "--bus", "01", rig.file}
+                    : QStringList{"read", "--tcp", rig.sim.address(), "--bus", "01", "--out", out};
+        const LinkRun run = zeqlink(args);
+        EXPECT_EQ(run.status, c.status) << c.name << ": " << run.errors.toStdString();
+        for (const QString& text : c.says)
+            EXPECT_TRUE(run.errors.contains(text)) << c.name << ": " << run.errors.toStdString();
+        // A read that ended is saved, the warning or not.
+        if (!c.write) {
+            EXPECT_TRUE(QFileInfo::exists(out)) << c.name;
+        }
+    }
+}
+
 TEST(ZeqLink, ExitStatusForBadUsageAndFailure) {
     EXPECT_EQ(zeqlink({"read", "--bus", "01", "--out", "x.tvp"}).status, 2);
     EXPECT_EQ(zeqlink({"fetch", "--tcp", "127.0.0.1:1", "--bus", "01"}).status, 2);
@@ -126,7 +181,9 @@ TEST(ZeqLink, ExitStatusForBadUsageAndFailure) {
 // The simulator hosted here, so every frame that reaches it is seen.
 struct RecordedSim {
     explicit RecordedSim(const QString& profile) {
-        sim.addDevice("01").profile()->LoadProfileFromXMLFile(profile);
+        auto loaded = std::make_shared<Profile>();
+        loaded->LoadProfileFromXMLFile(profile);
+        sim.addDevice("01").holdWritten(loaded);
         for (int attempt = 0; attempt < 50 && port == 0; ++attempt) {
             const auto candidate = quint16(QRandomGenerator::global()->bounded(20000, 32000));
             if (sim.listenTcp(candidate, nullptr)) port = candidate;

@@ -60,11 +60,11 @@ TEST(LinkFrame, BusIdsAndSafeValues) {
 
 TEST(LinkFrame, RequestCheckNamesTheFirstFault) {
     const struct {
-        const char* bus;
-        const char* meter;
-        const char* items;
-        const char* value;
-        const char* fault;
+        QString bus;
+        QString meter;
+        QString items;
+        QString value;
+        QString fault;
     } cases[] = {
         {"1", "0A", "P05=?}P09=?}", "", ""},
         {"Z}", "00", "P00=?:", "ABCD", "Bus id must be one or two hexadecimal digits"},
@@ -74,10 +74,17 @@ TEST(LinkFrame, RequestCheckNamesTheFirstFault) {
         {"01", "", "P05=", "1", "Meter id must be two hexadecimal digits"},
         {"01", "01", "P05=\r", "", "Request holds characters that cannot be sent"},
         {"01", "01", "P05=", "AB}C", "Value holds characters that cannot be sent"},
+        // A frame is at most 4096 bytes: "{", bus, meter, the items, "}", checksum and CR.
+        {"01", "01", "P05=", QString(4083, u'7'), ""},
+        {"01", "01", "P05=", QString(4084, u'7'),
+         "Value is 4084 characters long; at most 4083 fit in one frame"},
+        {"01", "01", "P1" + QString(4085, u'0'), "", ""},
+        {"01", "01", "P1" + QString(4086, u'0'), "",
+         "Request is 4088 characters long; at most 4087 fit in one frame"},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(LinkFrame::requestFault(c.bus, c.meter, c.items, c.value), c.fault)
-            << c.bus << "|" << c.meter << "|" << c.value;
+            << (c.bus + "|" + c.meter + "|" + c.value.left(20)).toStdString();
     }
 }
 

@@ -37,4 +37,10 @@ struct AccessTokenSetting {
     ~AccessTokenSetting();
 };
 
+// The answer time setting (ms) for one test; the default again afterwards.
+struct AnswerTimeSetting {
+    explicit AnswerTimeSetting(int ms);
+    ~AnswerTimeSetting();
+};
+
 }  // namespace zeq::test

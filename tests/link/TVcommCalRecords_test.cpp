@@ -127,10 +127,10 @@ TEST(TVcommCalRecords, AnswersToAResentRequestAreNotTakenForTheNextOne) {
     rig.items({SlowDeviceRig::id("CAL-C")});
     rig.items({SlowDeviceRig::id("CAL-C")});
     rig.items({"D01=" + End});
-    EXPECT_EQ(rig.events(),
-              QStringList({"CalDataIDReceived:0|CAL-A          ",
-                           "CalDataIDReceived:1|CAL-B          ",
-                           "CalDataIDReceived:2|CAL-C          ", "CalDataIDReceived:3|\x17"}));
+    EXPECT_EQ(
+        rig.events(),
+        QStringList({"CalDataIDReceived:0|CAL-A          ", "CalDataIDReceived:1|CAL-B          ",
+                     "CalDataIDReceived:2|CAL-C          ", "CalDataIDReceived:3|\x17"}));
 }
 
 // The copy's answer may never come (the first request was lost, or the device ignored the copy):
@@ -141,7 +141,7 @@ TEST(TVcommCalRecords, AStaleAnswerThatNeverComesDelaysTheNextRequestOnly) {
     rig.h.clock->advance(250);  // two resends
     rig.items({SlowDeviceRig::id("CAL-A")});
     rig.items({SlowDeviceRig::id("CAL-A")});
-    rig.h.clock->advance(CalReplyGuard::SettleMs - 1);
+    rig.h.clock->advance(ReplyGuard::SettleResends * LinkIntervals::NoResponseMs - 1);
     EXPECT_EQ(rig.sent().size(), 3);
     rig.h.clock->advance(1);
     EXPECT_EQ(rig.sent().last(), "D01=1");

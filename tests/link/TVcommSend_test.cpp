@@ -121,6 +121,26 @@ TEST(TVcommSend, UnansweredFrameIsResentFiveTimesThenDropped) {
     EXPECT_TRUE(h.entries("Profile:").isEmpty());
 }
 
+// The no-response time is the answer time setting, kept within its bounds.
+TEST(TVcommSend, FramesAreResentAfterTheAnswerTime) {
+    const struct {
+        int stored;
+        int resendMs;
+    } cases[] = {{100, 100}, {350, 350}, {10, 50}, {90000, 5000}};
+    for (const auto& c : cases) {
+        const AnswerTimeSetting setting(c.stored);
+        LinkHarness h;
+        h.openLink();
+        h.comm->RequestRunPoll("01", "00", ProfileParameterID(47));
+        h.clock->advance(c.resendMs - 1);
+        EXPECT_EQ(h.socket->written.size(), 1) << c.stored;
+        h.clock->advance(1);
+        EXPECT_EQ(h.socket->written.size(), 2) << c.stored;
+        h.clock->advance(c.resendMs);
+        EXPECT_EQ(h.socket->written.size(), 3) << c.stored;
+    }
+}
+
 TEST(TVcommSend, MissCountStartsAgainForANewFrameAndWhenAReplyBegins) {
     LinkHarness h;
     h.openLink();

@@ -2,7 +2,7 @@
 
 #include <functional>
 
-#include "LinkHarness.h"
+#include "LinkTransferRig.h"
 #include "common/Notifier.h"
 #include "link/LinkFrame.h"
 #include "profile/MeterInfo.h"
@@ -13,45 +13,8 @@
 namespace zeq::test {
 namespace {
 
-struct Sent {
-    int id;
-    QByteArray meter;
-    QByteArray value;
-};
-
-// The id, meter and value of the last frame written.
-Sent lastSent(const FakeTransport& link) {
-    const QByteArray frame = link.written.back();
-    const qsizetype eq = frame.indexOf('=');
-    return {frame.mid(6, eq - 6).toInt(nullptr, 16), frame.mid(3, 2),
-            frame.mid(eq + 1, frame.size() - eq - 5)};
-}
-
-std::shared_ptr<Profile> twoMeters() {
-    auto profile = std::make_shared<Profile>();
-    sample::fillProfile(*profile, 2, 2);
-    profile->setBusID("01");
-    return profile;
-}
-
-struct TransferRig {
-    TransferRig() {
-        h.openLink();
-        QObject::connect(h.comm.get(), &TVcomm::ProfileReadAll,
-                         [this](auto, auto, const ProfilePtr& p) { read = p; });
-    }
-    // Acknowledges the frame outstanding with "OK" from the frame's meter id.
-    void ack() {
-        const Sent s = lastSent(*h.socket);
-        h.reply("01" + s.meter + "P" +
-                QByteArray::number(s.id, 16).toUpper().rightJustified(2, '0') + "=OK}");
-    }
-    LinkHarness h;
-    ProfilePtr read;
-};
-
 TEST(TVcommTransfer, ReadAllBuildsANewProfileAddingMetersAsTheyAppear) {
-    TransferRig rig;
+    LinkTransferRig rig;
     rig.h.comm->RequestProfileReadAll("1");
     EXPECT_EQ(rig.h.socket->written.back(), LinkFrame::request("01", "00", "P00=?:0000"));
     rig.h.reply("0100P02=ZQ-16}P03=S1}P04=2.5}");
@@ -71,12 +34,17 @@ TEST(TVcommTransfer, ReadAllBuildsANewProfileAddingMetersAsTheyAppear) {
     EXPECT_EQ(rig.read->Meters()->Item("0A")->ModelNumber(), "M10");
     EXPECT_EQ(rig.read->ZEQModelNumber(), "ZQ-16");
     EXPECT_EQ(rig.read->CheckSumOfAllValues(), "ABCD");
+    EXPECT_EQ(rig.h.comm->ReadAllWarning(),
+              "The profile read does not match the ZEQ's checksum (ZEQ ABCD, read " +
+                  rig.read->ChecksumActual() +
+                  "): the read may be incomplete, or the ZEQ was changed since it was last "
+                  "written. Read again before you write.");
     rig.h.clock->advance(30000);
     EXPECT_TRUE(rig.h.entries("sendError").isEmpty());
 }
 
 TEST(TVcommTransfer, ReadAllRequestIsResentOnlyWhileItsWindowRuns) {
-    TransferRig rig;
+    LinkTransferRig rig;
     rig.h.comm->RequestProfileReadAll("01");
     rig.h.clock->advance(1000);
     EXPECT_EQ(rig.h.socket->written.size(), 11);
@@ -88,9 +56,13 @@ TEST(TVcommTransfer, ReadAllRequestIsResentOnlyWhileItsWindowRuns) {
     EXPECT_EQ(rig.h.socket->written.size(), sent);
 }
 
-// A device slow to begin its stream is sent the opening again and streams the profile twice.
-TEST(TVcommTransfer, ASecondStreamAfterTheChecksumItemStaysOutOfTheProfile) {
-    TransferRig rig;
+// A device slow to begin its stream is sent the opening again and streams the profile twice; a
+// synch's write-all started on the read waits until the second stream is in.
+TEST(TVcommTransfer, AStreamAnsweringACopyOfTheOpeningIsAbsorbed) {
+    LinkTransferRig rig;
+    QObject::connect(rig.h.comm.get(), &TVcomm::ProfileReadAll, [&](auto, auto, auto) {
+        rig.h.comm->RequestProfileWriteAll(twoMeters(), "01");
+    });
     rig.h.comm->RequestProfileReadAll("01");
     rig.h.clock->advance(150);
     ASSERT_EQ(rig.h.socket->written.size(), 2);  // the opening and its resend
@@ -98,23 +70,22 @@ TEST(TVcommTransfer, ASecondStreamAfterTheChecksumItemStaysOutOfTheProfile) {
     rig.h.reply("0101P0A=M1}PFF=ABCD}");
     rig.h.log.clear();
     rig.h.reply("0100P02=ZQ-15}");  // the second stream begins before the hand-over
-    rig.h.reply("0102P0A=M2}");
     rig.h.clock->advance(5);
+    rig.h.reply("0102P0A=M2}");
     ASSERT_TRUE(rig.read);
     EXPECT_EQ(rig.read->ZEQModelNumber(), "ZQ-16");
     EXPECT_EQ(rig.read->Meters()->Count(), 1);
-    EXPECT_EQ(rig.h.entries("Profile:"),
-              QStringList({"Profile:01|00|ZQ-15|2", "Profile:01|02|M2|10"}));
-    EXPECT_EQ(rig.h.entries("ProfileProgress"),
-              QStringList({"ProfileProgress:255|<<  $0101PFF=ABCD"}));
+    EXPECT_TRUE(rig.h.entries("Profile:").isEmpty());
     EXPECT_EQ(rig.h.entries("ProfileReadAll").size(), 1);
-    EXPECT_TRUE(rig.h.log.back().startsWith("ProfileReadAll:"));
-    rig.h.clock->advance(30000);
+    EXPECT_EQ(rig.h.socket->written.size(), 2);  // the Erase All waits for the second stream
+    rig.h.reply("0101PFF=ABCD}");
+    EXPECT_EQ(rig.h.socket->written.size(), 3);
+    EXPECT_EQ(lastSent(*rig.h.socket).value, "Erase All:0000");
     EXPECT_TRUE(rig.h.entries("sendError").isEmpty());
 }
 
 TEST(TVcommTransfer, WriteAllFollowsTheMeterRules) {
-    TransferRig rig;
+    LinkTransferRig rig;
     const auto profile = twoMeters();
     rig.h.comm->RequestProfileWriteAll(profile);
     EXPECT_EQ(lastSent(*rig.h.socket).value, "Erase All:0000");
@@ -150,7 +121,7 @@ TEST(TVcommTransfer, WriteAllFollowsTheMeterRules) {
 }
 
 TEST(TVcommTransfer, OnlyTheOutstandingFrameIsAcknowledged) {
-    TransferRig rig;
+    LinkTransferRig rig;
     rig.h.comm->RequestProfileWriteAll(twoMeters());
     rig.ack();                   // Erase All: id 1 goes out
     rig.h.reply("0100P00=OK}");  // a late duplicate of the Erase All acknowledgement
@@ -161,37 +132,57 @@ TEST(TVcommTransfer, OnlyTheOutstandingFrameIsAcknowledged) {
     EXPECT_EQ(rig.h.socket->written.size(), 2);
     EXPECT_TRUE(rig.h.entries("ProfileOk").isEmpty());
     rig.h.clock->advance(40000);
+    const QList<Sent> order = writeOrder(twoMeters());
     EXPECT_EQ(rig.h.entries("sendError"),
-              QStringList({"sendError:01|Profile Write All timed out"}));
+              QStringList({QString("sendError:01|Profile Write All timed out. The ZEQ was erased "
+                                   "and is partly written: %1 parameters were not written.")
+                               .arg(order.size())}));
+    EXPECT_EQ(rig.h.comm->NotWrittenParameters(), refs(order));
 }
 
 TEST(TVcommTransfer, GivenUpFramesArePassedOverAndListed) {
-    TransferRig rig;
+    LinkTransferRig rig;
     rig.h.comm->RequestProfileWriteAll(twoMeters());
     rig.ack();
     const Sent first = lastSent(*rig.h.socket);
     rig.h.clock->advance(600);  // five resends, then the sixth miss gives it up
+    EXPECT_EQ(rig.h.socket->written.size(), 2 + 5);
+    EXPECT_EQ(rig.h.comm->UnacknowledgedParameters(), QList<ParameterRef>({first.ref()}));
+    // The next frame waits in case the device answers a copy late.
+    rig.h.clock->advance(ReplyGuard::SettleResends * LinkIntervals::NoResponseMs);
     EXPECT_EQ(rig.h.socket->written.size(), 2 + 5 + 1);
-    EXPECT_EQ(rig.h.comm->UnacknowledgedParameters(),
-              QList<UnacknowledgedParameter>({{ProfileParameterID(first.id), "00"}}));
     EXPECT_EQ(lastSent(*rig.h.socket).id, first.id + 1);
     rig.h.comm->RequestProfileWriteAll(twoMeters());
     EXPECT_TRUE(rig.h.comm->UnacknowledgedParameters().isEmpty());
 }
 
 TEST(TVcommTransfer, UnsafeOrMeterlessProfilesAreRefused) {
-    TransferRig rig;
+    LinkTransferRig rig;
     auto meterless = std::make_shared<Profile>();
     meterless->setBusID("01");
     rig.h.comm->RequestProfileWriteAll(meterless);
     auto unsafe = twoMeters();
     unsafe->setZEQSerialNumber("S1}P05=07");
     rig.h.comm->RequestProfileWriteAll(unsafe, "01");
+    // Longer than a frame takes: "{0100P03=", the value, "}", checksum and CR.
+    auto oversized = twoMeters();
+    oversized->setZEQSerialNumber(QString(100000, u'7'));
+    rig.h.comm->RequestProfileWriteAll(oversized, "01");
     EXPECT_TRUE(rig.h.socket->written.isEmpty());
-    ASSERT_EQ(rig.h.entries("sendError").size(), 2);
+    ASSERT_EQ(rig.h.entries("sendError").size(), 3);
     EXPECT_EQ(rig.h.entries("sendError")[0],
               "sendError:01|Profile has no meters: nothing was written.");
     EXPECT_TRUE(rig.h.entries("sendError")[1].startsWith("sendError:01|Parameter 3 of meter 00"));
+    EXPECT_EQ(rig.h.entries("sendError")[2],
+              "sendError:01|Parameter 3 of meter 00: Value is 100000 characters long; at most "
+              "4083 fit in one frame: nothing was written.");
+    // The longest value that fits is sent.
+    oversized->setZEQSerialNumber(QString(4083, u'7'));
+    EXPECT_TRUE(rig.h.comm->RequestProfileWriteAll(oversized, "01"));
+    rig.ack();
+    rig.ack();
+    rig.ack();
+    EXPECT_EQ(rig.h.socket->written.back().size(), LinkIntervals::MaxFrameBytes);
 }
 
 TEST(TVcommTransfer, ReadAllAndWriteAllRefuseUnsafeAddressesAndTokens) {
@@ -226,7 +217,7 @@ TEST(TVcommTransfer, ReadAllAndWriteAllRefuseUnsafeAddressesAndTokens) {
     };
     for (const auto& c : cases) {
         const AccessTokenSetting token(c.token);
-        TransferRig rig;
+        LinkTransferRig rig;
         EXPECT_FALSE(c.start(*rig.h.comm)) << c.error.toStdString();
         EXPECT_TRUE(rig.h.socket->written.isEmpty()) << c.error.toStdString();
         EXPECT_EQ(rig.h.clock->activeTimers(), 0) << c.error.toStdString();
@@ -238,14 +229,16 @@ TEST(TVcommTransfer, ReadAllAndWriteAllRefuseUnsafeAddressesAndTokens) {
 }
 
 TEST(TVcommTransfer, AWriteAllStepThatNoLongerPassesTheCheckEndsTheWriteAll) {
-    TransferRig rig;
+    LinkTransferRig rig;
     const auto profile = twoMeters();
     ASSERT_TRUE(rig.h.comm->RequestProfileWriteAll(profile));
     profile->setZEQSerialNumber("S1}P05=07");  // the caller edits its profile meanwhile
     for (int guard = 0; guard < 20 && rig.h.entries("sendError").isEmpty(); ++guard) rig.ack();
     EXPECT_EQ(rig.h.entries("sendError"),
-              QStringList({"sendError:01|Profile Write All stopped: Parameter 3 of meter 00: "
-                           "Value holds characters that cannot be sent"}));
+              QStringList({QString("sendError:01|Profile Write All stopped: Parameter 3 of meter "
+                                   "00: Value holds characters that cannot be sent. The ZEQ was "
+                                   "erased and is partly written: %1 parameters were not written.")
+                               .arg(writeOrder(twoMeters()).size() - 2)}));
     EXPECT_EQ(lastSent(*rig.h.socket).id, 2);
     rig.h.clock->advance(15);  // the pause after the last reply
     EXPECT_EQ(rig.h.clock->activeTimers(), 0);
@@ -256,7 +249,7 @@ TEST(TVcommTransfer, AWriteAllStepThatNoLongerPassesTheCheckEndsTheWriteAll) {
 }
 
 TEST(TVcommTransfer, WriteAllStartedInsideProfileReadAllKeepsRunning) {
-    TransferRig rig;
+    LinkTransferRig rig;
     const auto edited = twoMeters();
     QObject::connect(rig.h.comm.get(), &TVcomm::ProfileReadAll,
                      [&](auto, auto, auto) { rig.h.comm->RequestProfileWriteAll(edited, "01"); });
@@ -269,7 +262,7 @@ TEST(TVcommTransfer, WriteAllStartedInsideProfileReadAllKeepsRunning) {
 }
 
 TEST(TVcommTransfer, PeerCloseEndsATransfer) {
-    TransferRig rig;
+    LinkTransferRig rig;
     rig.h.comm->RequestProfileReadAll("01");
     rig.h.log.clear();
     rig.h.socket->closeByPeer();

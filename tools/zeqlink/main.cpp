@@ -5,8 +5,10 @@
 //                 [--timeout S] FILE.tvp
 // Exit status: 0 done; 1 failed (the control's error text on standard error); 2 bad usage, an
 // --out that cannot be written, or a request the control refused before sending anything (its
-// reason on standard error); 3 a write-all finished with parameters left unacknowledged (listed
-// on standard error).
+// reason on standard error); 3 a write-all that left the device other than written: parameters
+// unacknowledged, rows the device may hold twice, or an end after the erase with parameters not
+// written (listed on standard error); 4 a read-all whose profile does not match the device's
+// checksum (the profile is saved, the warning on standard error).
 // --serial and --token are stored in the settings (options\ports\30, options\accesstoken),
 // where the control reads them; without ZEQ_HOME those settings live in a temporary folder for
 // the run, so a user's own settings are never changed.
@@ -112,7 +114,12 @@ int run(QCoreApplication& app, const QCommandLineParser& args) {
     QObject::connect(&comm, &TVcomm::ProfileProgress, [&] { watchdog.start(); });
     QObject::connect(&comm, &TVcomm::sendError, [&](const QString&, const QString& text) {
         comm.StopRequesting();
-        finish(1, text);
+        const QList<ParameterRef>& left = comm.NotWrittenParameters();
+        if (left.isEmpty()) {
+            finish(1, text);
+        } else {
+            finish(3, text + QStringLiteral("\nnot written: ") + ParameterRef::listText(left));
+        }
     });
     // A refused request has raised sendError with its reason; nothing was sent.
     const auto refusedUnless = [&](bool accepted) {
@@ -122,8 +129,12 @@ int run(QCoreApplication& app, const QCommandLineParser& args) {
     std::shared_ptr<Profile> profile;
     if (reading) {
         QObject::connect(&comm, &TVcomm::ProfileReadAll, [&](auto, auto, const ProfilePtr& read) {
-            finish(read->SaveProfileToXMLfile(args.value("out")) ? 0 : 1,
-                   QStringLiteral("the profile could not be saved"));
+            if (!read->SaveProfileToXMLfile(args.value("out"))) {
+                finish(1, QStringLiteral("the profile could not be saved"));
+            } else {
+                const QString& warning = comm.ReadAllWarning();
+                finish(warning.isEmpty() ? 0 : 4, warning);
+            }
         });
         QTimer::singleShot(0, [&] { refusedUnless(comm.RequestProfileReadAll(bus)); });
     } else {
@@ -132,13 +143,17 @@ int run(QCoreApplication& app, const QCommandLineParser& args) {
             return fail(QStringLiteral("the profile could not be loaded"));
         profile->setCheckSumOfAllValues(profile->ChecksumActual());
         QObject::connect(&comm, &TVcomm::ProfileWriteAllFinished, [&] {
-            QStringList left;
-            for (const UnacknowledgedParameter& p : comm.UnacknowledgedParameters()) {
-                left.append(
-                    QStringLiteral("parameter %1 of meter %2").arg(int32_t(p.ipid)).arg(p.meterID));
+            QStringList problems;
+            if (!comm.UnacknowledgedParameters().isEmpty()) {
+                problems.append(QStringLiteral("not acknowledged: ") +
+                                ParameterRef::listText(comm.UnacknowledgedParameters()));
             }
-            finish(left.isEmpty() ? 0 : 3,
-                   QStringLiteral("not acknowledged: ") + left.join(QStringLiteral(", ")));
+            if (!comm.DuplicatedRows().isEmpty()) {
+                problems.append(QStringLiteral("the ZEQ may hold duplicated rows: ") +
+                                ParameterRef::listText(comm.DuplicatedRows()) +
+                                QStringLiteral("; read it back and write it again"));
+            }
+            finish(problems.isEmpty() ? 0 : 3, problems.join(u'\n'));
         });
         QTimer::singleShot(0, [&] { refusedUnless(comm.RequestProfileWriteAll(profile, bus)); });
     }

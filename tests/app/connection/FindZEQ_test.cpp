@@ -51,8 +51,9 @@ struct LiveBus {
     LiveBus() {
         for (const QByteArray bus : {"02", "1F", "A0"}) {
             sim::SimDevice& device = sim.addDevice(bus);
-            device.setValue(9, "01", "Rev " + bus);
             device.setValue(1, "01", "GUID-" + bus);
+            device.holdWritten(device.profile());    // as the tool last wrote it
+            device.setValue(9, "01", "Rev " + bus);  // the firmware's, never written
         }
         main = StartUp::Main(live, SettingsStore::DefaultRoot,
                              test::MainWindowFixture::dataFolder(), {});

@@ -26,6 +26,7 @@ TEST(ProfileSynch, ReadShowsTheDeviceProfileInTheEditor) {
     second->setSerialNumber("M-2");
     second->setMeterType(1);
     rig.device->profile()->Meters()->AddMeter(second);
+    rig.device->holdWritten(rig.device->profile());
     ASSERT_EQ(rig.device->profile()->Meters()->Count(), 2);
     ASSERT_TRUE(rig.press(kRead, "Uploaded profile from ZEQ"))
         << rig.main->statusText().toStdString();
@@ -220,6 +221,7 @@ TEST(ProfileSynch, UndoOfAProfileTheHistoryLacksStopsWithoutASynch) {
         TransferRig rig;
         rig.state().bLoggedIn = true;
         rig.device->profile()->setGUID(c.deviceGUID);
+        rig.device->holdWritten(rig.device->profile());
         readAndEdit(rig);
         synch(rig);
         ASSERT_EQ(rig.history().undoGUID(), c.deviceGUID) << c.name;
@@ -337,6 +339,7 @@ TEST(ProfileSynch, ASynchWhoseSaveFailsStopsBeforeTheDeviceIsErased) {
         TransferRig rig;
         rig.state().bLoggedIn = true;
         rig.device->profile()->setGUID(c.deviceGUID);
+        rig.device->holdWritten(rig.device->profile());
         ASSERT_TRUE(rig.press(kRead, "Uploaded profile from ZEQ")) << c.name;
         // The history database becomes a folder: nothing can be saved to it.
         ASSERT_TRUE(QFile::remove(rig.database));

@@ -47,8 +47,7 @@ struct TransferRig : PolledMainWindow {
         held->setBusID(QStringLiteral("05"));
         held->setZEQSerialNumber(kSerial);
         held->setGUID(kDeviceGUID);
-        held->setCheckSumOfAllValues(held->ChecksumActual());
-        device->setProfile(held);
+        device->holdWritten(held);
         QObject::connect(&main->sbStatusBar(), &MainStatusBar::statusTextChanged,
                          [this](const QString& text) { statuses.append(text); });
         txtBusID().setText(QStringLiteral("05"));

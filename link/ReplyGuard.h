@@ -9,28 +9,35 @@
 
 namespace zeq {
 
-// A calibration-record answer carries no record index: the link pairs it with its last request.
-// A slow device answers a resent request once more for every copy, and those late answers would
-// be paired with the requests that follow. After an answer to a resent request the guard expects
-// one stale answer per resend: the link drops them, and the next request waits until they are in
-// or the device has stayed silent for the settle time.
-class CalReplyGuard {
+// An answer carries no sequence number: the link pairs it with the request it awaits. A slow
+// device answers a resent request once more for every copy, and those late answers would be
+// paired with the requests that follow. The guard counts the copies of the awaited request that
+// are out; once it is answered (or given up) it expects one stale answer per copy still
+// unanswered: the link drops them, and the next request waits until they are in or the device
+// has stayed silent for the settle time.
+class ReplyGuard {
 public:
     // A stale answer trails the one before it by about one resend interval. The wait is generous:
     // it only runs out when a copy goes unanswered, and a busy machine delays the answers.
-    static constexpr int SettleMs = 5 * LinkIntervals::NoResponseMs;
+    static constexpr int SettleResends = 5;
 
-    explicit CalReplyGuard(LinkScheduler& scheduler);
+    explicit ReplyGuard(LinkScheduler& scheduler);
+
+    // The resend interval the settle time follows.
+    void setResendInterval(int ms) { m_settleMs = SettleResends * ms; }
+    int settleMs() const { return m_settleMs; }
 
     // `send` puts `frame` on the wire: at once, or once the stale answers are in (a later request
     // replaces one still waiting).
     void request(const QByteArray& frame, std::function<void()> send);
     // `frame` went out again; counted when it is the request awaiting its answer.
     void resent(const QByteArray& frame);
-    // The awaited answer is complete.
+    // The awaited answer is complete: an answer is due for every resend still.
     void answered();
-    // While true the link drops every calibration item, telling `staleItem` whether it ended an
-    // answer.
+    // The awaited request was given up unanswered: an answer may still come for every copy.
+    void givenUp();
+    // While true the link drops the answers this guard watches, telling `staleItem` whether one
+    // ended an answer.
     bool settling() const { return m_stale > 0; }
     void staleItem(bool endsAnswer);
     // Forgets a request still waiting.
@@ -43,9 +50,11 @@ private:
     };
 
     void start(Request request);
+    void expectStale(int answers);
     void settle();
 
     std::unique_ptr<LinkTimer> m_timer;
+    int m_settleMs = SettleResends * LinkIntervals::NoResponseMs;
     QByteArray m_awaited;  // the request whose answer is outstanding
     Request m_held;        // the next request, waiting for the stale answers
     int m_resends = 0;

@@ -1,0 +1,58 @@
+#include "link/ReplyGuard.h"
+
+#include <utility>
+
+namespace zeq {
+
+ReplyGuard::ReplyGuard(LinkScheduler& scheduler)
+    : m_timer(scheduler.createTimer([this] { settle(); })) {}
+
+void ReplyGuard::request(const QByteArray& frame, std::function<void()> send) {
+    Request next{frame, std::move(send)};
+    if (settling()) {
+        m_held = std::move(next);
+    } else {
+        start(std::move(next));
+    }
+}
+
+void ReplyGuard::resent(const QByteArray& frame) {
+    if (frame == m_awaited) ++m_resends;
+}
+
+void ReplyGuard::answered() {
+    expectStale(m_resends);
+}
+
+void ReplyGuard::givenUp() {
+    expectStale(m_resends + 1);
+}
+
+void ReplyGuard::expectStale(int answers) {
+    m_awaited.clear();
+    m_resends = 0;
+    m_stale = answers;
+    if (settling()) m_timer->start(m_settleMs);
+}
+
+void ReplyGuard::staleItem(bool endsAnswer) {
+    if (endsAnswer && --m_stale == 0) {
+        settle();
+        return;
+    }
+    m_timer->start(m_settleMs);
+}
+
+void ReplyGuard::start(Request request) {
+    m_awaited = request.frame;
+    m_resends = 0;
+    request.send();
+}
+
+void ReplyGuard::settle() {
+    m_timer->stop();
+    m_stale = 0;
+    if (m_held.send) start(std::exchange(m_held, {}));
+}
+
+}  // namespace zeq

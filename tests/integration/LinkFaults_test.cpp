@@ -1,0 +1,221 @@
+#include <gtest/gtest.h>
+
+#include <functional>
+
+#include "LinkRig.h"
+#include "profile/MeterInfo.h"
+#include "profile/Meters.h"
+#include "profile/Profile.h"
+#include "profile/cls_Grid.h"
+#include "profile/cls_Linearization.h"
+#include "tests/profile/SampleProfile.h"
+
+// A read or write against a device that answers late, goes silent, is cut off, garbles an
+// answer or loses a reply frame: each ends with what the device really holds.
+namespace zeq::test {
+namespace {
+
+// A sample profile (two meters, five points in every table) as a device holds it once written:
+// it reads back unchanged.
+std::shared_ptr<Profile> heldSample() {
+    auto sample = std::make_shared<Profile>();
+    sample::fillProfile(*sample, 2, 5);
+    sample->setBusID("01");
+    sim::SimDevice device("01");
+    device.holdWritten(sample);
+    return device.profile();
+}
+
+// Every parameter of a write-all of `profile`, in write order: the stream a device sends of it.
+QList<ParameterRef> writeOrder(const std::shared_ptr<Profile>& profile) {
+    sim::SimDevice device("01");
+    device.setProfile(profile);
+    QList<ParameterRef> order;
+    for (const auto& reply : device.answer({"01", "00", {{'P', 0, "?:0000"}}})) {
+        for (const QByteArray& item : reply.items.split('}')) {
+            if (!item.isEmpty())
+                order.append({ProfileParameterID(item.mid(1, 2).toInt(nullptr, 16)),
+                              QString::fromLatin1(reply.meter)});
+        }
+    }
+    return order;
+}
+
+// The points of the first meter's rotor-sum table, "x:y" each.
+QStringList rotorSum(Profile& profile) {
+    QStringList points;
+    const auto table = profile.Meters()->find(1)->Linearization()->RotorSum();
+    for (int i = 1; i <= table->Count(); ++i)
+        points.append(table->Item(i).X + u':' + table->Item(i).Y);
+    return points;
+}
+
+QStringList withoutRepeats(const QStringList& points) {
+    QStringList once;
+    for (const QString& p : points)
+        if (once.isEmpty() || once.back() != p) once.append(p);
+    return once;
+}
+
+struct FaultsRig {
+    FaultsRig() : connected(rig.connectLink()) {
+        QObject::connect(&rig.comm, &TVcomm::ProfileReadAll,
+                         [this](auto, auto, const ProfilePtr& p) { read = p; });
+    }
+    bool waitFor(const QString& prefix, int timeoutMs = 30000) {
+        return LinkRig::waitUntil([&] { return !rig.entries(prefix).isEmpty(); }, timeoutMs);
+    }
+    // The device read back through the link; null when the read did not end.
+    ProfilePtr readBack() {
+        read.reset();
+        rig.log.clear();
+        rig.comm.RequestProfileReadAll("01");
+        return waitFor("ProfileReadAll") ? read : nullptr;
+    }
+    LinkRig rig{Wire::Tcp};
+    bool connected;
+    ProfilePtr read;
+};
+
+// Late while the first meter's rotor-sum table is written (its count and its five rows): up to
+// the answer time the write is clean; later, every copy of a row the device took is one more
+// row on it, and the write names that table's rows. The read-back shows exactly that.
+TEST(LinkFaults, LateAnswersAreAbsorbedAndRowsTakenTwiceNamed) {
+    const auto profile = heldSample();
+    const QStringList written = rotorSum(*profile);
+    ASSERT_EQ(written.size(), 5);
+    for (const int delayMs : {90, 150, 400}) {
+        FaultsRig f;
+        ASSERT_TRUE(f.connected);
+        bool slowed = false;
+        QObject::connect(&f.rig.comm, &TVcomm::ProfileProgress, [&](int16_t id, auto) {
+            if (id == 61 && !slowed) f.rig.sim.faults().replyDelayMs = delayMs;
+            if (id == 63 && !slowed) {
+                slowed = true;
+                f.rig.sim.faults().replyDelayMs = 0;
+            }
+        });
+        f.rig.comm.RequestProfileWriteAll(profile);
+        ASSERT_TRUE(f.waitFor("ProfileWriteAllFinished", 60000)) << delayMs;
+        EXPECT_TRUE(f.rig.entries("sendError").isEmpty()) << delayMs;
+        EXPECT_TRUE(f.rig.comm.UnacknowledgedParameters().isEmpty()) << delayMs;
+        // Later than the answer time the rows go twice or more; at 90 ms only a machine too busy
+        // to answer in time sends a copy, and then the result says so as well.
+        qsizetype rowFrames = 0;
+        for (const auto& frame : f.rig.sim.recorder().receivedFrames()) {
+            const auto& items = frame.request->items;
+            rowFrames += frame.request->meter == "01" && items.front().id == 62;
+        }
+        const bool late = rowFrames > written.size();
+        if (delayMs > LinkIntervals::NoResponseMs) {
+            EXPECT_TRUE(late) << delayMs;
+        }
+        EXPECT_EQ(
+            f.rig.comm.DuplicatedRows(),
+            late ? QList<ParameterRef>({{ProfileParameterID(62), "01"}}) : QList<ParameterRef>())
+            << delayMs;
+
+        // Read back while the device is still late: the streams answering the copies of the
+        // opening are dropped.
+        f.rig.sim.faults().replyDelayMs = delayMs;
+        const ProfilePtr back = f.readBack();
+        ASSERT_TRUE(back) << delayMs;
+        EXPECT_EQ(f.rig.entries("ProfileReadAll").size(), 1) << delayMs;
+        EXPECT_TRUE(f.rig.entries("Profile:").isEmpty()) << delayMs;
+        EXPECT_TRUE(back->isSameAs(f.rig.device.profile().get())) << delayMs;
+        const QStringList held = rotorSum(*back);
+        EXPECT_EQ(withoutRepeats(held), written) << delayMs;
+        EXPECT_EQ(held.size() > written.size(), late) << delayMs;
+        EXPECT_EQ(f.rig.comm.ReadAllWarning().isEmpty(), !late) << delayMs;
+        if (!late) {
+            EXPECT_TRUE(back->isSameAs(profile.get())) << delayMs;
+        }
+    }
+}
+
+// However a write-all ends after the erase, it says so, and the parameters it names as not
+// written are exactly the write order from the first frame the device did not acknowledge.
+TEST(LinkFaults, AWriteCutShortNamesWhatIsNotWritten) {
+    const auto profile = heldSample();
+    const QList<ParameterRef> order = writeOrder(profile);
+    const QString erased =
+        QStringLiteral("erased and is partly written: <n> parameters were not written.");
+    const struct {
+        const char* name;
+        std::function<void(sim::SimFaults&)> fault;
+        qsizetype unacknowledged;  // the first frame of the write order not acknowledged
+        QString text;  // the error, naming the first <id> (meter <m>) and <n> not written
+    } cases[] = {
+        {"silent after 40 requests", [](sim::SimFaults& f) { f.silentAfterRequests = 40; }, 39,
+         "The ZEQ stopped answering at parameter <id> (meter <m>). It was " + erased},
+        {"acknowledgement garbled", [](sim::SimFaults& f) { f.wrongChecksumAtFrame = 20; }, 19,
+         "A reply of the ZEQ failed its checksum. The ZEQ was " + erased},
+        {"connection cut", [](sim::SimFaults& f) { f.closeAfterBytes = 15 * 30 + 7; }, 29,
+         "Connection closed by ZEQ. The ZEQ was " + erased},
+    };
+    for (const auto& c : cases) {
+        FaultsRig f;
+        ASSERT_TRUE(f.connected);
+        c.fault(f.rig.sim.faults());
+        f.rig.comm.RequestProfileWriteAll(profile);
+        ASSERT_TRUE(f.waitFor("sendError")) << c.name;
+        const QList<ParameterRef> left = order.mid(c.unacknowledged);
+        const ParameterRef& first = left.front();
+        const QString text = QString(c.text)
+                                 .replace("<id>", QString::number(int32_t(first.ipid)))
+                                 .replace("<m>", first.meterID)
+                                 .replace("<n>", QString::number(left.size()));
+        EXPECT_EQ(f.rig.entries("sendError"), QStringList({"sendError:01|" + text})) << c.name;
+        EXPECT_EQ(f.rig.comm.NotWrittenParameters(), left) << c.name;
+        EXPECT_TRUE(f.rig.entries("ProfileWriteAllFinished").isEmpty()) << c.name;
+        // Nothing more goes to the device once the write-all has ended.
+        const qsizetype frames = f.rig.sim.recorder().receivedFrames().size();
+        LinkRig::pause(700);
+        EXPECT_EQ(f.rig.sim.recorder().receivedFrames().size(), frames) << c.name;
+    }
+}
+
+// A read-all that lost a reply frame still ends, with the warning and both checksums.
+TEST(LinkFaults, AReadMissingAReplyFrameEndsWithTheChecksumWarning) {
+    FaultsRig f;
+    ASSERT_TRUE(f.connected);
+    f.rig.device.setProfile(heldSample());
+    f.rig.sim.faults().dropReplyFrameAt = 3;
+    const ProfilePtr read = f.readBack();
+    ASSERT_TRUE(read);
+    EXPECT_FALSE(read->isSameAs(f.rig.device.profile().get()));
+    const QString device = f.rig.device.profile()->CheckSumOfAllValues();
+    EXPECT_EQ(read->CheckSumOfAllValues(), device);
+    EXPECT_EQ(f.rig.comm.ReadAllWarning(),
+              "The profile read does not match the ZEQ's checksum (ZEQ " + device + ", read " +
+                  read->ChecksumActual() +
+                  "): the read may be incomplete, or the ZEQ was changed since it was last "
+                  "written. Read again before you write.");
+    // Read again: the device holds the profile and nothing is missing now.
+    const ProfilePtr again = f.readBack();
+    ASSERT_TRUE(again);
+    EXPECT_TRUE(again->isSameAs(f.rig.device.profile().get()));
+    EXPECT_EQ(f.rig.comm.ReadAllWarning(), QString());
+}
+
+// A value longer than any frame refuses the whole write before the erase.
+TEST(LinkFaults, AValueTooLongForAFrameRefusesTheWriteBeforeTheErase) {
+    FaultsRig f;
+    ASSERT_TRUE(f.connected);
+    f.rig.device.setProfile(heldSample());
+    const auto before = f.rig.device.profile();
+    auto oversized = heldSample();
+    oversized->setZEQSerialNumber(QString(100 * 1024, u'9'));
+    EXPECT_FALSE(f.rig.comm.RequestProfileWriteAll(oversized));
+    EXPECT_EQ(f.rig.entries("sendError"),
+              QStringList({"sendError:01|Parameter 3 of meter 00: Value is 102400 characters "
+                           "long; at most 4083 fit in one frame: nothing was written."}));
+    LinkRig::pause(300);
+    EXPECT_TRUE(f.rig.sim.recorder().receivedFrames().isEmpty());
+    const ProfilePtr back = f.readBack();
+    ASSERT_TRUE(back);
+    EXPECT_TRUE(back->isSameAs(before.get()));
+}
+
+}  // namespace
+}  // namespace zeq::test

@@ -1,0 +1,55 @@
+#include "LinkTransferRig.h"
+
+#include "tests/profile/SampleProfile.h"
+
+namespace zeq::test {
+
+QByteArray Sent::ack() const {
+    return "P" + QByteArray::number(id, 16).toUpper().rightJustified(2, '0') + "=OK}";
+}
+
+Sent lastSent(const FakeTransport& link) {
+    const QByteArray frame = link.written.back();
+    const qsizetype eq = frame.indexOf('=');
+    return {frame.mid(6, eq - 6).toInt(nullptr, 16), frame.mid(3, 2),
+            frame.mid(eq + 1, frame.size() - eq - 5)};
+}
+
+std::shared_ptr<Profile> twoMeters() {
+    auto profile = std::make_shared<Profile>();
+    sample::fillProfile(*profile, 2, 2);
+    profile->setBusID("01");
+    return profile;
+}
+
+LinkTransferRig::LinkTransferRig() {
+    h.openLink();
+    QObject::connect(h.comm.get(), &TVcomm::ProfileReadAll,
+                     [this](auto, auto, const ProfilePtr& p) { read = p; });
+}
+
+void LinkTransferRig::ack() {
+    const Sent s = lastSent(*h.socket);
+    h.reply("01" + s.meter + s.ack());
+}
+
+QList<Sent> writeOrder(const std::shared_ptr<Profile>& profile) {
+    LinkTransferRig rig;
+    QList<Sent> order;
+    rig.h.comm->RequestProfileWriteAll(profile);
+    for (int guard = 0; guard < 5000 && rig.h.entries("ProfileWriteAllFinished").isEmpty();
+         ++guard) {
+        rig.ack();
+        if (rig.h.entries("ProfileWriteAllFinished").isEmpty())
+            order.append(lastSent(*rig.h.socket));
+    }
+    return order;
+}
+
+QList<ParameterRef> refs(const QList<Sent>& frames) {
+    QList<ParameterRef> list;
+    for (const Sent& s : frames) list.append(s.ref());
+    return list;
+}
+
+}  // namespace zeq::test

@@ -1,0 +1,42 @@
+#pragma once
+
+#include <QByteArray>
+#include <QList>
+#include <memory>
+
+#include "LinkHarness.h"
+#include "link/ParameterRef.h"
+#include "profile/Profile.h"
+
+namespace zeq::test {
+
+// One request frame as written: its first item's id, the meter id and the value.
+struct Sent {
+    int id;
+    QByteArray meter;
+    QByteArray value;
+
+    // The reply item that acknowledges it ("P1C=OK}").
+    QByteArray ack() const;
+    ParameterRef ref() const { return {ProfileParameterID(id), QString::fromLatin1(meter)}; }
+};
+
+// The id, meter and value of the last frame written.
+Sent lastSent(const FakeTransport& link);
+// A sample profile of bus "01" with two meters and two points in every table.
+std::shared_ptr<Profile> twoMeters();
+
+// A link on the manual clock with its TCP side open; the profile of a read-all lands in `read`.
+struct LinkTransferRig {
+    LinkTransferRig();
+    // Acknowledges the last frame written with "OK" from the frame's meter id.
+    void ack();
+    LinkHarness h;
+    ProfilePtr read;
+};
+
+// Every frame of a write-all of `profile` after the Erase All, each acknowledged at once.
+QList<Sent> writeOrder(const std::shared_ptr<Profile>& profile);
+QList<ParameterRef> refs(const QList<Sent>& frames);
+
+}  // namespace zeq::test
