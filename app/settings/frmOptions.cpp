@@ -32,6 +32,8 @@
 #include "common/ValueText.h"
 #include "common/VbError.h"
 #include "link/LinkFrame.h"
+#include "link/LinkIntervals.h"
+#include "link/LinkSettings.h"
 #include "link/TVcomm.h"
 #include "profile/MeterInfo.h"
 #include "profile/Meters.h"
@@ -104,6 +106,7 @@ frmOptions::frmOptions(frmMain& main, SecretStore& secrets, PasswordHash hasher,
         m_state, [this](const OperatorMessage& m) { tell(m); }, hasher);
     ui->cmbBaudRate->addItems(kBaudRates);
     ui->txtLoginTimeout->setRange(0, modCommonRoutines::kMaxLoginTimeout);
+    ui->spnAnswerTime->setRange(LinkIntervals::MinAnswerMs, LinkIntervals::MaxAnswerMs);
     QStringList criteria = kCriteria;
     criteria.sort();
     ui->cmbCriteria->addItems(criteria);
@@ -133,6 +136,7 @@ void frmOptions::connectHandlers() {
     connect(ui->txtLoginTimeout, &QSpinBox::valueChanged, this, &frmOptions::applyDirty);
     for (QCheckBox* box : {ui->chkRememberPassword, ui->chkDisplayCounts, ui->chkOldReportStyle})
         connect(box, &QCheckBox::clicked, this, &frmOptions::applyDirty);
+    connect(ui->spnAnswerTime, &QSpinBox::valueChanged, this, &frmOptions::applyDirty);
     connect(ui->lstReportMode, &QListWidget::itemChanged, this, &frmOptions::applyDirty);
     connect(m_kestrixReport, &KestrixReportPage::changed, this, &frmOptions::applyDirty);
     connect(ui->chkIP, &QCheckBox::clicked, this, &frmOptions::chkIP_Click);
@@ -190,6 +194,7 @@ void frmOptions::fillLink() {
     ui->txtIP->setText(m_state.sIP);
     ui->chkIP->setChecked(m_state.bUseIP);
     ui->txtIP->setEnabled(m_state.bUseIP);
+    ui->spnAnswerTime->setValue(LinkSettings::answerTime());
 }
 
 void frmOptions::fillFromEditor() {
@@ -366,6 +371,8 @@ void frmOptions::RegSave() {
     m_comm.setRemoteIP(m_state.sIP);
     m_comm.setRS232Connection(!m_state.bUseIP);
     text("IP", ui->txtIP->text());
+    // Where the link reads it.
+    LinkSettings::setAnswerTime(ui->spnAnswerTime->value());
     number("powerupmode", ValueText::toInt32(editorLabel("lblPowerUpMode").text()));
     number("displaycounts", ui->chkDisplayCounts->isChecked() ? 1 : 0);
     number("port", ValueText::toInt32(ui->cmbPort->currentText()));

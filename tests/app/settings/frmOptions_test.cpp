@@ -25,6 +25,7 @@
 #include "app/shell/ProgramState.h"
 #include "app/shell/frmError.h"
 #include "common/SettingsStore.h"
+#include "link/LinkSettings.h"
 #include "link/TVcomm.h"
 #include "profile/HistorySchema.h"
 #include "profile/MeterInfo.h"
@@ -184,6 +185,26 @@ TEST_F(OptionsTest, DatabasePickerOpensOnTheDatabaseSetNow) {
     EXPECT_EQ(shown.options.InitDir, QFileInfo(set).absolutePath());
     EXPECT_EQ(shown.selectedNameFilter, "History Database (*.db)");
     EXPECT_EQ(control<QLineEdit>("txtDatabase").text(), "/data/other.db");
+}
+
+// How long the link waits for an answer before it sends a frame again: shown and kept on the
+// Comm page, within the bounds the link keeps to.
+TEST_F(OptionsTest, AnswerTimeIsShownAndAppliedWithinItsBounds) {
+    open();
+    auto& answerTime = control<QSpinBox>("spnAnswerTime");
+    EXPECT_EQ(answerTime.value(), 100);
+    EXPECT_EQ(answerTime.minimum(), 50);
+    EXPECT_EQ(answerTime.maximum(), 5000);
+    answerTime.setValue(400);
+    EXPECT_TRUE(control<QPushButton>("cmdApply").isEnabled());
+    click("cmdApply");
+    EXPECT_EQ(settings.ReadLong(kHive, kOptions, "answertime", -1), 400);
+    EXPECT_EQ(LinkSettings::answerTime(), 400);
+    delete dialog.data();
+    settings.WriteLong(kHive, kOptions, "answertime", 1250);
+    open();
+    EXPECT_EQ(control<QSpinBox>("spnAnswerTime").value(), 1250);
+    EXPECT_FALSE(control<QPushButton>("cmdApply").isEnabled());
 }
 
 TEST_F(OptionsTest, NonNumericBaudIsReportedAndTheRestStillApplied) {
@@ -377,8 +398,8 @@ TEST_F(OptionsTest, ClockPageAsksOnceAndSetsOnlyWhenLoggedIn) {
 TEST(RememberedLogin, LogsInAtProgramStart) {
     const struct {
         const char* name;
-        const char* keyring;    // the password in the keyring, null for none
-        const char* oldSetting; // the old cipher setting's password, null for none
+        const char* keyring;     // the password in the keyring, null for none
+        const char* oldSetting;  // the old cipher setting's password, null for none
         bool loggedIn;
     } cases[] = {{"keyring", "secret", nullptr, true},
                  {"old setting", nullptr, "secret", true},
@@ -396,13 +417,14 @@ TEST(RememberedLogin, LogsInAtProgramStart) {
         settings.WriteLong(kHive, kOptions, "rememberpswd", 1);
         if (c.keyring) fixture.services.secrets.secrets.insert(kOptions + "\\pswd", c.keyring);
         if (c.oldSetting)
-            settings.WriteString(kHive, kOptions, "pswd",
-                                 cCrypto::StringToByteList(
-                                     cCrypto::EncryptText(c.oldSetting, "ann"), "O"));
+            settings.WriteString(
+                kHive, kOptions, "pswd",
+                cCrypto::StringToByteList(cCrypto::EncryptText(c.oldSetting, "ann"), "O"));
         auto main = fixture.start();
         EXPECT_EQ(main->state().bLoggedIn, c.loggedIn) << c.name;
         if (!c.loggedIn) {
-            EXPECT_TRUE(fixture.services.dialogs.prompts().contains("User login/password not found"))
+            EXPECT_TRUE(
+                fixture.services.dialogs.prompts().contains("User login/password not found"))
                 << c.name;
             continue;
         }
