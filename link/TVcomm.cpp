@@ -790,6 +790,20 @@ std::optional<TVcomm::WriteStep> TVcomm::nextWriteStep(const ProfilePtr& profile
     return WriteStep{id, meterId, *value};
 }
 
+QStringList TVcomm::WriteAllShortfalls() const {
+    QStringList phrases;
+    if (!m_unacknowledged.isEmpty()) {
+        phrases.append(QStringLiteral("the ZEQ did not acknowledge ") +
+                       ParameterRef::listText(m_unacknowledged));
+    }
+    if (!m_duplicated.isEmpty()) {
+        phrases.append(QStringLiteral("the ZEQ may hold duplicated rows of ") +
+                       ParameterRef::listText(m_duplicated) +
+                       QStringLiteral(" (read it back and write it again)"));
+    }
+    return phrases;
+}
+
 bool TVcomm::stepAnswered() {
     m_transferGuard.answered();
     m_staleStreams = false;

@@ -89,6 +89,9 @@ public:
     const QList<ParameterRef>& UnacknowledgedParameters() const { return m_unacknowledged; }
     const QList<ParameterRef>& DuplicatedRows() const { return m_duplicated; }
     const QList<ParameterRef>& NotWrittenParameters() const { return m_notWritten; }
+    // What the last write-all that finished left other than written, one phrase a kind ("the
+    // ZEQ did not acknowledge ...", "the ZEQ may hold duplicated rows of ..."); empty when none.
+    QStringList WriteAllShortfalls() const;
 
     // Single requests; each frames one item, sends it and arms the no-response timer, unless the
     // frame fails the check.

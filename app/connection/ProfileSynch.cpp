@@ -225,7 +225,7 @@ void ProfileSynch::ZEQuploadComplete() {
     transfer().endBusy();
     frmSimpleView& view = editor();
     const QString guid = view.oProfile()->GUID();
-    const QString incomplete = incompleteText();
+    const QString incomplete = m_main.comm().WriteAllShortfalls().join(QStringLiteral("; "));
     // The device answers at the profile's bus id once it took that parameter.
     if (busIdAcknowledged()) view.setBusID(view.busIDNew());
     if (incomplete.isEmpty()) {
@@ -238,21 +238,6 @@ void ProfileSynch::ZEQuploadComplete() {
     }
     m_main.comm().setPortOpen(false);
     modCommonRoutines::ResetLoginTimer(m_main.state(), m_main.services().timers);
-}
-
-QString ProfileSynch::incompleteText() const {
-    const TVcomm& comm = m_main.comm();
-    QStringList parts;
-    if (!comm.UnacknowledgedParameters().isEmpty()) {
-        parts.append(QStringLiteral("the ZEQ did not acknowledge ") +
-                     ParameterRef::listText(comm.UnacknowledgedParameters()));
-    }
-    if (!comm.DuplicatedRows().isEmpty()) {
-        parts.append(QStringLiteral("the ZEQ may hold duplicated rows of ") +
-                     ParameterRef::listText(comm.DuplicatedRows()) +
-                     QStringLiteral(" (read it back and write it again)"));
-    }
-    return parts.join(QStringLiteral("; "));
 }
 
 bool ProfileSynch::busIdAcknowledged() const {

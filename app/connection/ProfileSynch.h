@@ -48,9 +48,6 @@ private:
     // reason when a part failed, else empty.
     QString storeAndSave();
     void replay(const QString& guid, bool undo);
-    // What a finished write left other than written: parameters unacknowledged, rows the device
-    // may hold twice; empty when nothing.
-    QString incompleteText() const;
     bool busIdAcknowledged() const;
     // A backup read that does not match the device's checksum goes on only when the operator
     // says so.

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "AnswerTimeSetting.h"
 #include "LinkRig.h"
 #include "common/Notifier.h"
 #include "profile/MeterInfo.h"
@@ -67,6 +68,7 @@ TEST_P(LinkTransfer, ReadAllGivesTheDevicesProfile) {
 }
 
 TEST_P(LinkTransfer, WriteAllSendsTheWriteOrderStepByStep) {
+    const AnswerTimeSetting patient(1000);  // a busy machine's late reply is not resent
     const auto profile = sampleProfile();
     rig.device.setProfile(std::make_shared<Profile>());
     rig.comm.RequestProfileWriteAll(profile);

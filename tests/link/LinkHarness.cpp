@@ -2,7 +2,6 @@
 
 #include "common/SettingsStore.h"
 #include "link/LinkFrame.h"
-#include "link/LinkIntervals.h"
 #include "link/LinkSettings.h"
 
 namespace zeq::test {
@@ -50,14 +49,6 @@ AccessTokenSetting::AccessTokenSetting(const QString& token) {
 
 AccessTokenSetting::~AccessTokenSetting() {
     storeAccessToken(LinkSettings::DefaultAccessToken);
-}
-
-AnswerTimeSetting::AnswerTimeSetting(int ms) {
-    LinkSettings::setAnswerTime(ms);
-}
-
-AnswerTimeSetting::~AnswerTimeSetting() {
-    LinkSettings::setAnswerTime(LinkIntervals::NoResponseMs);
 }
 
 }  // namespace zeq::test

@@ -4,6 +4,7 @@
 #include <memory>
 #include <ostream>
 
+#include "AnswerTimeSetting.h"
 #include "FakeTransport.h"
 #include "LinkEventLog.h"
 #include "ManualScheduler.h"
@@ -35,12 +36,6 @@ struct LinkHarness {
 struct AccessTokenSetting {
     explicit AccessTokenSetting(const QString& token);
     ~AccessTokenSetting();
-};
-
-// The answer time setting (ms) for one test; the default again afterwards.
-struct AnswerTimeSetting {
-    explicit AnswerTimeSetting(int ms);
-    ~AnswerTimeSetting();
 };
 
 }  // namespace zeq::test

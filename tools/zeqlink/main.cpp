@@ -143,17 +143,8 @@ int run(QCoreApplication& app, const QCommandLineParser& args) {
             return fail(QStringLiteral("the profile could not be loaded"));
         profile->setCheckSumOfAllValues(profile->ChecksumActual());
         QObject::connect(&comm, &TVcomm::ProfileWriteAllFinished, [&] {
-            QStringList problems;
-            if (!comm.UnacknowledgedParameters().isEmpty()) {
-                problems.append(QStringLiteral("not acknowledged: ") +
-                                ParameterRef::listText(comm.UnacknowledgedParameters()));
-            }
-            if (!comm.DuplicatedRows().isEmpty()) {
-                problems.append(QStringLiteral("the ZEQ may hold duplicated rows: ") +
-                                ParameterRef::listText(comm.DuplicatedRows()) +
-                                QStringLiteral("; read it back and write it again"));
-            }
-            finish(problems.isEmpty() ? 0 : 3, problems.join(u'\n'));
+            const QStringList shortfalls = comm.WriteAllShortfalls();
+            finish(shortfalls.isEmpty() ? 0 : 3, shortfalls.join(u'\n'));
         });
         QTimer::singleShot(0, [&] { refusedUnless(comm.RequestProfileWriteAll(profile, bus)); });
     }

@@ -3,8 +3,8 @@
 //          [--drop LETTER:ID:COUNT]... [--seed N] [--old-report-style] [--delay MS]
 //          [--silent-after N] [--drop-reply N] [--garble-reply N] [--close-after BYTES]
 // With --tcp 0 it picks a free port; the port it listens on is printed on the first line.
-// A device holds the --profile as a write of it leaves a device, with the checksum of what it
-// then holds, so that a read of it matches.
+// A device holds the --profile, at its own bus id, as a write of it leaves a device, with the
+// checksum of what it then holds, so that a read of it matches.
 #include <QCommandLineParser>
 #include <QCoreApplication>
 #include <cstdio>
@@ -106,6 +106,7 @@ int main(int argc, char** argv) {
             std::fprintf(stderr, "zeqsim: the profile could not be loaded\n");
             return 1;
         }
+        loaded->setBusID(bus);  // the bus id it answers at
         device.holdWritten(loaded);
     }
     if (!setFaults(parser, server.faults())) return 2;

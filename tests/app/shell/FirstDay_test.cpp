@@ -43,6 +43,7 @@ protected:
             QDir(test::MainWindowFixture::dataFolder()).filePath("default.tvp")));
         device->profile()->setBusID("01");
         device->profile()->setGUID(kDeviceGUID);
+        device->holdWritten(device->profile());  // as the tool last wrote it
         main = fixture.start();
         startErrors = errorRows();
     }
