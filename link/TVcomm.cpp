@@ -335,6 +335,7 @@ bool TVcomm::PortOpen() const {
 }
 
 void TVcomm::setPortOpen(bool OpenCommPort) {
+    if (!OpenCommPort) dropPartialFrame();
     if (m_rs232) {
         if (OpenCommPort) {
             OpenMScomm();
@@ -346,6 +347,12 @@ void TVcomm::setPortOpen(bool OpenCommPort) {
     } else {
         m_tcp->close();
     }
+}
+
+void TVcomm::dropPartialFrame() {
+    // The rest of a frame cut off with its connection never comes: the next answer starts clean.
+    m_incoming.clear();
+    m_discardingFrame = false;
 }
 
 QStringList TVcomm::getValidPorts() const {
@@ -383,6 +390,7 @@ void TVcomm::SetBaudRate(int32_t rate) {
 
 void TVcomm::peerClosed() {
     m_tcp->close();
+    dropPartialFrame();
     emit Offline(m_profile ? m_transferBus : QString());
     if (transferRunning()) endTransfer(QStringLiteral("Connection closed by ZEQ"));
 }

@@ -236,6 +236,7 @@ private:
     void sendDelayTick();
     void noResponseTick();
     void peerClosed();
+    void dropPartialFrame();
 
     void bytesArrived(const QByteArray& bytes);
     void receiveByte(char byte);

@@ -1,6 +1,7 @@
 #include "app/shell/LinkOwner.h"
 
 #include "link/LinkIntervals.h"
+#include "link/LinkSettings.h"
 
 namespace zeq {
 
@@ -30,7 +31,9 @@ const char* jobName(LinkJob job) {
 
 }  // namespace
 
-const int LinkOwner::kReplyMs = LinkIntervals::NoResponseMs * (LinkIntervals::MaxResends + 1);
+int LinkOwner::replyMs() {
+    return LinkSettings::answerTime() * (LinkIntervals::MaxResends + 1);
+}
 
 QString LinkOwner::busyText(LinkJob job) {
     return QStringLiteral("Busy: ") + QLatin1String(jobName(job)) + QStringLiteral(" in progress");
@@ -62,7 +65,7 @@ bool LinkOwner::takeForReply(LinkJob job) {
     if (held && *held != job) return refuse(*held);
     if (held && !m_replyBy) return true;
     m_job = job;
-    m_replyBy = QDeadlineTimer(kReplyMs);
+    m_replyBy = QDeadlineTimer(replyMs());
     return true;
 }
 

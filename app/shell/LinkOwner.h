@@ -25,8 +25,9 @@ enum class LinkJob {
 // refused the link sends nothing, and the status line names the job that runs.
 class LinkOwner {
 public:
-    // How long a single request waits for its reply: the link's resends of an unanswered frame.
-    static const int kReplyMs;
+    // How long a single request waits for its reply: every send of an unanswered frame at the
+    // link's answer time (600 ms at the default).
+    static int replyMs();
 
     // Where the refusals are written: panel 1 of the main window's status bar.
     void setStatusLine(std::function<void(const QString&)> statusLine) {
@@ -46,7 +47,7 @@ public:
     // job holds it.
     bool take(LinkJob job);
     // The link is `job`'s for one request: until the device replies, a request fails, or
-    // kReplyMs have passed. A job that holds the link until its release keeps that hold.
+    // replyMs() have passed. A job that holds the link until its release keeps that hold.
     bool takeForReply(LinkJob job);
     // The hold ends when `job` has it; another job's hold is left alone.
     void release(LinkJob job);

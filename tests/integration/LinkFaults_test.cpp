@@ -172,6 +172,15 @@ TEST(LinkFaults, AWriteCutShortNamesWhatIsNotWritten) {
         const qsizetype frames = f.rig.sim.recorder().receivedFrames().size();
         LinkRig::pause(700);
         EXPECT_EQ(f.rig.sim.recorder().receivedFrames().size(), frames) << c.name;
+        // Read back once the line is sound again, over a new connection after a cut: the device
+        // holds part of the profile, and the read says it does not match the device's checksum.
+        f.rig.sim.faults() = {};
+        f.rig.comm.setPortOpen(false);
+        f.rig.comm.setPortOpen(true);
+        const ProfilePtr back = f.readBack();
+        ASSERT_TRUE(back) << c.name;
+        EXPECT_FALSE(f.rig.comm.ReadAllWarning().isEmpty()) << c.name;
+        EXPECT_FALSE(back->isSameAs(profile.get())) << c.name;
     }
 }
 

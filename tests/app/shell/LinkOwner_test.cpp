@@ -5,6 +5,7 @@
 #include <QStringList>
 #include <QTest>
 
+#include "AnswerTimeSetting.h"
 #include "tests/support/QStringPrinter.h"
 
 using namespace zeq;
@@ -67,7 +68,7 @@ TEST(LinkOwner, ASingleRequestHoldsTheLinkUntilItsReplyOrItsTime) {
 
     ASSERT_TRUE(rig.owner.takeForReply(LinkJob::CommandSend));
     EXPECT_FALSE(rig.owner.take(LinkJob::ProfileRead));
-    QTest::qWait(LinkOwner::kReplyMs + 50);
+    QTest::qWait(LinkOwner::replyMs() + 50);
     EXPECT_FALSE(rig.owner.holder().has_value()) << "an unanswered request holds it no longer";
     EXPECT_TRUE(rig.owner.take(LinkJob::ProfileRead));
 
@@ -75,6 +76,18 @@ TEST(LinkOwner, ASingleRequestHoldsTheLinkUntilItsReplyOrItsTime) {
     // requests keep that hold too.
     EXPECT_TRUE(rig.owner.takeForReply(LinkJob::ProfileRead));
     rig.owner.replyEnded();
-    QTest::qWait(LinkOwner::kReplyMs + 50);
+    QTest::qWait(LinkOwner::replyMs() + 50);
     EXPECT_EQ(rig.owner.holder(), LinkJob::ProfileRead);
+}
+
+// A slow device given a longer answer time is waited for as long as the link keeps asking.
+TEST(LinkOwner, ASingleRequestsHoldFollowsTheLinksAnswerTime) {
+    EXPECT_EQ(LinkOwner::replyMs(), 600);
+    const test::AnswerTimeSetting slow(250);
+    OwnerRig rig;
+    ASSERT_TRUE(rig.owner.takeForReply(LinkJob::CommandSend));
+    QTest::qWait(700);
+    EXPECT_EQ(rig.owner.holder(), LinkJob::CommandSend) << "the link still resends";
+    QTest::qWait(LinkOwner::replyMs() - 700 + 50);
+    EXPECT_FALSE(rig.owner.holder().has_value());
 }
