@@ -9,11 +9,11 @@
 #include <QApplication>
 #include <QTemporaryDir>
 
+#include "app/base/ProgramState.h"
 #include "app/settings/HistoryQuery.h"
 #include "app/settings/HistoryRecords.h"
 #include "app/settings/HistorySettings.h"
 #include "app/settings/frmHistory.h"
-#include "app/shell/ProgramState.h"
 #include "bench/RatioReporter.h"
 #include "bench/SampleHistory.h"
 #include "common/SettingsStore.h"

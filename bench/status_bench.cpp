@@ -14,11 +14,11 @@
 #include <QRadioButton>
 #include <QTemporaryDir>
 
+#include "app/base/ProgramState.h"
 #include "app/connection/ReportStyle.h"
 #include "app/connection/StatusDecimals.h"
 #include "app/connection/StatusPoll.h"
 #include "app/services/ProgramServices.h"
-#include "app/shell/ProgramState.h"
 #include "bench/RatioReporter.h"
 #include "common/SettingsStore.h"
 #include "link/LinkTransport.h"

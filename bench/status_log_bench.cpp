@@ -10,11 +10,11 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 
+#include "app/base/ProgramState.h"
 #include "app/connection/StatusLog.h"
 #include "app/connection/StatusLogText.h"
 #include "app/services/ProgramServices.h"
 #include "app/services/TimeStamp.h"
-#include "app/shell/ProgramState.h"
 #include "app/shell/StartUp.h"
 #include "bench/RatioReporter.h"
 #include "common/Cp1252.h"

@@ -3,8 +3,8 @@
 #include <QLineEdit>
 #include <QPalette>
 
+#include "app/base/modCommonRoutines.h"
 #include "app/connection/StatusItems.h"
-#include "app/shell/modCommonRoutines.h"
 #include "common/VbError.h"
 #include "common/modGUID.h"
 #include "profile/MeterInfo.h"

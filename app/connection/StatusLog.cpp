@@ -5,9 +5,9 @@
 #include <QLocale>
 #include <cmath>
 
+#include "app/base/ProgramState.h"
 #include "app/services/MessageStyle.h"
 #include "app/services/Services.h"
-#include "app/shell/ProgramState.h"
 #include "common/SettingsStore.h"
 #include "common/ValueText.h"
 #include "common/VbError.h"

@@ -6,9 +6,9 @@
 #include <QPushButton>
 #include <QRadioButton>
 
+#include "app/base/FilePickers.h"
+#include "app/base/ProgramState.h"
 #include "app/services/Services.h"
-#include "app/shell/FilePickers.h"
-#include "app/shell/ProgramState.h"
 #include "widgets/ScreenPlacement.h"
 
 namespace zeq {

@@ -5,8 +5,8 @@
 #include <functional>
 #include <optional>
 
+#include "app/base/WindowHost.h"
 #include "app/connection/StatusHandler.h"
-#include "app/shell/WindowHost.h"
 
 class QLineEdit;
 class QPushButton;

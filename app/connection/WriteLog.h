@@ -2,7 +2,7 @@
 
 #include <QString>
 
-#include "app/shell/modCommonRoutines.h"
+#include "app/base/modCommonRoutines.h"
 #include "common/AnsiTextWriter.h"
 
 namespace zeq {

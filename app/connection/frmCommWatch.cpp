@@ -3,10 +3,10 @@
 #include <QCloseEvent>
 #include <QScrollBar>
 
+#include "app/base/LoginTimer.h"
+#include "app/base/TwoColumnCopy.h"
 #include "app/services/Services.h"
 #include "app/services/TimeStamp.h"
-#include "app/shell/LoginTimer.h"
-#include "app/shell/TwoColumnCopy.h"
 #include "link/TVcomm.h"
 #include "ui_frmCommWatch.h"
 #include "widgets/CellTextTip.h"

@@ -3,7 +3,7 @@
 #include <QMainWindow>
 #include <memory>
 
-#include "app/shell/WindowHost.h"
+#include "app/base/WindowHost.h"
 #include "common/cStringHandler.h"
 
 namespace Ui {

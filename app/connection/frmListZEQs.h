@@ -7,7 +7,7 @@
 #include <memory>
 #include <optional>
 
-#include "app/shell/WindowHost.h"
+#include "app/base/WindowHost.h"
 #include "profile/ProfileParameterID.h"
 
 namespace Ui {

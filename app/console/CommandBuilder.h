@@ -3,8 +3,8 @@
 #include <QString>
 #include <cstdint>
 
+#include "app/base/modCommonRoutines.h"
 #include "app/console/udtCmdSet.h"
-#include "app/shell/modCommonRoutines.h"
 
 namespace zeq {
 

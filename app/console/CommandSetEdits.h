@@ -5,8 +5,8 @@
 #include <optional>
 #include <pugixml.hpp>
 
+#include "app/base/modCommonRoutines.h"
 #include "app/console/udtCmdSet.h"
-#include "app/shell/modCommonRoutines.h"
 
 namespace zeq {
 

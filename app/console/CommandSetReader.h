@@ -4,8 +4,8 @@
 #include <QString>
 #include <pugixml.hpp>
 
+#include "app/base/modCommonRoutines.h"
 #include "app/console/udtCmdSet.h"
-#include "app/shell/modCommonRoutines.h"
 
 namespace zeq {
 

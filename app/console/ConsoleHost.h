@@ -3,7 +3,7 @@
 #include <QString>
 #include <functional>
 
-#include "app/shell/WindowHost.h"
+#include "app/base/WindowHost.h"
 
 namespace zeq {
 

@@ -3,7 +3,7 @@
 #include <QString>
 #include <functional>
 
-#include "app/shell/modCommonRoutines.h"
+#include "app/base/modCommonRoutines.h"
 
 namespace zeq::ConsoleTrap {
 

@@ -7,11 +7,11 @@
 #include <QScopedValueRollback>
 #include <QScrollBar>
 
+#include "app/base/LoginTimer.h"
+#include "app/base/ProgramState.h"
+#include "app/base/WaitCursor.h"
 #include "app/console/ConsoleTrap.h"
 #include "app/services/Services.h"
-#include "app/shell/LoginTimer.h"
-#include "app/shell/ProgramState.h"
-#include "app/shell/WaitCursor.h"
 #include "common/ValueText.h"
 #include "common/VbError.h"
 #include "link/TVcomm.h"

@@ -5,15 +5,15 @@
 #include <QScrollBar>
 #include <array>
 
+#include "app/base/ProgramState.h"
+#include "app/base/modCommonRoutines.h"
+#include "app/editor/EditorHost.h"
 #include "app/editor/FocusHooks.h"
 #include "app/editor/GridCellEditor.h"
 #include "app/editor/SteamGridEditor.h"
 #include "app/editor/frmSimpleView.h"
 #include "app/editor/modGridRoutines.h"
 #include "app/services/Services.h"
-#include "app/shell/ProgramState.h"
-#include "app/shell/frmMain.h"
-#include "app/shell/modCommonRoutines.h"
 #include "widgets/FlexGrid.h"
 
 namespace zeq {
@@ -43,7 +43,7 @@ struct EditorGrids::Rule {
     Send send = Send::None;
 };
 
-EditorGrids::EditorGrids(frmSimpleView& editor, frmMain& main)
+EditorGrids::EditorGrids(frmSimpleView& editor, EditorHost& main)
     : QObject(&editor), m_editor(editor), m_main(main) {
     const int table = Chart | HidesToolbar;
     const Rule rules[] = {

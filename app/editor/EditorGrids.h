@@ -12,7 +12,7 @@ namespace zeq {
 
 class FlexGrid;
 class GridCellEditor;
-class frmMain;
+class EditorHost;
 class frmSimpleView;
 
 // The editor's 30 table grids wired to their edit boxes: every grid's click, key, mouse,
@@ -26,7 +26,7 @@ class frmSimpleView;
 class EditorGrids : public QObject {
     Q_OBJECT
 public:
-    EditorGrids(frmSimpleView& editor, frmMain& main);
+    EditorGrids(frmSimpleView& editor, EditorHost& main);
 
     // Copies every open edit box's text into its cell.
     void CommitPending();
@@ -59,7 +59,7 @@ private:
     bool transferActive() const { return m_transferActive && m_transferActive(); }
 
     frmSimpleView& m_editor;
-    frmMain& m_main;
+    EditorHost& m_main;
     QList<QPointer<GridCellEditor>> m_pairs;
     std::function<bool()> m_transferActive;
 };

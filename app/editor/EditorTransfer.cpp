@@ -9,11 +9,11 @@
 #include <array>
 #include <span>
 
+#include "app/base/ProgramState.h"
 #include "app/editor/EditorGrids.h"
 #include "app/editor/SpinBar.h"
 #include "app/editor/frmSimpleView.h"
 #include "app/editor/modGridRoutines.h"
-#include "app/shell/ProgramState.h"
 #include "common/ValueText.h"
 #include "common/VbError.h"
 #include "profile/AnalogOutputs.h"

@@ -9,8 +9,8 @@
 #include <QScopedValueRollback>
 #include <optional>
 
+#include "app/base/AnsiKeyFilter.h"
 #include "app/editor/modGridRoutines.h"
-#include "app/shell/AnsiKeyFilter.h"
 #include "widgets/FlexGrid.h"
 #include "widgets/Twips.h"
 #include "widgets/VbInput.h"

@@ -5,14 +5,14 @@
 #include <QLineEdit>
 #include <QScrollBar>
 
+#include "app/base/LoginTimer.h"
+#include "app/base/ProgramState.h"
+#include "app/base/modCommonRoutines.h"
 #include "app/editor/EditorGrids.h"
+#include "app/editor/EditorHost.h"
 #include "app/editor/frmSimpleView.h"
 #include "app/editor/modGridRoutines.h"
 #include "app/services/Services.h"
-#include "app/shell/LoginTimer.h"
-#include "app/shell/ProgramState.h"
-#include "app/shell/frmMain.h"
-#include "app/shell/modCommonRoutines.h"
 #include "link/TVcomm.h"
 #include "widgets/FlexGrid.h"
 
@@ -38,7 +38,7 @@ std::optional<QString> sendable(const QString& text) {
 
 }  // namespace
 
-OutputCalibration::OutputCalibration(frmSimpleView& editor, frmMain& main)
+OutputCalibration::OutputCalibration(frmSimpleView& editor, EditorHost& main)
     : QObject(&editor),
       m_editor(editor),
       m_main(main),

@@ -11,7 +11,7 @@ class QScrollBar;
 namespace zeq {
 
 class FlexGrid;
-class frmMain;
+class EditorHost;
 class frmSimpleView;
 
 // Driving the device's outputs by hand from the Outputs tab: a calibration row's DAC counts go
@@ -23,7 +23,7 @@ class frmSimpleView;
 class OutputCalibration : public QObject {
     Q_OBJECT
 public:
-    OutputCalibration(frmSimpleView& editor, frmMain& main);
+    OutputCalibration(frmSimpleView& editor, EditorHost& main);
 
     void cmdSendAnalCal_Click(int n);
     void cmdSendAnalCalTest_Click(int n);
@@ -64,7 +64,7 @@ private:
     T* control(const QString& name, int n = 0) const;
 
     frmSimpleView& m_editor;
-    frmMain& m_main;
+    EditorHost& m_main;
     QList<Output> m_cal, m_test;  // index = output number (element 0 unused)
     QLineEdit* m_busId;
     QLineEdit* m_busIdCal;

@@ -4,9 +4,9 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 
+#include "app/base/AnsiKeyFilter.h"
 #include "app/editor/GridCellEditor.h"
 #include "app/editor/modGridRoutines.h"
-#include "app/shell/AnsiKeyFilter.h"
 #include "widgets/FlexGrid.h"
 #include "widgets/VbInput.h"
 

@@ -6,13 +6,13 @@
 #include <QLineEdit>
 #include <QPushButton>
 
+#include "app/base/WaitCursor.h"
+#include "app/base/modCommonRoutines.h"
 #include "app/editor/EditorGrids.h"
+#include "app/editor/EditorHost.h"
 #include "app/editor/frmSimpleView.h"
 #include "app/fluids/frmChart.h"
 #include "app/services/Services.h"
-#include "app/shell/WaitCursor.h"
-#include "app/shell/frmMain.h"
-#include "app/shell/modCommonRoutines.h"
 #include "widgets/FlexGrid.h"
 #include "widgets/ScreenPlacement.h"
 
@@ -34,7 +34,7 @@ std::optional<std::pair<double, double>> pointOf(const FlexGrid& grid, int32_t r
 
 }  // namespace
 
-TableGraph::TableGraph(frmSimpleView& editor, frmMain& main)
+TableGraph::TableGraph(frmSimpleView& editor, EditorHost& main)
     : QObject(&editor),
       m_main(main),
       m_chart(editor.control<QChartView>("MSChart1")),
@@ -110,14 +110,14 @@ frmChart* TableGraph::popOut() {
     DoubleArray2D points(std::max(0, grid.Rows() - 1), std::vector<double>{0, 0});
     for (int32_t r = 1; r < grid.Rows(); ++r)
         if (const auto point = pointOf(grid, r)) points[r - 1] = {point->first, point->second};
-    auto* window = new frmChart(m_main.services().dialogs, &m_main);
+    auto* window = new frmChart(m_main.services().dialogs, &m_main.mainWindow());
     window->setAttribute(Qt::WA_DeleteOnClose);
     QString name = grid.ToolTipText();
     QString xLabel = grid.TextMatrix(0, 1);
     QString yLabel = grid.TextMatrix(0, 2);
     window->addSeries(points, name, xLabel, yLabel);
-    window->setChartTitle(m_main.windowTitle());
-    ScreenPlacement::openInside(*window, m_main);
+    window->setChartTitle(m_main.mainWindow().windowTitle());
+    ScreenPlacement::openInside(*window, m_main.mainWindow());
     window->show();
     return window;
 }

@@ -14,7 +14,7 @@ namespace zeq {
 
 class FlexGrid;
 class frmChart;
-class frmMain;
+class EditorHost;
 class frmSimpleView;
 
 // The editor's small chart of the table grid last entered (column 1 against column 2), shown
@@ -22,7 +22,7 @@ class frmSimpleView;
 class TableGraph : public QObject {
     Q_OBJECT
 public:
-    TableGraph(frmSimpleView& editor, frmMain& main);
+    TableGraph(frmSimpleView& editor, EditorHost& main);
 
     void SetupChart();
     void PlotGrid(FlexGrid& grid);
@@ -43,7 +43,7 @@ protected:
 private:
     void redraw();
 
-    frmMain& m_main;
+    EditorHost& m_main;
     QChartView& m_chart;
     QPushButton& m_button;
     QLineEdit& m_logPath;

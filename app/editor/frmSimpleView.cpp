@@ -18,6 +18,11 @@
 #include <cmath>
 #include <numeric>
 
+#include "app/base/AnsiKeyFilter.h"
+#include "app/base/LoginTimer.h"
+#include "app/base/NumberEntry.h"
+#include "app/base/ProgramState.h"
+#include "app/base/modCommonRoutines.h"
 #include "app/connection/ReportStyle.h"
 #include "app/connection/StatusCopy.h"
 #include "app/connection/StatusDecimals.h"
@@ -25,6 +30,7 @@
 #include "app/connection/StatusLogText.h"
 #include "app/connection/StatusPoll.h"
 #include "app/editor/EditorGrids.h"
+#include "app/editor/EditorHost.h"
 #include "app/editor/EditorTransfer.h"
 #include "app/editor/FocusHooks.h"
 #include "app/editor/OutputCalibration.h"
@@ -38,13 +44,6 @@
 #include "app/services/MessageStyle.h"
 #include "app/services/Services.h"
 #include "app/services/TimeStamp.h"
-#include "app/shell/AnsiKeyFilter.h"
-#include "app/shell/LoginTimer.h"
-#include "app/shell/MainStatusBar.h"
-#include "app/shell/NumberEntry.h"
-#include "app/shell/ProgramState.h"
-#include "app/shell/frmMain.h"
-#include "app/shell/modCommonRoutines.h"
 #include "common/AnsiFile.h"
 #include "common/BaseFolder.h"
 #include "common/SettingsStore.h"
@@ -175,7 +174,7 @@ void fitComboEntries(QComboBox& box) {
 
 }  // namespace
 
-frmSimpleView::frmSimpleView(frmMain& main, QWidget* parent)
+frmSimpleView::frmSimpleView(EditorHost& main, QWidget* parent)
     : QWidget(parent),
       ui(std::make_unique<Ui::frmSimpleView>()),
       m_main(main),
@@ -529,7 +528,7 @@ void frmSimpleView::Initialize() {
         sGUIDHistory = QStringList{QString()};
         m_main.tbConnections().setEnabled(true);
         ui->grdCompCon->setTextMatrix(1, 0, QStringLiteral("1"));
-        m_main.sbStatusBar().pbInitialize(kProgressMax);
+        m_main.pbInitialize(kProgressMax);
     } catch (const std::exception& e) {
         reportError(QStringLiteral("Initialize"), QString::fromUtf8(e.what()));
     }

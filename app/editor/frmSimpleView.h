@@ -29,7 +29,7 @@ class TableGraph;
 class tviStatora;
 class Profile;
 class ProgramState;
-class frmMain;
+class EditorHost;
 struct ReportLists;
 struct Services;
 
@@ -38,7 +38,7 @@ struct Services;
 class frmSimpleView : public QWidget {
     Q_OBJECT
 public:
-    explicit frmSimpleView(frmMain& main, QWidget* parent = nullptr);
+    explicit frmSimpleView(EditorHost& main, QWidget* parent = nullptr);
     ~frmSimpleView() override;
 
     const std::shared_ptr<Profile>& oProfile() const { return m_profile; }
@@ -177,7 +177,7 @@ private:
     QString BuildLogLine();
 
     std::unique_ptr<Ui::frmSimpleView> ui;
-    frmMain& m_main;
+    EditorHost& m_main;
     ProgramState& m_state;
     Services& m_services;
     std::shared_ptr<Profile> m_profile;

@@ -6,9 +6,9 @@
 #include <charconv>
 #include <cmath>
 
+#include "app/base/modCommonRoutines.h"
 #include "app/editor/GridCellEditor.h"
 #include "app/services/modKeyboard.h"
-#include "app/shell/modCommonRoutines.h"
 #include "common/ValueText.h"
 #include "profile/AnalogChannel.h"
 #include "profile/TablePoints.h"

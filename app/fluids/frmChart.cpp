@@ -10,11 +10,11 @@
 #include <cmath>
 #include <functional>
 
+#include "app/base/WaitCursor.h"
+#include "app/base/modCommonRoutines.h"
 #include "app/fluids/ChartPlot.h"
 #include "app/services/DialogService.h"
 #include "app/services/MessageStyle.h"
-#include "app/shell/WaitCursor.h"
-#include "app/shell/modCommonRoutines.h"
 #include "common/ValueText.h"
 #include "common/VbError.h"
 #include "common/modTVIcommon.h"

@@ -6,11 +6,11 @@
 #include <QSignalBlocker>
 #include <exception>
 
+#include "app/base/FilePickers.h"
 #include "app/fluids/FluidFile.h"
 #include "app/fluids/modFluid.h"
 #include "app/services/MessageStyle.h"
 #include "app/services/Services.h"
-#include "app/shell/FilePickers.h"
 #include "common/VbError.h"
 #include "ui_frmFluidTransfer.h"
 #include "widgets/FlexGrid.h"

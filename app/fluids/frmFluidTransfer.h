@@ -5,8 +5,8 @@
 #include <functional>
 #include <memory>
 
+#include "app/base/modCommonRoutines.h"
 #include "app/fluids/FluidControls.h"
-#include "app/shell/modCommonRoutines.h"
 
 namespace Ui {
 class frmFluidTransfer;

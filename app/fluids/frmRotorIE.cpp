@@ -5,8 +5,8 @@
 #include <QFileInfo>
 #include <QSignalBlocker>
 
+#include "app/base/FilePickers.h"
 #include "app/services/Services.h"
-#include "app/shell/FilePickers.h"
 #include "calibration/CalibrationSchema.h"
 #include "calibration/RawData.h"
 #include "common/BaseFolder.h"

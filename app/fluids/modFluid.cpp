@@ -7,7 +7,7 @@
 #include <QSignalBlocker>
 #include <exception>
 
-#include "app/editor/GridXml.h"
+#include "app/base/GridXml.h"
 #include "app/services/ClockService.h"
 #include "app/services/DialogService.h"
 #include "app/services/MessageStyle.h"

@@ -3,10 +3,9 @@
 #include <QString>
 #include <functional>
 
-#include "app/editor/modGridRoutines.h"
+#include "app/base/modCommonRoutines.h"
 #include "app/fluids/FluidControls.h"
 #include "app/fluids/FluidFile.h"
-#include "app/shell/modCommonRoutines.h"
 #include "common/cStringHandler.h"
 
 class QComboBox;
@@ -32,7 +31,7 @@ public:
         DialogService& dialogs;
         const ClockService& clock;
         modCommonRoutines::ErrorReport logError;
-        modGridRoutines::StatusLine status;  // panel 1 of the main window's status bar
+        std::function<void(const QString&)> status;  // panel 1 of the main window's status bar
     };
 
     explicit modFluid(Setup setup);

@@ -4,7 +4,7 @@
 #include <functional>
 #include <memory>
 
-#include "app/shell/WindowHost.h"
+#include "app/base/WindowHost.h"
 
 namespace zeq {
 

@@ -5,14 +5,14 @@
 #include <QGuiApplication>
 #include <optional>
 
+#include "app/base/FilePickers.h"
+#include "app/base/WaitCursor.h"
 #include "app/reports/CalDataDocument.h"
 #include "app/reports/CalDataTexts.h"
 #include "app/reports/ReportSteps.h"
 #include "app/reports/modReport.h"
 #include "app/services/MessageStyle.h"
 #include "app/services/Services.h"
-#include "app/shell/FilePickers.h"
-#include "app/shell/WaitCursor.h"
 #include "common/VbError.h"
 #include "profile/MeterInfo.h"
 #include "profile/Meters.h"

@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <limits>
 
+#include "app/base/modCommonRoutines.h"
 #include "app/reports/ReportColumns.h"
 #include "app/reports/ReportLists.h"
 #include "app/reports/ReportSteps.h"
-#include "app/shell/modCommonRoutines.h"
 #include "profile/AnalogOutputs.h"
 #include "profile/FrequencyOutputs.h"
 #include "profile/Profile.h"

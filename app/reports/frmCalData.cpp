@@ -11,13 +11,13 @@
 #include <QTemporaryDir>
 #include <QTemporaryFile>
 
+#include "app/base/LoginTimer.h"
 #include "app/reports/CalDataReport.h"
 #include "app/reports/CalDataTexts.h"
 #include "app/reports/CalDataWorkbook.h"
 #include "app/reports/ReportPdfWriter.h"
 #include "app/services/MessageStyle.h"
 #include "app/services/Services.h"
-#include "app/shell/LoginTimer.h"
 #include "common/VbError.h"
 #include "link/TVcomm.h"
 #include "profile/Profile.h"

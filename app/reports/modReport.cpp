@@ -3,6 +3,8 @@
 #include <QDir>
 #include <optional>
 
+#include "app/base/FilePickers.h"
+#include "app/base/WaitCursor.h"
 #include "app/reports/ReportChannels.h"
 #include "app/reports/ReportColumns.h"
 #include "app/reports/ReportDevice.h"
@@ -12,8 +14,6 @@
 #include "app/reports/ReportWorkbook.h"
 #include "app/services/MessageStyle.h"
 #include "app/services/Services.h"
-#include "app/shell/FilePickers.h"
-#include "app/shell/WaitCursor.h"
 #include "common/modTVIcommon.h"
 #include "profile/MeterInfo.h"
 #include "profile/Meters.h"

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/services/KeychainSecretStore.h"
 #include "app/services/QtClockService.h"
 #include "app/services/QtDialogService.h"
 #include "app/services/QtFileDialogService.h"
@@ -7,7 +8,6 @@
 #include "app/services/QtLauncherService.h"
 #include "app/services/QtTimerService.h"
 #include "app/services/Services.h"
-#include "app/settings/KeychainSecretStore.h"
 
 namespace zeq {
 

@@ -6,8 +6,8 @@
 #include <exception>
 
 #include "app/services/MessageStyle.h"
-#include "app/shell/frmMessage.h"
-#include "app/shell/frmPswd.h"
+#include "app/services/frmMessage.h"
+#include "app/services/frmPswd.h"
 
 namespace zeq {
 

@@ -1,8 +1,8 @@
 #include "app/settings/KestrixFile.h"
 
+#include "app/base/FilePickers.h"
 #include "app/services/MessageStyle.h"
 #include "app/services/Services.h"
-#include "app/shell/FilePickers.h"
 #include "common/AnsiFile.h"
 #include "common/Cp1252.h"
 

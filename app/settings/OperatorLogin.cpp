@@ -2,8 +2,8 @@
 
 #include <QFileInfo>
 
+#include "app/base/ProgramState.h"
 #include "app/settings/cCrypto.h"
-#include "app/shell/ProgramState.h"
 #include "common/SqlConnection.h"
 #include "common/SqlTransaction.h"
 #include "common/ValueText.h"

@@ -1,6 +1,6 @@
 #include "app/settings/RememberedPassword.h"
 
-#include "app/settings/SecretStore.h"
+#include "app/services/SecretStore.h"
 #include "app/settings/cCrypto.h"
 #include "common/SettingsStore.h"
 

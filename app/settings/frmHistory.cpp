@@ -6,15 +6,15 @@
 #include <QSqlQuery>
 #include <algorithm>
 
+#include "app/base/FilePickers.h"
+#include "app/base/ProgramState.h"
+#include "app/base/WaitCursor.h"
 #include "app/services/MessageStyle.h"
 #include "app/services/Services.h"
 #include "app/settings/HistoryDeletion.h"
 #include "app/settings/HistoryRecords.h"
 #include "app/settings/HistorySettings.h"
 #include "app/settings/modRemote.h"
-#include "app/shell/FilePickers.h"
-#include "app/shell/ProgramState.h"
-#include "app/shell/WaitCursor.h"
 #include "common/AnsiFile.h"
 #include "common/SettingsStore.h"
 #include "common/SqlConnection.h"

@@ -7,10 +7,10 @@
 #include <functional>
 #include <memory>
 
+#include "app/base/WindowHost.h"
 #include "app/settings/HistoryQuery.h"
 #include "app/settings/RemoteExchange.h"
 #include "app/settings/modRemote.h"
-#include "app/shell/WindowHost.h"
 
 namespace Ui {
 class frmHistory;

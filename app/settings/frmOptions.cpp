@@ -13,6 +13,10 @@
 #include <exception>
 #include <functional>
 
+#include "app/base/FilePickers.h"
+#include "app/base/LoginTimer.h"
+#include "app/base/ProgramState.h"
+#include "app/base/ShowMessage.h"
 #include "app/editor/frmSimpleView.h"
 #include "app/services/MessageStyle.h"
 #include "app/services/Services.h"
@@ -20,14 +24,10 @@
 #include "app/settings/KestrixDisplayPage.h"
 #include "app/settings/KestrixReportPage.h"
 #include "app/settings/OperatorLogin.h"
+#include "app/settings/OptionsHost.h"
 #include "app/settings/RememberedPassword.h"
 #include "app/settings/frmHistory.h"
 #include "app/settings/modRemote.h"
-#include "app/shell/FilePickers.h"
-#include "app/shell/LoginTimer.h"
-#include "app/shell/ProgramState.h"
-#include "app/shell/ShowMessage.h"
-#include "app/shell/frmMain.h"
 #include "common/SettingsStore.h"
 #include "common/ValueText.h"
 #include "common/VbError.h"
@@ -83,9 +83,11 @@ void eachStep(std::initializer_list<std::function<void()>> steps,
 
 }  // namespace
 
-frmOptions::frmOptions(frmMain& main, SecretStore& secrets, PasswordHash hasher, QWidget* parent)
-    : QDialog(parent ? parent : &main, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
-                                           Qt::WindowCloseButtonHint),
+frmOptions::frmOptions(OptionsHost& main, SecretStore& secrets, PasswordHash hasher,
+                       QWidget* parent)
+    : QDialog(parent ? parent : &main.mainWindow(), Qt::Dialog | Qt::WindowTitleHint |
+                                                        Qt::WindowSystemMenuHint |
+                                                        Qt::WindowCloseButtonHint),
       ui(std::make_unique<Ui::frmOptions>()),
       m_main(main),
       m_state(main.state()),
@@ -273,8 +275,9 @@ void frmOptions::Save() {
     };
     eachStep({[this] { applyLabels(); },
               [this] {
+                  const QWidget& main = m_main.mainWindow();
                   m_main.setProfileFile(
-                      m_main.findChild<QLineEdit*>(QStringLiteral("txtProfile"))->text(),
+                      main.findChild<QLineEdit*>(QStringLiteral("txtProfile"))->text(),
                       ui->cmbPort->currentText());
               },
               [this] { editorLabel("lblDatabaseLocation").setText(ui->txtDatabase->text()); },
@@ -527,7 +530,7 @@ Profile& frmOptions::profile() const {
 
 void frmOptions::cmdGenerate_Click() {
     // The window outlives this dialog: what it asks of the program goes to the main window.
-    frmMain& main = m_main;
+    OptionsHost& main = m_main;
     const auto editorText = [&main](const char* name) {
         const frmSimpleView* view = main.frmS();
         const auto* label = view ? view->findChild<QLabel*>(QString::fromUtf8(name)) : nullptr;
@@ -540,7 +543,7 @@ void frmOptions::cmdGenerate_Click() {
                              return main.frmS() && main.frmS()->LoadProfile(kind, source);
                          },
                          [&main] { return main.confirmReplaceProfile(); }},
-        &main);
+        &main.mainWindow());
     history->setWindowFlag(Qt::Window);
     history->setAttribute(Qt::WA_DeleteOnClose);
     if (!ui->txtStartDate->text().isEmpty()) history->DateStart = ui->txtStartDate->text();

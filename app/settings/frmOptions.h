@@ -23,7 +23,7 @@ class RememberedPassword;
 class SecretStore;
 class SettingsStore;
 class TVcomm;
-class frmMain;
+class OptionsHost;
 class frmSimpleView;
 class KestrixDisplayPage;
 class KestrixReportPage;
@@ -36,7 +36,7 @@ class frmOptions : public QDialog {
     Q_OBJECT
 public:
     // `secrets` keeps the remembered password; both outlive the dialog.
-    frmOptions(frmMain& main, SecretStore& secrets, PasswordHash hasher = PasswordHash(),
+    frmOptions(OptionsHost& main, SecretStore& secrets, PasswordHash hasher = PasswordHash(),
                QWidget* parent = nullptr);
     ~frmOptions() override;
 
@@ -94,7 +94,7 @@ private:
     QString optionsKey() const;
 
     std::unique_ptr<Ui::frmOptions> ui;
-    frmMain& m_main;
+    OptionsHost& m_main;
     ProgramState& m_state;
     Services& m_services;
     TVcomm& m_comm;

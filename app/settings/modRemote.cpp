@@ -4,9 +4,9 @@
 #include <QStringDecoder>
 #include <pugixml.hpp>
 
+#include "app/base/ProgramState.h"
 #include "app/services/DialogService.h"
 #include "app/services/MessageStyle.h"
-#include "app/shell/ProgramState.h"
 #include "common/Cp1252.h"
 #include "common/SettingsStore.h"
 #include "common/ValueText.h"

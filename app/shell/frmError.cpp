@@ -3,7 +3,7 @@
 #include <QCloseEvent>
 #include <QHeaderView>
 
-#include "app/shell/TwoColumnCopy.h"
+#include "app/base/TwoColumnCopy.h"
 #include "ui_frmError.h"
 #include "widgets/CellTextTip.h"
 #include "widgets/FlexGrid.h"

@@ -11,22 +11,17 @@
 #include <QPushButton>
 #include <QStyle>
 
-#include "app/connection/LinkEvents.h"
-#include "app/connection/ProfileSynch.h"
-#include "app/connection/ProfileTransfer.h"
+#include "app/base/FilePickers.h"
 #include "app/connection/StatusDecimals.h"
 #include "app/connection/StatusLogControls.h"
 #include "app/connection/StatusPoll.h"
 #include "app/connection/TimerDispatch.h"
-#include "app/connection/TransferToolbar.h"
 #include "app/connection/WriteLog.h"
 #include "app/connection/frmCommWatch.h"
 #include "app/connection/frmListZEQs.h"
 #include "app/console/frmCommand.h"
 #include "app/editor/EditorGrids.h"
-#include "app/editor/GridCommands.h"
 #include "app/editor/frmSimpleView.h"
-#include "app/fluids/FileToolbar.h"
 #include "app/fluids/modFluid.h"
 #include "app/reports/ReportPdfWriter.h"
 #include "app/reports/frmCalData.h"
@@ -36,8 +31,13 @@
 #include "app/services/TimeStamp.h"
 #include "app/settings/frmOptions.h"
 #include "app/shell/ErrorLog.h"
-#include "app/shell/FilePickers.h"
+#include "app/shell/FileToolbar.h"
+#include "app/shell/GridCommands.h"
+#include "app/shell/LinkEvents.h"
 #include "app/shell/MainStatusBar.h"
+#include "app/shell/ProfileSynch.h"
+#include "app/shell/ProfileTransfer.h"
+#include "app/shell/TransferToolbar.h"
 #include "app/shell/WindowPlacement.h"
 #include "app/shell/frmAbout.h"
 #include "common/BaseFolder.h"
@@ -347,6 +347,10 @@ void frmMain::Comm_WatchComm(const QString& sData) {
 }
 
 void frmMain::setStatusText(const QString& text) { m_statusBar->setStatusText(text); }
+
+void frmMain::pbInitialize(int16_t max) {
+    m_statusBar->pbInitialize(max);
+}
 
 WindowHost frmMain::windowHost() {
     return {m_state, m_services, [this](const QString& text) { setStatusText(text); }};

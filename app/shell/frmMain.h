@@ -5,9 +5,10 @@
 #include <QPointer>
 #include <memory>
 
+#include "app/base/ProgramState.h"
+#include "app/base/WindowHost.h"
 #include "app/editor/frmSimpleView.h"
-#include "app/shell/ProgramState.h"
-#include "app/shell/WindowHost.h"
+#include "app/settings/OptionsHost.h"
 
 namespace Ui {
 class frmMain;
@@ -39,8 +40,9 @@ class TVcomm;
 class WriteLog;
 
 // The program's frame: the MDI parent with the menus, the toolbars, the status bar, the one link
-// control and the profile editor. It owns the program-wide state and hands it to every window.
-class frmMain : public QMainWindow {
+// control and the profile editor. It owns the program-wide state and hands it to every window;
+// the editor and the options dialog reach it only as their host.
+class frmMain : public QMainWindow, public OptionsHost {
     Q_OBJECT
 public:
     // `services` outlive the window; `dataFolder` holds the shipped files (default.tvp).
@@ -48,15 +50,15 @@ public:
             QWidget* parent = nullptr);
     ~frmMain() override;
 
-    ProgramState& state() { return m_state; }
-    Services& services() { return m_services; }
-    TVcomm& comm() { return *m_comm; }
+    ProgramState& state() override { return m_state; }
+    Services& services() override { return m_services; }
+    TVcomm& comm() override { return *m_comm; }
     MainStatusBar& sbStatusBar() { return *m_statusBar; }
     ErrorLog& errorLog() { return *m_errorLog; }
     // The fluid store, kept for the whole run.
-    modFluid& fluids() { return *m_fluids; }
+    modFluid& fluids() override { return *m_fluids; }
     // The editor, null while none is open.
-    frmSimpleView* frmS() const { return m_frmS; }
+    frmSimpleView* frmS() const override { return m_frmS; }
     QString defaultProfilePath() const;
     // The traffic log of the transfers.
     WriteLog& writeLog() { return *m_writeLog; }
@@ -82,21 +84,23 @@ public:
     // The console once View > Commands has made it, else null.
     frmCommand* frmCommandWindow() const;
     // The hidden status menu the status grid pops up: Copy Status and the decimals.
-    QMenu& DisplayMenu() const;
+    QMenu& DisplayMenu() const override;
 
     // Panel 1 of the status bar.
-    void setStatusText(const QString& text);
+    void setStatusText(const QString& text) override;
     // The state, the services and the status line, as every window this one holds takes them.
-    WindowHost windowHost();
+    WindowHost windowHost() override;
+    QWidget& mainWindow() override { return *this; }
+    void pbInitialize(int16_t max) override;
     QString statusText() const;
 
     // "ZEQ (comm " port ")", before a profile file is named.
-    void setPortCaption(const QString& port);
+    void setPortCaption(const QString& port) override;
     // Names the profile file in txtProfile and the caption "ZEQ (comm " port " - " name ")".
-    void setProfileFile(const QString& path, const QString& port);
+    void setProfileFile(const QString& path, const QString& port) override;
 
     // The meter menu: items 1..count captioned "Meter &" + n; `checked` 0 for none.
-    void rebuildMeterMenu(int count, int checked);
+    void rebuildMeterMenu(int count, int checked) override;
     QList<QAction*> mnuMeter() const { return m_mnuMeter; }
     // Shows meter `Index`, storing the shown one first (a new meter past the last one).
     void mnuMeter_Click(int Index);
@@ -106,12 +110,12 @@ public:
     void mnuMeterDelete_Click();
 
     // The transfer toolbar's buttons by index: 1 write, 2 read, 4 undo, 5 redo.
-    QAction* tbConnectionsButton(int index) const;
-    QToolBar& tbConnections() const;
+    QAction* tbConnectionsButton(int index) const override;
+    QToolBar& tbConnections() const override;
     // The file toolbar's buttons by index: 1 to 3 fluid, 4 separator, 5 and 6 rotor.
-    QAction* tbFilesButton(int index) const;
-    QToolBar& tbFiles() const;
-    QAction& mnuViewDispense() const;
+    QAction* tbFilesButton(int index) const override;
+    QToolBar& tbFiles() const override;
+    QAction& mnuViewDispense() const override;
 
     // Start-up: the placement restored and File > New.
     void MDIForm_Load();
@@ -126,7 +130,7 @@ public:
     void openCommandLineProfile(const QString& path);
     // Before the editor's profile is replaced or closed: with unsaved edits, "Save changes to
     // <name>?" Yes saves (true once saved), No drops them (true), Cancel keeps all (false).
-    bool confirmReplaceProfile();
+    bool confirmReplaceProfile() override;
 
 protected:
     void closeEvent(QCloseEvent* event) override;

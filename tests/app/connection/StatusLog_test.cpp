@@ -5,10 +5,10 @@
 #include <QDir>
 #include <QFile>
 
+#include "app/base/ProgramState.h"
 #include "app/connection/StatusLogText.h"
 #include "app/services/MessageStyle.h"
 #include "app/services/TimeStamp.h"
-#include "app/shell/ProgramState.h"
 #include "common/SettingsStore.h"
 #include "common/cStringHandler.h"
 #include "profile/MeterInfo.h"

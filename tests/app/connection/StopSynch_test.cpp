@@ -6,8 +6,8 @@
 #include <QFile>
 #include <QToolBar>
 
-#include "app/connection/ProfileTransfer.h"
 #include "app/connection/WriteLog.h"
+#include "app/shell/ProfileTransfer.h"
 #include "link/TVcomm.h"
 #include "tests/app/shell/MainWindowFixture.h"
 #include "tests/support/QStringPrinter.h"

@@ -11,11 +11,11 @@
 #include <QToolBar>
 #include <memory>
 
-#include "app/connection/ProfileTransfer.h"
 #include "app/services/MessageStyle.h"
 #include "app/settings/OperatorLogin.h"
 #include "app/settings/PasswordHash.h"
 #include "app/shell/MainStatusBar.h"
+#include "app/shell/ProfileTransfer.h"
 #include "profile/HistorySchema.h"
 #include "profile/MeterInfo.h"
 #include "profile/Meters.h"

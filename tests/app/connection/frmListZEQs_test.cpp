@@ -5,8 +5,8 @@
 #include <QPushButton>
 #include <QTest>
 
+#include "app/base/ProgramState.h"
 #include "app/services/QtTimerService.h"
-#include "app/shell/ProgramState.h"
 #include "link/TVcomm.h"
 #include "tests/app/support/SimLink.h"
 #include "tests/app/support/TestServices.h"

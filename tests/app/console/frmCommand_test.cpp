@@ -12,7 +12,7 @@
 #include <QPushButton>
 #include <QTest>
 
-#include "app/shell/ProgramState.h"
+#include "app/base/ProgramState.h"
 #include "common/Notifier.h"
 #include "link/TVcomm.h"
 #include "tests/app/console/ConsoleFiles.h"

@@ -12,9 +12,9 @@
 #include <QTest>
 #include <QToolBar>
 
-#include "app/connection/ProfileTransfer.h"
 #include "app/editor/frmSimpleView.h"
 #include "app/shell/MainStatusBar.h"
+#include "app/shell/ProfileTransfer.h"
 #include "tests/app/editor/EditorFixture.h"
 #include "tests/app/editor/GridCells.h"
 #include "widgets/FlexGrid.h"

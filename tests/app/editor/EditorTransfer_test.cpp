@@ -9,9 +9,9 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include "app/base/ProgramState.h"
 #include "app/editor/frmSimpleView.h"
 #include "app/shell/ErrorLog.h"
-#include "app/shell/ProgramState.h"
 #include "app/shell/frmError.h"
 #include "profile/AnalogOutputs.h"
 #include "profile/FrequencyOutputs.h"

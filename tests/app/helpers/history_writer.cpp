@@ -10,9 +10,9 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "app/base/ProgramState.h"
 #include "app/settings/OperatorLogin.h"
 #include "app/settings/PasswordHash.h"
-#include "app/shell/ProgramState.h"
 #include "profile/Profile.h"
 
 int main(int argc, char** argv) {

@@ -4,9 +4,9 @@
 #include <QPushButton>
 #include <memory>
 
+#include "app/base/ProgramState.h"
 #include "app/reports/CalDataEvents.h"
 #include "app/reports/frmCalData.h"
-#include "app/shell/ProgramState.h"
 #include "link/TVcomm.h"
 #include "profile/MeterInfo.h"
 #include "profile/Meters.h"

@@ -10,8 +10,8 @@
 #include <QSqlRecord>
 #include <utility>
 
+#include "app/base/ProgramState.h"
 #include "app/settings/PasswordHash.h"
-#include "app/shell/ProgramState.h"
 #include "common/SqlConnection.h"
 #include "profile/HistorySchema.h"
 #include "tests/support/TestPaths.h"

@@ -10,8 +10,8 @@
 #include <QScreen>
 #include <QTest>
 
+#include "app/base/ProgramState.h"
 #include "app/services/MessageStyle.h"
-#include "app/shell/ProgramState.h"
 #include "common/Cp1252.h"
 #include "common/Notifier.h"
 #include "common/SettingsStore.h"

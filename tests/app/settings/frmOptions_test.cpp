@@ -16,13 +16,13 @@
 #include <QTabWidget>
 #include <QTest>
 
+#include "app/base/ProgramState.h"
 #include "app/editor/frmSimpleView.h"
 #include "app/settings/OperatorLogin.h"
 #include "app/settings/PasswordHash.h"
 #include "app/settings/cCrypto.h"
 #include "app/settings/frmHistory.h"
 #include "app/shell/ErrorLog.h"
-#include "app/shell/ProgramState.h"
 #include "app/shell/frmError.h"
 #include "common/SettingsStore.h"
 #include "link/LinkSettings.h"

@@ -5,8 +5,8 @@
 #include <QRegularExpression>
 #include <QUuid>
 
+#include "app/base/ProgramState.h"
 #include "app/services/MessageStyle.h"
-#include "app/shell/ProgramState.h"
 #include "common/Cp1252.h"
 #include "common/Notifier.h"
 #include "common/VbError.h"

@@ -6,9 +6,9 @@
 #include <QLineEdit>
 #include <QTest>
 
+#include "app/base/ProgramState.h"
 #include "app/editor/frmSimpleView.h"
 #include "app/shell/ErrorLog.h"
-#include "app/shell/ProgramState.h"
 #include "app/shell/frmError.h"
 #include "profile/MeterInfo.h"
 #include "profile/Meters.h"

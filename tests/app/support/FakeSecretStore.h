@@ -2,7 +2,7 @@
 
 #include <QMap>
 
-#include "app/settings/SecretStore.h"
+#include "app/services/SecretStore.h"
 
 namespace zeq::test {
 

@@ -1,0 +1,257 @@
+#include "app/shell/ProfileSynch.h"
+
+#include <QStringList>
+#include <QToolBar>
+
+#include "app/base/LoginTimer.h"
+#include "app/base/NumberEntry.h"
+#include "app/connection/WriteLog.h"
+#include "app/editor/frmSimpleView.h"
+#include "app/services/DialogService.h"
+#include "app/services/MessageStyle.h"
+#include "app/services/Services.h"
+#include "app/shell/ProfileTransfer.h"
+#include "app/shell/frmMain.h"
+#include "common/VbError.h"
+#include "link/TVcomm.h"
+#include "profile/Profile.h"
+
+namespace zeq {
+
+namespace {
+
+const QString kNothingWritten = QStringLiteral("; nothing was written to the ZEQ.");
+
+QString guidText(const QString& lead, const QString& guid) {
+    return lead + QStringLiteral(" (GUID:") + guid + QStringLiteral(")");
+}
+
+// A step that cannot end the run.
+std::function<bool()> then(std::function<void()> action) {
+    return [action = std::move(action)] {
+        action();
+        return true;
+    };
+}
+
+}  // namespace
+
+ProfileSynch::ProfileSynch(frmMain& main) : m_main(main) {}
+
+frmSimpleView& ProfileSynch::editor() const {
+    return *m_main.frmS();
+}
+
+ProfileTransfer& ProfileSynch::transfer() const {
+    return m_main.transfer();
+}
+
+void ProfileSynch::status(const QString& text) const {
+    m_main.setStatusText(text);
+}
+
+void ProfileSynch::ZEQInitiateDownload() {
+    editor().focusGUID();
+    readDevice();
+}
+
+void ProfileSynch::readDevice() {
+    const QString bus = editor().busID();
+    transfer().beginBusy([&] { return m_main.comm().RequestProfileReadAll(bus); });
+}
+
+void ProfileSynch::ZEQupload() {
+    editor().Disconnect();
+    m_main.state().bSynchActive = true;
+    readDevice();
+}
+
+void ProfileSynch::directWrite() {
+    status(QStringLiteral("Saving current profile"));
+    if (const QString failed = storeAndSave(); !failed.isEmpty()) {
+        status(QStringLiteral("Profile write stopped: ") + failed + kNothingWritten);
+        transfer().endBusy();
+        return;
+    }
+    Profile& profile = *editor().oProfile();
+    status(QStringLiteral("Saved current profile"));
+    profile.setCheckSumOfAllValues(profile.ChecksumActual());
+    status(QStringLiteral("Calculated profile checksum"));
+    m_main.writeLog().StartWriteLog(profile.ZEQSerialNumber());
+    // No bus id: the write goes to the profile's own, the one the box for the new id gave it.
+    if (!transfer().beginWrite(
+            [&] { return m_main.comm().RequestProfileWriteAll(editor().oProfile()); }))
+        return;
+    status(QStringLiteral("Requesting write profile to meter"));
+    m_main.state().bSynchActive = false;
+    status(guidText(QStringLiteral("Uploaded profile to ZEQ"), profile.GUID()));
+}
+
+QString ProfileSynch::storeAndSave() {
+    frmSimpleView& view = editor();
+    if (!view.updateZEQFromGUI())
+        return QStringLiteral("the editor's values could not all be stored in the profile");
+    if (!view.oProfile()->SaveProfileToDb(view.databaseLocation()))
+        return QStringLiteral("the current profile could not be saved to the history database");
+    view.showSavedBy();
+    return {};
+}
+
+void ProfileSynch::Undo() {
+    replay(transfer().history().undoGUID(), true);
+}
+
+void ProfileSynch::redo() {
+    replay(transfer().history().redoGUID(), false);
+}
+
+void ProfileSynch::replay(const QString& guid, bool undo) {
+    m_main.tbConnections().setEnabled(false);
+    // The placeholder and an empty entry name no stored profile: nothing would be written.
+    const bool loaded = !guid.isEmpty() && guid != ProfileTransfer::kPlaceholderGUID &&
+                        editor().LoadProfile(5, guid);
+    if (!loaded) {
+        status((undo ? QStringLiteral("Undo stopped: ") : QStringLiteral("Redo stopped: ")) +
+               QStringLiteral("the profile (GUID:") + guid +
+               QStringLiteral(") could not be loaded from the history database") + kNothingWritten);
+        transfer().endBusy();
+        return;
+    }
+    (undo ? transfer().history().bUndoPending : transfer().history().bRedoPending) = true;
+    ZEQupload();
+}
+
+void ProfileSynch::runSteps(std::initializer_list<Step> steps) {
+    for (const Step& step : steps) {
+        try {
+            if (!step()) return;
+        } catch (const std::exception& e) {
+            m_main.state().LogError(
+                QStringLiteral("Error in frmSimpleView : ZEQReceiveDownload\r\n") +
+                errorDescription(e));
+            if (m_main.services().dialogs.MsgBox(QStringLiteral("Attemp to continue?"),
+                                                 MessageStyle::vbRetryCancel,
+                                                 QString()) != MessageStyle::vbRetry)
+                return;
+        }
+    }
+}
+
+void ProfileSynch::ZEQReceiveDownload(const QString& BusID,
+                                      const std::shared_ptr<Profile>& profile) {
+    modCommonRoutines::ResetLoginTimer(m_main.state(), m_main.services().timers);
+    profile->FindTechandCompany(editor().databaseLocation());
+    if (m_main.state().bSynchActive)
+        synchWrite(profile);
+    else
+        takeRead(BusID, profile);
+}
+
+void ProfileSynch::takeRead(const QString& BusID, const std::shared_ptr<Profile>& profile) {
+    const QString warning = m_main.comm().ReadAllWarning();
+    runSteps({
+        [&] {
+            // Another device's answer is dropped; the watchdog frees the window.
+            QString bus = editor().busID();
+            return BusID == cCrypto::PadTo2(bus);
+        },
+        then([&] { editor().adoptProfile(profile); }),
+        then([&] {
+            status(guidText(QStringLiteral("Uploaded profile from ZEQ"), profile->GUID()));
+        }),
+        then([&] { m_main.comm().setPortOpen(false); }),
+        then([&] { transfer().endBusy(); }),
+        then([&] {
+            if (!warning.isEmpty())
+                transfer().reportEnd(
+                    warning,
+                    QStringLiteral("Error in frmSimpleView : ZEQReceiveDownload\r\n") + warning);
+        }),
+    });
+}
+
+void ProfileSynch::synchWrite(const std::shared_ptr<Profile>& device) {
+    Profile& current = *editor().oProfile();
+    const QString location = editor().databaseLocation();
+    // The device is erased by the write: it goes only once its profile and the edited one are
+    // both in the history.
+    const auto stop = [this](const QString& why) {
+        transfer().stopTransfer(QStringLiteral("Profile synch stopped: ") + why + kNothingWritten);
+        return false;
+    };
+    runSteps({
+        [&] {
+            return writeDespiteChecksum() ||
+                   stop(QStringLiteral("the backup read does not match the ZEQ's checksum"));
+        },
+        [&] {
+            return device->GUID() == ProfileTransfer::kPlaceholderGUID ||
+                   device->SaveProfileToDb(location) ||
+                   stop(QStringLiteral(
+                       "the ZEQ's profile could not be saved to the history database as a backup"));
+        },
+        then([&] { status(QStringLiteral("Saving current profile")); }),
+        [&] {
+            const QString failed = storeAndSave();
+            return failed.isEmpty() || stop(failed);
+        },
+        then([&] {
+            transfer().history().recordSynch(device->GUID(), current.GUID());
+            transfer().showHistoryButtons();
+        }),
+        then([&] { status(QStringLiteral("Saved current profile")); }),
+        then([&] { current.setCheckSumOfAllValues(current.ChecksumActual()); }),
+        then([&] {
+            status(QStringLiteral("Calculated profile checksum"));
+            status(guidText(QStringLiteral("Uploaded profile From ZEQ"), device->GUID()));
+        }),
+        then([&] { m_main.writeLog().StartWriteLog(current.ZEQSerialNumber()); }),
+        // The write goes to the bus id the device answers at now; a refusal has ended the
+        // transfer through the link's error.
+        [&] {
+            return transfer().beginWrite([&] {
+                return m_main.comm().RequestProfileWriteAll(editor().oProfile(), editor().busID());
+            });
+        },
+        then([&] { status(QStringLiteral("Requesting write profile to ZEQ")); }),
+        then([&] { m_main.state().bSynchActive = false; }),
+        then([&] {
+            status(guidText(QStringLiteral("Downloading profile to ZEQ"), current.GUID()));
+        }),
+    });
+}
+
+void ProfileSynch::ZEQuploadComplete() {
+    transfer().endBusy();
+    frmSimpleView& view = editor();
+    const QString guid = view.oProfile()->GUID();
+    const QString incomplete = m_main.comm().WriteAllShortfalls().join(QStringLiteral("; "));
+    // The device answers at the profile's bus id once it took that parameter.
+    if (busIdAcknowledged()) view.setBusID(view.busIDNew());
+    if (incomplete.isEmpty()) {
+        transfer().reportEnd(guidText(QStringLiteral("Profile synch complete"), guid));
+    } else {
+        const QString text = guidText(QStringLiteral("Profile synch incomplete"), guid) +
+                             QStringLiteral(": ") + incomplete;
+        transfer().reportEnd(
+            text, QStringLiteral("Error in frmSimpleView : ZEQuploadComplete\r\n") + text);
+    }
+    m_main.comm().setPortOpen(false);
+    modCommonRoutines::ResetLoginTimer(m_main.state(), m_main.services().timers);
+}
+
+bool ProfileSynch::busIdAcknowledged() const {
+    for (const ParameterRef& p : m_main.comm().UnacknowledgedParameters())
+        if (p.ipid == ProfileParameterID::pid_Bus_ID) return false;
+    return true;
+}
+
+bool ProfileSynch::writeDespiteChecksum() {
+    if (m_main.comm().ReadAllWarning().isEmpty()) return true;
+    return m_main.services().dialogs.MsgBox(
+               QStringLiteral("The backup read does not match the ZEQ's checksum. Write anyway?"),
+               MessageStyle::vbYesNo + MessageStyle::vbQuestion + MessageStyle::vbDefaultButton2,
+               QString()) == MessageStyle::vbYes;
+}
+
+}  // namespace zeq

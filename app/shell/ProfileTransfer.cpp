@@ -1,0 +1,131 @@
+#include "app/shell/ProfileTransfer.h"
+
+#include <QAction>
+#include <QToolBar>
+
+#include "app/base/NumberEntry.h"
+#include "app/connection/WriteLog.h"
+#include "app/services/Services.h"
+#include "app/shell/frmMain.h"
+#include "link/TVcomm.h"
+
+namespace zeq {
+
+const QString ProfileTransfer::kPlaceholderGUID = QStringLiteral("The GUI Id") + QString(22, u'.');
+
+ProfileTransfer::ProfileTransfer(frmMain& main) : m_main(main), m_watchdog(main.services().timers) {
+    m_watchdog.expired = [this] { tmrReadWriteAlltimeout_Timer(); };
+}
+
+void ProfileTransfer::showHistoryButtons() {
+    m_main.tbConnectionsButton(4)->setEnabled(m_history.undoEnabled());
+    m_main.tbConnectionsButton(5)->setEnabled(m_history.redoEnabled());
+}
+
+bool ProfileTransfer::claim(LinkJob job) {
+    m_main.AbortDeviceScan();
+    if (!m_main.state().linkOwner.take(job)) return false;
+    m_job = job;
+    return true;
+}
+
+void ProfileTransfer::beginBusy(const std::function<bool()>& request) {
+    if (!m_hourglass) m_hourglass.emplace();
+    m_main.tbConnections().setEnabled(false);
+    m_active = true;
+    m_silent = false;
+    // A refusal ends the transfer at once; the link's error inside the request may have.
+    if (!request()) {
+        linkFailed();
+        return;
+    }
+    m_silent = true;
+    if (m_active) m_watchdog.start();
+}
+
+bool ProfileTransfer::beginWrite(const std::function<bool()>& request) {
+    m_active = true;
+    m_silent = false;
+    // A refusal has ended the transfer through the link's error.
+    if (!request()) return false;
+    m_silent = true;
+    return true;
+}
+
+bool ProfileTransfer::unanswered(const QString& BusID) const {
+    // The link names bus "0" when its port or socket failed, not the device.
+    return m_active && m_silent && BusID != QStringLiteral("0");
+}
+
+QString ProfileTransfer::noAnswerText(QString BusID) {
+    return QStringLiteral("No answer from bus ") + cCrypto::PadTo2(BusID) +
+           QStringLiteral(": check the bus id, the access token and the connection");
+}
+
+void ProfileTransfer::endBusy() {
+    m_main.state().linkOwner.release(m_job);
+    m_active = false;
+    m_watchdog.stop();
+    m_hourglass.reset();
+    m_history.clearPending();
+    m_main.tbConnections().setEnabled(true);
+}
+
+void ProfileTransfer::releaseLink() {
+    TVcomm& comm = m_main.comm();
+    comm.StopRequesting();
+    comm.setPortOpen(false);
+    m_main.state().bSynchActive = false;
+    m_history.clearPending();
+    m_main.tbConnections().setEnabled(true);
+}
+
+void ProfileTransfer::StopSynch() {
+    const bool running = m_active || m_watchdog.Enabled();
+    releaseLink();
+    if (!running) return;
+    endBusy();
+    m_main.setEnabled(true);
+    m_main.setStatusText(QStringLiteral("Profile synch aborted by user."));
+    m_main.writeLog().StopWriteLog();
+}
+
+void ProfileTransfer::tmrReadWriteAlltimeout_Timer() {
+    stopTransfer(QStringLiteral("Profile synch failed!!!"));
+}
+
+void ProfileTransfer::stopTransfer(const QString& why) {
+    endBusy();
+    reportEnd(why);
+    // A stalled transfer must not go on behind the restored window.
+    releaseLink();
+    m_main.writeLog().StopWriteLog();
+}
+
+void ProfileTransfer::reportEnd(const QString& status, const QString& error) {
+    m_main.setStatusText(status);
+    if (!error.isEmpty()) m_main.state().LogError(error);
+}
+
+void ProfileTransfer::reportLinkError(const QString& BusID, const QString& Description) {
+    // A transfer its device never answered says what to check, not how long it waited.
+    if (unanswered(BusID)) {
+        const QString why = noAnswerText(BusID);
+        reportEnd(why, why);
+        return;
+    }
+    const QList<ParameterRef>& left = m_main.comm().NotWrittenParameters();
+    const QString notWritten = m_active && !left.isEmpty() ? QStringLiteral("\r\nNot written: ") +
+                                                                 ParameterRef::listText(left)
+                                                           : QString();
+    reportEnd(QStringLiteral("Communication error: ") + Description, Description + notWritten);
+}
+
+void ProfileTransfer::linkFailed() {
+    if (!m_active) return;
+    endBusy();
+    releaseLink();
+    m_main.writeLog().StopWriteLog();
+}
+
+}  // namespace zeq

@@ -1,0 +1,95 @@
+#pragma once
+
+#include <QString>
+#include <functional>
+#include <memory>
+#include <optional>
+
+#include "app/base/LinkOwner.h"
+#include "app/base/WaitCursor.h"
+#include "app/connection/SynchHistory.h"
+#include "app/connection/TransferWatchdog.h"
+
+namespace zeq {
+
+class frmMain;
+
+// A profile transfer between the device and the editor as the main window runs it: the busy
+// state (hourglass, transfer toolbar off, the 60-second watchdog), the synch history, and the
+// ways a transfer that does not complete ends. Every such end leaves the link idle with its port
+// closed, the traffic log stopped, the synch and the Undo and Redo flags cleared and the toolbar
+// enabled. The link is the transfer's from its claim to any of its ends.
+class ProfileTransfer {
+public:
+    // The GUID of a profile no history row holds: never stored as a backup.
+    static const QString kPlaceholderGUID;
+
+    explicit ProfileTransfer(frmMain& main);
+
+    TransferWatchdog& watchdog() { return m_watchdog; }
+    SynchHistory& history() { return m_history; }
+    // A new editor starts a new history.
+    void resetHistory() { m_history = SynchHistory(); }
+    // Undo and Redo enabled as the history position allows.
+    void showHistoryButtons();
+
+    // The link taken for a read or write, a running device scan stopped first (the caller has
+    // stopped the status poll). False, with the refusal on the status line, while another job
+    // holds the link.
+    bool claim(LinkJob job);
+    // A read or synch starts: hourglass and toolbar off while `request` asks the link. The
+    // watchdog is armed only when the link took the request; a refused one ends the transfer at
+    // once, as a link error does (the link has said why).
+    void beginBusy(const std::function<bool()>& request);
+    // The write of a synch, or one without a read (no hourglass, and the watchdog waits for the
+    // first progress event), asked of the link by `request`; false when the link refused it.
+    bool beginWrite(const std::function<bool()>& request);
+    // Each progress event of the link: the watchdog's 60 seconds start anew.
+    void progress() { m_watchdog.start(); }
+    // A transfer completed: watchdog and hourglass off, toolbar on, Undo and Redo flags cleared.
+    void endBusy();
+
+    // The Stop Synch menu.
+    void StopSynch();
+    // The watchdog's expiry: nothing arrived for 60 seconds.
+    void tmrReadWriteAlltimeout_Timer();
+    // The program gives up a transfer (a save that failed): it ends as the watchdog's does, with
+    // `why` on the status line.
+    void stopTransfer(const QString& why);
+    // The link failed (sendError): a transfer under way ends as Stop Synch ends it.
+    void linkFailed();
+    // The one place where the end of a transfer is told: `status` on the status line and, for a
+    // transfer that failed or left the device other than meant, `error` in the Errors window.
+    void reportEnd(const QString& status, const QString& error = QString());
+    // A failure of the link, `BusID` the device it names: what to check when the transfer's
+    // device never answered, else "Communication error: " and its description, in the Errors
+    // window with every parameter that a write under way was left without.
+    void reportLinkError(const QString& BusID, const QString& Description);
+    // A timer of the timer service: true when it was the watchdog's.
+    bool timerFired(int32_t id) { return m_watchdog.timerFired(id); }
+
+    // The device replied (a frame, even a garbled one, or a console line) or the connection
+    // went: the request out is not unanswered.
+    void heard() { m_silent = false; }
+    // A link failure naming the device `BusID` while the transfer's request is out and nothing
+    // has come back: the device never answered it.
+    bool unanswered(const QString& BusID) const;
+    // What the status line and the Errors window say then; the access token is never named.
+    static QString noAnswerText(QString BusID);
+
+private:
+    // Link requesting stopped, port closed, synch and Undo/Redo flags cleared, toolbar enabled.
+    void releaseLink();
+
+    frmMain& m_main;
+    TransferWatchdog m_watchdog;
+    SynchHistory m_history;
+    std::optional<WaitCursor> m_hourglass;
+    // A read or write is under way, from its start to any of its ends.
+    bool m_active = false;
+    LinkJob m_job = LinkJob::ProfileRead;
+    // The link took the request, and nothing has come back since.
+    bool m_silent = false;
+};
+
+}  // namespace zeq

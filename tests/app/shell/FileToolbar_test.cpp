@@ -1,0 +1,245 @@
+#include "app/shell/FileToolbar.h"
+
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QComboBox>
+#include <QDialog>
+#include <QFile>
+#include <QPushButton>
+#include <QSqlQuery>
+#include <QTest>
+
+#include "app/fluids/modFluid.h"
+#include "calibration/CalibrationSchema.h"
+#include "common/Notifier.h"
+#include "common/SettingsStore.h"
+#include "common/SqlConnection.h"
+#include "tests/app/editor/GridCells.h"
+#include "tests/app/fluids/EditorWindow.h"
+#include "tests/app/support/WhenModal.h"
+#include "tests/support/QStringPrinter.h"
+
+namespace zeq {
+namespace {
+
+using test::cells;
+
+// Meter A100 calibrated twice: the older calibration's "Rotor A" curve stored with x 30, 10 and
+// 20 and its "Ratio" series without a curve; the newer one's "Rotor A" a single point and its
+// "Ratio" a curve of two points.
+QString calibrationDatabase() {
+    const QString path = QDir(test::freshFolder()).filePath(QStringLiteral("tvCalibration.db"));
+    QString error;
+    EXPECT_TRUE(CalibrationSchema::createDatabase(path, &error)) << error.toStdString();
+    auto connection = SqlConnection::open(path, &error);
+    const auto run = [&](const char* sql, const QVariantList& values) {
+        QSqlQuery query(connection->db());
+        query.prepare(QString::fromLatin1(sql));
+        for (const QVariant& v : values) query.addBindValue(v);
+        EXPECT_TRUE(query.exec());
+        return query.lastInsertId();
+    };
+    const auto series = [&](const QVariant& meter, const char* name,
+                            const QList<std::pair<double, double>>& curve) {
+        const QVariant id = run("INSERT INTO series (name, meterid) VALUES (?, ?)", {name, meter});
+        for (const auto& [x, y] : curve)
+            run("INSERT INTO curve (seriesID, Roshko, Strouhal) VALUES (?, ?, ?)", {id, x, y});
+    };
+    const char* meter =
+        "INSERT INTO meter (SerialNumber, SerialNumberAdjusted, ReCalID) VALUES (?, ?, ?)";
+    const QVariant older = run(meter, {"A100", "A100", 0});
+    series(older, "Rotor A", {{30, 0.3}, {10, 0.1}, {20, 0.25}});
+    series(older, "Ratio", {});
+    const QVariant newer = run(meter, {"A100", "A100-R1", 1});
+    series(newer, "Rotor A", {{5, 0.5}});
+    series(newer, "Ratio", {{2, 0.9}, {1, 0.8}});
+    return path;
+}
+
+struct Toolbar : test::EditorWindow {
+    void press(int button) { main->tbFilesButton(button)->trigger(); }
+    // The shown meter's fluid has no name: the technician picks one from the list.
+    void choose(int index) {
+        fluid().setCurrentIndex(index);
+        editor->cmbFluid_Click();
+    }
+    QStringList listed() {
+        QStringList names;
+        for (int i = 0; i < fluid().count(); ++i) names << fluid().itemText(i);
+        return names;
+    }
+    // The names in the store, read anew.
+    QStringList stored() {
+        QComboBox list;
+        main->fluids().LoadCustomFluids(list, [] {});
+        QStringList names;
+        for (int i = 0; i < list.count(); ++i) names << list.itemText(i);
+        return names;
+    }
+    // The picker's series for the calibration `reCalID`, then OK (or Cancel).
+    void pickRotorSeries(const QString& reCalID, const QString& rotor, const QString& ratio,
+                         bool ok = true) {
+        whenModal([=](QWidget* dialog) {
+            const auto box = [dialog](const char* name) {
+                return dialog->findChild<QComboBox*>(QString::fromLatin1(name));
+            };
+            QComboBox* calibration = box("txtReCalID");
+            const int row = calibration->findText(reCalID);
+            calibration->setCurrentIndex(row);
+            emit calibration->activated(row);
+            box("txtSeries1")->setCurrentText(rotor);
+            box("txtSeries3")->setCurrentText(ratio);
+            dialog
+                ->findChild<QPushButton*>(ok ? QStringLiteral("cmdOK")
+                                             : QStringLiteral("cmdCancel"))
+                ->click();
+        });
+        press(5);
+    }
+    void rememberDatabase(const QString& path) {
+        SettingsStore().WriteString(SettingsStore::Hive::CurrentUser,
+                                    main->state().sRegBase + QStringLiteral("\\options"),
+                                    QStringLiteral("caldbDir"), path);
+    }
+
+    RecordingNotifier notifier;
+};
+
+const QString kWater = QStringLiteral("Water");
+const QString kOil = QStringLiteral("Light Oil (ISO VG 32)");
+const QString kAir = QStringLiteral("Air");
+const QString kGas = QStringLiteral("Natural Gas (Methane)");
+
+TEST(FileToolbar, DeleteRemovesTheFluidAndShowsTheNextOnesTables) {
+    Toolbar t;
+    ASSERT_EQ(t.listed(), QStringList({kWater, kOil, kAir, kGas}));
+    t.choose(1);
+    t.press(3);
+    EXPECT_EQ(t.listed(), QStringList({kWater, kAir, kGas}));
+    EXPECT_EQ(t.stored(), QStringList({kWater, kAir, kGas}));
+    EXPECT_EQ(t.main->statusText(), QStringLiteral("Deleted custom fluid: ") + kOil);
+    // The tables shown are those of the fluid now named, never empty tables under its name.
+    EXPECT_EQ(t.fluid().currentText(), kWater);
+    const QString waterViscosity = cells(t.grid("grdVisc"));
+    t.editor->cmbFluid_Click();
+    EXPECT_EQ(cells(t.grid("grdVisc")), waterViscosity);
+    EXPECT_GT(t.grid("grdVisc").Rows(), 2);
+}
+
+TEST(FileToolbar, DeletingTheLastFluidEmptiesTheFluidTables) {
+    Toolbar t;
+    t.choose(0);
+    for (const QString& name : {kWater, kOil, kAir, kGas}) {
+        ASSERT_EQ(t.fluid().currentText(), name);
+        t.press(3);
+    }
+    EXPECT_EQ(t.fluid().count(), 0);
+    EXPECT_TRUE(t.stored().isEmpty());
+    for (const char* name : {"grdVisc", "grdDensity", "grdViscCoEff", "grdCompCon"})
+        EXPECT_EQ(t.grid(name).Rows(), 1) << name;
+    EXPECT_EQ(cells(t.grid("grdVor")).remove('|').remove('/'), QString());
+    EXPECT_EQ(t.main->statusText(), QStringLiteral("Deleted custom fluid: ") + kGas);
+}
+
+TEST(FileToolbar, DeleteOfANameNotStoredStillRemovesTheEntry) {
+    Toolbar t;
+    t.choose(0);
+    ASSERT_TRUE(t.main->fluids().deleteCustomFluid(kWater));
+    t.press(3);
+    EXPECT_EQ(t.listed(), QStringList({kOil, kAir, kGas}));
+    EXPECT_EQ(t.main->statusText(), QStringLiteral("Deleted custom fluid: ") + kWater);
+}
+
+TEST(FileToolbar, AStoreThatDoesNotLoadDeletesNothing) {
+    Toolbar t;
+    QFile store(t.main->fluids().storePath());
+    ASSERT_TRUE(store.open(QIODevice::WriteOnly));
+    store.write("<Fluids><Fluid name='x'>");
+    store.close();
+    const QString viscosity = cells(t.grid("grdVisc"));
+    t.press(3);
+    EXPECT_EQ(t.listed(), QStringList({kWater, kOil, kAir, kGas}));
+    EXPECT_EQ(cells(t.grid("grdVisc")), viscosity);
+    ASSERT_FALSE(t.services.dialogs.prompts().isEmpty());
+    EXPECT_TRUE(
+        t.services.dialogs.prompts().last().startsWith(QStringLiteral("Failed to load fluids")));
+}
+
+TEST(FileToolbar, SaveStoresTheEditorsFluidUnderTheTypedName) {
+    Toolbar t;
+    t.fluid().setEditText(QStringLiteral("Brine \"B\" & Co"));
+    t.press(2);
+    EXPECT_EQ(t.stored().last(), QStringLiteral("Brine \"B\" & Co"));
+    EXPECT_EQ(t.listed().last(), QStringLiteral("Brine \"B\" & Co"));
+}
+
+TEST(FileToolbar, LoadOpensTheFluidTransferOwnedByTheMainWindow) {
+    Toolbar t;
+    QString title;
+    QWidget* owner = nullptr;
+    whenModal([&](QWidget* dialog) {
+        title = dialog->windowTitle();
+        owner = dialog->parentWidget();
+        static_cast<QDialog*>(dialog)->reject();
+    });
+    t.press(1);
+    EXPECT_EQ(title, QStringLiteral("Fluid Transfer"));
+    EXPECT_EQ(owner, t.main.get());
+}
+
+TEST(FileToolbar, RotorLoadFillsTheTablesOfTheChosenCalibrationSortedByX) {
+    Toolbar t;
+    t.rememberDatabase(calibrationDatabase());
+    test::setCells(t.grid("grdFreqVer"), QStringLiteral("IDX|Roshko|Freq Ratio/1|7|0.7"));
+    t.pickRotorSeries(QStringLiteral("0"), QStringLiteral("Rotor A"), QStringLiteral("Ratio"));
+    EXPECT_EQ(cells(t.grid("grdLin")).section('/', 1),
+              QStringLiteral("1|10|0.1/2|20|0.25/3|30|0.3"));
+    // A series without a stored curve leaves its table as it was.
+    EXPECT_EQ(cells(t.grid("grdFreqVer")).section('/', 1), QStringLiteral("1|7|0.7"));
+    EXPECT_TRUE(t.notifier.messages().isEmpty()) << t.notifier.messages().join('\n').toStdString();
+}
+
+TEST(FileToolbar, RotorLoadKeepsTablesWithoutACurveOfTwoPoints) {
+    const struct {
+        const char* name;
+        QString reCalID, rotor, ratio;
+        bool ok;
+        QString lin, freq;  // data rows afterwards
+    } cases[] = {
+        {"cancelled", "0", "Rotor A", "Ratio", false, "1|1|1", "1|7|0.7"},
+        {"a single point, a curve", "1", "Rotor A", "Ratio", true, "1|1|1", "1|1|0.8/2|2|0.9"},
+    };
+    for (const auto& c : cases) {
+        Toolbar t;
+        t.rememberDatabase(calibrationDatabase());
+        test::setCells(t.grid("grdLin"), QStringLiteral("IDX|GPM|Hz/1|1|1"));
+        test::setCells(t.grid("grdFreqVer"), QStringLiteral("IDX|Roshko|Freq Ratio/1|7|0.7"));
+        t.pickRotorSeries(c.reCalID, c.rotor, c.ratio, c.ok);
+        EXPECT_EQ(cells(t.grid("grdLin")).section('/', 1), c.lin) << c.name;
+        EXPECT_EQ(cells(t.grid("grdFreqVer")).section('/', 1), c.freq) << c.name;
+    }
+}
+
+TEST(FileToolbar, RotorLoadFromAMissingDatabaseChangesNothing) {
+    Toolbar t;
+    t.rememberDatabase(QDir(test::freshFolder()).filePath(QStringLiteral("none.db")));
+    test::setCells(t.grid("grdLin"), QStringLiteral("IDX|GPM|Hz/1|1|1"));
+    whenModal(
+        [](QWidget* dialog) { dialog->findChild<QPushButton*>(QStringLiteral("cmdOK"))->click(); });
+    t.press(5);
+    EXPECT_EQ(cells(t.grid("grdLin")).section('/', 1), QStringLiteral("1|1|1"));
+}
+
+TEST(FileToolbar, RotorSaveAsksNothingAndSaysNothingIsStored) {
+    Toolbar t;
+    const QString lin = cells(t.grid("grdLin"));
+    t.press(6);
+    EXPECT_TRUE(t.services.dialogs.questions().isEmpty());
+    EXPECT_EQ(t.main->statusText(), QStringLiteral("Rotor tables are not saved from here."));
+    EXPECT_EQ(cells(t.grid("grdLin")), lin);
+}
+
+}  // namespace
+}  // namespace zeq
