@@ -1,9 +1,11 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds the test configuration (AddressSanitizer and
-# UndefinedBehaviorSanitizer) and runs every test with ctest; then builds the libraries as another
-# project's subdirectory, checks an install into a temporary prefix, and fuzzes briefly.
+# Checks that app/'s folders stand in layers, installs what is missing, builds the test
+# configuration (AddressSanitizer and UndefinedBehaviorSanitizer) and runs every test with ctest;
+# then builds the libraries as another project's subdirectory, checks an install into a temporary
+# prefix, and fuzzes briefly.
 set -euo pipefail
 cd "$(dirname "$0")"
+./scripts/check-layers.sh
 ./scripts/deps.sh
 ./scripts/build.sh build/test -DCMAKE_BUILD_TYPE=Debug -DZEQ_SANITIZE=ON -DZEQ_TESTS=ON
 export ASAN_OPTIONS=detect_leaks=0:abort_on_error=1
