@@ -8,8 +8,10 @@
 namespace zeq {
 
 namespace {
-// How long a statement waits for another program's lock on the file before it fails.
-constexpr int kBusyTimeoutMs = 5000;
+// How long a statement waits for another program's lock on the file before it fails. SQLite
+// polls for a lock, so a copy saving profile after profile can keep it from another for a while
+// on a loaded machine; a save waits rather than fails.
+constexpr int kBusyTimeoutMs = 30000;
 
 QString nextConnectionName() {
     static std::atomic<quint64> counter{0};
