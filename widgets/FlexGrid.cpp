@@ -235,10 +235,17 @@ void FlexGrid::setColWidth(int32_t col, int32_t twips) {
 }
 
 void FlexGrid::widenColumnsToText() {
+    // The first rows decide, as the view measures each cell it asks; a longer text further down
+    // reads whole in its tool-tip.
+    constexpr int kMeasuredRows = 100;
+    QHeaderView& header = *horizontalHeader();
+    const int precision = header.resizeContentsPrecision();
+    header.setResizeContentsPrecision(kMeasuredRows);
     for (int c = 0; c < columnCount(); ++c)
         if (!isColumnHidden(c))
             setColumnWidth(c, std::max({columnWidth(c), sizeHintForColumn(c),
-                                        horizontalHeader()->sectionSizeHint(c)}));
+                                        header.sectionSizeHint(c)}));
+    header.setResizeContentsPrecision(precision);
 }
 
 int32_t FlexGrid::ColData(int32_t col) const {

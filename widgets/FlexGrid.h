@@ -81,7 +81,8 @@ public:
     // 0 hides the column.
     int32_t ColWidth(int32_t col) const;
     void setColWidth(int32_t col, int32_t twips);
-    // Every shown data column at least as wide as its header and cells need; none narrows.
+    // Every shown data column at least as wide as its header and its first rows need; none
+    // narrows.
     void widenColumnsToText();
     int32_t ColData(int32_t col) const;
     void setColData(int32_t col, int32_t value);
