@@ -1,7 +1,8 @@
 // The profile document of a large profile (16 meters, every table filled to 200 points, the
 // channel tables to 5, Kestrix rows, comments): written, saved and loaded, beside pugixml's bare
-// parse of the same bytes and a bare write of the same bytes to a file. The run ends with the
-// ratios load / bare parse and save / bare write.
+// parse of the same bytes, a bare write of the same bytes to a file and their durable write (the
+// save's own sync and rename). The run ends with the ratios load / bare parse, save / bare write
+// and save / durable write, the last the save's cost beyond what a file safe on disk takes.
 #include <benchmark/benchmark.h>
 
 #include <QFile>
@@ -10,6 +11,7 @@
 #include <pugixml.hpp>
 
 #include "bench/RatioReporter.h"
+#include "common/AtomicFile.h"
 #include "common/Cp1252.h"
 #include "profile/Profile.h"
 #include "tests/profile/SampleProfile.h"
@@ -66,6 +68,15 @@ void BareWrite(benchmark::State& state) {
     state.SetBytesProcessed(int64_t(state.iterations()) * f.bytes.size());
 }
 
+void DurableWrite(benchmark::State& state) {
+    Fixture& f = fixture();
+    const QString path = f.dir.filePath(QStringLiteral("durable.tvp"));
+    for (auto _ : state) {
+        if (!AtomicFile::write(path, f.bytes)) state.SkipWithError("write failed");
+    }
+    state.SetBytesProcessed(int64_t(state.iterations()) * f.bytes.size());
+}
+
 void LoadProfileFromXMLFile(benchmark::State& state) {
     Fixture& f = fixture();
     for (auto _ : state) {
@@ -89,6 +100,7 @@ void BareParse(benchmark::State& state) {
 BENCHMARK(ProfileToXml)->Unit(benchmark::kMillisecond);
 BENCHMARK(SaveProfileToXMLfile)->Unit(benchmark::kMillisecond);
 BENCHMARK(BareWrite)->Unit(benchmark::kMillisecond);
+BENCHMARK(DurableWrite)->Unit(benchmark::kMillisecond);
 BENCHMARK(LoadProfileFromXMLFile)->Unit(benchmark::kMillisecond);
 BENCHMARK(BareParse)->Unit(benchmark::kMillisecond);
 
@@ -101,6 +113,8 @@ int main(int argc, char** argv) {
     benchmark::RunSpecifiedBenchmarks(&reporter);
     reporter.ratio("load / bare parse (goal 3)", "LoadProfileFromXMLFile", "BareParse");
     reporter.ratio("save / bare write (goal 2)", "SaveProfileToXMLfile", "BareWrite");
+    reporter.ratio("save / durable write of the same bytes", "SaveProfileToXMLfile",
+                   "DurableWrite");
     benchmark::Shutdown();
     return 0;
 }
