@@ -4,6 +4,10 @@
 #include <array>
 #include <charconv>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "common/Cp1252.h"
 
 namespace zeq {
@@ -23,12 +27,6 @@ inline bool isPlain(char16_t c, bool attribute) {
 
 constexpr qsizetype kFirstRoom = 4096;
 
-// Grows a buffer by doubling so it holds `needed` units.
-template <typename Buffer>
-void reserveUnits(Buffer& buffer, qsizetype needed) {
-    if (needed > buffer.size()) buffer.resize(std::max({needed, 2 * buffer.size(), kFirstRoom}));
-}
-
 // For the characters below 0x80 and one entry for all others: whether the character is other
 // than printable ASCII needing no escape in either place, which is its own byte as it stands (as
 // nearly every character of a value is). A table, as values are short and many.
@@ -46,6 +44,55 @@ inline bool isPlainAscii(char16_t c) {
 bool isAllPlain(QStringView text, bool attribute) {
     return std::all_of(text.begin(), text.end(),
                        [attribute](QChar ch) { return isPlain(ch.unicode(), attribute); });
+}
+
+#if defined(__SSE2__)
+// The units of eight characters that are other than plain ASCII. Signed compares: units from
+// 0x8000 up read as negative, so as below 0x20.
+inline __m128i notPlainAscii(__m128i v) {
+    const __m128i outside = _mm_or_si128(_mm_cmplt_epi16(v, _mm_set1_epi16(0x20)),
+                                         _mm_cmpgt_epi16(v, _mm_set1_epi16(0x7E)));
+    const __m128i escaped = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi16(v, _mm_set1_epi16('&')),
+                                                      _mm_cmpeq_epi16(v, _mm_set1_epi16('<'))),
+                                         _mm_cmpeq_epi16(v, _mm_set1_epi16('\'')));
+    return _mm_or_si128(outside, escaped);
+}
+
+inline bool copiedPlainBlock(const char16_t* s, char16_t* d) {
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(d), v);
+    return _mm_movemask_epi8(notPlainAscii(v)) == 0;
+}
+
+// Saturated to bytes: a unit that does not fit is no plain ASCII, and its value is written again.
+inline bool copiedPlainBlock(const char16_t* s, char* d) {
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s));
+    _mm_storel_epi64(reinterpret_cast<__m128i*>(d), _mm_packus_epi16(v, v));
+    return _mm_movemask_epi8(notPlainAscii(v)) == 0;
+}
+#endif
+
+// Copies a value's characters to d as units of either form, and tells whether every one was
+// plain ASCII (so the copy is the value's whole writing); one pass, as nearly every value is.
+template <typename Unit>
+bool copiedPlainAscii(QStringView value, Unit* d) {
+    const char16_t* const s = value.utf16();
+    const qsizetype n = value.size();
+    bool other = false;
+    qsizetype k = 0;
+#if defined(__SSE2__)
+    // Eight at a time; the last block overlaps the one before rather than reading past the end.
+    for (; n >= 8; k += 8) {
+        if (k + 8 > n) k = n - 8;
+        other |= !copiedPlainBlock(s + k, d + k);
+        if (k + 8 == n) return !other;
+    }
+#endif
+    for (; k < n; ++k) {
+        other |= !isPlainAscii(s[k]);
+        d[k] = Unit(s[k]);
+    }
+    return !other;
 }
 
 QString escapedCopy(QStringView text, bool attribute) {
@@ -74,17 +121,6 @@ QString XmlWriter::escaped(const QString& text, bool attribute) {
     return isAllPlain(text, attribute) ? text : escapedCopy(text, attribute);
 }
 
-XmlWriter& XmlWriter::rawGrowing(QLatin1StringView markup) {
-    const qsizetype n = markup.size();
-    if (m_form == Form::Text)
-        std::transform(markup.begin(), markup.end(), textRoom(n),
-                       [](char c) { return char16_t(uchar(c)); });
-    else
-        std::copy_n(markup.data(), n, byteRoom(n));
-    m_size += n;
-    return *this;
-}
-
 XmlWriter& XmlWriter::raw(QStringView name) {
     const qsizetype n = name.size();
     const char16_t* const s = name.utf16();
@@ -106,35 +142,20 @@ XmlWriter& XmlWriter::raw(QStringView name) {
     return *this;
 }
 
-XmlWriter& XmlWriter::text(QStringView value) {
-    return this->value(value, false);
-}
-
-XmlWriter& XmlWriter::attribute(QStringView value) {
-    return this->value(value, true);
-}
-
 XmlWriter& XmlWriter::value(QStringView value, bool attribute) {
     const qsizetype n = value.size();
-    const char16_t* const s = value.utf16();
     if (m_form == Form::Text) {
-        if (!isAllPlain(value, attribute)) return raw(QStringView(escapedCopy(value, attribute)));
-        std::copy_n(s, n, textRoom(n));
+        if (copiedPlainAscii(value, textRoom(n)) || isAllPlain(value, attribute)) {
+            m_size += n;
+            return *this;
+        }
+        return raw(QStringView(escapedCopy(value, attribute)));
+    }
+    if (copiedPlainAscii(value, byteRoom(n))) {
         m_size += n;
         return *this;
     }
-    // Copied as bytes while checked, the usual case; anything else is escaped and encoded.
-    char* const d = m_size + n <= m_bytes.size() ? m_bytes.data() + m_size : byteRoom(n);
-    bool other = false;
-    for (qsizetype k = 0; k < n; ++k) {
-        other |= !isPlainAscii(s[k]);
-        d[k] = char(s[k]);
-    }
-    if (!other)
-        m_size += n;
-    else
-        putBytes(
-            Cp1252::encode(escapedCopy(value, attribute), Cp1252::Unmappable::NumericReference));
+    putBytes(Cp1252::encode(escapedCopy(value, attribute), Cp1252::Unmappable::NumericReference));
     return *this;
 }
 
@@ -152,24 +173,26 @@ XmlWriter& XmlWriter::element(QStringView value, QStringView tag, QStringView in
 
 QString XmlWriter::takeText() {
     m_text.truncate(m_size);
-    m_size = 0;
+    m_size = m_capacity = 0;
     return std::move(m_text);
 }
 
 QByteArray XmlWriter::takeBytes() {
     m_bytes.truncate(m_size);
-    m_size = 0;
+    m_size = m_capacity = 0;
     return std::move(m_bytes);
 }
 
-char16_t* XmlWriter::textRoom(qsizetype n) {
-    reserveUnits(m_text, m_size + n);
-    return reinterpret_cast<char16_t*>(m_text.data()) + m_size;
-}
-
-char* XmlWriter::byteRoom(qsizetype n) {
-    reserveUnits(m_bytes, m_size + n);
-    return m_bytes.data() + m_size;
+void XmlWriter::grow(qsizetype needed) {
+    const qsizetype capacity = std::max({needed, 2 * m_capacity, kFirstRoom});
+    if (m_form == Form::Text) {
+        m_text.resize(capacity);
+        m_textData = reinterpret_cast<char16_t*>(m_text.data());
+    } else {
+        m_bytes.resize(capacity);
+        m_byteData = m_bytes.data();
+    }
+    m_capacity = capacity;
 }
 
 void XmlWriter::putBytes(const QByteArray& bytes) {

@@ -18,17 +18,23 @@ class XmlWriter {
 public:
     enum class Form { Text, Cp1252 };
 
-    explicit XmlWriter(Form form = Form::Text) : m_form(form) {}
+    // `room`: the units to reserve at once, from an estimate of the document's size.
+    explicit XmlWriter(Form form = Form::Text, qsizetype room = 0) : m_form(form) {
+        if (room > 0) grow(room);
+    }
 
     // Markup and names from the writers' fixed tables, written as they stand. Inline, as a
     // document is mostly short pieces of markup.
     XmlWriter& raw(QLatin1StringView markup) {
-        if (m_form == Form::Cp1252 && m_size + markup.size() <= m_bytes.size()) {
-            std::copy_n(markup.data(), markup.size(), m_bytes.data() + m_size);
-            m_size += markup.size();
-            return *this;
+        const qsizetype n = markup.size();
+        ensureRoom(n);
+        if (m_form == Form::Cp1252) {
+            std::copy_n(markup.data(), n, m_byteData + m_size);
+        } else {
+            widen(markup, m_textData + m_size);
         }
-        return rawGrowing(markup);
+        m_size += n;
+        return *this;
     }
     // A literal of markup, copied as a piece of known size.
     template <std::size_t N>
@@ -36,8 +42,8 @@ public:
         return raw(QLatin1StringView(markup, qsizetype(N - 1)));
     }
     XmlWriter& raw(QStringView name);
-    XmlWriter& text(QStringView value);
-    XmlWriter& attribute(QStringView value);
+    XmlWriter& text(QStringView value) { return this->value(value, false); }
+    XmlWriter& attribute(QStringView value) { return this->value(value, true); }
     XmlWriter& number(qint64 value);
     // One element line: indent, "<tag/>" for an empty value, else "<tag>value</tag>"; CR LF.
     XmlWriter& element(QStringView value, QStringView tag, QStringView indent);
@@ -59,18 +65,40 @@ public:
     }
 
 private:
-    XmlWriter& rawGrowing(QLatin1StringView markup);
     XmlWriter& value(QStringView value, bool attribute);
+    static void widen(QLatin1StringView markup, char16_t* d);
     // Room for n more characters (Text) or bytes (Cp1252) at the end; `m_size` is not moved.
-    char16_t* textRoom(qsizetype n);
-    char* byteRoom(qsizetype n);
+    void ensureRoom(qsizetype n) {
+        if (m_size + n > m_capacity) grow(m_size + n);
+    }
+    char16_t* textRoom(qsizetype n) {
+        ensureRoom(n);
+        return m_textData + m_size;
+    }
+    char* byteRoom(qsizetype n) {
+        ensureRoom(n);
+        return m_byteData + m_size;
+    }
+    // Grows the form's buffer to hold `needed` units, at least doubling it.
+    void grow(qsizetype needed);
     void putBytes(const QByteArray& bytes);
 
     Form m_form;
-    // The buffer of the form, grown by doubling; its first m_size units are the document.
+    // The buffer of the form; its first m_size units are the document. The buffer is never
+    // shared until taken, so its data pointer and size are kept at hand for the inline writes.
     QString m_text;
     QByteArray m_bytes;
+    char16_t* m_textData = nullptr;
+    char* m_byteData = nullptr;
+    qsizetype m_capacity = 0;
     qsizetype m_size = 0;
 };
+
+// Unrolled, so the few characters of a literal widen without a loop.
+inline void XmlWriter::widen(QLatin1StringView markup, char16_t* d) {
+    const char* const s = markup.data();
+#pragma GCC unroll 16
+    for (qsizetype k = 0; k < markup.size(); ++k) d[k] = char16_t(uchar(s[k]));
+}
 
 }  // namespace zeq

@@ -226,11 +226,14 @@ void PointTable::xml(XmlWriter& out, const QString& name, const QString& indent,
 
 void PointTable::xmlRows(XmlWriter& out, const QString& rowIndent, bool exp2Normal) const {
     const QByteArray indent = rowIndent.toLatin1();  // TABs
+    // Exp2Normal changes only a text with an exponent: one search of all the table's texts
+    // spares the search of each value in a table without one, the usual table.
+    const bool exponents = exp2Normal && (m_texts.contains(u'E') || m_texts.contains(u'e'));
     for (int32_t i = 1; i <= m_count; ++i) {
         out.raw(QLatin1StringView(indent)).raw("<Row index='").number(i).raw("' x='");
-        writeValue(out, x(i), exp2Normal);
+        writeValue(out, x(i), exponents);
         out.raw("' y='");
-        writeValue(out, y(i), exp2Normal);
+        writeValue(out, y(i), exponents);
         out.raw("'/>\r\n");
     }
 }

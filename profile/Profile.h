@@ -262,6 +262,8 @@ private:
     int32_t m_inactivityTimeout = 0;
     std::array<udtCalData, 51> m_calData;
     cStringHandler m_builder;
+    // The size of the document last read or written, reserved at once for the next one.
+    qsizetype m_documentSize = 0;
 };
 
 }  // namespace zeq

@@ -96,7 +96,7 @@ QString Profile::ProfileToXml() {
 }
 
 QString Profile::ProfileToXml(const QDateTime& date) {
-    XmlWriter out;
+    XmlWriter out(XmlWriter::Form::Text, m_documentSize);
     ProfileDocument::writeReported(*this, date, out);
     return out.takeText();
 }
@@ -136,6 +136,7 @@ void ProfileDocument::writeReported(Profile& profile, const QDateTime& date, Xml
     const qsizetype start = out.size();
     if (!trapErrors(QStringLiteral("Profile:ProfileToXml"), [&] { write(profile, date, out); }))
         out.truncate(start);
+    profile.m_documentSize = out.size() - start;
 }
 
 void ProfileDocument::writeParts(Profile& profile, XmlWriter& out) {
@@ -197,7 +198,7 @@ void ProfileDocument::writeKestrix(QStringView name, const KestrixRows& rows, Xm
 }
 
 bool ProfileDocument::save(Profile& profile, const QString& sFileName) {
-    XmlWriter out(XmlWriter::Form::Cp1252);
+    XmlWriter out(XmlWriter::Form::Cp1252, profile.m_documentSize);
     writeReported(profile, QDateTime::currentDateTime(), out);
     if (out.size() == 0) {
         Notifier::show(QStringLiteral("No data to save"));
@@ -226,7 +227,7 @@ bool ProfileDocument::loadFile(Profile& target, const QString& sFileName) {
     }
     XmlDocument document;
     const XmlDocument::ParseResult parsed = document.loadCp1252(*bytes);
-    return loadParsed(target, document, parsed);
+    return loadParsed(target, document, parsed, bytes->size());
 }
 
 bool ProfileDocument::load(Profile& target, const QString& sXML) {
@@ -236,11 +237,11 @@ bool ProfileDocument::load(Profile& target, const QString& sXML) {
     }
     XmlDocument document;
     const XmlDocument::ParseResult parsed = document.load(sXML);
-    return loadParsed(target, document, parsed);
+    return loadParsed(target, document, parsed, sXML.size());
 }
 
 bool ProfileDocument::loadParsed(Profile& target, const XmlDocument& document,
-                                 const XmlDocument::ParseResult& parsed) {
+                                 const XmlDocument::ParseResult& parsed, qsizetype size) {
     if (!parsed) {
         Notifier::show(kRefused + parsed.reason + kCrLf + kCrLf + QStringLiteral("Source text: ") +
                        parsed.srcText + kCrLf + kCrLf + QStringLiteral("Line: ") +
@@ -259,6 +260,7 @@ bool ProfileDocument::loadParsed(Profile& target, const XmlDocument& document,
                     [&] { readParts(fresh, root); })) {
         return false;
     }
+    fresh.m_documentSize = size;
     target = std::move(fresh);
     return true;
 }
