@@ -1,6 +1,7 @@
 #include "profile/PointTable.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <string_view>
 #include <utility>
@@ -48,24 +49,44 @@ struct RowTexts {
     const char* y = nullptr;
 };
 
+// One pass over the Row's attributes, the first of each name counting as attribute(name) finds
+// it, rather than a search by name for each.
 RowTexts rowTexts(const pugi::xml_node& row) {
-    const pugi::xml_attribute x = row.attribute("x");
-    const pugi::xml_attribute y = row.attribute("y");
-    return {x ? x.value() : nullptr, y ? y.value() : nullptr};
+    RowTexts texts;
+    for (pugi::xml_attribute a = row.first_attribute(); a; a = a.next_attribute()) {
+        const char* const name = a.name();
+        if (name[0] == 0 || name[1] != 0) continue;
+        if (name[0] == 'x' && !texts.x)
+            texts.x = a.value();
+        else if (name[0] == 'y' && !texts.y)
+            texts.y = a.value();
+        if (texts.x && texts.y) break;
+    }
+    return texts;
 }
 
-// The length of a document text, and whether it is all ASCII (so each byte is its character).
+// The length of a document text, and whether it is all ASCII (so each byte is its character);
+// the C library finds the end, the high bits are gathered eight bytes at a time.
 qsizetype measure(const char* text, bool& ascii) {
-    unsigned high = 0;
-    const char* end = text;
-    for (; *end; ++end) high |= unsigned(uchar(*end));
-    ascii = high < 0x80;
-    return end - text;
+    const std::size_t n = std::strlen(text);
+    uint64_t high = 0;
+    std::size_t k = 0;
+    for (; k + 8 <= n; k += 8) {
+        uint64_t word;
+        std::memcpy(&word, text + k, 8);
+        high |= word;
+    }
+    for (; k < n; ++k) high |= uchar(text[k]);
+    ascii = (high & 0x8080808080808080u) == 0;
+    return qsizetype(n);
 }
 
-// Writes a text at d; the position after it.
+// Writes a text at d; the position after it. Unrolled, as a point's text is short.
 char16_t* put(char16_t* d, QLatin1StringView text) {
-    return std::transform(text.begin(), text.end(), d, [](char c) { return char16_t(uchar(c)); });
+    const char* const s = text.data();
+#pragma GCC unroll 8
+    for (qsizetype k = 0; k < text.size(); ++k) d[k] = char16_t(uchar(s[k]));
+    return d + text.size();
 }
 
 char16_t* put(char16_t* d, const QString& text) {
@@ -77,7 +98,7 @@ char16_t* put(char16_t* d, const QString& text) {
 void appendRows(const pugi::xml_node& node, std::vector<RowTexts>& rows) {
     for (pugi::xml_node child = node.first_child(); child; child = child.next_sibling()) {
         const char* const name = child.name();
-        if (name[0] == 'R' && std::strcmp(name, "Row") == 0) rows.push_back(rowTexts(child));
+        if (std::string_view(name) == "Row") rows.push_back(rowTexts(child));
     }
 }
 

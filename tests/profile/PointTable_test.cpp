@@ -186,15 +186,18 @@ TEST(PointTable, PointsFragmentReadsBack) {
     EXPECT_EQ(back.Index(), 0);
 }
 
+// Other names that start like x and y are passed over, and a text that is not ASCII reads as its
+// characters beside an ASCII one in its row, in its first eight bytes or after them.
 TEST(PointTable, RowsAreReadInDocumentOrderByAttributeName) {
     XmlDocument doc;
-    ASSERT_TRUE(
-        doc.load("<E><Points name='a'><Row y='2' index='9' x='1'/></Points>"
-                 "<Points name='b'><Row index='1' x='3' y='4'/></Points></E>"));
+    ASSERT_TRUE(doc.load(
+        "<E><Points name='a'><Row yy='0' y='2' index='9' xx='0' x='1'/></Points>"
+        "<Points name='b'><Row index='1' x='3' y='4'/>"
+        "<Row index='2' x='\u00E91234567' y='5'/><Row index='3' x='6' y='\u20AC'/></Points></E>"));
     PointTable t;
     t.LoadXML(doc.root(), PointTable::RowsOfPointsChildren);
-    EXPECT_EQ(t.Count(), 2);
-    EXPECT_EQ(t.toStringDelimited(":", ""), "0:1:21:3:4");
+    EXPECT_EQ(t.Count(), 4);
+    EXPECT_EQ(t.toStringDelimited(":", ""), "0:1:21:3:42:\u00E91234567:53:6:\u20AC");
 
     PointTable direct;
     const pugi::xml_node points = doc.root().first_child();
