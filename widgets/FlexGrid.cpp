@@ -12,6 +12,7 @@
 #include <algorithm>
 
 #include "common/VbError.h"
+#include "widgets/FlexGridCell.h"
 #include "widgets/Twips.h"
 #include "widgets/VbInput.h"
 
@@ -73,7 +74,7 @@ void FlexGrid::setRows(int32_t rows) {
     restructure([&] {
         const int old = rowCount();
         setRowCount(rows - m_fixedRows);
-        addRowHeaderItems(old);
+        if (m_fixedCols == 1) addRowHeaderItems(old);
     });
 }
 
@@ -211,7 +212,8 @@ void FlexGrid::RemoveItem(int32_t row) {
 void FlexGrid::Clear() {
     restructure([&] { clearContents(); });
     for (int c = 0; c < columnCount(); ++c) horizontalHeaderItem(c)->setText(QString());
-    for (int r = 0; r < rowCount(); ++r) verticalHeaderItem(r)->setText(QString());
+    if (m_fixedCols == 1)
+        for (int r = 0; r < rowCount(); ++r) verticalHeaderItem(r)->setText(QString());
     m_cornerText.clear();
     m_corner->update();
 }
@@ -374,16 +376,11 @@ void FlexGrid::setCellText(int32_t row, int32_t col, const QString& text) {
     }
     // Header items always exist, so this is a data cell never written before: it is made with
     // its text, so the model hears of it once.
-    QTableWidgetItem* cell = newItem(col);
-    cell->setText(text);
-    setItem(row - m_fixedRows, col - m_fixedCols, cell);
+    setItem(row - m_fixedRows, col - m_fixedCols, newItem(col, text));
 }
 
-QTableWidgetItem* FlexGrid::newItem(int32_t col) const {
-    auto* cell = new QTableWidgetItem;
-    cell->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable);
-    cell->setTextAlignment(m_colAlignment.value(col, kDefaultAlignment));
-    return cell;
+QTableWidgetItem* FlexGrid::newItem(int32_t col, const QString& text) const {
+    return new FlexGridCell(text, m_colAlignment.value(col, kDefaultAlignment));
 }
 
 void FlexGrid::addRowHeaderItems(int dataRow) {
@@ -403,8 +400,8 @@ void FlexGrid::rowHeadersChanged(int dataRow) {
 
 void FlexGrid::insertDataRow(int dataRow) {
     insertRow(dataRow);
-    // Every header section has an item, or the view would number it.
-    setVerticalHeaderItem(dataRow, newItem(0));
+    // Every shown header section has an item, or the view would number it.
+    if (m_fixedCols == 1) setVerticalHeaderItem(dataRow, newItem(0));
 }
 
 void FlexGrid::setColumnAlignment(int32_t col, Qt::Alignment alignment) {
@@ -466,6 +463,7 @@ void FlexGrid::fixColIntoHeader() {
     m_fixedColWidth = isColumnHidden(0) ? 0 : columnWidth(0);
     removeColumn(0);
     m_fixedCols = 1;
+    addRowHeaderItems(0);
     for (int32_t r = 0; r < Rows(); ++r) setCellText(r, 0, texts[r]);
 }
 

@@ -148,9 +148,10 @@ private:
     QTableWidgetItem* cellItem(int32_t row, int32_t col) const;
     QString cellText(int32_t row, int32_t col) const;
     void setCellText(int32_t row, int32_t col, const QString& text);
-    QTableWidgetItem* newItem(int32_t col) const;
+    QTableWidgetItem* newItem(int32_t col, const QString& text = QString()) const;
     void insertDataRow(int dataRow);
     // Gives every row header section from `dataRow` on its item, or the view would number it.
+    // Only a grid with a fixed column has them: without one the header is hidden.
     void addRowHeaderItems(int dataRow);
     // What the model's notices of row header texts from `dataRow` on would have done.
     void rowHeadersChanged(int dataRow);

@@ -234,6 +234,21 @@ TEST(FlexGrid, AddRowsAppendsAfterTheLastRow) {
     EXPECT_EQ(grid.model()->headerData(3, Qt::Vertical).toString(), "7");
 }
 
+TEST(FlexGrid, ANewTextOfAShownCellReachesTheView) {
+    FlexGrid grid;
+    grid.setFixedCols(0);
+    fill(grid, 3, 2);
+    QSignalSpy changed(grid.model(), &QAbstractItemModel::dataChanged);
+    grid.setTextMatrix(1, 1, "new");
+    grid.setTextMatrix(1, 1, "new");  // the same text again tells nothing
+    ASSERT_EQ(changed.size(), 1);
+    const QModelIndex cell = grid.model()->index(0, 1);
+    EXPECT_EQ(changed.first().at(0).toModelIndex(), cell);
+    EXPECT_EQ(grid.model()->data(cell).toString(), "new");
+    grid.Clear();  // no number column, so no row header texts to empty
+    EXPECT_EQ(cells(grid), "|/|/|");
+}
+
 TEST(FlexGrid, ClearEmptiesEveryCellAndKeepsTheShape) {
     FlexGrid grid;
     fill(grid, 3, 3);
