@@ -812,12 +812,20 @@ QStringList TVcomm::WriteAllShortfalls() const {
     return phrases;
 }
 
-bool TVcomm::stepAnswered() {
-    m_transferGuard.answered();
+void TVcomm::closeStep(bool givenUp) {
+    if (givenUp) {
+        m_transferGuard.givenUp();
+    } else {
+        m_transferGuard.answered();
+    }
     m_staleStreams = false;
     m_answered = {m_step.ipid, m_step.meterID};
-    m_answeredGivenUp = false;
+    m_answeredGivenUp = givenUp;
     m_stepPending = false;
+}
+
+bool TVcomm::stepAnswered() {
+    closeStep(false);
     m_givenUpInRow = 0;
     if (m_step.ipid == ProfileParameterID(0)) m_erased = true;
     return writeAllStep(m_step.ipid);
@@ -864,11 +872,7 @@ void TVcomm::frameGivenUp() {
     const auto id = ProfileParameterID(LinkFrame::leadingHex(m_lastSent.bytes.mid(6, 2)));
     // Nothing is raised in the device's name.
     if (!m_writeAll || !m_stepPending || id != m_step.ipid) return;
-    m_transferGuard.givenUp();
-    m_staleStreams = false;
-    m_answered = {m_step.ipid, m_step.meterID};
-    m_answeredGivenUp = true;
-    m_stepPending = false;
+    closeStep(true);
     // A device may not know every id: pass it over, but keep it on the list.
     m_unacknowledged.append(m_answered);
     if (++m_givenUpInRow >= LinkIntervals::MaxGivenUpInRow) {

@@ -205,6 +205,9 @@ private:
     // Why some frame of a write-all of `profile` to `busId` would fail the check; empty when none.
     QString writeAllFault(const ProfilePtr& profile, const QString& busId) const;
     static QString stepFault(const WriteStep& step, int16_t meterIndex, const QString& fault);
+    // The write-all frame outstanding is answered or given up: the guard expects the answers to
+    // its copies, and it becomes the frame those answers belong to.
+    void closeStep(bool givenUp);
     // The "OK" of the write-all frame outstanding.
     bool stepAnswered();
     bool writeAllStep(ProfileParameterID acked);

@@ -53,11 +53,16 @@ int TabRows::rowCount() const {
     return m_rows;
 }
 
-QSize TabRows::tabSize(int index) const {
+QStyleOptionTab TabRows::tabOption(int index) const {
     QStyleOptionTab option;
     option.initFrom(this);
     option.shape = QTabBar::RoundedNorth;
     option.text = m_tabs.tabText(index);
+    return option;
+}
+
+QSize TabRows::tabSize(int index) const {
+    const QStyleOptionTab option = tabOption(index);
     const QSize text = fontMetrics().size(Qt::TextShowMnemonic, option.text);
     const QSize space(style()->pixelMetric(QStyle::PM_TabBarTabHSpace, &option, this),
                       style()->pixelMetric(QStyle::PM_TabBarTabVSpace, &option, this));
@@ -125,10 +130,7 @@ void TabRows::paintEvent(QPaintEvent*) {
     const int current = m_tabs.currentIndex();
     for (int i = 0; i < m_tabs.count(); ++i) {
         if (m_rects[i].isEmpty()) continue;
-        QStyleOptionTab option;
-        option.initFrom(this);
-        option.shape = QTabBar::RoundedNorth;
-        option.text = m_tabs.tabText(i);
+        QStyleOptionTab option = tabOption(i);
         option.rect = m_rects[i];
         option.position = QStyleOptionTab::Middle;
         if (i == current) option.state |= QStyle::State_Selected;

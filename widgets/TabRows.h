@@ -2,6 +2,7 @@
 
 #include <QList>
 #include <QRect>
+#include <QStyleOptionTab>
 #include <QWidget>
 
 class QTabWidget;
@@ -29,6 +30,8 @@ protected:
     void mousePressEvent(QMouseEvent* event) override;
 
 private:
+    // A tab of the strip as the style draws and measures it, in the strip's face.
+    QStyleOptionTab tabOption(int index) const;
     QSize tabSize(int index) const;
     void layoutRows();
     // How low the controls on the pages reach.
