@@ -7,7 +7,7 @@ set -euo pipefail
 cd "$(dirname "$0")"
 ./scripts/check-layers.sh
 ./scripts/deps.sh
-./scripts/build.sh build/test -DCMAKE_BUILD_TYPE=Debug -DZEQ_SANITIZE=ON -DZEQ_TESTS=ON
+./scripts/build.sh build/test -DCMAKE_BUILD_TYPE=Debug -DZEQ_SANITIZE=ON -DZEQ_TESTS=ON -DZEQ_WERROR=ON
 export ASAN_OPTIONS=detect_leaks=0:abort_on_error=1
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 export QT_QPA_PLATFORM=offscreen

@@ -7,7 +7,7 @@ cd "$(dirname "$0")/.."
 seconds=${1:-10}; shift || true
 dir=build/fuzz
 cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++ \
-  -DZEQ_FUZZ=ON -DZEQ_SANITIZE=ON -DZEQ_TESTS=OFF >/dev/null
+  -DZEQ_FUZZ=ON -DZEQ_SANITIZE=ON -DZEQ_TESTS=OFF -DZEQ_WERROR=ON >/dev/null
 cmake --build "$dir" --parallel 4 --target fuzz_targets
 targets=("$@")
 if [ ${#targets[@]} -eq 0 ]; then

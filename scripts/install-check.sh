@@ -4,7 +4,7 @@
 # installed zeqlink reads a fixture profile from the installed zeqsim.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-./scripts/build.sh build/release -DCMAKE_BUILD_TYPE=Release -DZEQ_TESTS=OFF
+./scripts/build.sh build/release -DCMAKE_BUILD_TYPE=Release -DZEQ_TESTS=OFF -DZEQ_WERROR=ON
 work=$(mktemp -d)
 sim=""
 cleanup() {

@@ -5,7 +5,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 dir=build/subproject
-cmake -S tests/subproject -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
+cmake -S tests/subproject -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=Release -DZEQ_WERROR=ON >/dev/null
 cmake --build "$dir" --parallel "$(nproc)" --target profile_summary
 summary=$("$dir/profile_summary" tests/fixtures/profile/meter_new_style.tvp)
 expected="bus 03, 1 meters"

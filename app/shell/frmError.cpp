@@ -6,6 +6,7 @@
 #include "app/base/TwoColumnCopy.h"
 #include "ui_frmError.h"
 #include "widgets/CellTextTip.h"
+#include "widgets/FixedPitch.h"
 #include "widgets/FlexGrid.h"
 #include "widgets/ScreenPlacement.h"
 #include "widgets/Twips.h"
@@ -25,10 +26,11 @@ frmError::frmError(QWidget* owner)
     ui->grdComm->setWordWrap(false);
     // A long description reads whole in a tool-tip.
     new CellTextTip(*ui->grdComm);
-    // Courier New where installed, else the system's fixed-pitch face.
+    // Courier New, or what the system puts in its place where its glyphs are of one width, else
+    // the system's fixed-pitch face.
     QFont font = ui->grdComm->font();
     font.setStyleHint(QFont::TypeWriter);
-    ui->grdComm->setFont(font);
+    ui->grdComm->setFont(FixedPitch::orSystemFace(font));
     connect(ui->mnuErase, &QAction::triggered, this, &frmError::mnuErase_Click);
     connect(ui->mnuCopy, &QAction::triggered, this, &frmError::mnuCopy_Click);
     Form_Load();

@@ -75,7 +75,10 @@ TEST(frmError, ARowShowsBothLinesOfAReportInAFixedPitchFace) {
     f.log.LogError(QStringLiteral("one line"));
     f.log.LogError(QStringLiteral("Error in frmMain : MDIForm_Load\r\nType mismatch"));
     FlexGrid& grid = f.log.frmErrorForm()->grdComm();
-    EXPECT_TRUE(QFontInfo(grid.font()).fixedPitch());
+    const QFontMetricsF metrics(grid.font());
+    EXPECT_EQ(metrics.horizontalAdvance(QStringLiteral("iiiiiiiiii")),
+              metrics.horizontalAdvance(QStringLiteral("WWWWWWWWWW")))
+        << "a face of one width: " << QFontInfo(grid.font()).family().toStdString();
     const int line = QFontMetrics(grid.font()).lineSpacing();
     EXPECT_GE(grid.rowHeight(1), 2 * line) << "the description under its heading";
     EXPECT_LT(grid.rowHeight(0), 2 * line);

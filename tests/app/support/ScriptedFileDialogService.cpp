@@ -7,10 +7,13 @@ namespace zeq {
 std::optional<QString> ScriptedFileDialogService::choose(const Request& request) {
     m_requests.append(request);
     if (m_script.isEmpty()) return std::nullopt;
-    const auto next = m_script.dequeue();
-    if (const auto* failure = std::get_if<Failure>(&next))
-        throw std::runtime_error(failure->description.toStdString());
-    return std::get<std::optional<QString>>(next);
+    const Step next = m_script.dequeue();
+    switch (next.kind) {
+    case Step::Answer: return next.text;
+    case Step::Cancel: return std::nullopt;
+    case Step::Fail: break;
+    }
+    throw std::runtime_error(next.text.toStdString());
 }
 
 }  // namespace zeq

@@ -2,7 +2,6 @@
 
 #include <QList>
 #include <QQueue>
-#include <variant>
 
 #include "app/services/FileDialogService.h"
 
@@ -13,11 +12,11 @@ namespace zeq {
 class ScriptedFileDialogService : public FileDialogService {
 public:
     // The next dialog answers `path`.
-    void answer(const QString& path) { m_script.enqueue(path); }
+    void answer(const QString& path) { m_script.enqueue({Step::Answer, path}); }
     // The next dialog is cancelled.
-    void cancel() { m_script.enqueue(std::nullopt); }
+    void cancel() { m_script.enqueue({Step::Cancel, {}}); }
     // The next dialog fails with `description` (a std::runtime_error).
-    void fail(const QString& description) { m_script.enqueue(Failure{description}); }
+    void fail(const QString& description) { m_script.enqueue({Step::Fail, description}); }
 
     const QList<Request>& requests() const { return m_requests; }
     qsizetype pending() const { return m_script.size(); }
@@ -26,10 +25,13 @@ protected:
     std::optional<QString> choose(const Request& request) override;
 
 private:
-    struct Failure {
-        QString description;
+    // A plain record: GCC 12 at -O3 takes a queued std::variant of std::optional<QString> for
+    // uninitialised.
+    struct Step {
+        enum Kind { Answer, Cancel, Fail } kind;
+        QString text;  // the path answered, or the failure's description
     };
-    QQueue<std::variant<std::optional<QString>, Failure>> m_script;
+    QQueue<Step> m_script;
     QList<Request> m_requests;
 };
 
