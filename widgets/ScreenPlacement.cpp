@@ -47,6 +47,20 @@ QRect keptInside(QRect frame, const QRect& area) {
     return frame;
 }
 
+QRect centredIn(QSize size, const QRect& area) {
+    QRect frame(QPoint(), size.boundedTo(area.size()));
+    frame.moveCenter(area.center());
+    return frame;
+}
+
+QSize centreOnScreen(QWidget& window, QSize clientSize) {
+    const QMargins margins = frameMargins(window);
+    const QRect frame =
+        centredIn(clientSize.grownBy(margins), window.screen()->availableGeometry());
+    place(window, frame, margins);
+    return frame.size().shrunkBy(margins);
+}
+
 void bringOnScreen(QWidget& window) {
     const QRect frame = window.frameGeometry();
     const QRect kept = keptInside(frame, screenOf(frame).availableGeometry());

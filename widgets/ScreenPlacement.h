@@ -12,6 +12,13 @@ namespace zeq::ScreenPlacement {
 // `frame` shrunk to fit `area` where larger, then moved the least distance that puts it inside.
 QRect keptInside(QRect frame, const QRect& area);
 
+// A frame of `size`, shrunk to fit `area` where larger, centred on it.
+QRect centredIn(QSize size, const QRect& area);
+
+// A window sized for `clientSize` of content: as large as that where the available area of its
+// screen allows, centred on that area. The client size it was given.
+QSize centreOnScreen(QWidget& window, QSize clientSize);
+
 // A window at a restored placement: brought whole onto the screen it overlaps most (the primary
 // screen when it overlaps none).
 void bringOnScreen(QWidget& window);

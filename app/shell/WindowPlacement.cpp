@@ -9,17 +9,19 @@ namespace zeq {
 
 namespace {
 
-void readValue(const SettingsStore& store, const QString& name, int& value,
-               QStringList* invalid) {
+// True when the store held a number for the value.
+bool readValue(const SettingsStore& store, const QString& name, int& value, QStringList* invalid) {
     const QString text = store.ReadString(SettingsStore::Hive::CurrentUser,
                                           WindowPlacement::SettingsKey, name, QString());
-    if (text.isEmpty()) return;
+    if (text.isEmpty()) return false;
     const std::optional<double> number = ValueText::tryDouble(text);
     // Stored as single precision in twips; anything beyond a screen is no placement.
-    if (number && std::isfinite(*number) && std::abs(*number) < 1e9)
+    if (number && std::isfinite(*number) && std::abs(*number) < 1e9) {
         value = static_cast<int>(std::lround(static_cast<float>(*number)));
-    else if (invalid)
-        invalid->append(name);
+        return true;
+    }
+    if (invalid) invalid->append(name);
+    return false;
 }
 
 void writeValue(SettingsStore& store, const QString& name, int value) {
@@ -31,10 +33,12 @@ void writeValue(SettingsStore& store, const QString& name, int value) {
 
 WindowPlacement WindowPlacement::read(const SettingsStore& store, QStringList* invalid) {
     WindowPlacement placement;
-    readValue(store, QStringLiteral("MainLeft"), placement.left, invalid);
-    readValue(store, QStringLiteral("MainTop"), placement.top, invalid);
-    readValue(store, QStringLiteral("MainWidth"), placement.width, invalid);
-    readValue(store, QStringLiteral("MainHeight"), placement.height, invalid);
+    // Every value is read, so each one that is no number is named.
+    const bool left = readValue(store, QStringLiteral("MainLeft"), placement.left, invalid);
+    const bool top = readValue(store, QStringLiteral("MainTop"), placement.top, invalid);
+    const bool width = readValue(store, QStringLiteral("MainWidth"), placement.width, invalid);
+    const bool height = readValue(store, QStringLiteral("MainHeight"), placement.height, invalid);
+    placement.stored = left || top || width || height;
     return placement;
 }
 

@@ -16,6 +16,8 @@ struct WindowPlacement {
     int top = 1000;
     int width = 6500;
     int height = 6800;
+    // Whether the store held a number for any of the four: none at a first start.
+    bool stored = false;
 
     // A value that is absent or not a number keeps its default; the names of values that are
     // not numbers go to `invalid`.

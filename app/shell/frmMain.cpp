@@ -7,9 +7,11 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QLineEdit>
+#include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPushButton>
 #include <QStyle>
+#include <algorithm>
 
 #include "app/base/FilePickers.h"
 #include "app/connection/StatusDecimals.h"
@@ -461,11 +463,33 @@ void frmMain::MDIForm_Load() {
     if (!invalid.isEmpty())
         m_state.LogError(QStringLiteral("Error in frmMain : MDIForm_Load\r\nType mismatch: ") +
                          invalid.join(QStringLiteral(", ")));
-    move(Twips::toPixelsX(*this, placement.left), Twips::toPixelsY(*this, placement.top));
-    resize(Twips::toPixelsX(*this, placement.width), Twips::toPixelsY(*this, placement.height));
-    // A placement stored on a larger or another screen would open the window out of reach.
-    ScreenPlacement::bringOnScreen(*this);
+    if (placement.stored) {
+        move(Twips::toPixelsX(*this, placement.left), Twips::toPixelsY(*this, placement.top));
+        resize(Twips::toPixelsX(*this, placement.width), Twips::toPixelsY(*this, placement.height));
+        // A placement stored on a larger or another screen would open the window out of reach.
+        ScreenPlacement::bringOnScreen(*this);
+    }
     mnuFileNew_Click();
+    // The first start shows the technician the whole editor, as far as the screen allows.
+    if (!placement.stored) fitEditor();
+}
+
+void frmMain::fitEditor() {
+    if (!m_frmS) return;
+    const QWidget& editor = *m_frmS->parentWidget();
+    const QMdiArea& area = *ui->mdiArea;
+    // What surrounds the area's viewport, scroll bars left out: they go once the editor fits.
+    const QSize around = size() - area.size() + QSize(2, 2) * area.frameWidth();
+    QSize wanted = around + QSize(std::max(0, editor.x()) + editor.width(),
+                                  std::max(0, editor.y()) + editor.height());
+    const QSize given = ScreenPlacement::centreOnScreen(*this, wanted);
+    // A direction the screen cuts short scrolls, and its scroll bar takes room from the other.
+    const int bar = area.style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, &area);
+    const bool narrower = given.width() < wanted.width();
+    const bool lower = given.height() < wanted.height();
+    if (narrower) wanted.rheight() += bar;
+    if (lower) wanted.rwidth() += bar;
+    if (narrower || lower) ScreenPlacement::centreOnScreen(*this, wanted);
 }
 
 void frmMain::mnuFileNew_Click() {

@@ -145,6 +145,8 @@ private:
     // The profile name and its label right of every toolbar shown, and only where they fit.
     void placeProfileName();
     void MDIForm_Unload();
+    // The window sized to show the whole editor, within the screen's available area and centred.
+    void fitEditor();
     // A profile file into the editor; once loaded, it is the file Save writes.
     void openProfile(const QString& path);
     // Within the shipped data folder, which the program never writes.

@@ -44,3 +44,20 @@ TEST(ScreenPlacement, AWindowOpensAtLeastAsLargeAsItsControlsAsk) {
     EXPECT_TRUE(parent.frameGeometry().contains(window.frameGeometry()));
     EXPECT_EQ(window.frameGeometry().center(), parent.frameGeometry().center());
 }
+
+TEST(ScreenPlacement, CentredInKeepsWhatFitsAndShrinksOnlyWhatCannot) {
+    const QRect area(200, 100, 1600, 1000);  // a screen right of and below the origin
+    const struct {
+        QSize size;
+        QRect centred;
+    } cases[] = {
+        {{1000, 800}, {500, 200, 1000, 800}},    // fits: its own size, centred
+        {{2000, 800}, {200, 200, 1600, 800}},    // too wide: the area's width
+        {{1000, 1200}, {500, 100, 1000, 1000}},  // too high: the area's height
+        {{3000, 3000}, area},                    // larger both ways: the whole area
+        {{1600, 1000}, area},                    // exactly the area
+    };
+    for (size_t i = 0; i < std::size(cases); ++i)
+        EXPECT_EQ(ScreenPlacement::centredIn(cases[i].size, area), cases[i].centred)
+            << "case " << i;
+}

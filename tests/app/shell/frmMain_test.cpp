@@ -6,8 +6,10 @@
 #include <QClipboard>
 #include <QFile>
 #include <QLineEdit>
+#include <QMdiArea>
 #include <QMenu>
 #include <QPointer>
+#include <QProcess>
 #include <QProgressBar>
 #include <QScreen>
 #include <QToolBar>
@@ -16,8 +18,8 @@
 #include "app/connection/frmListZEQs.h"
 #include "app/console/frmCommand.h"
 #include "app/editor/frmSimpleView.h"
-#include "app/services/MessageStyle.h"
 #include "app/reports/frmCalData.h"
+#include "app/services/MessageStyle.h"
 #include "app/shell/ErrorLog.h"
 #include "app/shell/InstanceLock.h"
 #include "app/shell/MainStatusBar.h"
@@ -67,14 +69,43 @@ QString copyOfFixture(const MainWindowFixture& f, const QString& name) {
 constexpr int kPixel = 16;
 int32_t twipsWidth(const QWidget& w) { return Twips::fromPixelsX(w, w.width()); }
 
-TEST(frmMain, FirstStartOpensTheDefaultProfileAtTheDefaultPlacement) {
+// What a technician sees of the main window at its first start, in pixels.
+struct FirstSight {
+    QRect available;  // the screen's
+    QRect frame;      // the main window's
+    QSize viewport;   // the visible part of the editor area
+    QRect editor;     // the editor's window within that area
+};
+
+FirstSight firstSight(const frmMain& main) {
+    const QWidget& area = *main.findChild<QMdiArea*>()->viewport();
+    return {main.screen()->availableGeometry(), main.frameGeometry(), area.size(),
+            main.frmS()->parentWidget()->geometry()};
+}
+
+// The window opens centred within the screen's available area, in each direction just large
+// enough for the whole editor or, where the editor is larger, as large as the area.
+void expectEditorShownWhole(const FirstSight& s) {
+    EXPECT_TRUE(s.available.contains(s.frame)) << "on the screen";
+    EXPECT_LE(std::abs(s.frame.center().x() - s.available.center().x()), 1) << "centred";
+    EXPECT_LE(std::abs(s.frame.center().y() - s.available.center().y()), 1) << "centred";
+    EXPECT_EQ(s.editor.topLeft(), QPoint(0, 0));
+    if (s.frame.width() < s.available.width())
+        EXPECT_EQ(s.viewport.width(), s.editor.width()) << "the editor's whole width";
+    else
+        EXPECT_LT(s.viewport.width(), s.editor.width()) << "only a larger editor fills the width";
+    if (s.frame.height() < s.available.height())
+        EXPECT_EQ(s.viewport.height(), s.editor.height()) << "the editor's whole height";
+    else
+        EXPECT_LT(s.viewport.height(), s.editor.height())
+            << "only a larger editor fills the height";
+}
+
+TEST(frmMain, FirstStartOpensTheDefaultProfileShowingTheWholeEditor) {
     MainWindowFixture f;
     auto main = f.start();
-    EXPECT_NEAR(Twips::fromPixelsX(*main, main->x()), 1000, kPixel);
-    EXPECT_NEAR(Twips::fromPixelsY(*main, main->y()), 1000, kPixel);
-    EXPECT_NEAR(twipsWidth(*main), 6500, kPixel);
-    EXPECT_NEAR(Twips::fromPixelsY(*main, main->height()), 6800, kPixel);
     ASSERT_NE(main->frmS(), nullptr);
+    expectEditorShownWhole(firstSight(*main));
     EXPECT_EQ(main->frmS()->filePath, main->defaultProfilePath());
     EXPECT_EQ(main->frmS()->oProfile()->Meters()->Count(), 1);
     EXPECT_EQ(main->windowTitle(), QStringLiteral("ZEQ (comm 1 - default.tvp)"));
@@ -86,6 +117,63 @@ TEST(frmMain, FirstStartOpensTheDefaultProfileAtTheDefaultPlacement) {
     ASSERT_EQ(main->mnuMeter().size(), 1);
     EXPECT_EQ(main->mnuMeter()[0]->text(), QStringLiteral("Meter &1"));
     EXPECT_TRUE(main->mnuMeter()[0]->isChecked());
+}
+
+// The first start on screens of the sizes technicians use, each in a program of its own: the
+// test's own screen is smaller than the editor.
+TEST(frmMain, FirstStartSizesTheWindowToTheEditorWithinEachScreen) {
+    const struct {
+        QRect screen;
+        bool wideEnough, highEnough;
+    } cases[] = {
+        {{0, 0, 1600, 1000}, true, true},
+        {{0, 0, 1024, 768}, false, false},
+        {{0, 0, 1280, 1024}, true, true},
+        {{0, 0, 1100, 800}, true, false},
+        {{0, 0, 900, 1200}, false, true},
+        {{300, 200, 1600, 1000}, true, true},  // a screen that does not start at the origin
+    };
+    for (const auto& c : cases) {
+        const QRect& r = c.screen;
+        SCOPED_TRACE(QStringLiteral("%1x%2+%3+%4")
+                         .arg(r.width())
+                         .arg(r.height())
+                         .arg(r.x())
+                         .arg(r.y())
+                         .toStdString());
+        const QString home = test::freshFolder();
+        const QString config = QDir(home).filePath(QStringLiteral("screen.json"));
+        writeFile(config, QStringLiteral("{\"windowFrameMargins\": true, \"screens\": [{\"name\": "
+                                         "\"s\", \"x\": %1, \"y\": %2, \"width\": %3, "
+                                         "\"height\": %4, \"logicalDpi\": 96, \"dpr\": 1}]}")
+                              .arg(r.x())
+                              .arg(r.y())
+                              .arg(r.width())
+                              .arg(r.height())
+                              .toUtf8());
+        QProcess program;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"),
+                   QStringLiteral("offscreen:configfile=") + config);
+        env.insert(QStringLiteral("ZEQ_HOME"), home);
+        env.insert(QStringLiteral("XDG_CONFIG_HOME"),
+                   QDir(home).filePath(QStringLiteral("config")));
+        program.setProcessEnvironment(env);
+        program.start(QStringLiteral(FIRST_START_PATH), {MainWindowFixture::dataFolder()});
+        ASSERT_TRUE(program.waitForFinished(60000));
+        ASSERT_EQ(program.exitCode(), 0) << program.readAllStandardError().toStdString();
+        const QStringList words = QString::fromUtf8(program.readAllStandardOutput()).split(u' ');
+        ASSERT_EQ(words.size(), 18) << words.join(u' ').toStdString();
+        const auto number = [&](int i) { return words[i].trimmed().toInt(); };
+        const FirstSight s{{number(1), number(2), number(3), number(4)},
+                           {number(6), number(7), number(8), number(9)},
+                           {number(11), number(12)},
+                           {number(14), number(15), number(16), number(17)}};
+        EXPECT_EQ(s.available, r);
+        expectEditorShownWhole(s);
+        EXPECT_EQ(s.frame.width() < r.width(), c.wideEnough);
+        EXPECT_EQ(s.frame.height() < r.height(), c.highEnough);
+    }
 }
 
 TEST(frmMain, PlacementIsSavedOnExitAndRestoredAtTheNextStart) {
@@ -171,9 +259,15 @@ TEST(frmMain, WindowsOpenedFromTheMainWindowOpenInsideIt) {
 }
 
 TEST(frmMain, AWindowLargerThanTheMainWindowOpensWholeOnTheScreen) {
-    // At the default placement the Errors window is wider than the main window, which stands
-    // near the screen's left edge: centred on it, it would start past that edge.
+    // At the placement the program once started with, the Errors window is wider than the main
+    // window, which stands near the screen's left edge: centred on it, it would start past that
+    // edge.
     MainWindowFixture f;
+    for (const auto& [name, value] : {std::pair{"MainLeft", "1000"},
+                                      {"MainTop", "1000"},
+                                      {"MainWidth", "6500"},
+                                      {"MainHeight", "6800"}})
+        storePlacement(name, QString::fromLatin1(value));
     auto main = f.start();
     main->state().LogError(QStringLiteral("Error in frmMain : test"));
     const QWidget& errors = *main->errorLog().frmErrorForm();
