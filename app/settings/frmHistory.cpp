@@ -2,6 +2,7 @@
 
 #include <QCloseEvent>
 #include <QHeaderView>
+#include <QListWidget>
 #include <QScrollBar>
 #include <QSqlQuery>
 #include <algorithm>
@@ -26,14 +27,39 @@
 #include "ui_frmHistory.h"
 #include "widgets/FlexGrid.h"
 #include "widgets/ScreenPlacement.h"
-#include "widgets/Twips.h"
 
 namespace zeq {
 
 namespace {
 
 const QString kCrLf = QStringLiteral("\r\n");
-constexpr int32_t kGridMarginTwips = 200;
+constexpr int kGapPixels = 5;
+
+// The list's cell: its widest offered entry, check box included, and an entry's height.
+QSize entryCell(const QListWidget& list) {
+    QSize cell(0, 0);
+    QStyleOptionViewItem option;
+    option.initFrom(&list);
+    option.features |= QStyleOptionViewItem::HasCheckIndicator | QStyleOptionViewItem::HasDisplay;
+    for (int i = 0; i < list.count(); ++i) {
+        if (list.item(i)->isHidden()) continue;
+        const QSize entry = list.itemDelegate()->sizeHint(option, list.model()->index(i, 0));
+        cell = cell.expandedTo(entry);
+    }
+    return cell + QSize(2 * list.spacing(), 2 * list.spacing());
+}
+
+// The height that shows every offered entry at `width`, in as many columns as fit.
+int listHeight(const QListWidget& list, int width) {
+    const QSize cell = entryCell(list);
+    int entries = 0;
+    for (int i = 0; i < list.count(); ++i) entries += list.item(i)->isHidden() ? 0 : 1;
+    const int inside = width - 2 * list.frameWidth();
+    const int columns = std::max(1, cell.width() > 0 ? inside / cell.width() : 1);
+    const int rows = (entries + columns - 1) / columns;
+    // The view starts a new column for an entry that would end on its last pixel row.
+    return rows * cell.height() + 1 + 2 * list.frameWidth();
+}
 
 QString headerText(const QString& field, bool last) {
     QString text = QStringLiteral("    ") + field + QStringLiteral("    ");
@@ -65,6 +91,14 @@ frmHistory::frmHistory(WindowHost window, Host host, QWidget* parent)
         item->setCheckState(Qt::Unchecked);
         item->setHidden(!e.offered());
     }
+    // Every column offered shows, entries running down and on into the next column.
+    QListWidget& list = *ui->lstFields;
+    list.setFlow(QListView::TopToBottom);
+    list.setWrapping(true);
+    list.setResizeMode(QListView::Adjust);
+    // The list is laid out to hold every entry: a scroll bar would only take their room.
+    list.setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    list.setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     connect(ui->cmdRefresh, &QPushButton::clicked, this, &frmHistory::cmdRefresh_Click);
     connect(ui->cmdLoad, &QPushButton::clicked, this, &frmHistory::cmdLoad_Click);
     connect(ui->cmdImport, &QPushButton::clicked, this, &frmHistory::cmdImport_Click);
@@ -89,13 +123,34 @@ void frmHistory::showEvent(QShowEvent* event) {
 }
 
 QSize frmHistory::sizeHint() const {
-    // Every column whole, with the margin the resize rule leaves beside the grid.
+    // Every column whole and every row, with the buttons and the column list below.
     const FlexGrid& grid = *ui->grdSummary;
     int columns = grid.verticalHeader()->isHidden() ? 0 : grid.verticalHeader()->width();
     for (int c = 0; c < grid.columnCount(); ++c) columns += grid.columnWidth(c);
-    const int gridWidth =
-        columns + 2 * grid.frameWidth() + grid.verticalScrollBar()->sizeHint().width();
-    return {gridWidth + Twips::toPixelsX(*this, kGridMarginTwips), height()};
+    const int margins = 2 * grid.frameWidth();
+    const int gridWidth = columns + margins + grid.verticalScrollBar()->sizeHint().width();
+    const int gridHeight = grid.horizontalHeader()->sizeHint().height() +
+                           grid.verticalHeader()->length() + margins +
+                           grid.horizontalScrollBar()->sizeHint().height();
+    // The list at least one column of entries wide.
+    const int bandWidth = panelLeft() + listLeft() + entryCell(*ui->lstFields).width() +
+                          2 * ui->lstFields->frameWidth() + grid.x();
+    const int width = std::max(gridWidth + 2 * grid.x(), bandWidth);
+    return {width, grid.y() + gridHeight + kGapPixels + bandHeight(width) + grid.y()};
+}
+
+int frmHistory::panelLeft() const {
+    return ui->bxControls->geometry().right() + 1 + kGapPixels;
+}
+
+int frmHistory::listLeft() const {
+    return ui->cmdRefresh->width() + kGapPixels;
+}
+
+int frmHistory::bandHeight(int width) const {
+    const int listWidth = width - ui->grdSummary->x() - panelLeft() - listLeft();
+    return std::max({ui->bxControls->height(), ui->cmdRefresh->height(),
+                     listHeight(*ui->lstFields, listWidth)});
 }
 
 void frmHistory::closeEvent(QCloseEvent* event) {
@@ -320,17 +375,17 @@ modRemote frmHistory::remoteStore() const {
 
 void frmHistory::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
-    const int32_t h = frameGeometry().height() * 15;
-    const int32_t w = frameGeometry().width() * 15;
-    if (h - 2285 > 0) {
-        ui->grdSummary->setHeight(h - 2285);
-        ui->bxControls->move(ui->bxControls->x(), Twips::toPixelsY(*this, h - 2185));
-        ui->bxList->move(ui->bxList->x(), Twips::toPixelsY(*this, h - 2185));
-    }
-    if (w - kGridMarginTwips > 0) {
-        ui->grdSummary->setWidth(w - kGridMarginTwips);
-        ui->bxList->move(Twips::toPixelsX(*this, w - 4220), ui->bxList->y());
-    }
+    // The grid takes what the buttons and the whole column list below it leave.
+    FlexGrid& grid = *ui->grdSummary;
+    const int margin = grid.x();
+    // The entries' size follows the face the style gives the list once shown.
+    ui->lstFields->setGridSize(entryCell(*ui->lstFields));
+    const int band = bandHeight(width());
+    const int top = std::max(grid.y(), height() - margin - band);
+    grid.resize(std::max(0, width() - 2 * margin), std::max(0, top - kGapPixels - grid.y()));
+    ui->bxControls->move(ui->bxControls->x(), top);
+    ui->bxList->setGeometry(panelLeft(), top, std::max(0, width() - margin - panelLeft()), band);
+    ui->lstFields->setGeometry(listLeft(), 0, std::max(0, ui->bxList->width() - listLeft()), band);
 }
 
 }  // namespace zeq

@@ -54,7 +54,8 @@ public:
     void cmdRetrieve_Click();
     void cmdStore_Click();
     void grdSummary_HeaderDblClick(int column);
-    // Wide enough for the grid's columns.
+    // Wide enough for the grid's columns and high enough for its rows, with the buttons and
+    // every entry of the column list below.
     QSize sizeHint() const override;
 
 protected:
@@ -64,6 +65,12 @@ protected:
 
 private:
     void Form_Load();
+    // Where the panel of the Refresh button and the column list starts, beside the buttons.
+    int panelLeft() const;
+    // Where the column list starts in its panel, beside the Refresh button.
+    int listLeft() const;
+    // The height of the buttons and the whole column list below the grid, at this width.
+    int bandHeight(int width) const;
     void RegLoad();
     void RegSave();
     void loadFields(const HistoryQuery::Statement& statement);

@@ -119,6 +119,41 @@ TEST_F(frmHistoryTest, OpensInsideItsOwnerWithEveryValueWhole) {
         << g.viewport()->width() << " for " << columns;
 }
 
+TEST_F(frmHistoryTest, OpensWithEveryColumnChoiceInViewAndAsManyRowsAsTheScreenHolds) {
+    const QRect screen = owner.screen()->availableGeometry();
+    owner.setGeometry(screen);
+    // The sample's four rows fit on any screen; a hundred more need more than this one.
+    for (const int more : {0, 100}) {
+        SCOPED_TRACE(more);
+        for (int i = 0; i < more; ++i)
+            db.add({QStringLiteral("Lee"),
+                    QStringLiteral("Acme"),
+                    QStringLiteral("SN-%1").arg(i),
+                    QStringLiteral("3"),
+                    1,
+                    {}});
+        open(&owner);
+        const QListWidget& list = *window->findChild<QListWidget*>(QStringLiteral("lstFields"));
+        for (int i = 0; i < list.count(); ++i) {
+            const QListWidgetItem& item = *list.item(i);
+            if (item.isHidden()) continue;
+            const QRect shown = list.visualItemRect(&item);
+            EXPECT_TRUE(list.viewport()->rect().contains(shown)) << item.text().toStdString();
+            EXPECT_GE(shown.width(), list.fontMetrics().horizontalAdvance(item.text()))
+                << item.text().toStdString();
+        }
+        EXPECT_TRUE(window->rect().contains(list.parentWidget()->geometry()));
+        const FlexGrid& g = grid();
+        EXPECT_EQ(g.Rows(), 5 + more);
+        const bool allRows = g.viewport()->height() >= g.verticalHeader()->length();
+        EXPECT_EQ(allRows, more == 0);
+        if (!allRows) {
+            EXPECT_EQ(window->frameGeometry().height(), screen.height()) << "as tall as it may be";
+        }
+        EXPECT_TRUE(screen.contains(window->frameGeometry()));
+    }
+}
+
 TEST_F(frmHistoryTest, EmptyLocationIsReportedAndTheGridKept) {
     location.clear();
     open();
