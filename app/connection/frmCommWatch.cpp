@@ -20,6 +20,7 @@ constexpr int32_t kMinWidthTwips = 5000;
 constexpr int32_t kRightMarginTwips = 100;
 constexpr int32_t kBottomMarginTwips = 100;
 const QString kStampSample = QStringLiteral("0000-00-00T00:00:00:000");
+const QString kLineFeedMark = QStringLiteral("<LF>");
 constexpr int kCellMarginPixels = 12;
 }  // namespace
 
@@ -57,8 +58,9 @@ void frmCommWatch::addTraffic(const QString& sData) {
     const int32_t last = grid.Rows() - 1;
     m_text.Clear();
     m_text.Append(grid.TextMatrix(last, 0));
-    // The CR that ends a frame ends its row; kept in the cell it would split the copied text.
-    m_text.Append(QString(sData).remove(u'\r'));
+    // The CR that ends a frame ends its row. Kept in the cell, a line break would split the
+    // copied text and leave the row too low for its lines: the LF shows as a mark.
+    m_text.Append(QString(sData).remove(u'\r').replace(u'\n', kLineFeedMark));
     grid.setTextMatrix(last, 0, m_text.Value());
     if (!sData.contains(u'\r')) return;
     if (ui->mnuTimeStamp->isChecked())

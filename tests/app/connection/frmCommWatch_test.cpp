@@ -90,6 +90,19 @@ TEST(frmCommWatch, EachFrameIsARowWithItsStampWhileTimeStampIsChecked) {
     EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("\t\r\n"));
 }
 
+TEST(frmCommWatch, AConsoleExchangeShowsItsLineFeedsAsMarksInRowsOfOneLine) {
+    WatchFixture f;
+    // A console command ends CR LF, and so does each of the device's answer lines.
+    f.sent(QStringLiteral("0100P02=?\r\n"));
+    f.received(QStringLiteral("P02=\r\n"));
+    f.sent(QStringLiteral("0100P02=?\r\n"));
+    f.received(QStringLiteral("P02=4\r\nOK\r\n"));
+    EXPECT_EQ(test::cells(f.grid()), QStringLiteral("0100P02=?<LF>|/P02=|/<LF>0100P02=?<LF>|/"
+                                                    "P02=4|/<LF>OK|/<LF>|"));
+    action(f.watch(), "mnuCopy").trigger();
+    EXPECT_EQ(QGuiApplication::clipboard()->text().count(u'\n'), f.grid().Rows()) << "a line a row";
+}
+
 TEST(frmCommWatch, AFrameLongerThanItsColumnReadsWholeInATip) {
     WatchFixture f;
     const QString frame = QStringLiteral("$01P00=Erase All:****") + QString(120, u'7') + "4E";

@@ -602,8 +602,10 @@ TEST(frmSimpleView, RatioAndCalculatorCaptionsReadWholeBesideTheirBoxes) {
         SCOPED_TRACE(caption);
         const QLabel& label = f.get<QLabel>(caption);
         EXPECT_LE(label.fontMetrics().horizontalAdvance(label.text()), label.width());
-        EXPECT_LT(label.x() + label.fontMetrics().horizontalAdvance(label.text()) + 1,
-                  f.get(box).x())
+        // A caption reads as its box's when at least a letter's room stands between them.
+        const QFontMetrics metrics = label.fontMetrics();
+        EXPECT_GE(f.get(box).x() - (label.x() + metrics.horizontalAdvance(label.text())),
+                  metrics.averageCharWidth())
             << "touches its box";
     }
     const QLabel& note = f.get<QLabel>("lblCaption39");  // "(of 10sec)" under its box

@@ -112,6 +112,22 @@ TEST(FluidTab, TheCalculatorsButtonsShareThePlaceOfTheTablesRightPart) {
     EXPECT_NEAR(t.twips("blkLiqTables"), 5565, 15);
 }
 
+TEST(FluidTab, TheButtonsThatUncoverAndCoverTheCalculatorEachHaveTheirOwnSpot) {
+    FluidTab t;
+    QWidget& tab = t.get("tabLiquid");
+    const auto onTab = [&tab](QWidget& w) { return QRect(w.mapTo(&tab, QPoint()), w.size()); };
+    QWidget& uncover = t.get("cmdLiqBlkShrink");
+    QWidget& cover = t.get("cmdViscCalcHide");
+    QWidget& tables = t.get("blkLiqTables");
+    EXPECT_FALSE(onTab(uncover).intersects(onTab(cover)));
+    // Each shows whole while it does its work: the tables block lies over the calculator.
+    EXPECT_TRUE(tables.geometry().contains(uncover.geometry().translated(tables.pos())));
+    t.click("cmdLiqBlkShrink");
+    EXPECT_FALSE(onTab(tables).intersects(onTab(cover)));
+    t.click("cmdViscCalcHide");
+    EXPECT_TRUE(tables.geometry().contains(uncover.geometry().translated(tables.pos())));
+}
+
 TEST(FluidTab, TheEnlargedSteamTableFollowsTheWindowUntilAMeterTypeIsChosen) {
     FluidTab t;
     t.vortex();
