@@ -36,7 +36,11 @@ int LinkOwner::replyMs() {
 }
 
 QString LinkOwner::busyText(LinkJob job) {
-    return QStringLiteral("Busy: ") + QLatin1String(jobName(job)) + QStringLiteral(" in progress");
+    return QStringLiteral("Busy: ") + jobText(job) + QStringLiteral(" in progress");
+}
+
+QString LinkOwner::jobText(LinkJob job) {
+    return QLatin1String(jobName(job));
 }
 
 std::optional<LinkJob> LinkOwner::holder() const {

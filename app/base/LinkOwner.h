@@ -36,6 +36,8 @@ public:
 
     // "Busy: <job> in progress".
     static QString busyText(LinkJob job);
+    // The job as the status line names it ("profile write").
+    static QString jobText(LinkJob job);
 
     // The job that holds the link; nothing while it is free.
     std::optional<LinkJob> holder() const;

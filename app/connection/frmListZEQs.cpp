@@ -61,7 +61,7 @@ FlexGrid& frmListZEQs::grdZEQ() const {
 void frmListZEQs::cmdRefresh_Click() {
     stopLocateTimer();
     if (m_active) {
-        Abort();
+        Abort(QStringLiteral("Abort"));
         return;
     }
     if (!m_host.window.state.linkOwner.take(LinkJob::DeviceScan)) return;
@@ -77,7 +77,7 @@ void frmListZEQs::CheckNextID() {
     markUnanswered();
     ++m_lastID;
     if (m_lastID > kLastBusID) {
-        Abort();
+        endScan(QStringLiteral("Scan ended %1: BusIDs 1 to FE checked"));
         return;
     }
     const QString id = QString::number(m_lastID, 16).toUpper();
@@ -86,7 +86,17 @@ void frmListZEQs::CheckNextID() {
     startLocateTimer(kStepMs);
 }
 
-void frmListZEQs::Abort() {
+void frmListZEQs::Abort(const QString& by) {
+    if (!m_active) return;
+    const QString at = m_lastID == 0
+                           ? QStringLiteral("before BusID: 1")
+                           : QStringLiteral("at BusID: ") + QString::number(m_lastID, 16).toUpper();
+    endScan(QStringLiteral("Scan cut short %1 ") + at + QStringLiteral(" by ") + by);
+}
+
+void frmListZEQs::endScan(const QString& how) {
+    const QString when = m_host.window.services.clock.now().toString(QStringLiteral("HH:mm:ss"));
+    setWindowTitle(QStringLiteral("Locate ZEQ (") + how.arg(when) + u')');
     stopLocateTimer();
     m_host.window.state.linkOwner.release(LinkJob::DeviceScan);
     m_active = false;
@@ -132,7 +142,7 @@ void frmListZEQs::cmdGetProfile_Click() {
         m_host.window.statusLine(QStringLiteral("Not a bus id: \"") + busID + QStringLiteral("\""));
         return;
     }
-    Abort();
+    Abort(QStringLiteral("Get Profile"));
     m_host.getProfile(busID);
 }
 
@@ -181,7 +191,7 @@ void frmListZEQs::resizeEvent(QResizeEvent* event) {
 
 void frmListZEQs::closeEvent(QCloseEvent* event) {
     // The window stays held for the next Find ZEQ; a scan does not run on without it.
-    if (m_active) Abort();
+    Abort(QStringLiteral("closing the window"));
     QWidget::closeEvent(event);
 }
 

@@ -32,7 +32,8 @@ struct ScanHost {
 // in turn while the scan waits; an answer that does not come within a step's time is marked
 // "no answer" and the scan goes on. Get Profile reads the chosen device's profile into the
 // editor. The link is the scan's while it runs; closing the window, or a read or write
-// starting, aborts it.
+// starting, aborts it. Once the scan has ended, the caption says when, and for a scan cut short
+// at which bus id and by what.
 class frmListZEQs : public QWidget {
     Q_OBJECT
 public:
@@ -50,7 +51,8 @@ public:
     // The locate timer's step: an answer awaited that did not come is marked, then the next
     // bus id is asked.
     void CheckNextID();
-    void Abort();
+    // Cuts a running scan short; `by` names what did ("a profile write").
+    void Abort(const QString& by);
     void cmdGetProfile_Click();
     // A single-parameter answer of the link: the scan takes bus ids (5), revisions (9) and
     // GUIDs (1), each revision and GUID into the row of the bus id that answered.
@@ -63,6 +65,8 @@ protected:
 
 private:
     void Form_Resize();
+    // The scan stops; the caption says how it ended, and when.
+    void endScan(const QString& how);
     void startLocateTimer(int32_t ms);
     void stopLocateTimer();
     // The data row listing this bus id, 0 when none does.

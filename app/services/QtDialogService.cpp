@@ -1,8 +1,11 @@
 #include "app/services/QtDialogService.h"
 
 #include <QApplication>
+#include <QGridLayout>
 #include <QInputDialog>
 #include <QMessageBox>
+#include <QSpacerItem>
+#include <QStyle>
 #include <exception>
 
 #include "app/services/MessageStyle.h"
@@ -51,6 +54,21 @@ QMessageBox::Icon icon(int32_t style) {
     }
 }
 
+// The box sizes itself to its text, and the title bar then cuts a longer title: the box is
+// made as wide as the title in the bar's bold face with the room of the bar's icon and buttons
+// on either side, the title being centred.
+void keepTitleWhole(QMessageBox& box, const QString& title) {
+    constexpr int kDecorationsASide = 4;  // the icon, or minimise, maximise and close
+    QFont face = box.font();
+    face.setBold(true);
+    const int bar = box.style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, &box);
+    const int width = QFontMetrics(face).horizontalAdvance(title) + 2 * kDecorationsASide * bar;
+    auto* grid = qobject_cast<QGridLayout*>(box.layout());
+    if (!grid) return;
+    grid->addItem(new QSpacerItem(width, 0, QSizePolicy::Minimum, QSizePolicy::Fixed),
+                  grid->rowCount(), 0, 1, grid->columnCount());
+}
+
 }  // namespace
 
 int32_t QtDialogService::MsgBox(const QString& prompt, int32_t style, const QString& title) {
@@ -60,6 +78,7 @@ int32_t QtDialogService::MsgBox(const QString& prompt, int32_t style, const QStr
     QMessageBox box(icon(style), titleOrProgramName(title), prompt, QMessageBox::NoButton,
                     QApplication::activeWindow());
     box.setTextFormat(Qt::PlainText);
+    keepTitleWhole(box, box.windowTitle());
     for (int32_t answer : answers) box.addButton(standardButton(answer));
     box.setDefaultButton(standardButton(MessageStyle::DefaultAnswer(style)));
     box.exec();

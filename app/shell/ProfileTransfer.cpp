@@ -23,7 +23,7 @@ void ProfileTransfer::showHistoryButtons() {
 }
 
 bool ProfileTransfer::claim(LinkJob job) {
-    m_main.AbortDeviceScan();
+    m_main.AbortDeviceScan(job);
     if (!m_main.state().linkOwner.take(job)) return false;
     m_job = job;
     return true;

@@ -309,8 +309,8 @@ frmCalData* frmMain::frmCData() const {
     return m_frmCData;
 }
 
-void frmMain::AbortDeviceScan() {
-    if (m_frmZEQs && m_frmZEQs->Active()) m_frmZEQs->Abort();
+void frmMain::AbortDeviceScan(LinkJob job) {
+    if (m_frmZEQs) m_frmZEQs->Abort(QStringLiteral("a ") + LinkOwner::jobText(job));
 }
 
 void frmMain::getProfile(const QString& busID) {

@@ -74,9 +74,9 @@ public:
     frmListZEQs* frmZEQs() const;
     // The calibration records window, null until View > Cal Data.
     frmCalData* frmCData() const;
-    // A read or write of a profile starts: a running device scan stops, so the two never share
-    // the link.
-    void AbortDeviceScan();
+    // A read or write of a profile (`job`) starts: a running device scan stops, so the two never
+    // share the link, and its caption names the job.
+    void AbortDeviceScan(LinkJob job);
     // The options dialog, created and filled on first touch; gone again once closed.
     frmOptions& Options();
     // The options dialog while it is open, else null.

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <QCheckBox>
 #include <QPushButton>
 #include <QTest>
 
@@ -36,11 +37,13 @@ TEST(FindZEQ, OpensTheOneScanWindowAndKeepsItWhenClosed) {
     item->trigger();
     EXPECT_EQ(main->frmZEQs(), scan);
     EXPECT_TRUE(scan->isVisible());
-    // A transfer starting stops a running scan.
+    // A transfer starting stops a running scan, here before it asked any bus id.
     scan->cmdRefresh_Click();
     ASSERT_TRUE(scan->Active());
-    main->AbortDeviceScan();
+    main->AbortDeviceScan(LinkJob::ProfileRead);
     EXPECT_FALSE(scan->Active());
+    EXPECT_EQ(scan->windowTitle(),
+              "Locate ZEQ (Scan cut short 09:05:07 before BusID: 1 by a profile read)");
 }
 
 namespace {
@@ -101,7 +104,7 @@ TEST(FindZEQ, ScansTheBusFromTheMenuAndGetsTheChosenDevicesProfile) {
     EXPECT_EQ(bus.row(1), QStringList({"02", "Rev 02", "GUID-02"}));
     EXPECT_EQ(bus.row(2), QStringList({"1F", "Rev 1F", "GUID-1F"}));
     EXPECT_EQ(bus.row(3), QStringList({"A0", "Rev A0", "GUID-A0"}));
-    EXPECT_EQ(scan->windowTitle(), "Locate ZEQ (Checking BusID: FE)");
+    EXPECT_EQ(scan->windowTitle(), "Locate ZEQ (Scan ended 09:05:07: BusIDs 1 to FE checked)");
     test::saveScreenshot(*scan, QStringLiteral("locate-zeq"));
 
     scan->grdZEQ().setRow(2);
@@ -127,6 +130,27 @@ TEST(FindZEQ, ADeviceThatStopsAnsweringIsMarkedAndTheScanGoesOn) {
     EXPECT_EQ(bus.row(1), QStringList({"02", "no answer", ""}));
     EXPECT_EQ(bus.row(2), QStringList({"1F", "Rev 1F", "GUID-1F"}));
     EXPECT_EQ(bus.row(3), QStringList({"A0", "Rev A0", "GUID-A0"}));
-    EXPECT_EQ(scan->windowTitle(), "Locate ZEQ (Checking BusID: FE)");
+    EXPECT_EQ(scan->windowTitle(), "Locate ZEQ (Scan ended 09:05:07: BusIDs 1 to FE checked)");
     EXPECT_FALSE(bus.main->state().linkOwner.holder().has_value());
+}
+
+TEST(FindZEQ, AWriteDuringTheScanCutsItShortAndTheCaptionSaysAtWhichBusIdAndByWhat) {
+    LiveBus bus;
+    bus.main->findChild<QAction*>("mnuViewFindZEQ")->trigger();
+    frmListZEQs* scan = bus.main->frmZEQs();
+    QTest::mouseClick(&bus.button("cmdRefresh"), Qt::LeftButton);
+    ASSERT_TRUE(test::waitUntil([&] { return scan->LastID() >= 0x27; }, 30000));
+    bus.main->frmS()->setBusID(QStringLiteral("02"));
+    bus.main->state().bLoggedIn = true;
+    bus.main->findChild<QCheckBox*>("chkLockWrite")->click();
+    const int16_t at = scan->LastID();
+    bus.main->tbConnectionsButton(1)->trigger();
+    EXPECT_FALSE(scan->Active());
+    EXPECT_EQ(scan->windowTitle(),
+              QStringLiteral("Locate ZEQ (Scan cut short 09:05:07 at BusID: ") +
+                  QString::number(at, 16).toUpper() + QStringLiteral(" by a profile write)"));
+    ASSERT_TRUE(
+        test::waitUntil([&] { return !bus.main->state().linkOwner.holder().has_value(); }, 60000));
+    EXPECT_TRUE(bus.main->statusText().startsWith("Profile synch complete"))
+        << bus.main->statusText().toStdString();
 }

@@ -95,7 +95,8 @@ TEST(frmListZEQs, FindsEveryDeviceOnTheBusWithRevisionAndGuid) {
     EXPECT_EQ(scan.row(1), QStringList({"02", "Rev 02", "GUID-02"}));
     EXPECT_EQ(scan.row(2), QStringList({"1F", "Rev 1F", "GUID-1F"}));
     EXPECT_EQ(scan.row(3), QStringList({"A0", "Rev A0", "GUID-A0"}));
-    EXPECT_EQ(scan.window.windowTitle(), "Locate ZEQ (Checking BusID: FE)");
+    EXPECT_EQ(scan.window.windowTitle(),
+              "Locate ZEQ (Scan ended 09:05:07: BusIDs 1 to FE checked)");
     EXPECT_EQ(scan.button("cmdRefresh").text(), "Refresh");
     EXPECT_EQ(scan.window.LastID(), 0);
     // Every id from 1 to 254 was asked once, as two digits on the wire.
@@ -119,7 +120,7 @@ TEST(frmListZEQs, LateAnswersGoToTheRowOfTheDeviceThatAnswered) {
     // The next Refresh starts over with an empty list.
     scan.window.cmdRefresh_Click();
     EXPECT_EQ(scan.grid().Rows(), 1);
-    scan.window.Abort();
+    scan.window.Abort(QStringLiteral("Abort"));
 }
 
 TEST(frmListZEQs, AbortAndCloseStopTheScanWhereItIs) {
@@ -138,7 +139,11 @@ TEST(frmListZEQs, AbortAndCloseStopTheScanWhereItIs) {
         EXPECT_EQ(scan.window.LastID(), 0);
         EXPECT_FALSE(scan.timers.isRunning(scan.state.lLocateTimer));
         EXPECT_EQ(scan.button("cmdRefresh").text(), "Refresh");
-        EXPECT_TRUE(scan.window.windowTitle().startsWith("Locate ZEQ (Checking BusID: "));
+        // The caption says that the scan did not run to its end, where it stopped and why.
+        EXPECT_EQ(scan.window.windowTitle(),
+                  QStringLiteral("Locate ZEQ (Scan cut short 09:05:07 at BusID: %1 by %2)")
+                      .arg(QString::number(last, 16).toUpper(),
+                           close ? QStringLiteral("closing the window") : QStringLiteral("Abort")));
         // No id after the last one asked goes out (the link may still repeat that one).
         QTest::qWait(150);
         int highest = 0;

@@ -6,6 +6,7 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QStyle>
 #include <QTest>
 
 #include "tests/app/support/WhenModal.h"
@@ -59,6 +60,34 @@ TEST(QtDialogService, MsgBoxShowsTheStyleButtonsAndAnswersTheirNumbers) {
         QStringList expected = c.buttons;
         expected.sort();
         EXPECT_EQ(shown, expected) << c.style;
+    }
+}
+
+TEST(QtDialogService, AMessageBoxIsWideEnoughForItsTitle) {
+    QtDialogService dialogs;
+    const struct {
+        const char* prompt;
+        const char* title;
+    } cases[] = {
+        {"Over write file: \r\n\r\nC:\\a.txt", "Existing Log File Found"},
+        {"OK?", "A title far longer than the question that the box asks"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.title);
+        int width = 0;
+        int bar = 0;
+        QFont face;
+        whenModal([&](QWidget* dialog) {
+            width = dialog->width();
+            bar = dialog->style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, dialog);
+            face = dialog->font();
+            QTest::keyClick(dialog, Qt::Key_Escape);
+        });
+        dialogs.MsgBox(QString::fromUtf8(c.prompt), 1, QString::fromUtf8(c.title));
+        face.setBold(true);
+        // The title centred between the bar's icon and its three buttons.
+        EXPECT_GE(width,
+                  QFontMetrics(face).horizontalAdvance(QString::fromUtf8(c.title)) + 6 * bar);
     }
 }
 
