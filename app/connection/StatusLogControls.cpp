@@ -70,7 +70,7 @@ void StatusLogControls::cmdLogBrowse_Click() {
 void StatusLogControls::cmdLogView_Click() {
     // The desktop's program for the file's type (a spreadsheet for .xls, a text editor else);
     // nothing for a file that does not exist.
-    m_services.launcher.open(m_controls.txtLogPath.text());
+    m_services.launcher.showSaved(m_controls.txtLogPath.text(), m_services.dialogs);
 }
 
 void StatusLogControls::cmdLogWatch_Click() {

@@ -402,9 +402,7 @@ void frmCalData::exportRecords(const QList<QPair<QString, int>>& sheets) {
     if (!file.open()) throw VbError::service(file.errorString());
     file.close();
     book.save(file.fileName());
-    if (!m_host.window.services.launcher.open(file.fileName()))
-        m_host.window.statusLine(QStringLiteral("Unable to open ") +
-                                 QDir::toNativeSeparators(file.fileName()));
+    m_host.window.services.launcher.showSaved(file.fileName(), m_host.window.services.dialogs);
 }
 
 void frmCalData::cmdExportToExcel_Click() {

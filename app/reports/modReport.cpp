@@ -68,8 +68,7 @@ void OpenPdf(Services& services, const std::function<void(const QString&)>& setS
         if (setStatusText) setStatusText(text);
     };
     status(QStringLiteral("Report - Finished PDF Creation"));
-    if (!services.launcher.open(pdfPath))
-        status(QStringLiteral("Report - Unable to open ") + QDir::toNativeSeparators(pdfPath));
+    services.launcher.showSaved(pdfPath, services.dialogs);
 }
 
 void PdfNotWritten(Services& services, const std::function<void(const QString&)>& logError,

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QComboBox>
+#include <QDir>
 #include <QFile>
 #include <QProgressBar>
 
@@ -74,6 +75,38 @@ TEST_F(StatusLogPolling, SampleStopLogsThatManyCyclesOfRealPollsThenStopsPolling
     cycle();
     EXPECT_EQ(w.framesReceived(), frames) << "nothing polls once the log has stopped";
     EXPECT_EQ(w.errorRows(), 0);
+}
+
+TEST_F(StatusLogPolling, ViewOpensTheLogOrSaysWhereItWasSavedWhenNoProgramOpensIt) {
+    start(4, QStringLiteral("1"));
+    cycle();
+    ASSERT_FALSE(w.editor().logControls().log().fileOpen());
+    auto& launcher = w.fixture.services.launcher;
+    auto& dialogs = w.fixture.services.dialogs;
+    const QString missing = w.fixture.home + QStringLiteral("/log/none.txt");
+    const struct {
+        QString file;
+        bool desktopOpens;
+        qsizetype opened;  // files handed to the desktop so far
+        QStringList said;
+    } cases[] = {
+        {path, true, 1, {}},
+        {path,
+         false,
+         2,
+         {QStringLiteral("Saved ") + QDir::toNativeSeparators(path) +
+          QStringLiteral("; no program to open it was found")}},
+        {missing, false, 2, {}},  // no such file: nothing at all
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file.toStdString() + (c.desktopOpens ? " opens" : " no program"));
+        dialogs.clear();
+        launcher.setSucceeds(c.desktopOpens);
+        w.control<QLineEdit>("txtLogPath").setText(c.file);
+        QTest::mouseClick(&w.control<QPushButton>("cmdLogView"), Qt::LeftButton);
+        EXPECT_EQ(launcher.opened().size(), c.opened);
+        EXPECT_EQ(dialogs.prompts(), c.said);
+    }
 }
 
 TEST_F(StatusLogPolling, TimedStopOnTheProgramsTimerWhileTheRealTimeLogWatches) {

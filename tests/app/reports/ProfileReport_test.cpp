@@ -462,7 +462,7 @@ TEST(CreateReport, WritesThePdfWithPdfAddedAndOpensIt) {
     EXPECT_EQ(run.services.launcher.opened(), QList<QUrl>{QUrl::fromLocalFile(chosen + ".pdf")});
 }
 
-TEST(CreateReport, AViewerThatDoesNotOpenIsToldOnTheStatusLine) {
+TEST(CreateReport, APdfNoViewerOpensSaysWhereItWasSaved) {
     auto profile = test::loadProfile("profile/meter_new_style.tvp");
     ASSERT_TRUE(profile);
     ReportRun run;
@@ -471,7 +471,10 @@ TEST(CreateReport, AViewerThatDoesNotOpenIsToldOnTheStatusLine) {
     run.services.fileDialog.answer(chosen);
     run.create(*profile);
     EXPECT_TRUE(QFile::exists(chosen));
-    EXPECT_EQ(run.statuses.last(), "Report - Unable to open " + QDir::toNativeSeparators(chosen));
+    EXPECT_EQ(run.statuses.last(), "Report - Finished PDF Creation");
+    EXPECT_EQ(run.services.dialogs.prompts(),
+              QStringList{"Saved " + QDir::toNativeSeparators(chosen) +
+                          "; no program to open it was found"});
     EXPECT_TRUE(run.errors.isEmpty());
 }
 
