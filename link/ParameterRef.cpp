@@ -5,7 +5,9 @@
 namespace zeq {
 
 QString ParameterRef::text() const {
-    return QStringLiteral("parameter %1 of meter %2").arg(int32_t(ipid)).arg(meterID);
+    const QString parameter =
+        QStringLiteral("parameter %1 of meter %2").arg(int32_t(ipid)).arg(meterID);
+    return row > 0 ? QStringLiteral("row %1 of ").arg(row) + parameter : parameter;
 }
 
 QString ParameterRef::listText(const QList<ParameterRef>& parameters) {

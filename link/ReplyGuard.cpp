@@ -1,5 +1,6 @@
 #include "link/ReplyGuard.h"
 
+#include <algorithm>
 #include <utility>
 
 namespace zeq {
@@ -30,8 +31,9 @@ void ReplyGuard::givenUp() {
 
 void ReplyGuard::expectStale(int answers) {
     m_awaited.clear();
+    m_stale = std::max(0, answers - m_unreadable);
     m_resends = 0;
-    m_stale = answers;
+    m_unreadable = 0;
     if (settling()) m_timer->start(m_settleMs);
 }
 
@@ -46,6 +48,7 @@ void ReplyGuard::staleItem(bool endsAnswer) {
 void ReplyGuard::start(Request request) {
     m_awaited = request.frame;
     m_resends = 0;
+    m_unreadable = 0;
     request.send();
 }
 

@@ -32,6 +32,10 @@ public:
     void request(const QByteArray& frame, std::function<void()> send);
     // `frame` went out again; counted when it is the request awaiting its answer.
     void resent(const QByteArray& frame);
+    // How often the request awaiting its answer went out again.
+    int resends() const { return m_resends; }
+    // An answer to the awaited request came unreadable: one copy fewer owes its answer.
+    void unreadable() { ++m_unreadable; }
     // The awaited answer is complete: an answer is due for every resend still.
     void answered();
     // The awaited request was given up unanswered: an answer may still come for every copy.
@@ -58,6 +62,7 @@ private:
     QByteArray m_awaited;  // the request whose answer is outstanding
     Request m_held;        // the next request, waiting for the stale answers
     int m_resends = 0;
+    int m_unreadable = 0;  // answers to the awaited request that failed their checksum
     int m_stale = 0;
 };
 

@@ -25,7 +25,6 @@ namespace zeq {
 namespace {
 const QString NoDevice = QStringLiteral("0");
 const QString BadChecksumText = QStringLiteral("Failed reading all profile values from ZEQ.");
-const QString GarbledInWriteText = QStringLiteral("A reply of the ZEQ failed its checksum.");
 
 QString text(const QByteArray& bytes) {
     return Cp1252::decode(bytes);
@@ -38,6 +37,14 @@ void reportInvalidCall(const QString& where) {
 // The bus id an event may name: the one given when it is one, else "0".
 QString reportedBus(const QString& busId) {
     return LinkFrame::isBusId(busId) ? busId : NoDevice;
+}
+
+// The place of a row frame's row in its table, counted from 1 as the editor's grids count it;
+// 0 when its value does not start with the point number.
+int16_t rowNumber(const QString& value) {
+    bool ok = false;
+    const int number = value.section(u':', 0, 0).toInt(&ok);
+    return ok && number >= 0 && number < 32767 ? int16_t(number + 1) : int16_t(0);
 }
 
 // Letter, parameter id and "=": the start of every item the control builds.
@@ -441,7 +448,6 @@ void TVcomm::HandleIncoming() {
         return;
     }
     m_noResponse->stop();
-    if (m_incoming.size() == 1) m_noResponseCount = 0;
     if (!m_incoming.endsWith(LinkFrame::FrameEnd)) {
         if (m_incoming.size() > LinkIntervals::MaxFrameBytes) discardLongFrame();
         return;
@@ -473,18 +479,16 @@ void TVcomm::checkFrame(const QByteArray& frame) {
     const QString busId = text(frame.mid(1, 2));
     if (LinkFrame::checksum(body) != frame.mid(length - 3, 2)) {
         emit commReceivedBad(busId, text(frame));
-        if (m_writeAll) {  // what the device took of the frame is unknown: the write-all ends
-            endTransfer(GarbledInWriteText);
-            return;
+        if (m_writeAll) {
+            unreadableInWriteAll();
+        } else if (m_readAll) {  // the read-all is abandoned; reading again loses nothing
+            finishTransfer(BadChecksumText);
+        } else {
+            emit sendError(busId, BadChecksumText);
         }
-        if (m_readAll) {  // the read-all is abandoned
-            m_readAll = false;
-            m_transferWindow->stop();
-            m_profile.reset();
-        }
-        emit sendError(busId, BadChecksumText);
         return;
     }
+    m_noResponseCount = 0;  // answered: a garbled answer is counted as none
     const QString meterId = text(body.mid(2, 2));
     emit commReceived(busId, meterId, text(body));
     sortIncomingMessage(busId, meterId, body);
@@ -621,15 +625,14 @@ void TVcomm::staleTransferItem(ProfileParameterID ipid) {
         m_transferGuard.staleItem(ipid == ProfileParameterID(255));
         return;
     }
+    // An answer to a copy: the device answers later than the answer time.
+    m_lateAnswers = true;
     if (m_answeredGivenUp) {
         // The device took the frame after all, only late.
         m_answeredGivenUp = false;
         m_givenUpInRow = 0;
         if (!m_unacknowledged.isEmpty() && m_unacknowledged.back() == m_answered)
             m_unacknowledged.removeLast();
-    } else if (WriteOrder::isRowId(int32_t(m_answered.ipid)) &&
-               !m_duplicated.contains(m_answered)) {
-        m_duplicated.append(m_answered);
     }
     m_transferGuard.staleItem(true);
 }
@@ -652,6 +655,7 @@ bool TVcomm::RequestProfileReadAll(const QString& BusID) {
     m_meterIndex = 1;
     m_readAll = true;
     m_readAllWarning.clear();
+    m_readAllCheck.clear();
     m_notWritten.clear();
     m_windowMs = LinkIntervals::ReadAllWindowMs;
     m_transferWindow->start(m_windowMs);
@@ -661,14 +665,9 @@ bool TVcomm::RequestProfileReadAll(const QString& BusID) {
 
 void TVcomm::buildProfile(const QString& sBusID, const QString& sMeterID, ProfileParameterID ipid,
                           const QString& sValue) {
+    m_readAllCheck.received(ipid, sMeterID, sValue);
     try {
-        const auto meters = m_profile->Meters();
-        if (sMeterID != QStringLiteral("00") && !meters->find(sMeterID)) {
-            auto meter = std::make_shared<MeterInfo>();
-            meter->setIDinZEQ(sMeterID);
-            meters->AddMeter(meter);
-        }
-        m_profile->setParameterID(ipid, sMeterID, sValue);
+        WriteStream::store(*m_profile, ipid, sMeterID, sValue);
     } catch (const std::exception& e) {
         Notifier::reportError(QStringLiteral("TVComm : buildProfile"), e);
         return;
@@ -696,22 +695,12 @@ void TVcomm::progressTick() {
 void TVcomm::buildProfileTick() {
     const Handover done = std::exchange(m_handover, {});
     if (!done.profile) return;
-    m_readAllWarning = checksumWarning(*done.profile);
+    m_readAllWarning = m_readAllCheck.incompleteness(*done.profile);
     emit ProfileReadAll(done.bus, done.meter, done.profile);
 }
 
-QString TVcomm::checksumWarning(zeq::Profile& read) {
-    const QString device = read.CheckSumOfAllValues();
-    const QString actual = read.ChecksumActual();
-    if (device == actual) return QString();
-    return QStringLiteral(
-               "The profile read does not match the ZEQ's checksum (ZEQ %1, read %2): the read "
-               "may be incomplete, or the ZEQ was changed since it was last written. Read again "
-               "before you write.")
-        .arg(device, actual);
-}
-
 bool TVcomm::RequestProfileWriteAll(const ProfilePtr& ProfileToWrite, const QString& BusID) {
+    m_notWritten.clear();  // a refused write leaves nothing unwritten
     if (!ProfileToWrite) return false;
     const QString target = BusID.isEmpty() ? ProfileToWrite->BusID() : BusID;
     if (ProfileToWrite->Meters()->Count() == 0) {
@@ -737,10 +726,10 @@ bool TVcomm::RequestProfileWriteAll(const ProfilePtr& ProfileToWrite, const QStr
     m_step = {ProfileParameterID(0), QStringLiteral("00"), QString()};
     m_stepPending = true;
     m_erased = false;
+    m_lateAnswers = false;
     m_givenUpInRow = 0;
     m_unacknowledged.clear();
     m_duplicated.clear();
-    m_notWritten.clear();
     m_windowMs = LinkIntervals::WriteAllWindowMs;
     m_transferWindow->start(m_windowMs);
     sendTransferFrame(*opening);
@@ -749,7 +738,7 @@ bool TVcomm::RequestProfileWriteAll(const ProfilePtr& ProfileToWrite, const QStr
 
 QString TVcomm::writeAllFault(const ProfilePtr& profile, const QString& busId) const {
     int16_t meterIndex = 1;
-    auto step = nextWriteStep(profile, meterIndex, ProfileParameterID(0));
+    auto step = WriteStream::next(*profile, meterIndex, ProfileParameterID(0));
     while (step) {
         QString fault;
         if (!buildFrame(busId, step->meterID, itemHead(u'P', step->ipid), step->value,
@@ -757,7 +746,7 @@ QString TVcomm::writeAllFault(const ProfilePtr& profile, const QString& busId) c
             return stepFault(*step, meterIndex, fault) + QStringLiteral(": nothing was written.");
         }
         if (step->ipid == ProfileParameterID(255)) return QString();
-        step = nextWriteStep(profile, meterIndex, step->ipid);
+        step = WriteStream::next(*profile, meterIndex, step->ipid);
     }
     return QStringLiteral("Profile could not be encoded: nothing was written.");
 }
@@ -770,49 +759,37 @@ QString TVcomm::stepFault(const WriteStep& step, int16_t meterIndex, const QStri
     return QStringLiteral("Parameter %1 of meter %2: %3").arg(int32_t(step.ipid)).arg(meter, fault);
 }
 
-std::optional<TVcomm::WriteStep> TVcomm::nextWriteStep(const ProfilePtr& profile,
-                                                       int16_t& meterIndex,
-                                                       ProfileParameterID acked) const {
-    const auto meters = profile->Meters();
-    const auto meter = meters->find(int32_t(meterIndex));
-    if (!meter) return std::nullopt;
-    QString meterId = meter->IDinZEQ();
-    ProfileParameterID id = acked;
-    std::optional<QString> value;
-    if (id == ProfileParameterID(254) && meters->Count() >= meterIndex + 1) {
-        meterId = meters->find(int32_t(++meterIndex))->IDinZEQ();
-        id = ProfileParameterID(10);
-        value = profile->ParameterID(id, meterId);
-    } else {
-        value = profile->ParameterIDNext(id, meterId);
-    }
-    if (!value) return std::nullopt;
-    const int32_t n = int32_t(id);
-    if (meterIndex > 1 && (n == 112 || n == 192)) {
-        // Later meters skip the board table and end before the device's channel tables.
-        id = ProfileParameterID(n == 112 ? 128 : 254);
-        value = profile->ParameterID(id, meterId);
-    }
-    const bool meterLevel = (n >= 10 && n <= 95) || (n >= 128 && n <= 131);
-    if (meterIndex == 1 && !meterLevel) meterId = QStringLiteral("00");
-    return WriteStep{id, meterId, *value};
-}
-
 QStringList TVcomm::WriteAllShortfalls() const {
     QStringList phrases;
     if (!m_unacknowledged.isEmpty()) {
         phrases.append(QStringLiteral("the ZEQ did not acknowledge ") +
                        ParameterRef::listText(m_unacknowledged));
     }
-    if (!m_duplicated.isEmpty()) {
-        phrases.append(QStringLiteral("the ZEQ may hold duplicated rows of ") +
-                       ParameterRef::listText(m_duplicated) +
-                       QStringLiteral(" (read it back and write it again)"));
-    }
+    if (!m_duplicated.isEmpty()) phrases.append(duplicatedRowsPhrase());
+    // Late answers alone did no harm: every frame went and was taken.
+    if (!phrases.isEmpty() && m_lateAnswers) phrases.append(lateAnswersPhrase());
     return phrases;
 }
 
+QString TVcomm::duplicatedRowsPhrase() const {
+    return QStringLiteral("the ZEQ may hold duplicated rows: ") +
+           ParameterRef::listText(m_duplicated) +
+           QStringLiteral(" (read it back and write it again)");
+}
+
+QString TVcomm::lateAnswersPhrase() const {
+    return QStringLiteral(
+               "the ZEQ answers later than the Answer Time of %1 ms: raise it in "
+               "Options > Comm")
+        .arg(m_answerMs);
+}
+
 void TVcomm::closeStep(bool givenUp) {
+    // A row frame sent more than once may have been taken more than once, answered or not.
+    if (WriteOrder::isRowId(int32_t(m_step.ipid)) && m_transferGuard.resends() > 0) {
+        const ParameterRef row{m_step.ipid, m_step.meterID, rowNumber(m_step.value)};
+        if (!m_duplicated.contains(row)) m_duplicated.append(row);
+    }
     if (givenUp) {
         m_transferGuard.givenUp();
     } else {
@@ -841,7 +818,7 @@ bool TVcomm::writeAllStep(ProfileParameterID acked) {
         emit ProfileWriteAllFinished(m_transferBus, meterId);
         return false;
     }
-    const auto step = nextWriteStep(m_profile, m_meterIndex, acked);
+    const auto step = WriteStream::next(*m_profile, m_meterIndex, acked);
     if (!step) {
         endTransfer(QStringLiteral("Profile Write All stopped: the parameter after %1 could not be "
                                    "encoded.")
@@ -864,6 +841,7 @@ bool TVcomm::writeAllStep(ProfileParameterID acked) {
                          LinkFrame::masked(QStringLiteral(">>  {") + m_transferBus + step->meterID +
                                                head + step->value,
                                            LinkSettings::accessToken()));
+    if (!m_writeAll) return false;  // a handler ended it: the frame is not sent
     sendTransferFrame(*next);
     return m_writeAll;  // a handler may have ended it meanwhile
 }
@@ -898,8 +876,9 @@ QList<ParameterRef> TVcomm::notWritten() {
     if (m_stepPending && !opening) left.append({m_step.ipid, m_step.meterID});
     if (m_step.ipid == ProfileParameterID(255)) return left;
     int16_t meterIndex = m_meterIndex;
-    for (auto step = nextWriteStep(m_profile, meterIndex, m_step.ipid);
-         step && int32_t(step->ipid) > 0; step = nextWriteStep(m_profile, meterIndex, step->ipid)) {
+    for (auto step = WriteStream::next(*m_profile, meterIndex, m_step.ipid);
+         step && int32_t(step->ipid) > 0;
+         step = WriteStream::next(*m_profile, meterIndex, step->ipid)) {
         left.append({step->ipid, step->meterID});
         if (step->ipid == ProfileParameterID(255)) break;
     }
@@ -908,10 +887,32 @@ QList<ParameterRef> TVcomm::notWritten() {
 
 QString TVcomm::writeAllLeft(const QString& subject) {
     m_notWritten = notWritten();
-    return subject +
-           (m_erased ? QStringLiteral(" was erased and is partly written")
-                     : QStringLiteral(" may have been erased")) +
-           QStringLiteral(": %1 parameters were not written.").arg(m_notWritten.size());
+    QString left = subject +
+                   (m_erased ? QStringLiteral(" was erased and is partly written")
+                             : QStringLiteral(" may have been erased")) +
+                   QStringLiteral(": %1 parameters were not written").arg(m_notWritten.size());
+    if (!m_duplicated.isEmpty()) left += QStringLiteral("; ") + duplicatedRowsPhrase();
+    if (m_lateAnswers) left += QStringLiteral("; ") + lateAnswersPhrase();
+    return left + u'.';
+}
+
+void TVcomm::unreadableInWriteAll() {
+    if (m_transferGuard.settling()) {
+        // Most likely the answer to a copy: the settle time starts anew for the others.
+        m_transferGuard.staleItem(false);
+        return;
+    }
+    if (!m_stepPending) return;
+    // What the device took of the frame is unknown: it goes again, as when no answer came.
+    m_transferGuard.unreadable();
+    m_noResponse->start(m_answerMs);
+}
+
+QString TVcomm::StopTransfer() {
+    if (!transferRunning()) return QString();
+    const QString left = m_writeAll ? writeAllLeft(QStringLiteral("The ZEQ")) : QString();
+    dropTransfer();
+    return left;
 }
 
 void TVcomm::transferWindowTick() {
@@ -930,14 +931,21 @@ void TVcomm::endTransfer(const QString& cause) {
 }
 
 void TVcomm::finishTransfer(const QString& description) {
+    dropTransfer();
+    emit sendError(m_transferBus, description);
+}
+
+void TVcomm::dropTransfer() {
     m_readAll = false;
     m_writeAll = false;
     m_stepPending = false;
     m_transferWindow->stop();
     m_noResponse->stop();
     m_transferGuard.cancel();
+    // A progress event still due would tell of a transfer that has ended.
+    m_progressTimer->stop();
+    m_progress = {};
     m_profile.reset();
-    emit sendError(m_transferBus, description);
 }
 
 }  // namespace zeq

@@ -12,7 +12,9 @@
 #include "link/CalRecordAssembler.h"
 #include "link/ConsoleLines.h"
 #include "link/ParameterRef.h"
+#include "link/ReadAllCheck.h"
 #include "link/ReplyGuard.h"
+#include "link/WriteStream.h"
 #include "profile/CalDataParamaterID.h"
 #include "profile/ProfileParameterID.h"
 #include "profile/udtCalData.h"
@@ -74,8 +76,9 @@ public:
     // Reads a whole profile into a new Profile, handed over by ProfileReadAll. False when the
     // request was refused.
     bool RequestProfileReadAll(const QString& BusID);
-    // Why the profile last handed over by ProfileReadAll may not be the device's: its
-    // ChecksumActual differs from the checksum the device sent. Empty when they match.
+    // Why the profile last handed over by ProfileReadAll may not be all the device holds: a
+    // parameter that every such read carries did not come, or a table came with fewer rows than
+    // its count announced (ReadAllCheck). Empty when it came whole.
     const QString& ReadAllWarning() const { return m_readAllWarning; }
     // Writes the caller's profile parameter by parameter, each after the previous one's "OK";
     // the bus id defaults to the profile's. A profile without meters, or with a frame that
@@ -84,14 +87,21 @@ public:
     // write-all ends with sendError, as every early end does, saying what was not written.
     bool RequestProfileWriteAll(const ProfilePtr& ProfileToWrite, const QString& BusID = {});
     // What the last write-all left undone. Parameters passed over unacknowledged after every
-    // resend; rows whose frame the device answered more than once, so it may hold them twice;
-    // and, after a write-all that ended early, every parameter not written, in write order.
+    // resend; rows whose frame went out more than once, so the device may hold them twice
+    // whether or not it answered every copy; and, after a write-all that ended early, every
+    // parameter not written, in write order.
     const QList<ParameterRef>& UnacknowledgedParameters() const { return m_unacknowledged; }
     const QList<ParameterRef>& DuplicatedRows() const { return m_duplicated; }
     const QList<ParameterRef>& NotWrittenParameters() const { return m_notWritten; }
     // What the last write-all that finished left other than written, one phrase a kind ("the
-    // ZEQ did not acknowledge ...", "the ZEQ may hold duplicated rows of ..."); empty when none.
+    // ZEQ did not acknowledge ...", "the ZEQ may hold duplicated rows: ...", and when answers
+    // came after a frame was sent again, that the device answers later than the answer time);
+    // empty when none.
     QStringList WriteAllShortfalls() const;
+    // Ends a read-all or write-all under way at the user's word: nothing more is sent for it and
+    // no event is raised. For a write-all, NotWrittenParameters lists what it did not write and
+    // the text returned says what it left on the device; empty otherwise.
+    QString StopTransfer();
 
     // Single requests; each frames one item, sends it and arms the no-response timer, unless the
     // frame fails the check.
@@ -162,12 +172,7 @@ signals:
 private:
     // How the no-response timer treats a frame that draws no reply.
     enum class Resend { Never, Counted, WhileTransfer };
-    // One frame of a write-all: its id, the meter id on the frame and the value.
-    struct WriteStep {
-        ProfileParameterID ipid{0};
-        QString meterID;
-        QString value;
-    };
+    using WriteStep = WriteStream::Step;
     struct Progress {
         int16_t id = 0;
         QString message;
@@ -198,10 +203,6 @@ private:
     void staleTransferItem(ProfileParameterID ipid);
     void buildProfile(const QString& sBusID, const QString& sMeterID, ProfileParameterID ipid,
                       const QString& sValue);
-    // The frame after the acknowledgement of `acked`, moving on to the next meter after 254;
-    // nothing when the profile cannot render it.
-    std::optional<WriteStep> nextWriteStep(const ProfilePtr& profile, int16_t& meterIndex,
-                                           ProfileParameterID acked) const;
     // Why some frame of a write-all of `profile` to `busId` would fail the check; empty when none.
     QString writeAllFault(const ProfilePtr& profile, const QString& busId) const;
     static QString stepFault(const WriteStep& step, int16_t meterIndex, const QString& fault);
@@ -216,10 +217,17 @@ private:
     QList<ParameterRef> notWritten();
     // What a write-all ending now leaves on the device, `subject` naming it; m_notWritten set.
     QString writeAllLeft(const QString& subject);
+    // The rows the device may hold twice, and what to do, as a phrase.
+    QString duplicatedRowsPhrase() const;
+    // Answers came after their frame was sent again: the answer time to raise, as a phrase.
+    QString lateAnswersPhrase() const;
+    // A reply that failed its checksum during a write-all: taken as no reply.
+    void unreadableInWriteAll();
     // A transfer ends early: `cause`, and for a write-all what it left.
     void endTransfer(const QString& cause);
     void finishTransfer(const QString& description);
-    static QString checksumWarning(zeq::Profile& read);
+    // Nothing of the transfer under way is left to send, time or raise.
+    void dropTransfer();
     void progressTick();
     void buildProfileTick();
     void transferWindowTick();
@@ -287,12 +295,14 @@ private:
     // The last write-all frame answered or given up, whose copies may still be answered.
     ParameterRef m_answered;
     bool m_answeredGivenUp = false;
-    bool m_erased = false;  // the device acknowledged the write-all's Erase All
+    bool m_erased = false;       // the device acknowledged the write-all's Erase All
+    bool m_lateAnswers = false;  // an answer came for a copy of a frame sent again
     int m_givenUpInRow = 0;
     QList<ParameterRef> m_unacknowledged;
     QList<ParameterRef> m_duplicated;
     QList<ParameterRef> m_notWritten;
     QString m_readAllWarning;
+    ReadAllCheck m_readAllCheck;
     int m_answerMs = LinkIntervals::NoResponseMs;
     // The openings and write-all steps; m_staleStreams when its stale answers are read-all
     // streams (each ending with the checksum item) rather than single acknowledgements.

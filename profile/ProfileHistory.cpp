@@ -285,6 +285,16 @@ QString ProfileHistory::nameOf(QSqlDatabase& db, const QString& table,
 
 bool ProfileHistory::load(Profile& target, const QString& location, const QString& column,
                           const QVariant& value, const QString& where) {
+    return loadRow(target, location, column, value, where, true);
+}
+
+bool ProfileHistory::loadStored(Profile& target, const QString& location, const QString& guid) {
+    return loadRow(target, location, QStringLiteral("guid"), guid,
+                   QStringLiteral("profile:LoadProfileFromDb_GUID"), false);
+}
+
+bool ProfileHistory::loadRow(Profile& target, const QString& location, const QString& column,
+                             const QVariant& value, const QString& where, bool reportMissing) {
     std::unique_ptr<SqlConnection> connection;
     std::optional<HistoryRow> row;
     const bool found = trapErrors(where, [&] {
@@ -294,7 +304,7 @@ bool ProfileHistory::load(Profile& target, const QString& location, const QStrin
     });
     if (!found) return false;
     if (!row) {
-        reportNoCurrentRow();
+        if (reportMissing) reportNoCurrentRow();
         return false;
     }
     return loadRecordset(target, *row, connection->db());

@@ -22,6 +22,9 @@ public:
     // By guid or by row id; false after a reported failure, with the target unchanged.
     static bool load(Profile& target, const QString& location, const QString& column,
                      const QVariant& value, const QString& where);
+    // The profile stored under `guid`, as load gives it; false without a word when none is (a
+    // failure to read the history is reported).
+    static bool loadStored(Profile& target, const QString& location, const QString& guid);
     // "<Profiles>" CR LF, the document of every profile stored for the serial number, CR LF,
     // "</Profiles>"; an empty text on any failure. The target holds the last one listed.
     static QString listBySerialNumber(Profile& target, const QString& location,
@@ -32,6 +35,8 @@ public:
     static void findTechandCompany(Profile& profile, const QString& location);
 
 private:
+    static bool loadRow(Profile& target, const QString& location, const QString& column,
+                        const QVariant& value, const QString& where, bool reportMissing);
     // Gives the profile the GUID it is stored under; true when its unchanged copy is stored.
     static bool storedUnchanged(Profile& profile, QSqlDatabase& db);
     // False after a part reported its failure; raises on the save's own failures.

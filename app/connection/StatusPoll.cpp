@@ -127,6 +127,16 @@ void StatusPoll::LinkSilent() {
         StatusHandler::BusText(QStringLiteral("No answer from"), m_controls.txtBusID));
 }
 
+void StatusPoll::NothingReported(const QString& BusID) {
+    ProgramState& state = m_host.state;
+    if (!m_connected || !state.bPollPending || BusID != m_controls.txtBusID.text()) return;
+    state.bPollPending = false;
+    m_pendingTicks = 0;
+    StatusHandler::MarkLinkAlive(m_controls.txtBusID, m_host.statusLine);
+    m_host.statusLine(QStringLiteral(
+        "The ZEQ reports no items: choose report items in Options > Report Display"));
+}
+
 QString StatusPoll::MeterID() const {
     const std::shared_ptr<MeterInfo> meter = m_profile().Meters()->find(m_meterListNumber());
     return meter ? meter->IDinZEQ() : QStringLiteral("00");

@@ -52,6 +52,9 @@ public:
     void SendPoll();
     // The link is silent (no answer, or the connection went): the next tick may ask again.
     void LinkSilent();
+    // The device at `BusID` answered the poll with a frame of no items: it reports nothing the
+    // profile's report items ask for.
+    void NothingReported(const QString& BusID);
 
     // The id of the meter the status requests address: the shown meter's, "00" when none.
     QString MeterID() const;

@@ -25,6 +25,8 @@ constexpr double kTableChecksumMask = 0x10000;
 const QString kTableChecksumRequest = QStringLiteral("00000000:00010000");
 const QString kProgramChecksumRequest = QStringLiteral("00000000:00008000");
 constexpr int16_t kProgressMax = 255;
+// The bus id and the meter id that begin every reply frame.
+constexpr qsizetype kFrameAddressSize = 4;
 
 // The mask as a number; nothing for a text that is none (the editor reports it).
 std::optional<double> maskOf(const QString& BitMask) {
@@ -48,7 +50,7 @@ LinkEvents::LinkEvents(frmMain& main)
                  [&main](const QString& text) { main.setStatusText(text); }}) {
     TVcomm& comm = main.comm();
     connect(&comm, &TVcomm::sendError, this, &LinkEvents::comm_sendError);
-    connect(&comm, &TVcomm::commReceived, this, &LinkEvents::replied);
+    connect(&comm, &TVcomm::commReceived, this, &LinkEvents::comm_commReceived);
     connect(&comm, &TVcomm::commReceivedBad, this, &LinkEvents::replied);
     connect(&comm, &TVcomm::Offline, this, &LinkEvents::comm_Offline);
     connect(&comm, &TVcomm::ProfileReadAll, this, &LinkEvents::comm_ProfileReadAll);
@@ -86,6 +88,13 @@ void LinkEvents::connectCalData() {
 void LinkEvents::replied() {
     m_main.state().linkOwner.replyEnded();
     m_main.transfer().heard();
+}
+
+void LinkEvents::comm_commReceived(const QString& BusID, const QString&, const QString& sText) {
+    replied();
+    // Bus and meter id alone: the device answered with nothing to report.
+    if (sText.size() > kFrameAddressSize) return;
+    if (frmSimpleView* editor = m_main.frmS()) editor->statusPoll().NothingReported(BusID);
 }
 
 void LinkEvents::comm_sendError(const QString& BusID, const QString& Description) {

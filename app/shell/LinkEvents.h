@@ -53,6 +53,10 @@ public:
     // The device answered "OK" to a report-mask request: it takes run polls.
     void comm_DoNotUseReportMask();
 
+    // A reply frame: a request waiting for its reply has it, and a poll answered by a frame of no
+    // items is told so.
+    void comm_commReceived(const QString& BusID, const QString& meterID, const QString& sText);
+
 private:
     // Any reply from the device: a request waiting for its reply has it.
     void replied();

@@ -13,8 +13,10 @@
 #include "app/shell/ProfileTransfer.h"
 #include "app/shell/frmMain.h"
 #include "common/VbError.h"
+#include "link/ReadBackComparison.h"
 #include "link/TVcomm.h"
 #include "profile/Profile.h"
+#include "profile/ProfileHistory.h"
 
 namespace zeq {
 
@@ -141,14 +143,24 @@ void ProfileSynch::ZEQReceiveDownload(const QString& BusID,
                                       const std::shared_ptr<Profile>& profile) {
     modCommonRoutines::ResetLoginTimer(m_main.state(), m_main.services().timers);
     profile->FindTechandCompany(editor().databaseLocation());
+    const QString warning = readWarning(*profile);
     if (m_main.state().bSynchActive)
-        synchWrite(profile);
+        synchWrite(profile, warning);
     else
-        takeRead(BusID, profile);
+        takeRead(BusID, profile, warning);
 }
 
-void ProfileSynch::takeRead(const QString& BusID, const std::shared_ptr<Profile>& profile) {
-    const QString warning = m_main.comm().ReadAllWarning();
+QString ProfileSynch::readWarning(Profile& read) const {
+    const QString incomplete = m_main.comm().ReadAllWarning();
+    if (!incomplete.isEmpty()) return incomplete;
+    Profile written;
+    if (!ProfileHistory::loadStored(written, editor().databaseLocation(), read.GUID()))
+        return QString();
+    return ReadBackComparison::differences(written, read);
+}
+
+void ProfileSynch::takeRead(const QString& BusID, const std::shared_ptr<Profile>& profile,
+                            const QString& warning) {
     runSteps({
         [&] {
             // Another device's answer is dropped; the watchdog frees the window.
@@ -170,7 +182,7 @@ void ProfileSynch::takeRead(const QString& BusID, const std::shared_ptr<Profile>
     });
 }
 
-void ProfileSynch::synchWrite(const std::shared_ptr<Profile>& device) {
+void ProfileSynch::synchWrite(const std::shared_ptr<Profile>& device, const QString& warning) {
     Profile& current = *editor().oProfile();
     const QString location = editor().databaseLocation();
     // The device is erased by the write: it goes only once its profile and the edited one are
@@ -181,8 +193,11 @@ void ProfileSynch::synchWrite(const std::shared_ptr<Profile>& device) {
     };
     runSteps({
         [&] {
-            return writeDespiteChecksum() ||
-                   stop(QStringLiteral("the backup read does not match the ZEQ's checksum"));
+            return writeDespite(warning) ||
+                   stop(m_main.comm().ReadAllWarning().isEmpty()
+                            ? QStringLiteral("the ZEQ holds other values than this program last "
+                                             "wrote to it")
+                            : QStringLiteral("the backup read is incomplete"));
         },
         [&] {
             return device->GUID() == ProfileTransfer::kPlaceholderGUID ||
@@ -209,9 +224,12 @@ void ProfileSynch::synchWrite(const std::shared_ptr<Profile>& device) {
         // The write goes to the bus id the device answers at now; a refusal has ended the
         // transfer through the link's error.
         [&] {
-            return transfer().beginWrite([&] {
-                return m_main.comm().RequestProfileWriteAll(editor().oProfile(), editor().busID());
-            });
+            return transfer().beginWrite(
+                [&] {
+                    return m_main.comm().RequestProfileWriteAll(editor().oProfile(),
+                                                                editor().busID());
+                },
+                true);
         },
         then([&] { status(QStringLiteral("Requesting write profile to ZEQ")); }),
         then([&] { m_main.state().bSynchActive = false; }),
@@ -246,10 +264,10 @@ bool ProfileSynch::busIdAcknowledged() const {
     return true;
 }
 
-bool ProfileSynch::writeDespiteChecksum() {
-    if (m_main.comm().ReadAllWarning().isEmpty()) return true;
+bool ProfileSynch::writeDespite(const QString& warning) {
+    if (warning.isEmpty()) return true;
     return m_main.services().dialogs.MsgBox(
-               QStringLiteral("The backup read does not match the ZEQ's checksum. Write anyway?"),
+               warning + QStringLiteral("\r\n\r\nWrite anyway?"),
                MessageStyle::vbYesNo + MessageStyle::vbQuestion + MessageStyle::vbDefaultButton2,
                QString()) == MessageStyle::vbYes;
 }

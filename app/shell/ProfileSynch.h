@@ -42,16 +42,20 @@ private:
     // Steps run in order under one handler: a step that throws is reported and the operator
     // chooses to go on with the next step or to end; a step that returns false ends the run.
     void runSteps(std::initializer_list<Step> steps);
-    void takeRead(const QString& BusID, const std::shared_ptr<Profile>& profile);
-    void synchWrite(const std::shared_ptr<Profile>& device);
+    // Why `read` may not be what the device holds as this program wrote it: the read came
+    // incomplete, or the device holds other values than the history keeps under its GUID, the
+    // profile this program last wrote to it. Empty when neither.
+    QString readWarning(Profile& read) const;
+    void takeRead(const QString& BusID, const std::shared_ptr<Profile>& profile,
+                  const QString& warning);
+    void synchWrite(const std::shared_ptr<Profile>& device, const QString& warning);
     // The editor's values into its profile, saved to the history and shown as saved. The
     // reason when a part failed, else empty.
     QString storeAndSave();
     void replay(const QString& guid, bool undo);
     bool busIdAcknowledged() const;
-    // A backup read that does not match the device's checksum goes on only when the operator
-    // says so.
-    bool writeDespiteChecksum();
+    // A backup read with a warning goes on only when the operator says so.
+    bool writeDespite(const QString& warning);
 
     frmSimpleView& editor() const;
     ProfileTransfer& transfer() const;

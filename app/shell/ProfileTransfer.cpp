@@ -2,9 +2,12 @@
 
 #include <QAction>
 #include <QToolBar>
+#include <utility>
 
 #include "app/base/NumberEntry.h"
 #include "app/connection/WriteLog.h"
+#include "app/services/DialogService.h"
+#include "app/services/MessageStyle.h"
 #include "app/services/Services.h"
 #include "app/shell/frmMain.h"
 #include "link/TVcomm.h"
@@ -43,8 +46,10 @@ void ProfileTransfer::beginBusy(const std::function<bool()>& request) {
     if (m_active) m_watchdog.start();
 }
 
-bool ProfileTransfer::beginWrite(const std::function<bool()>& request) {
+bool ProfileTransfer::beginWrite(const std::function<bool()>& request, bool backedUp) {
     m_active = true;
+    m_writing = true;
+    m_backedUp = backedUp;
     m_silent = false;
     // A refusal has ended the transfer through the link's error.
     if (!request()) return false;
@@ -65,6 +70,8 @@ QString ProfileTransfer::noAnswerText(QString BusID) {
 void ProfileTransfer::endBusy() {
     m_main.state().linkOwner.release(m_job);
     m_active = false;
+    m_writing = false;
+    m_backedUp = false;
     m_watchdog.stop();
     m_hourglass.reset();
     m_history.clearPending();
@@ -73,6 +80,7 @@ void ProfileTransfer::endBusy() {
 
 void ProfileTransfer::releaseLink() {
     TVcomm& comm = m_main.comm();
+    comm.StopTransfer();
     comm.StopRequesting();
     comm.setPortOpen(false);
     m_main.state().bSynchActive = false;
@@ -81,13 +89,23 @@ void ProfileTransfer::releaseLink() {
 }
 
 void ProfileTransfer::StopSynch() {
-    const bool running = m_active || m_watchdog.Enabled();
-    releaseLink();
-    if (!running) return;
-    endBusy();
+    if (writing() &&
+        m_main.services().dialogs.MsgBox(
+            QStringLiteral("Stop the write? The ZEQ will be left partly written."),
+            MessageStyle::vbYesNo + MessageStyle::vbQuestion + MessageStyle::vbDefaultButton2,
+            QString()) != MessageStyle::vbYes)
+        return;
+    stopByUser();
+}
+
+void ProfileTransfer::stopByUser() {
+    // The write may have ended while the operator was asked.
+    if (!m_active && !m_watchdog.Enabled()) {
+        releaseLink();
+        return;
+    }
     m_main.setEnabled(true);
-    m_main.setStatusText(QStringLiteral("Profile synch aborted by user."));
-    m_main.writeLog().StopWriteLog();
+    stopTransfer(QStringLiteral("Profile synch aborted by user."));
 }
 
 void ProfileTransfer::tmrReadWriteAlltimeout_Timer() {
@@ -95,11 +113,35 @@ void ProfileTransfer::tmrReadWriteAlltimeout_Timer() {
 }
 
 void ProfileTransfer::stopTransfer(const QString& why) {
+    // A stalled or stopped transfer must not go on behind the restored window.
+    const QString left = m_main.comm().StopTransfer();
+    const QString notice = left.isEmpty() ? QString() : deviceLeftNotice(left);
+    const QString errors = left.isEmpty() ? QString() : why + u' ' + left + notWrittenText();
     endBusy();
-    reportEnd(why);
-    // A stalled transfer must not go on behind the restored window.
+    reportEnd(left.isEmpty() ? why : why + u' ' + left, errors);
     releaseLink();
     m_main.writeLog().StopWriteLog();
+    showNotice(notice);
+}
+
+QString ProfileTransfer::notWrittenText() const {
+    const QList<ParameterRef>& left = m_main.comm().NotWrittenParameters();
+    return m_writing && !left.isEmpty()
+               ? QStringLiteral("\r\nNot written: ") + ParameterRef::listText(left)
+               : QString();
+}
+
+QString ProfileTransfer::deviceLeftNotice(const QString& left) const {
+    return left + QStringLiteral("\r\n\r\n") +
+           (m_backedUp ? QStringLiteral("Write the profile again, or press Undo to put the "
+                                        "backup of the ZEQ back.")
+                       : QStringLiteral("Write the profile again."));
+}
+
+void ProfileTransfer::showNotice(const QString& notice) const {
+    if (notice.isEmpty()) return;
+    m_main.services().dialogs.MsgBox(notice, MessageStyle::vbOKOnly + MessageStyle::vbExclamation,
+                                     QString());
 }
 
 void ProfileTransfer::reportEnd(const QString& status, const QString& error) {
@@ -108,16 +150,15 @@ void ProfileTransfer::reportEnd(const QString& status, const QString& error) {
 }
 
 void ProfileTransfer::reportLinkError(const QString& BusID, const QString& Description) {
+    const QString notWritten = notWrittenText();
+    // The box waits until the program is idle again (linkFailed).
+    if (!notWritten.isEmpty()) m_leftNotice = deviceLeftNotice(Description);
     // A transfer its device never answered says what to check, not how long it waited.
     if (unanswered(BusID)) {
         const QString why = noAnswerText(BusID);
         reportEnd(why, why);
         return;
     }
-    const QList<ParameterRef>& left = m_main.comm().NotWrittenParameters();
-    const QString notWritten = m_active && !left.isEmpty() ? QStringLiteral("\r\nNot written: ") +
-                                                                 ParameterRef::listText(left)
-                                                           : QString();
     reportEnd(QStringLiteral("Communication error: ") + Description, Description + notWritten);
 }
 
@@ -126,6 +167,7 @@ void ProfileTransfer::linkFailed() {
     endBusy();
     releaseLink();
     m_main.writeLog().StopWriteLog();
+    showNotice(std::exchange(m_leftNotice, QString()));
 }
 
 }  // namespace zeq

@@ -43,20 +43,31 @@ public:
     void beginBusy(const std::function<bool()>& request);
     // The write of a synch, or one without a read (no hourglass, and the watchdog waits for the
     // first progress event), asked of the link by `request`; false when the link refused it.
-    bool beginWrite(const std::function<bool()>& request);
-    // Each progress event of the link: the watchdog's 60 seconds start anew.
-    void progress() { m_watchdog.start(); }
+    // `backedUp`: the device's profile went to the history first, so Undo writes it back.
+    bool beginWrite(const std::function<bool()>& request, bool backedUp = false);
+    // A write to the device is under way.
+    bool writing() const { return m_active && m_writing; }
+    // Each progress event of the link while a transfer is under way: the watchdog's 60 seconds
+    // start anew.
+    void progress() {
+        if (m_active) m_watchdog.start();
+    }
     // A transfer completed: watchdog and hourglass off, toolbar on, Undo and Redo flags cleared.
     void endBusy();
 
-    // The Stop Synch menu.
+    // The Stop Synch menu: a write under way is stopped only when the operator confirms it.
     void StopSynch();
+    // The operator stops the transfer under way: it ends at once with "Profile synch aborted by
+    // user." and, for a write, what it left on the device.
+    void stopByUser();
     // The watchdog's expiry: nothing arrived for 60 seconds.
     void tmrReadWriteAlltimeout_Timer();
-    // The program gives up a transfer (a save that failed): it ends as the watchdog's does, with
-    // `why` on the status line.
+    // The program gives up a transfer (a save that failed, the watchdog, the operator): the link
+    // ends it at once, and the status line says `why` and what a write left on the device, which
+    // the Errors window and a message box tell as well.
     void stopTransfer(const QString& why);
-    // The link failed (sendError): a transfer under way ends as Stop Synch ends it.
+    // The link failed (sendError): a transfer under way ends as Stop Synch ends it, and a write
+    // that left the device erased or partly written says so in a message box as well.
     void linkFailed();
     // The one place where the end of a transfer is told: `status` on the status line and, for a
     // transfer that failed or left the device other than meant, `error` in the Errors window.
@@ -80,6 +91,11 @@ public:
 private:
     // Link requesting stopped, port closed, synch and Undo/Redo flags cleared, toolbar enabled.
     void releaseLink();
+    // "\r\nNot written: " and the parameters a write under way was left without; empty when none.
+    QString notWrittenText() const;
+    // The message box's text for a write that left the device as `left` says, with what to do.
+    QString deviceLeftNotice(const QString& left) const;
+    void showNotice(const QString& notice) const;
 
     frmMain& m_main;
     TransferWatchdog m_watchdog;
@@ -87,6 +103,11 @@ private:
     std::optional<WaitCursor> m_hourglass;
     // A read or write is under way, from its start to any of its ends.
     bool m_active = false;
+    // The write phase has begun, after a backup of the device's profile or without.
+    bool m_writing = false;
+    bool m_backedUp = false;
+    // What a write the link ended left on the device, told once the program is idle.
+    QString m_leftNotice;
     LinkJob m_job = LinkJob::ProfileRead;
     // The link took the request, and nothing has come back since.
     bool m_silent = false;

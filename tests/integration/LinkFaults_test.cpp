@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <QHash>
 #include <functional>
 
 #include "LinkRig.h"
@@ -101,19 +102,25 @@ TEST(LinkFaults, LateAnswersAreAbsorbedAndRowsTakenTwiceNamed) {
         EXPECT_TRUE(f.rig.comm.UnacknowledgedParameters().isEmpty()) << delayMs;
         // Later than the answer time the rows go twice or more; at 90 ms only a machine too busy
         // to answer in time sends a copy, and then the result says so as well.
+        // Every row whose frame went more than once is named, by its place in the table.
         qsizetype rowFrames = 0;
+        QList<ParameterRef> twice;
+        QHash<QByteArray, int> sends;
         for (const auto& frame : f.rig.sim.recorder().receivedFrames()) {
             const auto& items = frame.request->items;
-            rowFrames += frame.request->meter == "01" && items.front().id == 62;
+            if (frame.request->meter != "01" || items.front().id != 62) continue;
+            ++rowFrames;
+            const QByteArray& value = items.front().value;
+            if (++sends[value] == 2)
+                twice.append({ProfileParameterID(62), "01",
+                              int16_t(value.left(value.indexOf(':')).toInt() + 1)});
         }
         const bool late = rowFrames > written.size();
         if (delayMs > LinkIntervals::NoResponseMs) {
             EXPECT_TRUE(late) << delayMs;
+            EXPECT_EQ(twice.size(), written.size()) << delayMs;
         }
-        EXPECT_EQ(
-            f.rig.comm.DuplicatedRows(),
-            late ? QList<ParameterRef>({{ProfileParameterID(62), "01"}}) : QList<ParameterRef>())
-            << delayMs;
+        EXPECT_EQ(f.rig.comm.DuplicatedRows(), twice) << delayMs;
 
         // Read back while the device is still late: the streams answering the copies of the
         // opening are dropped.
@@ -126,7 +133,9 @@ TEST(LinkFaults, LateAnswersAreAbsorbedAndRowsTakenTwiceNamed) {
         const QStringList held = rotorSum(*back);
         EXPECT_EQ(withoutRepeats(held), written) << delayMs;
         EXPECT_EQ(held.size() > written.size(), late) << delayMs;
-        EXPECT_EQ(f.rig.comm.ReadAllWarning().isEmpty(), !late) << delayMs;
+        // The device sends all it holds, its rows twice included: the read came whole. Only what
+        // was written can tell (the program's history).
+        EXPECT_EQ(f.rig.comm.ReadAllWarning(), QString()) << delayMs;
         if (!late) {
             EXPECT_TRUE(back->isSameAs(profile.get())) << delayMs;
         }
@@ -148,8 +157,6 @@ TEST(LinkFaults, AWriteCutShortNamesWhatIsNotWritten) {
     } cases[] = {
         {"silent after 40 requests", [](sim::SimFaults& f) { f.silentAfterRequests = 40; }, 39,
          "The ZEQ stopped answering at parameter <id> (meter <m>). It was " + erased},
-        {"acknowledgement garbled", [](sim::SimFaults& f) { f.wrongChecksumAtFrame = 20; }, 19,
-         "A reply of the ZEQ failed its checksum. The ZEQ was " + erased},
         {"connection cut", [](sim::SimFaults& f) { f.closeAfterBytes = 15 * 30 + 7; }, 29,
          "Connection closed by ZEQ. The ZEQ was " + erased},
     };
@@ -173,37 +180,58 @@ TEST(LinkFaults, AWriteCutShortNamesWhatIsNotWritten) {
         LinkRig::pause(700);
         EXPECT_EQ(f.rig.sim.recorder().receivedFrames().size(), frames) << c.name;
         // Read back once the line is sound again, over a new connection after a cut: the device
-        // holds part of the profile, and the read says it does not match the device's checksum.
+        // holds part of the profile, all of which it sends.
         f.rig.sim.faults() = {};
         f.rig.comm.setPortOpen(false);
         f.rig.comm.setPortOpen(true);
         const ProfilePtr back = f.readBack();
         ASSERT_TRUE(back) << c.name;
-        EXPECT_FALSE(f.rig.comm.ReadAllWarning().isEmpty()) << c.name;
+        EXPECT_EQ(f.rig.comm.ReadAllWarning(), QString()) << c.name;
         EXPECT_FALSE(back->isSameAs(profile.get())) << c.name;
     }
 }
 
-// A read-all that lost a reply frame still ends, with the warning and both checksums.
-TEST(LinkFaults, AReadMissingAReplyFrameEndsWithTheChecksumWarning) {
+// A read-all that lost a reply frame still ends, naming what that frame carried.
+TEST(LinkFaults, AReadMissingAReplyFrameEndsWithTheIncompleteWarning) {
     FaultsRig f;
     ASSERT_TRUE(f.connected);
     f.rig.device.setProfile(heldSample());
+    const auto frames = f.rig.device.answer({"01", "00", {{'P', 0, "?:0000"}}});
+    ASSERT_GT(frames.size(), 3);
+    QList<ParameterRef> lost;
+    for (const QByteArray& item : frames[3].items.split('}'))
+        if (!item.isEmpty())
+            lost.append({ProfileParameterID(item.mid(1, 2).toInt(nullptr, 16)),
+                         QString::fromLatin1(frames[3].meter)});
     f.rig.sim.faults().dropReplyFrameAt = 3;
     const ProfilePtr read = f.readBack();
     ASSERT_TRUE(read);
     EXPECT_FALSE(read->isSameAs(f.rig.device.profile().get()));
-    const QString device = f.rig.device.profile()->CheckSumOfAllValues();
-    EXPECT_EQ(read->CheckSumOfAllValues(), device);
-    EXPECT_EQ(f.rig.comm.ReadAllWarning(),
-              "The profile read does not match the ZEQ's checksum (ZEQ " + device + ", read " +
-                  read->ChecksumActual() +
-                  "): the read may be incomplete, or the ZEQ was changed since it was last "
-                  "written. Read again before you write.");
+    EXPECT_EQ(f.rig.comm.ReadAllWarning(), "The profile read is incomplete: the ZEQ did not send " +
+                                               ParameterRef::listText(lost) +
+                                               ". Read again before you write.");
     // Read again: the device holds the profile and nothing is missing now.
     const ProfilePtr again = f.readBack();
     ASSERT_TRUE(again);
     EXPECT_TRUE(again->isSameAs(f.rig.device.profile().get()));
+    EXPECT_EQ(f.rig.comm.ReadAllWarning(), QString());
+}
+
+// A garbled acknowledgement is taken as none: the frame goes again, the write completes, and the
+// device holds the profile, which reads back whole.
+TEST(LinkFaults, AGarbledAcknowledgementIsSentAgainAndTheWriteCompletes) {
+    const auto profile = heldSample();
+    FaultsRig f;
+    ASSERT_TRUE(f.connected);
+    f.rig.sim.faults().wrongChecksumAtFrame = 20;
+    f.rig.comm.RequestProfileWriteAll(profile);
+    ASSERT_TRUE(f.waitFor("ProfileWriteAllFinished", 60000));
+    EXPECT_TRUE(f.rig.entries("sendError").isEmpty());
+    EXPECT_EQ(f.rig.entries("commReceivedBad").size(), 1);
+    EXPECT_TRUE(f.rig.comm.WriteAllShortfalls().isEmpty());
+    const ProfilePtr back = f.readBack();
+    ASSERT_TRUE(back);
+    EXPECT_TRUE(back->isSameAs(profile.get()));
     EXPECT_EQ(f.rig.comm.ReadAllWarning(), QString());
 }
 

@@ -4,10 +4,13 @@
 #include <QProcess>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
+#include <algorithm>
 #include <utility>
 
 #include "LinkRig.h"
+#include "profile/PCB_TemperatureInput.h"
 #include "profile/Profile.h"
+#include "tests/profile/ReadBackProfiles.h"
 #include "tests/profile/SampleProfile.h"
 #include "tools/zeqsim/SimLiveValues.h"
 #include "tools/zeqsim/SimServer.h"
@@ -64,6 +67,20 @@ LinkRun zeqlink(const QStringList& args) {
     }
     return run;
 }
+
+// The link to a zeqsim process over TCP, every event in `log`.
+struct LinkToProcess {
+    explicit LinkToProcess(int port) {
+        comm.setRS232Connection(false);
+        comm.setRemoteIP(QStringLiteral("127.0.0.1"));
+        comm.setPort(int16_t(port));
+        comm.setPortOpen(true);
+    }
+    QStringList entries(const QString& prefix) const { return LinkEventLog::entries(log, prefix); }
+    QStringList log;
+    TVcomm comm;
+    LinkEventLog events{comm, log};
+};
 
 // A sample profile of device "01" saved in `dir`; empty when it could not be saved.
 QString sampleFile(const QTemporaryDir& dir, int meters, int points) {
@@ -128,7 +145,7 @@ TEST(ZeqLink, ExitStatusAndTextSayWhatTheDeviceHolds) {
          {"--drop-reply", "3"},
          false,
          4,
-         {"The profile read does not match the ZEQ's checksum (ZEQ ",
+         {"The profile read is incomplete: the ZEQ did not send parameter ",
           "Read again before you write."}},
         {"silent in the middle of the write",
          {"--silent-after", "30"},
@@ -136,12 +153,7 @@ TEST(ZeqLink, ExitStatusAndTextSayWhatTheDeviceHolds) {
          3,
          {"The ZEQ stopped answering at parameter ",
           "It was erased and is partly written: ", "\nnot written: parameter "}},
-        {"an acknowledgement garbled",
-         {"--garble-reply", "12"},
-         true,
-         3,
-         {"A reply of the ZEQ failed its checksum. The ZEQ was erased and is partly written: ",
-          "\nnot written: parameter "}},
+        {"an acknowledgement garbled, its frame sent again", {"--garble-reply", "12"}, true, 0, {}},
         {"the connection cut",
          {"--close-after", "200"},
          true,
@@ -158,6 +170,9 @@ TEST(ZeqLink, ExitStatusAndTextSayWhatTheDeviceHolds) {
                     : QStringList{"read", "--tcp", rig.sim.address(), "--bus", "01", "--out", out};
         const LinkRun run = zeqlink(args);
         EXPECT_EQ(run.status, c.status) << c.name << ": " << run.errors.toStdString();
+        if (c.says.isEmpty()) {
+            EXPECT_EQ(run.errors, QString()) << c.name;
+        }
         for (const QString& text : c.says)
             EXPECT_TRUE(run.errors.contains(text)) << c.name << ": " << run.errors.toStdString();
         // A read that ended is saved, the warning or not.
@@ -165,6 +180,74 @@ TEST(ZeqLink, ExitStatusAndTextSayWhatTheDeviceHolds) {
             EXPECT_TRUE(QFileInfo::exists(out)) << c.name;
         }
     }
+}
+
+// Written to a device and read back, every profile comes back without a warning, though the
+// device keeps the checksum text it was sent and gives back its own values of what it holds other
+// than written; so it does after the device's clock was set.
+TEST(ZeqLink, ProfilesWrittenReadBackWithoutAWarning) {
+    QTemporaryDir dir;
+    const auto cases = sample::readBackCases(ZEQ_SOURCE_DIR "/data/default.tvp", "01");
+    ASSERT_FALSE(cases.isEmpty());
+    for (const sample::ReadBackCase& c : cases) {
+        const std::string name = c.name.toStdString();
+        const QString file = dir.filePath("written.tvp"), out = dir.filePath("read.tvp");
+        ASSERT_TRUE(c.profile->SaveProfileToXMLfile(file)) << name;
+        SimProcess sim(ZEQ_SOURCE_DIR "/data/default.tvp");
+        ASSERT_NE(sim.port, 0) << name;
+        const LinkRun write = zeqlink({"write", "--tcp", sim.address(), "--bus", "01", file});
+        ASSERT_EQ(write.status, 0) << name << ": " << write.errors.toStdString();
+        for (const bool clockSet : {false, true}) {
+            if (clockSet) {
+                LinkToProcess link(sim.port);
+                link.comm.RequestSetRTC("01", "00", "2031-05-06T07:08:09:010");
+                ASSERT_TRUE(LinkRig::waitUntil([&] {
+                    return !link.entries("ProfileOk").isEmpty();
+                })) << name;
+            }
+            const LinkRun read =
+                zeqlink({"read", "--tcp", sim.address(), "--bus", "01", "--out", out});
+            EXPECT_EQ(read.status, 0)
+                << name << ", clock set " << clockSet << ": " << read.errors.toStdString();
+            EXPECT_EQ(read.errors, QString()) << name;
+        }
+        Profile back;
+        ASSERT_TRUE(back.LoadProfileFromXMLFile(out)) << name;
+        EXPECT_EQ(back.RTC(), "2031-05-06T07:08:09:010") << name;
+    }
+}
+
+// The acknowledgement of a table's row lost: the link sends the row again, and the write says
+// the device may hold that row twice, by its place in its table.
+TEST(ZeqLink, AWriteWhoseRowAcknowledgementIsLostNamesThatRow) {
+    QTemporaryDir dir;
+    Profile board;
+    ASSERT_TRUE(board.LoadProfileFromXMLFile(ZEQ_SOURCE_DIR "/data/default.tvp"));
+    board.setBusID("01");
+    board.PCBTemperatureInput()->Add(0.75, 77);  // the board table's only row
+    const QString file = dir.filePath("board.tvp");
+    ASSERT_TRUE(board.SaveProfileToXMLfile(file));
+    // The reply frame that acknowledges the board-temperature table's first row, counted from 1.
+    QList<QByteArray> order;
+    sim::SimDevice device("01");
+    device.setProfile(std::make_shared<Profile>());
+    ASSERT_TRUE(device.profile()->LoadProfileFromXMLFile(file));
+    for (const auto& reply : device.answer({"01", "00", {{'P', 0, "?:0000"}}}))
+        for (const QByteArray& item : reply.items.split('}'))
+            if (!item.isEmpty()) order.append(item);
+    const qsizetype row = std::find_if(order.begin(), order.end(),
+                                       [](const QByteArray& i) { return i.startsWith("P72="); }) -
+                          order.begin();
+    ASSERT_LT(row, order.size());
+    ASSERT_TRUE(order[row].startsWith("P72=0:"));
+    // Reply frames: the Erase All's, then one for each frame up to that row.
+    SimProcess sim(file, {"--drop-reply", QString::number(row + 2)});
+    ASSERT_NE(sim.port, 0);
+    const LinkRun run = zeqlink({"write", "--tcp", sim.address(), "--bus", "01", file});
+    EXPECT_EQ(run.status, 3) << run.errors.toStdString();
+    EXPECT_EQ(run.errors,
+              "zeqlink: the ZEQ may hold duplicated rows: row 1 of parameter 114 of meter 00 (read "
+              "it back and write it again)\n");
 }
 
 TEST(ZeqLink, ExitStatusForBadUsageAndFailure) {
@@ -233,20 +316,6 @@ TEST(ZeqLink, RefusedRequestsEndAtOnceWithTwoAndNothingReachesTheDevice) {
         EXPECT_TRUE(recorder.receivedFrames().isEmpty()) << what;
     }
 }
-
-// The link to a zeqsim process over TCP, every event in `log`.
-struct LinkToProcess {
-    explicit LinkToProcess(int port) {
-        comm.setRS232Connection(false);
-        comm.setRemoteIP(QStringLiteral("127.0.0.1"));
-        comm.setPort(int16_t(port));
-        comm.setPortOpen(true);
-    }
-    QStringList entries(const QString& prefix) const { return LinkEventLog::entries(log, prefix); }
-    QStringList log;
-    TVcomm comm;
-    LinkEventLog events{comm, log};
-};
 
 TEST(ZeqSimProcess, LiveValuesFollowTheSeedAndTheReportStyleGiven) {
     OnSample<SimProcess> seeded(1, 2, QStringList{"--seed", "7"});

@@ -8,6 +8,11 @@ QByteArray Sent::ack() const {
     return "P" + QByteArray::number(id, 16).toUpper().rightJustified(2, '0') + "=OK}";
 }
 
+ParameterRef Sent::rowRef() const {
+    return {ProfileParameterID(id), QString::fromLatin1(meter),
+            int16_t(value.left(value.indexOf(':')).toInt() + 1)};
+}
+
 Sent lastSent(const FakeTransport& link) {
     const QByteArray frame = link.written.back();
     const qsizetype eq = frame.indexOf('=');

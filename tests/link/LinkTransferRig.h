@@ -19,7 +19,13 @@ struct Sent {
     // The reply item that acknowledges it ("P1C=OK}").
     QByteArray ack() const;
     ParameterRef ref() const { return {ProfileParameterID(id), QString::fromLatin1(meter)}; }
+    // The row it writes, numbered from 1 by the point number its value starts with.
+    ParameterRef rowRef() const;
 };
+
+inline void PrintTo(const ParameterRef& p, std::ostream* os) {
+    *os << p.text().toStdString();
+}
 
 // The id, meter and value of the last frame written.
 Sent lastSent(const FakeTransport& link);

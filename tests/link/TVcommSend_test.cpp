@@ -141,7 +141,9 @@ TEST(TVcommSend, FramesAreResentAfterTheAnswerTime) {
     }
 }
 
-TEST(TVcommSend, MissCountStartsAgainForANewFrameAndWhenAReplyBegins) {
+// A reply that begins stops the resending; only one that passes its checksum answers the frame,
+// so a garbled answer leaves the misses counted.
+TEST(TVcommSend, MissCountStartsAgainForANewFrameAndWhenAnAnswerComes) {
     LinkHarness h;
     h.openLink();
     h.comm->RequestProfileRead("01", "00", ProfileParameterID(5));
@@ -152,9 +154,11 @@ TEST(TVcommSend, MissCountStartsAgainForANewFrameAndWhenAReplyBegins) {
     h.clock->advance(200);
     EXPECT_EQ(h.comm->iNoResponse(), 2);
     h.socket->feed("$");
-    EXPECT_EQ(h.comm->iNoResponse(), 0);
+    EXPECT_EQ(h.comm->iNoResponse(), 2);
     h.clock->advance(1000);  // the "$" stopped the timer
     EXPECT_EQ(h.socket->written.size(), 1 + 3 + 1 + 2);
+    h.socket->feed("0100P09=1.2}" + LinkFrame::checksum("0100P09=1.2}") + "\r");
+    EXPECT_EQ(h.comm->iNoResponse(), 0);
 }
 
 TEST(TVcommSend, RawTextsAndIdZeroFramesOutsideATransferAreNotResent) {

@@ -12,16 +12,25 @@ namespace {
 
 constexpr int SettleMs = ReplyGuard::SettleResends * LinkIntervals::NoResponseMs;
 
-// The rows of `order`, each (id, meter) once.
+// The rows of `order`, each named by its place in its table.
 QList<ParameterRef> rowsOf(const QList<Sent>& order) {
     QList<ParameterRef> rows;
     for (const Sent& s : order)
-        if (WriteOrder::isRowId(s.id) && !rows.contains(s.ref())) rows.append(s.ref());
+        if (WriteOrder::isRowId(s.id)) rows.append(s.rowRef());
     return rows;
 }
 
+const QString kLate = QStringLiteral(
+    "the ZEQ answers later than the Answer Time of 100 ms: raise it in Options > Comm");
+
+// A garbled copy of the reply that acknowledges `s`.
+QByteArray garbledAck(const Sent& s) {
+    return "$01" + s.meter + s.ack() + "00\r";
+}
+
 // A device slower than the answer time gets every frame twice and answers both copies: the
-// second answer is absorbed, never taken for the next frame, and the rows it took twice named.
+// second answer is absorbed, never taken for the next frame, every row named, and the result
+// says that the answer time is too short for this device.
 TEST(TVcommTransferFaults, AnswersToResentCopiesAreAbsorbedAndTwiceTakenRowsNamed) {
     const QList<Sent> order = writeOrder(twoMeters());
     LinkTransferRig rig;
@@ -43,8 +52,120 @@ TEST(TVcommTransferFaults, AnswersToResentCopiesAreAbsorbedAndTwiceTakenRowsName
     EXPECT_TRUE(rig.h.comm->UnacknowledgedParameters().isEmpty());
     ASSERT_FALSE(rowsOf(order).isEmpty());
     EXPECT_EQ(rig.h.comm->DuplicatedRows(), rowsOf(order));
+    EXPECT_EQ(
+        rig.h.comm->WriteAllShortfalls(),
+        QStringList({"the ZEQ may hold duplicated rows: " + ParameterRef::listText(rowsOf(order)) +
+                         " (read it back and write it again)",
+                     kLate}));
     rig.h.clock->advance(60000);
     EXPECT_TRUE(rig.h.entries("sendError").isEmpty());
+}
+
+// The OK of a frame lost: the copy sent after the answer time is answered and the write goes on.
+// A row frame sent twice may have added its row twice, answered twice or not, and is named; a
+// value frame sent twice only set its value twice.
+TEST(TVcommTransferFaults, ARowFrameSentTwiceIsNamedWhetherOrNotTheDeviceAnsweredTwice) {
+    const QList<Sent> order = writeOrder(twoMeters());
+    const auto firstRow = std::find_if(order.begin(), order.end(),
+                                       [](const Sent& s) { return WriteOrder::isRowId(s.id); });
+    ASSERT_NE(firstRow, order.end());
+    LinkTransferRig rig;
+    rig.h.comm->RequestProfileWriteAll(twoMeters());
+    for (int guard = 0; guard < 5000 && rig.h.entries("ProfileWriteAllFinished").isEmpty();
+         ++guard) {
+        const Sent s = lastSent(*rig.h.socket);
+        const bool lose = s.id == 3 || (s.ref() == firstRow->ref() && s.value == firstRow->value);
+        const qsizetype before = rig.h.socket->written.size();
+        if (lose) {
+            rig.h.clock->advance(LinkIntervals::NoResponseMs);  // its OK was lost
+            ASSERT_EQ(rig.h.socket->written.size(), before + 1);
+            EXPECT_EQ(lastSent(*rig.h.socket).value, s.value);
+        }
+        rig.ack();
+        // The answer the first copy never got is waited for, then the next frame goes.
+        if (lose) rig.h.clock->advance(SettleMs);
+        if (rig.h.entries("ProfileWriteAllFinished").isEmpty()) {
+            ASSERT_EQ(rig.h.socket->written.size(), before + (lose ? 2 : 1));
+        }
+    }
+    EXPECT_EQ(rig.h.comm->DuplicatedRows(), QList<ParameterRef>({firstRow->rowRef()}));
+    EXPECT_EQ(firstRow->rowRef().row, 1);
+    EXPECT_TRUE(rig.h.comm->UnacknowledgedParameters().isEmpty());
+    EXPECT_EQ(rig.h.comm->WriteAllShortfalls(),
+              QStringList({"the ZEQ may hold duplicated rows: " + firstRow->rowRef().text() +
+                           " (read it back and write it again)"}));
+    EXPECT_TRUE(rig.h.entries("sendError").isEmpty());
+}
+
+// A reply that fails its checksum during a write-all is taken as no reply: the frame goes again
+// after the answer time and the device's answer to that copy moves the write on at once, with
+// the link up. Only the copy still owed an answer is waited for: a garbled answer to a copy
+// sends nothing again.
+TEST(TVcommTransferFaults, AGarbledAcknowledgementIsTakenAsNoneAndTheFrameGoesAgain) {
+    const QList<Sent> order = writeOrder(twoMeters());
+    const auto firstRow = std::find_if(order.begin(), order.end(),
+                                       [](const Sent& s) { return WriteOrder::isRowId(s.id); });
+    ASSERT_NE(firstRow, order.end());
+    for (const Sent& target : {order[5], *firstRow}) {
+        const bool row = WriteOrder::isRowId(target.id);
+        LinkTransferRig rig;
+        rig.h.comm->RequestProfileWriteAll(twoMeters());
+        while (!(lastSent(*rig.h.socket).ref() == target.ref())) rig.ack();
+        const qsizetype before = rig.h.socket->written.size();
+        rig.h.socket->feed(garbledAck(target));
+        rig.h.clock->advance(LinkIntervals::NoResponseMs - 1);
+        EXPECT_EQ(rig.h.socket->written.size(), before) << target.id;
+        rig.h.clock->advance(1);
+        ASSERT_EQ(rig.h.socket->written.size(), before + 1) << target.id;
+        EXPECT_EQ(lastSent(*rig.h.socket).value, target.value) << target.id;
+        rig.ack();
+        EXPECT_EQ(rig.h.socket->written.size(), before + 2) << "no answer is owed" << target.id;
+        // Slow once: the copy's answer comes garbled after the first was taken.
+        const Sent next = lastSent(*rig.h.socket);
+        rig.h.clock->advance(LinkIntervals::NoResponseMs);
+        rig.ack();
+        rig.h.socket->feed(garbledAck(next));
+        rig.h.clock->advance(LinkIntervals::NoResponseMs);
+        EXPECT_EQ(rig.h.socket->written.size(), before + 3) << target.id;
+        rig.h.clock->advance(SettleMs - LinkIntervals::NoResponseMs - 1);
+        EXPECT_EQ(rig.h.socket->written.size(), before + 3) << target.id;
+        rig.h.clock->advance(1);
+        EXPECT_EQ(rig.h.socket->written.size(), before + 4) << target.id;
+        EXPECT_NE(lastSent(*rig.h.socket).id, next.id) << target.id;
+        for (int guard = 0; guard < 5000 && rig.h.entries("ProfileWriteAllFinished").isEmpty();
+             ++guard)
+            rig.ack();
+        EXPECT_EQ(rig.h.entries("ProfileWriteAllFinished").size(), 1) << target.id;
+        EXPECT_TRUE(rig.h.entries("sendError").isEmpty()) << target.id;
+        EXPECT_EQ(rig.h.entries("commReceivedBad").size(), 2) << target.id;
+        EXPECT_TRUE(rig.h.comm->UnacknowledgedParameters().isEmpty()) << target.id;
+        QList<ParameterRef> twice;
+        if (row) twice.append(target.rowRef());
+        if (WriteOrder::isRowId(next.id)) twice.append(next.rowRef());
+        EXPECT_EQ(rig.h.comm->DuplicatedRows(), twice) << target.id;
+    }
+}
+
+// Garbled every time, a frame is given up as an unanswered one is, and three such frames in a
+// row end the write-all: no garbled answer is taken for the next frame's.
+TEST(TVcommTransferFaults, AFrameWhoseAnswersAreAllGarbledIsGivenUpAsUnanswered) {
+    const QList<Sent> order = writeOrder(twoMeters());
+    LinkTransferRig rig;
+    rig.h.comm->RequestProfileWriteAll(twoMeters());
+    for (int i = 0; i < 5; ++i) rig.ack();  // the Erase All and four parameters
+    for (int guard = 0; guard < 100 && rig.h.entries("sendError").isEmpty(); ++guard) {
+        rig.h.socket->feed(garbledAck(lastSent(*rig.h.socket)));
+        rig.h.clock->advance(LinkIntervals::NoResponseMs);
+    }
+    EXPECT_EQ(rig.h.entries("sendError"),
+              QStringList({QString("sendError:01|The ZEQ stopped answering at parameter %1 "
+                                   "(meter %2). It was erased and is partly written: %3 "
+                                   "parameters were not written.")
+                               .arg(order[4].id)
+                               .arg(QString(order[4].meter))
+                               .arg(order.size() - 4)}));
+    EXPECT_EQ(rig.h.socket->written.size(), 1 + 4 + 3 * 6);
+    EXPECT_EQ(rig.h.comm->NotWrittenParameters(), refs(order.mid(4)));
 }
 
 // A copy's answer may never come (the first copy was lost): the next frame goes after the
@@ -122,12 +243,6 @@ TEST(TVcommTransferFaults, AWriteAllEndingEarlySaysWhatWasNotWritten) {
     } cases[] = {
         {"connection closed", 10, [](LinkTransferRig& r) { r.h.socket->closeByPeer(); },
          "Connection closed by ZEQ."},
-        {"garbled acknowledgement", 10,
-         [](LinkTransferRig& r) {
-             const Sent s = lastSent(*r.h.socket);
-             r.h.socket->feed("$01" + s.meter + s.ack() + "00\r");
-         },
-         "A reply of the ZEQ failed its checksum."},
         {"socket failure", 10,
          [](LinkTransferRig& r) { emit r.h.socket->failed("The network is unreachable"); },
          "The network is unreachable."},
@@ -163,13 +278,57 @@ TEST(TVcommTransferFaults, AWriteAllEndingEarlySaysWhatWasNotWritten) {
     EXPECT_EQ(rig.h.comm->NotWrittenParameters(), refs(order));
 }
 
+// A write-all that ends early names, beside what it did not write, the rows it sent twice.
+TEST(TVcommTransferFaults, AWriteAllEndingEarlyNamesTheRowsItSentTwice) {
+    LinkTransferRig rig;
+    rig.h.comm->RequestProfileWriteAll(twoMeters());
+    while (!WriteOrder::isRowId(lastSent(*rig.h.socket).id)) rig.ack();
+    const Sent row = lastSent(*rig.h.socket);
+    rig.h.clock->advance(LinkIntervals::NoResponseMs);  // its OK was lost
+    rig.ack();
+    rig.h.clock->advance(SettleMs);
+    rig.h.socket->closeByPeer();
+    const QStringList errors = rig.h.entries("sendError");
+    ASSERT_EQ(errors.size(), 1);
+    EXPECT_TRUE(errors[0].endsWith(
+        " parameters were not written; the ZEQ may hold duplicated rows: " + row.rowRef().text() +
+        " (read it back and write it again)."))
+        << errors[0].toStdString();
+}
+
+// A read-all the link ends tells nothing more: the progress event of its last item, still due,
+// is dropped, so the host's watchdog is not armed again for a transfer that is over.
+TEST(TVcommTransferFaults, NoProgressFollowsTheEndOfAReadAll) {
+    const struct {
+        const char* name;
+        std::function<void(LinkTransferRig&)> end;
+        QString error;
+    } cases[] = {
+        {"a garbled reply", [](LinkTransferRig& r) { r.h.socket->feed("$0100P03=S1}00\r"); },
+         "sendError:01|Failed reading all profile values from ZEQ."},
+        {"the connection closed", [](LinkTransferRig& r) { r.h.socket->closeByPeer(); },
+         "sendError:01|Connection closed by ZEQ"},
+    };
+    for (const auto& c : cases) {
+        LinkTransferRig rig;
+        rig.h.comm->RequestProfileReadAll("01");
+        rig.h.reply("0100P02=ZQ-16}");
+        c.end(rig);
+        rig.h.clock->advance(LinkIntervals::ReadAllWindowMs);
+        EXPECT_EQ(rig.h.entries("sendError"), QStringList{c.error}) << c.name;
+        EXPECT_TRUE(rig.h.entries("ProfileProgress").isEmpty()) << c.name;
+        EXPECT_FALSE(rig.read) << c.name;
+    }
+}
+
 // A read-all fed `stream`, the frames of a write in the order a device streams them, less the
-// item of `missing`.
-std::unique_ptr<LinkTransferRig> readStream(const QList<Sent>& stream, int missing = -1) {
+// items `lost` picks.
+std::unique_ptr<LinkTransferRig> readStream(const QList<Sent>& stream,
+                                            const std::function<bool(const Sent&)>& lost) {
     auto rig = std::make_unique<LinkTransferRig>();
     rig->h.comm->RequestProfileReadAll("01");
     for (const Sent& s : stream) {
-        if (s.id == missing) continue;
+        if (lost(s)) continue;
         rig->h.reply("01" + s.meter + "P" +
                      QByteArray::number(s.id, 16).toUpper().rightJustified(2, '0') + "=" + s.value +
                      "}");
@@ -178,28 +337,51 @@ std::unique_ptr<LinkTransferRig> readStream(const QList<Sent>& stream, int missi
     return rig;
 }
 
-// A read-all ends with a profile whose own checksum is the one the device sent, or with a
-// warning when it is not: a lost frame, or a device changed since.
-TEST(TVcommTransferFaults, ReadAllComparesTheDevicesChecksumWithWhatWasRead) {
-    // What a device holds of a profile written to it, with the checksum of that.
-    const ProfilePtr held = readStream(writeOrder(twoMeters()))->read;
-    ASSERT_TRUE(held);
-    held->setCheckSumOfAllValues(held->ChecksumActual());
-    const QList<Sent> stream = writeOrder(held);
-
-    const auto whole = readStream(stream);
-    ASSERT_TRUE(whole->read);
-    EXPECT_TRUE(whole->read->isSameAs(held.get()));
-    EXPECT_EQ(whole->h.comm->ReadAllWarning(), QString());
-
-    const auto lossy = readStream(stream, 10);  // the meters lose their model numbers
-    ASSERT_TRUE(lossy->read);
-    EXPECT_EQ(lossy->h.entries("ProfileReadAll").size(), 1);
-    EXPECT_EQ(lossy->h.comm->ReadAllWarning(),
-              "The profile read does not match the ZEQ's checksum (ZEQ " +
-                  held->CheckSumOfAllValues() + ", read " + lossy->read->ChecksumActual() +
-                  "): the read may be incomplete, or the ZEQ was changed since it was last "
-                  "written. Read again before you write.");
+// A read-all is whole when every parameter of the write order came as often as it is sent and
+// every table with the rows its count announced, whatever checksum text the device keeps; each
+// loss is named.
+TEST(TVcommTransferFaults, AReadAllSaysWhatItLacksAndNothingWhenItCameWhole) {
+    QList<Sent> stream = writeOrder(twoMeters());
+    const auto nth = [](int id, const char* meter, int n) {
+        return [=, count = std::make_shared<int>(0)](const Sent& s) {
+            return s.id == id && s.meter == meter && ++*count == n;
+        };
+    };
+    const QString lead = "The profile read is incomplete: ";
+    const QString tail = ". Read again before you write.";
+    const struct {
+        const char* name;
+        std::function<bool(const Sent&)> lost;
+        QString warning;
+    } cases[] = {
+        {"whole", [](const Sent&) { return false; }, ""},
+        {"the checksum item of another sum", [](const Sent&) { return false; }, ""},
+        {"the meters' model numbers", [](const Sent& s) { return s.id == 10; },
+         lead + "the ZEQ did not send parameter 10 of meter 01, parameter 10 of meter 02" + tail},
+        {"a comment line", nth(13, "02", 3),
+         lead + "the ZEQ did not send parameter 13 of meter 02" + tail},
+        {"a device-level value", nth(230, "00", 1),
+         lead + "the ZEQ did not send parameter 230 of meter 00" + tail},
+        {"a row", nth(62, "01", 2),
+         lead + "parameter 62 of meter 01 came with 1 of its 2 rows" + tail},
+        {"a table's count, its rows come all the same", [](const Sent& s) { return s.id == 113; },
+         lead + "the ZEQ did not send parameter 113 of meter 00" + tail},
+        {"a Kestrix report row and a count",
+         [](const Sent& s) { return s.id == 232 || s.id == 193; },
+         lead +
+             "the ZEQ did not send parameter 193 of meter 00; parameter 232 of meter 00 came "
+             "with 0 of its 6 rows" +
+             tail},
+    };
+    for (const auto& c : cases) {
+        QList<Sent> sent = stream;
+        if (QString(c.name).startsWith("the checksum")) sent.back().value = "2B75";
+        const auto rig = readStream(sent, c.lost);
+        ASSERT_TRUE(rig->read) << c.name;
+        EXPECT_EQ(rig->h.entries("ProfileReadAll").size(), 1) << c.name;
+        EXPECT_EQ(rig->h.comm->ReadAllWarning(), c.warning)
+            << c.name << ": " << rig->h.comm->ReadAllWarning().toStdString();
+    }
 }
 
 }  // namespace

@@ -34,11 +34,10 @@ TEST(TVcommTransfer, ReadAllBuildsANewProfileAddingMetersAsTheyAppear) {
     EXPECT_EQ(rig.read->Meters()->Item("0A")->ModelNumber(), "M10");
     EXPECT_EQ(rig.read->ZEQModelNumber(), "ZQ-16");
     EXPECT_EQ(rig.read->CheckSumOfAllValues(), "ABCD");
-    EXPECT_EQ(rig.h.comm->ReadAllWarning(),
-              "The profile read does not match the ZEQ's checksum (ZEQ ABCD, read " +
-                  rig.read->ChecksumActual() +
-                  "): the read may be incomplete, or the ZEQ was changed since it was last "
-                  "written. Read again before you write.");
+    // Seven items are no whole profile.
+    EXPECT_TRUE(rig.h.comm->ReadAllWarning().startsWith(
+        "The profile read is incomplete: the ZEQ did not send parameter 1 of meter 00, "
+        "parameter 5 of meter 00, "));
     rig.h.clock->advance(30000);
     EXPECT_TRUE(rig.h.entries("sendError").isEmpty());
 }

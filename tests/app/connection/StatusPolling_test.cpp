@@ -332,3 +332,27 @@ TEST_F(StatusPolling, DeviceClockIsReadAndSetAndReachesTheOptionsWindowOnlyWhile
 }
 
 }  // namespace
+
+namespace {
+
+// A device whose profile asks for no report item answers every poll with a frame of no items,
+// in either report style: the status line says so and where to choose items, not "No answer",
+// and the bus id box shows the device answering.
+TEST(StatusPollingNoItems, APollAnsweredWithNoItemsSaysSo) {
+    for (const bool oldStyle : {false, true}) {
+        PolledMainWindow w;
+        w.load([](Profile&) {});
+        w.device->oldReportStyle = oldStyle;
+        w.state().bOldReportStyle = oldStyle;
+        w.connect();
+        for (int tick = 0; tick < 4; ++tick) w.advance(250);
+        EXPECT_EQ(w.framesReceived(), 4) << "every tick asks, none waits for an answer";
+        EXPECT_EQ(w.lastItems(), oldStyle ? "R0=?;" : "R47=00000000:00000000;");
+        EXPECT_EQ(w.main->statusText(),
+                  "The ZEQ reports no items: choose report items in Options > Report Display");
+        EXPECT_EQ(w.busColour(), kGreen);
+        EXPECT_FALSE(w.state().bPollPending);
+    }
+}
+
+}  // namespace

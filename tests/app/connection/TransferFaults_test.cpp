@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <QTimer>
+
 #include "app/connection/WriteLog.h"
+#include "common/ValueText.h"
 #include "link/ParameterRef.h"
 #include "profile/WriteOrder.h"
 #include "tests/app/connection/TransferRig.h"
@@ -54,18 +57,23 @@ TEST(TransferFaults, AWriteTheDeviceStopsAnsweringSaysWhatWasNotWritten) {
             .arg(left.size());
     EXPECT_EQ(rig.main->statusText(), "Communication error: " + description);
     EXPECT_EQ(lastError(rig), description + "\r\nNot written: " + ParameterRef::listText(left));
+    // Told in a message box as well, with what to do: the synch kept a backup first.
+    EXPECT_EQ(rig.fixture.services.dialogs.prompts(),
+              QStringList{description + "\r\n\r\nWrite the profile again, or press Undo to put "
+                                        "the backup of the ZEQ back."});
     expectIdle(rig);
 }
 
-TEST(TransferFaults, AReadMissingAReplyFrameIsShownWithTheChecksumWarning) {
+TEST(TransferFaults, AReadMissingAReplyFrameIsShownWithTheIncompleteWarning) {
     TransferRig rig;
     rig.sim.faults().dropReplyFrameAt = 0;  // the GUID, the model and the serial number
-    ASSERT_TRUE(rig.press(kRead, "The profile read does not match the ZEQ's checksum"))
+    ASSERT_TRUE(rig.press(kRead, "The profile read is incomplete"))
         << rig.main->statusText().toStdString();
     const QString warning = rig.main->comm().ReadAllWarning();
-    EXPECT_TRUE(warning.startsWith("The profile read does not match the ZEQ's checksum (ZEQ " +
-                                   rig.device->profile()->CheckSumOfAllValues() + ", read "));
-    EXPECT_TRUE(warning.endsWith("Read again before you write."));
+    EXPECT_EQ(warning,
+              "The profile read is incomplete: the ZEQ did not send parameter 1 of meter 00, "
+              "parameter 2 of meter 00, parameter 3 of meter 00, parameter 4 of meter 00. Read "
+              "again before you write.");
     EXPECT_EQ(rig.main->statusText(), warning);
     EXPECT_EQ(lastError(rig), "Error in frmSimpleView : ZEQReceiveDownload\r\n" + warning);
     // The read is shown all the same, without what was lost.
@@ -74,23 +82,37 @@ TEST(TransferFaults, AReadMissingAReplyFrameIsShownWithTheChecksumWarning) {
     expectIdle(rig);
 }
 
-// The device was changed since it was last written: the synch asks before it erases it.
+// The device was changed since this program wrote it: the synch names what differs and asks
+// before it erases it.
 TEST(TransferFaults, ASynchWhoseBackupReadDiffersAsksBeforeTheErase) {
-    const QString question = "The backup read does not match the ZEQ's checksum. Write anyway?";
     for (const int answer : {MessageStyle::vbNo, MessageStyle::vbYes}) {
         TransferRig rig;
         rig.state().bLoggedIn = true;
+        // What this program wrote, as the history keeps it.
+        Profile written;
+        written.LoadProfileFromXMLFile(
+            QDir(test::MainWindowFixture::dataFolder()).filePath("default.tvp"));
+        written.setBusID("05");
+        written.setZEQSerialNumber(TransferRig::kSerial);
+        written.setGUID(TransferRig::kDeviceGUID);
+        ASSERT_TRUE(written.SaveProfileToDb(rig.database));
+        ASSERT_EQ(written.GUID(), TransferRig::kDeviceGUID);
         rig.device->profile()->setLowFlowCutOff(3.5);
+        const QString question =
+            "The ZEQ holds other values than this program last wrote to it (GUID:" +
+            TransferRig::kDeviceGUID + "): parameter 230 of meter 00 is \"3.5\", written \"" +
+            ValueText::fromDouble(written.LowFlowCutOff()) + "\".\r\n\r\nWrite anyway?";
         rig.fixture.services.dialogs.answer(answer);
         const bool write = answer == MessageStyle::vbYes;
         ASSERT_TRUE(rig.press(kWrite, write ? "Profile synch complete" : "Profile synch stopped"))
             << rig.main->statusText().toStdString();
-        EXPECT_EQ(rig.fixture.services.dialogs.prompts(), QStringList{question});
+        EXPECT_EQ(rig.fixture.services.dialogs.prompts(), QStringList{question})
+            << rig.fixture.services.dialogs.prompts().join("|").toStdString();
         EXPECT_EQ(rig.received("P0=Erase All"), write ? 1 : 0);
         if (!write) {
             EXPECT_EQ(rig.main->statusText(),
-                      "Profile synch stopped: the backup read does not match the ZEQ's "
-                      "checksum; nothing was written to the ZEQ.");
+                      "Profile synch stopped: the ZEQ holds other values than this program last "
+                      "wrote to it; nothing was written to the ZEQ.");
             EXPECT_DOUBLE_EQ(rig.device->profile()->LowFlowCutOff(), 3.5);
             EXPECT_EQ(rig.history().iHistoryCount(), 0);
         }
@@ -122,14 +144,138 @@ TEST(TransferFaults, AWriteToALateDeviceNamesTheRowsItMayHoldTwice) {
         << rig.main->statusText().toStdString();
     const QList<ParameterRef>& rows = rig.main->comm().DuplicatedRows();
     ASSERT_EQ(rows.size(), 1);
+    EXPECT_EQ(rows.front().row, 1);
     const QString text = "Profile synch incomplete (GUID:" + rig.profile().GUID() +
-                         "): the ZEQ may hold duplicated rows of " + rows.front().text() +
-                         " (read it back and write it again)";
+                         "): the ZEQ may hold duplicated rows: " + rows.front().text() +
+                         " (read it back and write it again); the ZEQ answers later than the "
+                         "Answer Time of 100 ms: raise it in Options > Comm";
     EXPECT_EQ(rig.main->statusText(), text);
     EXPECT_EQ(lastError(rig), "Error in frmSimpleView : ZEQuploadComplete\r\n" + text);
     expectIdle(rig);
-    ASSERT_TRUE(rig.press(kRead, "The profile read does not match the ZEQ's checksum"))
+    // Read back, the device holds the row twice where the history holds it once.
+    const QString guid = rig.profile().GUID();
+    ASSERT_TRUE(rig.press(kRead, "The ZEQ holds other values than this program last wrote to it"))
         << rig.main->statusText().toStdString();
+    EXPECT_EQ(rig.main->statusText(),
+              "The ZEQ holds other values than this program last wrote to it (GUID:" + guid +
+                  "): parameter 61 of meter 01 is \"2\", written \"1\"; row 2 of parameter 62 of "
+                  "meter 01: the ZEQ holds \"1:100:12.5\", not written.");
+}
+
+}  // namespace
+}  // namespace zeq
+
+namespace zeq {
+namespace {
+
+using test::TransferRig;
+
+// A read the link ends (the connection cut, a reply garbled) ends in the program at once with
+// the link's reason: the window is free and nothing of the read re-arms its watchdog.
+TEST(TransferFaults, AReadTheLinkEndsEndsAtOnceWithItsReason) {
+    const struct {
+        const char* name;
+        std::function<void(sim::SimFaults&)> fault;
+        QString status;
+    } cases[] = {
+        {"the connection cut", [](sim::SimFaults& f) { f.closeAfterBytes = 1000; },
+         "Communication error: Connection closed by ZEQ"},
+        {"a reply garbled", [](sim::SimFaults& f) { f.wrongChecksumAtFrame = 4; },
+         "Communication error: Failed reading all profile values from ZEQ."},
+    };
+    for (const auto& c : cases) {
+        TransferRig rig;
+        c.fault(rig.sim.faults());
+        ASSERT_TRUE(rig.press(kRead, "Communication error: ", 10000))
+            << c.name << ": " << rig.main->statusText().toStdString();
+        QTest::qWait(100);  // anything of the read still due
+        EXPECT_EQ(rig.main->statusText(), c.status) << c.name;
+        expectIdle(rig);
+        rig.timers().advance(TransferWatchdog::kInterval);
+        EXPECT_EQ(rig.main->statusText(), c.status) << c.name;
+        EXPECT_TRUE(rig.fixture.services.dialogs.prompts().isEmpty()) << c.name;
+    }
+}
+
+// A garbled acknowledgement during a write is taken as none: the frame goes again and the write
+// completes; a row frame sent twice is named, since the device may have added the row twice.
+TEST(TransferFaults, AGarbledAcknowledgementIsSentAgainAndTheWriteCompletes) {
+    for (const int id : {6, 62}) {
+        TransferRig rig;
+        rig.state().bLoggedIn = true;
+        ASSERT_TRUE(rig.press(kRead, "Uploaded profile from ZEQ"));
+        rig.grid("grdLin").setTextMatrix(1, 1, "100");  // one row of table 61
+        rig.grid("grdLin").setTextMatrix(1, 2, "12.5");
+        bool garbled = false;
+        QObject::connect(&rig.main->comm(), &TVcomm::ProfileProgress,
+                         [&](int16_t at, auto message) {
+                             if (message.startsWith(">>") && at == id && !garbled)
+                                 rig.sim.faults().checksum = sim::SimCodec::ChecksumStyle::Wrong;
+                         });
+        QObject::connect(&rig.main->comm(), &TVcomm::commReceivedBad, [&] {
+            garbled = true;
+            rig.sim.faults().checksum = sim::SimCodec::ChecksumStyle::Correct;
+        });
+        const bool row = WriteOrder::isRowId(id);
+        ASSERT_TRUE(rig.press(kWrite, row ? "Profile synch incomplete" : "Profile synch complete"))
+            << id << ": " << rig.main->statusText().toStdString();
+        EXPECT_TRUE(garbled) << id;
+        EXPECT_EQ(rig.received("P" + QByteArray::number(id) + "="), 2) << id;
+        if (row) {
+            EXPECT_EQ(rig.main->statusText(),
+                      "Profile synch incomplete (GUID:" + rig.profile().GUID() +
+                          "): the ZEQ may hold duplicated rows: row 1 of parameter 62 of meter 01 "
+                          "(read it back and write it again)");
+        }
+        EXPECT_TRUE(rig.fixture.services.dialogs.prompts().isEmpty()) << id;
+        expectIdle(rig);
+    }
+}
+
+// Stop Synch during a write asks first, No the default: No lets the write go on to its end; Yes
+// stops it at once, and the status line, the Errors window and a message box say what it left.
+TEST(TransferFaults, StopSynchDuringAWriteAsksFirst) {
+    const QString question = "Stop the write? The ZEQ will be left partly written.";
+    for (const int answer : {MessageStyle::vbNo, MessageStyle::vbYes}) {
+        TransferRig rig;
+        rig.state().bLoggedIn = true;
+        ASSERT_TRUE(rig.press(kRead, "Uploaded profile from ZEQ"));
+        rig.fixture.services.dialogs.answer(answer);
+        QAction* stop = rig.main->findChild<QAction*>(QStringLiteral("mnuStopSynch"));
+        onWriteStep(rig, 20, [stop] { QTimer::singleShot(0, stop, &QAction::trigger); });
+        const bool stopped = answer == MessageStyle::vbYes;
+        ASSERT_TRUE(rig.press(
+            kWrite, stopped ? "Profile synch aborted by user." : "Profile synch complete"))
+            << rig.main->statusText().toStdString();
+        const QStringList prompts = rig.fixture.services.dialogs.prompts();
+        ASSERT_FALSE(prompts.isEmpty());
+        EXPECT_EQ(prompts.front(), question);
+        EXPECT_EQ(
+            rig.fixture.services.dialogs.questions().front().style,
+            MessageStyle::vbYesNo + MessageStyle::vbQuestion + MessageStyle::vbDefaultButton2);
+        expectIdle(rig);
+        if (!stopped) {
+            EXPECT_EQ(prompts.size(), 1);
+            continue;
+        }
+        const QList<ParameterRef>& left = rig.main->comm().NotWrittenParameters();
+        ASSERT_GT(left.size(), 10);
+        const QString what = QString(
+                                 "The ZEQ was erased and is partly written: %1 parameters "
+                                 "were not written.")
+                                 .arg(left.size());
+        EXPECT_EQ(rig.main->statusText(), "Profile synch aborted by user. " + what);
+        EXPECT_EQ(lastError(rig), "Profile synch aborted by user. " + what +
+                                      "\r\nNot written: " + ParameterRef::listText(left));
+        EXPECT_EQ(prompts, QStringList({question, what + "\r\n\r\nWrite the profile again, or "
+                                                         "press Undo to put the backup of the ZEQ "
+                                                         "back."}));
+        // Nothing more goes to the device.
+        const qsizetype frames = rig.framesReceived();
+        QTest::qWait(500);
+        EXPECT_EQ(rig.framesReceived(), frames);
+        EXPECT_TRUE(rig.button(4).isEnabled()) << "Undo puts the backup back";
+    }
 }
 
 }  // namespace

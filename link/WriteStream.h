@@ -1,0 +1,39 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+#include <cstdint>
+#include <optional>
+
+#include "profile/ProfileParameterID.h"
+
+namespace zeq {
+
+class Profile;
+
+// The frames of a write-all after its Erase All, in the order a device takes them and streams
+// them back for a read-all: meter by meter, each parameter's id with the meter id on its frame
+// and its value text, ending with the checksum (255).
+class WriteStream {
+public:
+    struct Step {
+        ProfileParameterID ipid{0};
+        QString meterID;
+        QString value;
+    };
+
+    // The frame after the one of `acked` for the meter at `meterIndex` (from 1), which moves on
+    // to the next meter after its 254; nothing when the profile cannot render it.
+    static std::optional<Step> next(Profile& profile, int16_t& meterIndex,
+                                    ProfileParameterID acked);
+    // Every frame, the checksum's included; nothing when one cannot be rendered.
+    static std::optional<QList<Step>> all(Profile& profile);
+    // One item of a read-all stored into `profile`: a meter id not held yet adds that meter.
+    // Raises when the profile cannot take it.
+    static void store(Profile& profile, ProfileParameterID ipid, const QString& meterID,
+                      const QString& value);
+    // The meter an item's meter id names: "00" stands for the first meter.
+    static QString meterOf(const Profile& profile, const QString& meterID);
+};
+
+}  // namespace zeq
