@@ -121,6 +121,14 @@ std::optional<double> tryDouble(const QString& text) {
     return value;
 }
 
+std::optional<double> tryFiniteDouble(const QString& text) {
+    try {
+        return tryDouble(text);
+    } catch (const VbError&) {
+        return std::nullopt;
+    }
+}
+
 double toDouble(const QString& text) {
     const auto value = tryDouble(text);
     if (!value) throw VbError::typeMismatch();

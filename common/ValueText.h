@@ -20,6 +20,9 @@ QString fromBool(bool value);
 // separator when the text has no ".". No number: Type mismatch; beyond a double: Overflow.
 double toDouble(const QString& text);
 std::optional<double> tryDouble(const QString& text);
+// As tryDouble, but a text beyond a double is no number either: for entries and outside texts
+// that take any text, where an overflow must not escape.
+std::optional<double> tryFiniteDouble(const QString& text);
 
 // Integer conversions round an exact half to even; out of range is Overflow.
 int32_t toInt32(const QString& text);

@@ -12,7 +12,7 @@ namespace zeq {
 namespace {
 // A whole number from 0 to `limit`, or nothing.
 std::optional<int32_t> count(const QString& text, double limit) {
-    const auto value = ValueText::tryDouble(text);
+    const auto value = ValueText::tryFiniteDouble(text);
     if (!value || *value != std::floor(*value) || *value < 0 || *value > limit) return std::nullopt;
     return int32_t(*value);
 }
@@ -114,7 +114,8 @@ bool CalRecordAssembler::cell(const QString& value) {
         return true;
     }
     const qsizetype at = m_item - table.Columns;
-    const auto number = ValueText::tryDouble(value);
+    // A device's text beyond a double is no data point, as any other that is no number.
+    const auto number = ValueText::tryFiniteDouble(value);
     if (number && at < table.DataPoint.size()) table.DataPoint[at] = *number;
     return false;
 }

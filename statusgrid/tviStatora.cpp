@@ -22,15 +22,6 @@ constexpr int32_t kValueCol = 1;
 constexpr int32_t kEUCol = 2;
 constexpr int32_t kCountsCol = 3;
 
-// A text the value column takes for a number; one too large for a double is none.
-std::optional<double> numberOf(const QString& text) {
-    try {
-        return ValueText::tryDouble(text);
-    } catch (const VbError&) {
-        return std::nullopt;
-    }
-}
-
 // The number in scientific form with `decimals` decimals, a signed exponent of at least one
 // digit: 1.234560E+2.
 QString scientific(double value, int decimals) {
@@ -62,7 +53,7 @@ bool hasExponent(const QString& text) {
 // The compact form of negative formats: at most six decimals, a leading zero only where the
 // host's text had one, exponents kept as short as the number allows.
 QString formatScientific(const QString& text) {
-    const auto number = numberOf(text);
+    const auto number = ValueText::tryFiniteDouble(text);
     if (!number) return text;
     const QChar last = text.back();
     if (QStringLiteral(".eE-+").contains(last)) return text;  // still being typed
@@ -232,7 +223,7 @@ void tviStatora::drawItemValue(const udtGrdItem& item) {
         return;
     }
     // A text that is no number leaves the cell as it was.
-    if (const auto number = numberOf(item.Value))
+    if (const auto number = ValueText::tryFiniteDouble(item.Value))
         showCell(item.Row, kValueCol, QString::number(*number, 'f', item.Format));
 }
 

@@ -134,11 +134,7 @@ Uint128 exactWholePart(const QString& digits) {
 }  // namespace
 
 std::optional<double> NumericValue(const QString& text) {
-    try {
-        return ValueText::tryDouble(text);
-    } catch (const VbError&) {
-        return std::nullopt;  // beyond a double
-    }
+    return ValueText::tryFiniteDouble(text);
 }
 
 QString FormatNumericText(const QString& text, bool flag, NumberKind kind) {

@@ -5,6 +5,7 @@
 #include <QRadioButton>
 #include <cmath>
 
+#include "app/base/modCommonRoutines.h"
 #include "app/services/MessageStyle.h"
 #include "app/services/Services.h"
 #include "common/ValueText.h"
@@ -36,8 +37,8 @@ StatusPoll::StatusPoll(WindowHost host, TVcomm& comm, StatusControls controls,
       m_handler(m_host.logError()) {}
 
 std::optional<int32_t> StatusPoll::SampleRate(const QString& text, bool seconds) {
-    const std::optional<double> number = ValueText::tryDouble(text);
-    if (!number || !std::isfinite(*number) || std::abs(*number) > kMaximumRate) return {};
+    const std::optional<double> number = modCommonRoutines::NumericValue(text);
+    if (!number || std::abs(*number) > kMaximumRate) return {};
     const double rate = double(ValueText::roundToInt32(*number)) * (seconds ? 1000 : 1);
     if (rate < kMinimumRate || rate > kMaximumRate) return {};
     return int32_t(rate);

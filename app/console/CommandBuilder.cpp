@@ -1,5 +1,6 @@
 #include "app/console/CommandBuilder.h"
 
+#include "app/base/modCommonRoutines.h"
 #include "app/console/CommandRows.h"
 #include "app/console/ConsoleNumbers.h"
 #include "app/console/ConsoleTrap.h"
@@ -100,7 +101,8 @@ void CommandBuilder::calcChecksum() {
 QString CommandBuilder::boundedEntry(const udtCmdField& element, const QString& entry) {
     switch (element.defaultView) {
         case CmdBase::Decimal: {
-            const auto value = ValueText::tryDouble(entry);
+            // A text beyond a double is no number, as any other: the field takes its minimum.
+            const auto value = modCommonRoutines::NumericValue(entry);
             if (!value || *value < element.min) return ValueText::fromDouble(element.min);
             if (*value > element.max) return ValueText::fromDouble(element.max);
             return entry;

@@ -3,9 +3,9 @@
 #include <QLineEdit>
 #include <QSignalBlocker>
 #include <algorithm>
-#include <cmath>
 #include <optional>
 
+#include "app/base/modCommonRoutines.h"
 #include "common/ValueText.h"
 
 namespace zeq {
@@ -16,8 +16,9 @@ SpinBar::SpinBar(QWidget* parent) : QScrollBar(Qt::Vertical, parent) {
 }
 
 void SpinBar::follow(QLineEdit& box) {
-    const std::optional<double> number = ValueText::tryDouble(box.text());
-    if (number && std::isfinite(*number)) {
+    // A text that is no number, one beyond a double included, gives way to the bar's value.
+    const std::optional<double> number = modCommonRoutines::NumericValue(box.text());
+    if (number) {
         const double held = std::clamp(*number, double(Min()), double(Max()));
         const QSignalBlocker quiet(this);
         setValue(ValueText::roundToInt32(held));

@@ -823,10 +823,12 @@ void frmSimpleView::cmdStAdjust_Click() {
     measured.setSelection(measured.cursorPosition(), measured.text().size());
 }
 
+// Texts beyond a double are no numbers here; a ratio beyond one leaves the caption alone too.
 void frmSimpleView::txtStAdjChange() {
-    const std::optional<double> goal = ValueText::tryDouble(ui->txtStAdjGoal->text());
-    const std::optional<double> measured = ValueText::tryDouble(ui->txtStAdjMeasured->text());
-    if (!goal || !measured || *measured == 0) return;
+    const std::optional<double> goal = modCommonRoutines::NumericValue(ui->txtStAdjGoal->text());
+    const std::optional<double> measured =
+        modCommonRoutines::NumericValue(ui->txtStAdjMeasured->text());
+    if (!goal || !measured || *measured == 0 || !std::isfinite(*goal / *measured)) return;
     ui->frmStAdjust->setTitle(QStringLiteral("Strouhal Adjustment (") +
                               ValueText::fromDouble(*goal / *measured) + QStringLiteral(")"));
 }
@@ -834,8 +836,8 @@ void frmSimpleView::txtStAdjChange() {
 void frmSimpleView::cmdAdjustStrouhal_Click() {
     const QString goalText = ui->txtStAdjGoal->text();
     const QString measuredText = ui->txtStAdjMeasured->text();
-    const std::optional<double> goal = ValueText::tryDouble(goalText);
-    const std::optional<double> measured = ValueText::tryDouble(measuredText);
+    const std::optional<double> goal = modCommonRoutines::NumericValue(goalText);
+    const std::optional<double> measured = modCommonRoutines::NumericValue(measuredText);
     if (measured && *measured == 0) return;
     if (goalText == measuredText) return;
     if (!goal || !measured) {
@@ -848,8 +850,10 @@ void frmSimpleView::cmdAdjustStrouhal_Click() {
     if (factor == 0 || !std::isfinite(factor)) return;
     FlexGrid& lin = *ui->grdLin;
     for (int32_t row = 1; row < lin.Rows(); ++row) {
-        const std::optional<double> cell = ValueText::tryDouble(lin.TextMatrix(row, 2));
-        if (cell) lin.setTextMatrix(row, 2, ValueText::fromDouble(factor * *cell));
+        const std::optional<double> cell = modCommonRoutines::NumericValue(lin.TextMatrix(row, 2));
+        // A product beyond a double leaves its cell as it was.
+        if (cell && std::isfinite(factor * *cell))
+            lin.setTextMatrix(row, 2, ValueText::fromDouble(factor * *cell));
     }
     SettingsStore registry;
     registry.WriteString(SH::CurrentUser, m_state.sRegBase + kOptions, QStringLiteral("StAdjGoal"),

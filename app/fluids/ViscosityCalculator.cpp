@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <memory>
 
+#include "app/base/modCommonRoutines.h"
 #include "app/fluids/ASTM_D_445.h"
 #include "app/fluids/Andrade.h"
 #include "app/services/DialogService.h"
@@ -45,9 +46,10 @@ void ViscosityCalculator::message(const QString& text) {
 
 bool ViscosityCalculator::inputsAccepted() {
     const QList<QLineEdit*> boxes = fields();
-    // The fields have no key filter: a text that is no number counts as not filled in.
+    // The fields have no key filter: a text that is no number (or beyond a double) counts as
+    // not filled in.
     const bool allNumbers = std::all_of(boxes.begin(), boxes.end(), [](const QLineEdit* box) {
-        return ValueText::tryDouble(box->text()).has_value();
+        return modCommonRoutines::NumericValue(box->text()).has_value();
     });
     const bool allZero = std::all_of(boxes.begin(), boxes.end(), [](const QLineEdit* box) {
         return box->text() == QStringLiteral("0");

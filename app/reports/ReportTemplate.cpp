@@ -5,6 +5,7 @@
 #include <array>
 #include <functional>
 
+#include "app/base/modCommonRoutines.h"
 #include "app/reports/ReportSheet.h"
 #include "app/reports/ReportWorkbook.h"
 #include "common/ValueText.h"
@@ -51,7 +52,7 @@ private:
     }
 
     double number(const QString& text) const {
-        const auto value = ValueText::tryDouble(text);
+        const auto value = modCommonRoutines::NumericValue(text);
         if (!value) fail(QStringLiteral("\"%1\" is no number").arg(text));
         return *value;
     }

@@ -10,6 +10,7 @@
 #include "app/base/FilePickers.h"
 #include "app/base/ProgramState.h"
 #include "app/base/WaitCursor.h"
+#include "app/base/modCommonRoutines.h"
 #include "app/services/MessageStyle.h"
 #include "app/services/Services.h"
 #include "app/settings/HistoryDeletion.h"
@@ -68,10 +69,11 @@ QString headerText(const QString& field, bool last) {
     return text;
 }
 
-// The grid's generic order: cells that both read as numbers compare as numbers, others as text.
+// The grid's generic order: cells that both read as numbers compare as numbers, others as text
+// (a serial number such as "3E450" is no number a double holds).
 bool genericLess(const QString& a, const QString& b) {
-    const auto x = ValueText::tryDouble(a);
-    const auto y = ValueText::tryDouble(b);
+    const auto x = modCommonRoutines::NumericValue(a);
+    const auto y = modCommonRoutines::NumericValue(b);
     if (x && y) return *x < *y;
     return a.compare(b, Qt::CaseInsensitive) < 0;
 }

@@ -2,8 +2,8 @@
 
 #include <cmath>
 
+#include "app/base/modCommonRoutines.h"
 #include "common/SettingsStore.h"
-#include "common/ValueText.h"
 
 namespace zeq {
 
@@ -14,9 +14,9 @@ bool readValue(const SettingsStore& store, const QString& name, int& value, QStr
     const QString text = store.ReadString(SettingsStore::Hive::CurrentUser,
                                           WindowPlacement::SettingsKey, name, QString());
     if (text.isEmpty()) return false;
-    const std::optional<double> number = ValueText::tryDouble(text);
+    const std::optional<double> number = modCommonRoutines::NumericValue(text);
     // Stored as single precision in twips; anything beyond a screen is no placement.
-    if (number && std::isfinite(*number) && std::abs(*number) < 1e9) {
+    if (number && std::abs(*number) < 1e9) {
         value = static_cast<int>(std::lround(static_cast<float>(*number)));
         return true;
     }

@@ -86,8 +86,10 @@ TEST(TVcommCalRecords, CountsFromTheDeviceAreCheckedBeforeAllocating) {
     RecordingNotifier boxes;
     CalRig rig;
     rig.h.comm->RequestCalData("01", "01", 1);
-    rig.items({"D10=99999", "D10=-1", "D10=2.5", "D10=x", "D11=a:b", "D12=1E9", "D13=5", "D12=2",
-               "D13=70000", "D13=1", "D14=h1", "D14=h2", "D14=9", "D14=" + End});
+    // Texts beyond a double too: a count, then a data point.
+    rig.items({"D10=99999", "D10=-1", "D10=2.5", "D10=x", "D10=1E999", "D11=a:b", "D12=1E9",
+               "D13=5", "D12=2", "D13=70000", "D13=1", "D14=h1", "D14=h2", "D14=9", "D14=9E400",
+               "D14=" + End});
     ASSERT_EQ(rig.events(), QStringList({"CalDataReceived:1"}));
     EXPECT_EQ(rig.record.FieldTags.Count, 0);
     EXPECT_TRUE(rig.record.FieldTags.Item.isEmpty());

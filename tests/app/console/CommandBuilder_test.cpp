@@ -199,10 +199,12 @@ TEST(CommandBuilder, BoundsByView) {
         const udtCmdField& field;
         QString entry, bounded;
     } cases[] = {
-        {decimal, "12", "10"}, {decimal, "0", "1"},     {decimal, "abc", "1"}, {decimal, "", "1"},
-        {decimal, "5", "5"},   {decimal, "2.5", "2.5"}, {hex, "9", "10"},      {hex, "1FF", "FF"},
-        {hex, "zz", "10"},     {hex, "", "10"},         {hex, "A0", "A0"},     {hex, "0a0", "0a0"},
-        {unbounded, "3", "0"}, {unbounded, "0", "0"},   {text, "abc", "abc"},
+        {decimal, "12", "10"},   {decimal, "0", "1"},   {decimal, "abc", "1"},
+        {decimal, "", "1"},      {decimal, "5", "5"},   {decimal, "2.5", "2.5"},
+        {decimal, "1e999", "1"}, {hex, "9", "10"},      {hex, "1FF", "FF"},
+        {hex, "zz", "10"},       {hex, "", "10"},       {hex, "A0", "A0"},
+        {hex, "0a0", "0a0"},     {unbounded, "3", "0"}, {unbounded, "0", "0"},
+        {text, "abc", "abc"},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(CommandBuilder::boundedEntry(c.field, c.entry), c.bounded)

@@ -9,6 +9,7 @@
 #include <QRegularExpression>
 #include <QScreen>
 #include <QTest>
+#include <algorithm>
 
 #include "app/base/ProgramState.h"
 #include "app/services/MessageStyle.h"
@@ -174,6 +175,30 @@ TEST_F(frmHistoryTest, HeaderDoubleClickSortsAndRemembers) {
     // The next window orders by entry 7 ascending.
     open();
     EXPECT_EQ(column(5), (QStringList{"1", "2.5", "2.5", "3"}));
+}
+
+TEST_F(frmHistoryTest, ATextBeyondADoubleSortsAsText) {
+    // Meter model numbers that read as numbers a double cannot hold: text among texts.
+    for (const char* model : {"3E450", "5"})
+        db.add({QStringLiteral("Baker"),
+                QStringLiteral("Acme"),
+                QStringLiteral("SN-3"),
+                QStringLiteral("3"),
+                4,
+                {{QString::fromLatin1(model), {}, {}, {}}}});
+    open();
+    const int models = 4;
+    ASSERT_EQ(grid().TextMatrix(0, models).trimmed(), QStringLiteral("MeterModelNumber"));
+    auto* header = grid().horizontalHeader();
+    const QStringList ascending{"", "3E450", "5", "M-A1", "M-A2", "M-C"};
+    QStringList descending = ascending;
+    std::reverse(descending.begin(), descending.end());
+    emit header->sectionDoubleClicked(models);
+    const QStringList once = column(models);
+    EXPECT_TRUE(once == ascending || once == descending) << once.join(u',').toStdString();
+    emit header->sectionDoubleClicked(models);
+    EXPECT_EQ(column(models), once == ascending ? descending : ascending);
+    EXPECT_TRUE(errors.isEmpty());
 }
 
 TEST_F(frmHistoryTest, DeleteRemovesTheSelectedRangeWithChildRows) {

@@ -194,17 +194,21 @@ TEST(frmMain, PlacementIsSavedOnExitAndRestoredAtTheNextStart) {
 }
 
 TEST(frmMain, APlacementValueThatIsNoNumberFallsBackAndStartUpGoesOn) {
-    MainWindowFixture f;
-    storePlacement("MainLeft", QStringLiteral("wide"));
-    storePlacement("MainWidth", QStringLiteral("9000"));
-    auto main = f.start();
-    EXPECT_NEAR(Twips::fromPixelsX(*main, main->x()), 1000, kPixel);
-    EXPECT_NEAR(twipsWidth(*main), 9000, kPixel);
-    ASSERT_NE(main->frmS(), nullptr);
-    frmError* errors = main->errorLog().frmErrorForm();
-    ASSERT_NE(errors, nullptr);
-    EXPECT_TRUE(errors->grdComm().TextMatrix(1, 1).startsWith(
-        QStringLiteral("Error in frmMain : MDIForm_Load\r\n")));
+    // Beyond a double is no number either.
+    for (const char* stored : {"wide", "1e999", "2E400"}) {
+        MainWindowFixture f;
+        storePlacement("MainLeft", QString::fromLatin1(stored));
+        storePlacement("MainWidth", QStringLiteral("9000"));
+        auto main = f.start();
+        EXPECT_NEAR(Twips::fromPixelsX(*main, main->x()), 1000, kPixel) << stored;
+        EXPECT_NEAR(twipsWidth(*main), 9000, kPixel) << stored;
+        ASSERT_NE(main->frmS(), nullptr);
+        frmError* errors = main->errorLog().frmErrorForm();
+        ASSERT_NE(errors, nullptr);
+        EXPECT_EQ(errors->grdComm().TextMatrix(1, 1),
+                  QStringLiteral("Error in frmMain : MDIForm_Load\r\nType mismatch: MainLeft"))
+            << stored;
+    }
 }
 
 TEST(frmMain, AStoredPlacementOffTheScreenIsBroughtBackOntoIt) {
