@@ -289,6 +289,17 @@ std::shared_ptr<cls_Grid> Profile::PCBOscillation() {
     return m_pcbOscillation;
 }
 
+std::shared_ptr<Profile> Profile::LoadTargetFor(const Profile& current) {
+    auto target = std::make_shared<Profile>();
+    target->m_firmwareProgramChecksum = current.m_firmwareProgramChecksum;
+    target->m_firmwareTableChecksum = current.m_firmwareTableChecksum;
+    target->m_checkSumOfAllValues = current.m_checkSumOfAllValues;
+    target->m_savedDate = current.m_savedDate;
+    target->m_calData = current.m_calData;
+    target->setOldReportStyle(current.m_oldReportStyle);
+    return target;
+}
+
 void Profile::setOldReportStyle(bool value) {
     if (value == m_oldReportStyle) return;
     const QList<udtReportItem>& rows = m_report.rows();

@@ -48,6 +48,12 @@ public:
     Profile& operator=(Profile&&) = default;
     ~Profile();
 
+    // An empty profile that a load fills as it would fill `current` in place: it holds what of
+    // `current` no document or history row stores (the device's checksums, the checksum text,
+    // the saved date, the report style, the calibration records). `current` itself stays as it
+    // is, whether the load succeeds or not.
+    static std::shared_ptr<Profile> LoadTargetFor(const Profile& current);
+
     // Plain values. Every let but Revision's sets Dirty.
     const QString& FirmwareProgramChecksum() const { return m_firmwareProgramChecksum; }
     void setFirmwareProgramChecksum(const QString& value) { m_firmwareProgramChecksum = value; }

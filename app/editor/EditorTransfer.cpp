@@ -2,11 +2,14 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QHash>
 #include <QLabel>
 #include <QLineEdit>
 #include <QRadioButton>
 #include <QTextEdit>
+#include <algorithm>
 #include <array>
+#include <optional>
 #include <span>
 
 #include "app/base/ProgramState.h"
@@ -45,14 +48,77 @@ constexpr int16_t kNewMeterItem = 16;
 constexpr int16_t kOldMeterItem = 6;
 constexpr int16_t kOldMeterRows = 25;
 constexpr int16_t kNewMeterRows = 37;
+constexpr int32_t kOptions = 3;
 
 template <typename T>
 T& member(const frmSimpleView& editor, const char* base, int n) {
     return editor.control<T>(QString::fromLatin1(base) + u'_' + QString::number(n));
 }
 
-VbError invalidValue() {
-    return VbError::service(QStringLiteral("Invalid property value"));
+// What a technician reads beside a stored control, to name it in a report; a member of a
+// control group is named by its group with its number.
+QString caption(const QWidget& control) {
+    static const QHash<QString, QString> captions = {
+        {"txtOutputAverage", "Output Average"},
+        {"scrlOutputAverage", "Output Average"},
+        {"txtInputAverage", "Input Average"},
+        {"scrlInputAverage", "Input Average"},
+        {"lblPowerUpMode", "Power Up Mode"},
+        {"txtCarrierFrequency", "Carrier Frequency"},
+        {"txtClockFrequency", "Clock Frequency"},
+        {"txtLowFlowCutOff", "Low Flow Cutoff"},
+        {"txtInactivity", "Inactivity Timeout"},
+        {"scrlInactivity", "Inactivity Timeout"},
+        {"txtStandTemp", "Standard Temp"},
+        {"txtStandPress", "Standard Press"},
+        {"cmbPCBTempEU", "PCB Temperature unit"},
+        {"cmbFreqOut1", "Frequency Output %1 unit"},
+        {"cmbAnalogOut", "Analog Out %1 unit"},
+        {"cmbAnalogIn", "Analog In %1 unit"},
+        {"cmbMeterType", "Meter Type"},
+        {"cmbLinMethod", "Linearization method"},
+        {"cmbLinUnit", "Linearization unit"},
+        {"txtLinAlpha", "Alpha"},
+        {"cmbAlphaEU", "Alpha unit"},
+        {"txtLinRefTemp", "Reference Temp"},
+        {"txtErrorTimer", "Ratio Error Timer Interval"},
+        {"txtFreqRatioErrOutputFreq", "Ratio Error Output Freq"},
+        {"txtFreqRatioErrDisplayPercentage", "Ratio Error Display %"},
+        {"txtFreqRatioErrRange", "Ratio Error Range"},
+        {"txtRotorAMax", "Rotor A Max"},
+        {"txtRotorAMin", "Rotor A Min"},
+        {"txtRotorBMax", "Rotor B Max"},
+        {"txtRotorBMin", "Rotor B Min"},
+        {"cmbPress", "Pressure unit"},
+        {"cmbPressDiff", "Pressure Differential unit"},
+        {"txtUnivGasCon", "Universal Gas Constant"},
+        {"txtPressCoeff", "St Pres Coef"},
+        {"txtPressRef", "St Pres Ref"},
+        {"txtDiaThroat", "Throat Diameter"},
+        {"txtDiaUpstream", "Upstream Diameter"},
+        {"cmbTempType", "Temperature input type"},
+        {"cmbTempEU", "Temperature unit"},
+    };
+    const QString name = control.objectName();
+    if (const auto found = captions.constFind(name); found != captions.cend()) return *found;
+    const qsizetype member = name.lastIndexOf(u'_');
+    const QString group = captions.value(name.left(member), name);
+    return group.contains(QStringLiteral("%1")) ? group.arg(name.mid(member + 1)) : group;
+}
+
+// A text a field cannot store, named with the field and the text.
+VbError unstorable(const QString& field, const QString& text, const VbError& e) {
+    const QString why = e.number() == VbError::Overflow ? QStringLiteral("which is out of range")
+                                                        : QStringLiteral("which is not a number");
+    return VbError::service(QStringLiteral("%1 holds \"%2\", %3").arg(field, text, why));
+}
+template <typename Convert>
+auto stored(const QString& field, const QString& text, Convert convert) {
+    try {
+        return convert(text);
+    } catch (const VbError& e) {
+        throw unstorable(field, text, e);
+    }
 }
 
 // A list stores its position + 1, no selection 0.
@@ -63,24 +129,21 @@ template <typename E>
 E listEnum(const QComboBox& list) {
     return static_cast<E>(listValue(list));
 }
-// A value shows as position value - 1; 0 leaves no selection; one beyond the list fails.
-void showList(QComboBox& list, int32_t value) {
-    if (value < 0 || value > list.count()) throw invalidValue();
-    list.setCurrentIndex(value - 1);
-}
-template <typename E>
-void showListEnum(QComboBox& list, E value) {
-    showList(list, static_cast<int32_t>(value));
-}
 
 double number(const QLineEdit& box) {
-    return ValueText::toDouble(box.text());
+    return stored(caption(box), box.text(), ValueText::toDouble);
+}
+std::optional<double> numberIfAny(const QLineEdit& box) {
+    return stored(caption(box), box.text(), ValueText::tryDouble);
 }
 double numberOrZero(const QLineEdit& box) {
-    return ValueText::tryDouble(box.text()).value_or(0);
+    return numberIfAny(box).value_or(0);
 }
-int32_t whole(const QString& text) {
-    return ValueText::toInt32(text);
+int32_t whole(const QWidget& field, const QString& text) {
+    return stored(caption(field), text, ValueText::toInt32);
+}
+int32_t whole(const QLineEdit& box) {
+    return whole(box, box.text());
 }
 // A box beside a spin bar, put right by its bar first, so the profile holds what both show.
 double spun(const frmSimpleView& e, const char* box, const char* bar) {
@@ -91,11 +154,10 @@ double spun(const frmSimpleView& e, const char* box, const char* bar) {
 void showNumber(QLineEdit& box, double value) {
     box.setText(ValueText::fromDouble(value));
 }
-
-void showBar(SpinBar& bar, double value) {
-    const int32_t v = ValueText::roundToInt32(value);
-    if (v < bar.Min() || v > bar.Max()) throw invalidValue();
-    bar.setValue(v);
+QString listEntry(const QComboBox& list, int32_t value) {
+    return value == 0
+               ? QStringLiteral("no entry")
+               : QString::number(value) + QStringLiteral(" (") + list.itemText(value - 1) + u')';
 }
 
 // Any state but unchecked counts as checked.
@@ -144,14 +206,6 @@ int32_t chosenOption(const frmSimpleView& editor, const QString& base) {
     return 3;
 }
 
-// Ticks option `index` (1 to 3) of the set `base`; an index of 0 or below ticks none.
-bool chooseOption(const frmSimpleView& editor, const QString& base, int32_t index) {
-    if (index <= 0) return false;
-    if (index > 3) throw invalidValue();
-    editor.control<QRadioButton>(base + u'_' + QString::number(index)).setChecked(true);
-    return true;
-}
-
 }  // namespace
 
 EditorTransfer::EditorTransfer(frmSimpleView& editor, ProgramState& state)
@@ -162,14 +216,53 @@ bool EditorTransfer::trapped(const char* procedure, const std::function<void()>&
         step();
         return true;
     } catch (const std::exception& e) {
-        m_editor.reportError(QString::fromLatin1(procedure), errorDescription(e));
+        const QString description = errorDescription(e);
+        m_failures.append(description);
+        m_editor.reportError(QString::fromLatin1(procedure), description);
         return false;
     }
+}
+
+// ---- values beyond what a control offers ----
+
+void EditorTransfer::hold(const QString& field, const QString& stored, const QString& shown) {
+    m_held = true;
+    m_editor.reportError(QString::fromLatin1(m_showing),
+                         field + QStringLiteral(": the profile holds ") + stored +
+                             QStringLiteral("; shown as ") + shown +
+                             QStringLiteral(", the nearest the editor offers"));
+}
+
+// A value shows as position value - 1; 0 leaves no selection.
+void EditorTransfer::showList(QComboBox& list, int32_t value) {
+    const int32_t shown = std::clamp(value, 0, int32_t(list.count()));
+    if (shown != value) hold(caption(list), QString::number(value), listEntry(list, shown));
+    list.setCurrentIndex(shown - 1);
+}
+
+// The box and its bar show the value within the bar's range.
+void EditorTransfer::showSpun(QLineEdit& box, SpinBar& bar, double value) {
+    const double shown = std::clamp(value, double(bar.Min()), double(bar.Max()));
+    if (shown != value)
+        hold(caption(bar), ValueText::fromDouble(value), ValueText::fromDouble(shown));
+    showNumber(box, shown);
+    bar.setValue(ValueText::roundToInt32(shown));
+}
+
+// Ticks option `index` (1 to 3) of the set `base` (named `field`); an index of 0 or below ticks
+// none.
+bool EditorTransfer::chooseOption(const QString& base, const QString& field, int32_t index) {
+    if (index <= 0) return false;
+    const int32_t shown = std::min(index, kOptions);
+    if (shown != index) hold(field, QString::number(index), QString::number(shown));
+    m_editor.control<QRadioButton>(base + u'_' + QString::number(shown)).setChecked(true);
+    return true;
 }
 
 // ---- device level ----
 
 bool EditorTransfer::updateZEQFromGUI(Profile& profile, int32_t shown) {
+    m_failures.clear();
     m_editor.grids().CommitPending();
     if (!trapped("updateZEQFromGUI", [&] { storeDevice(profile); })) return false;
     // A failing meter store leaves the profile's meter as it was; the tables still go in, but
@@ -190,12 +283,12 @@ void EditorTransfer::storeDevice(Profile& profile) {
     profile.setOutputAverage(spun(e, "txtOutputAverage", "scrlOutputAverage"));
     profile.setInputAverage(spun(e, "txtInputAverage", "scrlInputAverage"));
     profile.setBusID(e.control<QLineEdit>("txtBusIDNew").text());
-    profile.setPowerUpMode(
-        static_cast<PowerUpMode_Type>(whole(e.control<QLabel>("lblPowerUpMode").text())));
+    const QLabel& powerUp = e.control<QLabel>("lblPowerUpMode");
+    profile.setPowerUpMode(static_cast<PowerUpMode_Type>(whole(powerUp, powerUp.text())));
     profile.setCompanyName(e.control<QLabel>("lblCompany").text());
     profile.setTechName(e.control<QLabel>("lblTechnician").text());
-    profile.setCarrierFrequency(whole(e.control<QLineEdit>("txtCarrierFrequency").text()));
-    profile.setClockFrequency(whole(e.control<QLineEdit>("txtClockFrequency").text()));
+    profile.setCarrierFrequency(whole(e.control<QLineEdit>("txtCarrierFrequency")));
+    profile.setClockFrequency(whole(e.control<QLineEdit>("txtClockFrequency")));
     profile.setLowFlowCutOff(number(e.control<QLineEdit>("txtLowFlowCutOff")));
     profile.setInactivityTimeout(
         ValueText::roundToInt32(spun(e, "txtInactivity", "scrlInactivity")));
@@ -224,8 +317,10 @@ void EditorTransfer::storeChannels(Profile& profile) {
         for (int32_t r = 1; r < cal.Rows(); ++r) {
             const QString x = cal.TextMatrix(r, 1);
             const QString y = cal.TextMatrix(r, 2);
+            const QString row = QStringLiteral("Analog Out %1 calibration row %2").arg(c).arg(r);
             if (!x.isEmpty() || !y.isEmpty())
-                out->Add_Cal(ValueText::toDouble(x), ValueText::toDouble(y));
+                out->Add_Cal(stored(row, x, ValueText::toDouble),
+                             stored(row, y, ValueText::toDouble));
         }
     }
     for (int16_t c = 1; c <= 4; ++c)
@@ -249,8 +344,10 @@ void EditorTransfer::storeChannels(Profile& profile) {
 }
 
 bool EditorTransfer::updateGUIfromProfile(Profile& profile, int32_t shown) {
+    m_held = false;
+    m_showing = "updateGUIfromProfile";
     if (!trapped("updateGUIfromProfile", [&] { showDevice(profile); })) return false;
-    return shown <= 0 || updateGUIfromMeter(profile, shown);
+    return shown <= 0 || showMeterOf(profile, shown);
 }
 
 void EditorTransfer::showDevice(Profile& profile) {
@@ -260,10 +357,10 @@ void EditorTransfer::showDevice(Profile& profile) {
     e.control<QLineEdit>("txtGUID").setText(profile.GUID());
     e.control<QLineEdit>("txtZEQModelNumber").setText(profile.ZEQModelNumber());
     e.control<QLineEdit>("txtZEQSerialNumber").setText(profile.ZEQSerialNumber());
-    showNumber(e.control<QLineEdit>("txtOutputAverage"), profile.OutputAverage());
-    showNumber(e.control<QLineEdit>("txtInputAverage"), profile.InputAverage());
-    showBar(e.control<SpinBar>("scrlOutputAverage"), profile.OutputAverage());
-    showBar(e.control<SpinBar>("scrlInputAverage"), profile.InputAverage());
+    showSpun(e.control<QLineEdit>("txtOutputAverage"), e.control<SpinBar>("scrlOutputAverage"),
+             profile.OutputAverage());
+    showSpun(e.control<QLineEdit>("txtInputAverage"), e.control<SpinBar>("scrlInputAverage"),
+             profile.InputAverage());
     const QString busId = profile.BusID();
     e.control<QLineEdit>("txtBusID").setText(busId);
     e.control<QLineEdit>("txtBusIDNew").setText(busId);
@@ -278,28 +375,28 @@ void EditorTransfer::showDevice(Profile& profile) {
     showNumber(e.control<QLineEdit>("txtStandTemp"), profile.StandardTemperature());
     showNumber(e.control<QLineEdit>("txtStandPress"), profile.StandardPressure());
     showNumber(e.control<QLineEdit>("txtLowFlowCutOff"), profile.LowFlowCutOff());
-    e.control<QLineEdit>("txtInactivity").setText(QString::number(profile.InactivityTimeout()));
-    showBar(e.control<SpinBar>("scrlInactivity"), profile.InactivityTimeout());
+    showSpun(e.control<QLineEdit>("txtInactivity"), e.control<SpinBar>("scrlInactivity"),
+             profile.InactivityTimeout());
     tviStatora& status = e.control<tviStatora>("grdStatus");
     for (int16_t row : deviceRows(profile.OldReportStyle()))
         status.setItemValue(row, profile.ReportItem(row).Value);
 
-    showListEnum(e.control<QComboBox>("cmbPCBTempEU"),
-                 profile.PCBTemperatureInput()->EngineeringUnit());
+    showList(e.control<QComboBox>("cmbPCBTempEU"),
+             int32_t(profile.PCBTemperatureInput()->EngineeringUnit()));
     modGridRoutines::CollectionToGridXY(e.control<FlexGrid>("grdPCBTemp"),
                                         *profile.PCBTemperatureInput());
     modGridRoutines::CollectionToGridXY(e.control<FlexGrid>("grdPCBOsc"),
                                         *profile.PCBOscillation());
     for (int16_t c = 1; c <= 2; ++c) {
         auto out = profile.FrequencyOutputs(c);
-        showListEnum(member<QComboBox>(e, "cmbFreqOut1", c), out->EngineeringUnit());
+        showList(member<QComboBox>(e, "cmbFreqOut1", c), int32_t(out->EngineeringUnit()));
         m_editor.cmbFreqOut1_Click(c);
         modGridRoutines::CollectionToGridXY(member<FlexGrid>(e, "grdFreqOut", c), *out);
         member<QCheckBox>(e, "chkFOAccumulation", c).setChecked(out->SetAccumulation());
     }
     for (int16_t c = 1; c <= 4; ++c) {
         auto out = profile.AnalogOutputs(c);
-        showListEnum(member<QComboBox>(e, "cmbAnalogOut", c), out->EngineeringUnit());
+        showList(member<QComboBox>(e, "cmbAnalogOut", c), int32_t(out->EngineeringUnit()));
         m_editor.cmbAnalogOut_Click(c);
         modGridRoutines::CollectionToGridXY(member<FlexGrid>(e, "grdAnalogOut", c), *out);
         modGridRoutines::CollectionToGridXY(member<FlexGrid>(e, "grdAnalogCal", c),
@@ -308,17 +405,19 @@ void EditorTransfer::showDevice(Profile& profile) {
     }
     for (int16_t c = 1; c <= 4; ++c) {
         const int32_t signal = static_cast<int32_t>(profile.AnalogOutputs(c)->Signal());
-        if (chooseOption(e, QStringLiteral("optAnal%1Type").arg(c), signal))
-            m_editor.optAnalType_Click(c, signal);
+        if (chooseOption(QStringLiteral("optAnal%1Type").arg(c),
+                         QStringLiteral("Analog Out %1 signal").arg(c), signal))
+            m_editor.optAnalType_Click(c, std::min(signal, kOptions));
     }
     for (int16_t c = 1; c <= 3; ++c) {
         auto in = profile.AnalogInputs(c);
-        showListEnum(member<QComboBox>(e, "cmbAnalogIn", c), in->EngineeringUnit());
+        showList(member<QComboBox>(e, "cmbAnalogIn", c), int32_t(in->EngineeringUnit()));
         m_editor.cmbAnalogIn_Click(c);
         modGridRoutines::CollectionToGridXY(member<FlexGrid>(e, "grdAnalogIn", c), *in);
     }
     for (int16_t c = 1; c <= 3; ++c)
-        chooseOption(e, QStringLiteral("optAnal%1INType").arg(c),
+        chooseOption(QStringLiteral("optAnal%1INType").arg(c),
+                     QStringLiteral("Analog In %1 signal").arg(c),
                      static_cast<int32_t>(profile.AnalogInputs(c)->Signal()));
 }
 
@@ -339,6 +438,8 @@ std::shared_ptr<MeterInfo> EditorTransfer::shownMeter(Profile& profile, int32_t 
 }
 
 bool EditorTransfer::updateMeterFromGUI(Profile& profile, int32_t n) {
+    // Inside a whole store the device step before it has succeeded, so nothing is lost.
+    m_failures.clear();
     m_editor.grids().CommitPending();
     return trapped("updateMeterFromGUI", [&] { storeMeter(profile, n); });
 }
@@ -394,10 +495,8 @@ void EditorTransfer::storeMeter(Profile& profile, int32_t n) {
     fluid.setUnivGasConstant(number(e.control<QLineEdit>("txtUnivGasCon")));
     fluid.setPressureCoefficient(number(e.control<QLineEdit>("txtPressCoeff")));
     fluid.setReferencePressure(number(e.control<QLineEdit>("txtPressRef")));
-    if (auto d = ValueText::tryDouble(e.control<QLineEdit>("txtDiaThroat").text()))
-        fluid.setThroatDiameter(*d);
-    if (auto d = ValueText::tryDouble(e.control<QLineEdit>("txtDiaUpstream").text()))
-        fluid.setUpStreamDiameter(*d);
+    if (auto d = numberIfAny(e.control<QLineEdit>("txtDiaThroat"))) fluid.setThroatDiameter(*d);
+    if (auto d = numberIfAny(e.control<QLineEdit>("txtDiaUpstream"))) fluid.setUpStreamDiameter(*d);
     modGridRoutines::GridToCollectionXY(e.control<FlexGrid>("grdVisc"), *fluid.Viscosity());
     const QComboBox& type = e.control<QComboBox>("cmbMeterType");
     if (type.currentIndex() == kVortexType)
@@ -419,6 +518,12 @@ void EditorTransfer::storeMeter(Profile& profile, int32_t n) {
 }
 
 bool EditorTransfer::updateGUIfromMeter(Profile& profile, int32_t n) {
+    m_held = false;
+    return showMeterOf(profile, n);
+}
+
+bool EditorTransfer::showMeterOf(Profile& profile, int32_t n) {
+    m_showing = "updateGUIfromMeter";
     return trapped("updateGUIfromMeter", [&] { showMeter(profile, n); });
 }
 
@@ -441,11 +546,11 @@ void EditorTransfer::showMeter(Profile& profile, int32_t n) {
     auto& lin = *m->Linearization();
     const int32_t method = static_cast<int32_t>(lin.Method());
     if (method < 5 || method > 8) lin.setMethod(Linearization_Method::Sum_Strouhal_Roshko);
-    showListEnum(e.control<QComboBox>("cmbLinMethod"), lin.Method());
+    showList(e.control<QComboBox>("cmbLinMethod"), int32_t(lin.Method()));
     m_editor.cmbLinMethod_Click();
-    showListEnum(e.control<QComboBox>("cmbLinUnit"), lin.MethodEU());
+    showList(e.control<QComboBox>("cmbLinUnit"), int32_t(lin.MethodEU()));
     showNumber(e.control<QLineEdit>("txtLinAlpha"), lin.Alpha());
-    showListEnum(e.control<QComboBox>("cmbAlphaEU"), lin.AlphaEU());
+    showList(e.control<QComboBox>("cmbAlphaEU"), int32_t(lin.AlphaEU()));
     e.control<QCheckBox>("chkRotorBEnable").setChecked(lin.DualRotor());
     showNumber(e.control<QLineEdit>("txtLinRefTemp"), lin.ReferenceTemperature());
     auto& ratio = *lin.FreqRatio();
@@ -466,7 +571,7 @@ void EditorTransfer::showMeter(Profile& profile, int32_t n) {
         if (static_cast<int32_t>(table->EngineeringUnit()) < 1)
             table->setEngineeringUnit(Temperature_EU{0});
         else
-            showListEnum(e.control<QComboBox>(list), table->EngineeringUnit());
+            showList(e.control<QComboBox>(list), int32_t(table->EngineeringUnit()));
     }
     modGridRoutines::CollectionToGridXY(e.control<FlexGrid>("grdPress"), *lin.Pressure());
     modGridRoutines::CollectionToGridXY(e.control<FlexGrid>("grdPressDiff"), *lin.PressureDiff());
@@ -503,8 +608,8 @@ void EditorTransfer::showMeter(Profile& profile, int32_t n) {
     showNumber(e.control<QLineEdit>("txtDiaUpstream"), fluid.UpStreamDiameter());
 
     auto& temp = *m->TemperatureInput();
-    showListEnum(e.control<QComboBox>("cmbTempType"), temp.InputType());
-    showListEnum(e.control<QComboBox>("cmbTempEU"), temp.EngineeringUnit());
+    showList(e.control<QComboBox>("cmbTempType"), int32_t(temp.InputType()));
+    showList(e.control<QComboBox>("cmbTempEU"), int32_t(temp.EngineeringUnit()));
     modGridRoutines::CollectionToGridXY(e.control<FlexGrid>("grdTemp"), temp);
 }
 

@@ -7,6 +7,7 @@
 #include <QCursor>
 #include <QDate>
 #include <QDir>
+#include <QFileInfo>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
@@ -958,13 +959,21 @@ bool frmSimpleView::LoadProfile(int32_t sType, const QString& sFileName) {
     bFillingGraph = true;
     bool ok = false;
     try {
-        ok = loadInto(sType, sFileName);
+        // Loaded apart, so a failed load or show leaves the profile shown before as it was.
+        std::shared_ptr<Profile> loaded = Profile::LoadTargetFor(*m_profile);
+        ok = loadInto(*loaded, sType, sFileName) &&
+             showProfile(std::move(loaded), sType == 1 ? QStringLiteral("The profile ") + sFileName
+                                                       : QStringLiteral("The stored profile"));
         if (ok) {
-            showLoaded();
             if (sType == 1) {
                 m_main.setProfileFile(sFileName, commPort());
                 m_main.setStatusText(QStringLiteral("Opened profile: ") + sFileName);
             }
+            // A value held to its control's range is a change the profile does not hold yet.
+            if (m_transfer->held())
+                m_state.EnableSave();
+            else
+                m_state.DisableSave();
         }
     } catch (const std::exception& e) {
         reportError(QStringLiteral("LoadProfile"), QString::fromUtf8(e.what()));
@@ -974,20 +983,18 @@ bool frmSimpleView::LoadProfile(int32_t sType, const QString& sFileName) {
     return ok;
 }
 
-bool frmSimpleView::loadInto(int32_t sType, const QString& sFileName) {
+bool frmSimpleView::loadInto(Profile& profile, int32_t sType, const QString& sFileName) {
     switch (sType) {
-        // Every loader fills the editor's own profile and leaves it unchanged when it fails.
         case 1:
-            return m_profile->LoadProfileFromXMLFile(sFileName, false);
+            return profile.LoadProfileFromXMLFile(sFileName, false);
         case 2:
         case 3:
             notImplemented(sType);
             return false;
         case 4:
-            return m_profile->LoadProfileFromDb_ID(databaseLocation(),
-                                                   ValueText::toInt32(sFileName));
+            return profile.LoadProfileFromDb_ID(databaseLocation(), ValueText::toInt32(sFileName));
         case 5:
-            return m_profile->LoadProfileFromDb_GUID(databaseLocation(), sFileName);
+            return profile.LoadProfileFromDb_GUID(databaseLocation(), sFileName);
         default:
             return false;
     }
@@ -1006,21 +1013,46 @@ void frmSimpleView::notImplemented(int32_t sType) {
         MessageStyle::vbOKOnly + MessageStyle::vbCritical, QString());
 }
 
-bool frmSimpleView::showLoaded() {
+bool frmSimpleView::showProfile(std::shared_ptr<Profile> next, const QString& what) {
+    const std::shared_ptr<Profile> previous = m_profile;
+    const int32_t previousMeter = m_meterListNumber;
+    const bool saveWas = m_state.saveEnabled();
+    // The show works on the profile it shows: the status items and the chart follow it.
+    m_profile = std::move(next);
     const int count = m_profile->Meters()->Count();
     MeterListNumberReset(count >= 1 ? 1 : 0);
     m_main.rebuildMeterMenu(count, m_meterListNumber);
     const bool shown = m_transfer->updateGUIfromProfile(*m_profile, m_meterListNumber);
     m_graph->Replot();
-    return shown;
+    m_shownWhole = shown;
+    if (shown) return true;
+    // The editor stays on the profile it had, under its own file name; what the window shows
+    // is a mix of both, so nothing of it is stored until a profile is shown whole.
+    m_profile = previous;
+    MeterListNumberReset(previousMeter);
+    m_main.rebuildMeterMenu(m_profile->Meters()->Count(), previousMeter);
+    if (saveWas)
+        m_state.EnableSave();
+    else
+        m_state.DisableSave();
+    m_main.setStatusText(what +
+                         QStringLiteral(" could not be shown whole (see the Errors window): the "
+                                        "editor keeps ") +
+                         QFileInfo(filePath).fileName() +
+                         QStringLiteral("; Save and Write wait until a profile is shown whole."));
+    return false;
+}
+
+QString frmSimpleView::notShownWholeText() {
+    return QStringLiteral("the editor shows no whole profile: open or read one first");
 }
 
 bool frmSimpleView::adoptProfile(std::shared_ptr<Profile> profile) {
-    m_profile = std::move(profile);
-    MeterListNumberReset(0);
     bFillingGraph = true;
-    const bool shown = showLoaded();
+    const bool shown = showProfile(std::move(profile), QStringLiteral("The profile read"));
     bFillingGraph = false;
+    // A held value is a change the device does not hold.
+    if (shown && m_transfer->held()) m_state.EnableSave();
     return shown;
 }
 
@@ -1039,7 +1071,14 @@ void frmSimpleView::focusGUID() {
 }
 
 bool frmSimpleView::updateZEQFromGUI() {
-    return m_transfer->updateZEQFromGUI(*m_profile, m_meterListNumber);
+    if (!m_shownWhole) {
+        m_storeFailure = notShownWholeText();
+        reportError(QStringLiteral("updateZEQFromGUI"), m_storeFailure);
+        return false;
+    }
+    const bool stored = m_transfer->updateZEQFromGUI(*m_profile, m_meterListNumber);
+    m_storeFailure = m_transfer->storeFailure();
+    return stored;
 }
 
 void frmSimpleView::MeterListNumberReset(int32_t n) {
@@ -1048,8 +1087,10 @@ void frmSimpleView::MeterListNumberReset(int32_t n) {
 }
 
 bool frmSimpleView::setMeterListNumber(int32_t n) {
-    // A shown meter that cannot be stored keeps the window on it, so its edits are not lost.
-    if (m_meterListNumber > 0 && !m_transfer->updateMeterFromGUI(*m_profile, m_meterListNumber))
+    // A shown meter that cannot be stored keeps the window on it, so its edits are not lost;
+    // a window that shows no whole profile stores nothing into the one it keeps.
+    if (m_shownWhole && m_meterListNumber > 0 &&
+        !m_transfer->updateMeterFromGUI(*m_profile, m_meterListNumber))
         return false;
     m_meterListNumber = n;
     const std::shared_ptr<Meters> meters = m_profile->Meters();
@@ -1070,10 +1111,11 @@ bool frmSimpleView::setMeterListNumber(int32_t n) {
 
 bool frmSimpleView::SaveProfile(int32_t sType, const QString& sFileName) {
     try {
-        if (!updateZEQFromGUI())
-            throw VbError::service(
-                QStringLiteral("The editor's values could not all be stored in the profile; see "
-                               "the Errors window."));
+        if (!updateZEQFromGUI()) {
+            QString reason = storeFailure();
+            if (!reason.isEmpty()) reason[0] = reason[0].toUpper();
+            throw VbError::service(reason);
+        }
         if (sType == 2 || sType == 3) notImplemented(sType);
         if (sType != 1) return false;
         QString error;

@@ -92,8 +92,14 @@ public:
     void MeterListNumberReset(int32_t n);
 
     // A profile read from the device replaces the edited one and is shown from its first meter;
-    // nothing of the old one is stored back. False when it could not all be shown (reported).
+    // nothing of the old one is stored back. False when it could not all be shown (reported):
+    // the editor then keeps the profile it had.
     bool adoptProfile(std::shared_ptr<Profile> profile);
+    // The window shows one profile whole. After a show that failed half-way it shows a mix of
+    // two, and nothing of it is stored, saved or written until a profile is shown whole.
+    bool shownWhole() const { return m_shownWhole; }
+    // The reason stores are refused while no whole profile is shown.
+    static QString notShownWholeText();
     // The GUID box and the saved-by labels from the profile just saved.
     void showSavedBy();
     // The bus id written into the profile.
@@ -103,6 +109,8 @@ public:
     // The whole editor, the shown meter included, into the profile. False when a step failed
     // (reported in the Errors window); the profile must then not be saved or written.
     bool updateZEQFromGUI();
+    // Why the last store failed: each field that could not be stored with its text.
+    QString storeFailure() const { return m_storeFailure; }
 
     // The main window's file toolbar for the control that has the focus.
     void showNoButtons();
@@ -167,8 +175,10 @@ private:
     void grdVisc_GotFocus();
     // The file toolbar shown at the given width, or wider where its buttons need it.
     void showFileToolbar(int32_t widthTwips);
-    bool loadInto(int32_t sType, const QString& sFileName);
-    bool showLoaded();
+    bool loadInto(Profile& profile, int32_t sType, const QString& sFileName);
+    // Shows `next` whole and makes it the edited profile; a show that fails keeps the profile
+    // shown before and says on the status line that `what` could not be shown.
+    bool showProfile(std::shared_ptr<Profile> next, const QString& what);
     void notImplemented(int32_t sType);
     [[noreturn]] static void noControl(const QString& name);
     void createStatusLog();
@@ -184,6 +194,8 @@ private:
     std::unique_ptr<EditorTransfer> m_transfer;
     cStringHandler oLineBuilder;
     int32_t m_meterListNumber = 0;
+    bool m_shownWhole = true;
+    QString m_storeFailure;
     bool m_rememberedLogin = false;
     EditorGrids* m_grids = nullptr;
     TableGraph* m_graph = nullptr;

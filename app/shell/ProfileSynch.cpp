@@ -63,6 +63,13 @@ void ProfileSynch::readDevice() {
 }
 
 void ProfileSynch::ZEQupload() {
+    // Nothing of a window showing no whole profile may reach the device.
+    if (!editor().shownWhole()) {
+        status(QStringLiteral("Profile synch stopped: ") + frmSimpleView::notShownWholeText() +
+               kNothingWritten);
+        transfer().endBusy();
+        return;
+    }
     editor().Disconnect();
     m_main.state().bSynchActive = true;
     readDevice();
@@ -91,8 +98,12 @@ void ProfileSynch::directWrite() {
 
 QString ProfileSynch::storeAndSave() {
     frmSimpleView& view = editor();
-    if (!view.updateZEQFromGUI())
-        return QStringLiteral("the editor's values could not all be stored in the profile");
+    if (!view.updateZEQFromGUI()) {
+        const QString failed = view.storeFailure();
+        return failed.isEmpty()
+                   ? QStringLiteral("the editor's values could not all be stored in the profile")
+                   : failed;
+    }
     if (!view.oProfile()->SaveProfileToDb(view.databaseLocation()))
         return QStringLiteral("the current profile could not be saved to the history database");
     view.showSavedBy();
@@ -161,15 +172,18 @@ QString ProfileSynch::readWarning(Profile& read) const {
 
 void ProfileSynch::takeRead(const QString& BusID, const std::shared_ptr<Profile>& profile,
                             const QString& warning) {
+    bool shown = false;
     runSteps({
         [&] {
             // Another device's answer is dropped; the watchdog frees the window.
             QString bus = editor().busID();
             return BusID == cCrypto::PadTo2(bus);
         },
-        then([&] { editor().adoptProfile(profile); }),
+        // A profile that could not be shown whole has said so; the transfer still ends.
+        then([&] { shown = editor().adoptProfile(profile); }),
         then([&] {
-            status(guidText(QStringLiteral("Uploaded profile from ZEQ"), profile->GUID()));
+            if (shown)
+                status(guidText(QStringLiteral("Uploaded profile from ZEQ"), profile->GUID()));
         }),
         then([&] { m_main.comm().setPortOpen(false); }),
         then([&] { transfer().endBusy(); }),

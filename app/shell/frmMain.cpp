@@ -514,9 +514,9 @@ void frmMain::mnuFileNew_Click() {
     window->show();
     window->resize(design + (window->size() - m_frmS->size()));
     m_frmS->filePath = defaultProfilePath();
-    m_frmS->LoadProfile(1, defaultProfilePath());
+    // A profile loaded whole leaves Save off, unless a value had to be held to its control.
+    if (!m_frmS->LoadProfile(1, defaultProfilePath())) m_state.DisableSave();
     m_state.bFileNewBusy = false;
-    m_state.DisableSave();
 }
 
 void frmMain::openCommandLineProfile(const QString& path) {
@@ -534,7 +534,6 @@ void frmMain::openProfile(const QString& path) {
     // A file that did not load is never the one Save writes: that would overwrite it.
     if (!m_frmS->LoadProfile(1, path)) return;
     m_frmS->filePath = path;
-    m_state.DisableSave();
 }
 
 bool frmMain::confirmReplaceProfile() {

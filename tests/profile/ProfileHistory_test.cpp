@@ -8,6 +8,7 @@
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <functional>
+#include <memory>
 
 #include "common/Notifier.h"
 #include "common/SqlConnection.h"
@@ -394,6 +395,47 @@ TEST_F(ProfileHistoryTest, LoadReplacesKestrixRowsAndKeepsWhatIsNotStored) {
 
     ASSERT_TRUE(target.LoadProfileFromDb_GUID(path(), withoutRows.GUID()));
     EXPECT_EQ(target.KestrixDisplay_Count(), 0);
+}
+
+// A load into the load target of a profile gives what a load into that profile in place gives,
+// and leaves the profile itself as it was.
+TEST_F(ProfileHistoryTest, ALoadIntoTheLoadTargetOfAProfileIsALoadIntoIt) {
+    Profile stored;
+    fillRich(stored, true);
+    ASSERT_TRUE(stored.SaveProfileToDb(path()));
+    const QString document = stored.ProfileToXml();
+    const auto current = [] {
+        auto p = std::make_shared<Profile>();
+        fillRich(*p, true);
+        p->setFirmwareProgramChecksum(QStringLiteral("1A2B"));
+        p->setFirmwareTableChecksum(QStringLiteral("3C4D"));
+        p->setCheckSumOfAllValues(QStringLiteral("BEEF"));
+        udtCalData record;
+        record.FieldTags.Report = QStringLiteral("kept");
+        p->CalDataSet(7, record);
+        return p;
+    };
+    const std::function<bool(Profile&)> loads[] = {
+        [&](Profile& p) { return p.LoadProfileFromDb_GUID(path(), stored.GUID()); },
+        [&](Profile& p) { return p.LoadProfileFromXML(document); },
+    };
+    for (const auto& load : loads) {
+        const std::shared_ptr<Profile> inPlace = current();
+        ASSERT_TRUE(load(*inPlace));
+        const std::shared_ptr<Profile> kept = current();
+        kept->setGUID(QStringLiteral("KEPT"));
+        const QString before = kept->toString();
+        const std::shared_ptr<Profile> target = Profile::LoadTargetFor(*kept);
+        ASSERT_TRUE(load(*target));
+        EXPECT_EQ(target->toString(), inPlace->toString());
+        EXPECT_EQ(target->OldReportStyle(), inPlace->OldReportStyle());
+        EXPECT_EQ(target->FirmwareProgramChecksum(), QStringLiteral("1A2B"));
+        EXPECT_EQ(target->FirmwareTableChecksum(), QStringLiteral("3C4D"));
+        EXPECT_EQ(target->CheckSumOfAllValues(), inPlace->CheckSumOfAllValues());
+        EXPECT_EQ(target->CalData(7).FieldTags.Report, QStringLiteral("kept"));
+        EXPECT_EQ(kept->toString(), before);
+        EXPECT_EQ(kept->GUID(), QStringLiteral("KEPT"));
+    }
 }
 
 TEST_F(ProfileHistoryTest, FailedLoadLeavesTheTargetUnchanged) {

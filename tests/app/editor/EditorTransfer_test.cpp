@@ -200,6 +200,58 @@ TEST(EditorTransfer, AFailedStoreSavesNothing) {
     EXPECT_EQ(f.editor->oProfile()->Meters()->Item(1)->Linearization()->Alpha(), alpha);
 }
 
+// A text a field cannot store is named with the field and the text, in the message of the
+// save and in the Errors window.
+TEST(EditorTransfer, AValueThatCannotBeStoredNamesItsFieldAndText) {
+    const struct {
+        const char* field;
+        const char* text;
+        const char* procedure;
+        const char* reason;
+    } cases[] = {
+        {"txtLowFlowCutOff", "2.3.75", "updateZEQFromGUI",
+         R"(Low Flow Cutoff holds "2.3.75", which is not a number)"},
+        {"txtCarrierFrequency", "1e999", "updateZEQFromGUI",
+         R"(Carrier Frequency holds "1e999", which is out of range)"},
+        {"txtClockFrequency", "", "updateZEQFromGUI",
+         R"(Clock Frequency holds "", which is not a number)"},
+        {"txtStandTemp", "2E400", "updateZEQFromGUI",
+         R"(Standard Temp holds "2E400", which is out of range)"},
+        {"txtRotorAMax", "1..5", "updateMeterFromGUI",
+         R"(Rotor A Max holds "1..5", which is not a number)"},
+        {"txtDiaThroat", "1e999", "updateMeterFromGUI",
+         R"(Throat Diameter holds "1e999", which is out of range)"},
+        {"grdAnalogCal_2", "x", "updateZEQFromGUI",
+         R"(Analog Out 2 calibration row 1 holds "x", which is not a number)"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.field);
+        TransferFixture f;
+        ASSERT_TRUE(f.editor->LoadProfile(
+            1, test::fixturePath(QStringLiteral("profile/meter_new_style.tvp"))));
+        const QString field = QString::fromLatin1(c.field);
+        const QString text = QString::fromLatin1(c.text);
+        if (field.startsWith(u"grd")) {
+            FlexGrid& cal = f.grid(field);
+            if (cal.Rows() < 2) cal.setRows(2);
+            cal.setTextMatrix(1, 1, QStringLiteral("4"));
+            cal.setTextMatrix(1, 2, text);
+        } else {
+            f.box(field).setText(text);
+        }
+        const QString path = f.file("named.tvp");
+        EXPECT_FALSE(f.editor->SaveProfile(1, path));
+        EXPECT_FALSE(QFile::exists(path));
+        const QString reason = QString::fromUtf8(c.reason);
+        EXPECT_EQ(f.editor->storeFailure(), reason);
+        EXPECT_EQ(f.services.dialogs.prompts(),
+                  QStringList{"The profile was not saved to " + path + "\r\n\r\n" + reason});
+        EXPECT_TRUE(f.errors().contains(QStringLiteral("Error in frmSimpleView : ") +
+                                        QString::fromLatin1(c.procedure) + "\r\n" + reason))
+            << f.errors().join(u'|').toStdString();
+    }
+}
+
 // The meter rows' items by report style: old style device row i is item i, meter row k 6 + k.
 TEST(EditorTransfer, StatusRowsByReportStyle) {
     for (const bool oldStyle : {false, true}) {
