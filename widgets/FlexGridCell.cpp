@@ -20,7 +20,11 @@ QVariant FlexGridCell::data(int role) const {
 }
 
 void FlexGridCell::setData(int role, const QVariant& value) {
-    if (role == Qt::DisplayRole || role == Qt::EditRole) m_text = value.toString();
+    if (role == Qt::DisplayRole || role == Qt::EditRole) {
+        // The text it holds already changes nothing, and the model hears of no change.
+        if (value.toString() == m_text) return;
+        m_text = value.toString();
+    }
     if (role == Qt::TextAlignmentRole) m_alignment = Qt::Alignment::fromInt(value.toInt());
     QTableWidgetItem::setData(role, value);
 }

@@ -1,5 +1,6 @@
 #include "app/editor/EditorGrids.h"
 
+#include <QAbstractItemModel>
 #include <QItemSelectionModel>
 #include <QLineEdit>
 #include <QScrollBar>
@@ -123,7 +124,11 @@ void EditorGrids::wireGrid(const Rule& rule, FlexGrid& grid, QLineEdit& box, int
             emit SendAnalCal(index);
         });
     }
-    if (!(rule.traits & NoSelChange)) enableSaveOnSelChange(grid);
+    // The output-test grids are no part of the profile.
+    if (!(rule.traits & NoSelChange)) {
+        enableSaveOnSelChange(grid);
+        enableSaveOnEdit(grid);
+    }
     wireFocus(rule, grid, box);
 }
 
@@ -159,6 +164,22 @@ void EditorGrids::wireSteamGrid() {
     m_pairs.append(pair);
     new SteamGridEditor(*pair);
     enableSaveOnSelChange(grid);
+    enableSaveOnEdit(grid);
+}
+
+void EditorGrids::enableSaveOnEdit(FlexGrid& grid) {
+    // Whatever changes a table's cells or rows changes the profile: typing, pasting, clearing,
+    // a fill, a nudge, a table loaded from elsewhere. A profile's load fills them too, and sets
+    // Save as it ends.
+    ProgramState& state = m_main.state();
+    const auto edited = [&state] { state.EnableSave(); };
+    const QAbstractItemModel* model = grid.model();
+    connect(model, &QAbstractItemModel::dataChanged, this,
+            [edited](const QModelIndex&, const QModelIndex&, const QList<int>& roles) {
+                if (roles.isEmpty() || roles.contains(Qt::DisplayRole)) edited();
+            });
+    connect(model, &QAbstractItemModel::rowsInserted, this, edited);
+    connect(model, &QAbstractItemModel::rowsRemoved, this, edited);
 }
 
 void EditorGrids::enableSaveOnSelChange(FlexGrid& grid) {

@@ -53,6 +53,7 @@ private:
     void wireFocus(const Rule& rule, FlexGrid& grid, const QLineEdit& box);
     void wireSteamGrid();
     void enableSaveOnSelChange(FlexGrid& grid);
+    void enableSaveOnEdit(FlexGrid& grid);
     void wireViscosityPlot();
     void wireNudge(const char* bar, const char* grid, double step, double shiftStep,
                    double ctrlStep);

@@ -316,6 +316,19 @@ void frmSimpleView::connectHandlers() {
     ui->cmbFluid->setInsertPolicy(QComboBox::NoInsert);
     ui->cmbFluid->completer()->setCaseSensitivity(Qt::CaseSensitive);
     connect(ui->cmbFluid, &QComboBox::editTextChanged, this, [this] { m_state.EnableSave(); });
+    // Every choice the profile stores is an edit, those whose handlers do nothing else too.
+    for (QComboBox* list : {ui->cmbLinMethod, ui->cmbLinUnit, ui->cmbAlphaEU, ui->cmbTempType,
+                            ui->cmbTempEU, ui->cmbPCBTempEU, ui->cmbPressDiff})
+        connect(list, activated, this, [this] { m_state.EnableSave(); });
+    QList<QAbstractButton*> ticks{ui->chkRotorBEnable};
+    for (int n = 1; n <= 2; ++n)
+        ticks.append(findChild<QAbstractButton*>(QStringLiteral("chkFOAccumulation_%1").arg(n)));
+    for (int n = 1; n <= 4; ++n)
+        ticks.append(findChild<QAbstractButton*>(QStringLiteral("chkAOAccumulation_%1").arg(n)));
+    for (int in = 1; in < optAnalINType.size(); ++in)
+        for (int k = 1; k < optAnalINType[in].size(); ++k) ticks.append(optAnalINType[in][k]);
+    for (QAbstractButton* tick : ticks)
+        connect(tick, &QAbstractButton::clicked, this, [this] { m_state.EnableSave(); });
     for (int n = 1; n < cmbFreqOut1.size(); ++n)
         connect(cmbFreqOut1[n], activated, this, [this, n] { cmbFreqOut1_Click(n); });
     for (int n = 1; n < cmbAnalogOut.size(); ++n)
@@ -405,13 +418,11 @@ void frmSimpleView::connectEntryRules() {
         FocusHooks::install(*box, record(box), check16(box));
     }
 
-    // Rotor fields: the rotor buttons while they have the focus; the maximum cut-offs are no
-    // edit of their own.
+    // Rotor fields: the rotor buttons while they have the focus.
     for (QLineEdit* box : {ui->txtLinAlpha, ui->txtRotorAMin, ui->txtRotorBMin, ui->txtRotorAMax,
                            ui->txtRotorBMax}) {
-        const bool maximum = box == ui->txtRotorAMax || box == ui->txtRotorBMax;
         numericFilter(box);
-        formatOnChange(box, !maximum);
+        formatOnChange(box, true);
         auto entered = record(box);
         FocusHooks::install(
             *box,
@@ -422,10 +433,10 @@ void frmSimpleView::connectEntryRules() {
             check16(box), [this] { showNoButtons(); });
     }
 
-    // Fluid pressure correction: formatted, no edit of their own, no range.
+    // Fluid pressure correction: formatted, no range.
     for (QLineEdit* box : {ui->txtPressRef, ui->txtPressCoeff}) {
         numericFilter(box);
-        formatOnChange(box, false);
+        formatOnChange(box, true);
         auto entered = record(box);
         FocusHooks::install(
             *box,
@@ -451,7 +462,10 @@ void frmSimpleView::connectEntryRules() {
             return cCrypto::FilterNumericKey(key, *b, focusText);
         });
         FocusHooks::install(*b, record(b), {}, [b, s] { s->follow(*b); });
-        connect(s, &SpinBar::Change, this, [b](int value) { b->setText(QString::number(value)); });
+        connect(s, &SpinBar::Change, this, [this, b](int value) {
+            b->setText(QString::number(value));
+            m_state.EnableSave();
+        });
     }
     ui->scrlOutputAverage->setBounds(0, 999);
     ui->scrlInputAverage->setBounds(0, 999);
@@ -479,7 +493,10 @@ void frmSimpleView::txtBusID_Change() {
 void frmSimpleView::txtBusIDNew_Change() {
     QLineEdit& box = *ui->txtBusIDNew;
     const QString upper = box.text().toUpper();
-    if (upper == box.text()) return;
+    if (upper == box.text()) {
+        m_state.EnableSave();  // the bus id the profile takes
+        return;
+    }
     const int caret = box.cursorPosition();
     box.setText(upper);
     box.setCursorPosition(caret);

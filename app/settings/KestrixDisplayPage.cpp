@@ -97,14 +97,18 @@ void KestrixDisplayPage::cmdKestrixSave_Click() {
     for (const QLineEdit* box : txtKestrix)
         row += modTVIcommon::PadRight(box->text(), QStringLiteral(" "),
                                       int16_t(KestrixDisplaySet::LineColumns));
+    const QStringList before = screens();
     m_profile->KestrixDisplay_Set(row, target);
     UpdateKestrixScreenLabel();
+    if (screens() != before) emit profileChanged();
 }
 
 void KestrixDisplayPage::cmdKestrixDelete_Click() {
     if (m_maximum < 0) return;
     // An unsaved screen is not in the profile, which then does not change.
+    const bool saved = position() < m_profile->KestrixDisplay_Count();
     m_profile->KestrixDisplay_Delete(int16_t(position() + 1));
+    if (saved) emit profileChanged();
     if (position() == m_maximum) {
         if (m_maximum != 0)
             moveTo(position() - 1);
@@ -156,11 +160,13 @@ void KestrixDisplayPage::cmdKestrixImport_Click() {
         m_file.report(routine, parsed.error);
         return;
     }
+    const QStringList before = screens();
     m_profile->KestrixDisplay_Clear();
     for (const QString& screen : parsed.screens) m_profile->KestrixDisplay_Set(screen, -1);
     setMaximum(m_profile->KestrixDisplay_Count() - 1);
     showEditor(m_maximum >= 0);
     moveTo(0);
+    if (screens() != before) emit profileChanged();
 }
 
 }  // namespace zeq

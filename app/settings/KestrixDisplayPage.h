@@ -30,6 +30,10 @@ public:
     // The dialog's fill: the page edits `profile` from now on and shows its first screen.
     void Initialize(std::shared_ptr<Profile> profile);
 
+signals:
+    // A screen was saved, deleted or imported into the profile.
+    void profileChanged();
+
 private:
     void scrlKestrix_Change();
     void cmdKestrixNew_Click();

@@ -141,6 +141,9 @@ void frmOptions::connectHandlers() {
     connect(ui->spnAnswerTime, &QSpinBox::valueChanged, this, &frmOptions::applyDirty);
     connect(ui->lstReportMode, &QListWidget::itemChanged, this, &frmOptions::applyDirty);
     connect(m_kestrixReport, &KestrixReportPage::changed, this, &frmOptions::applyDirty);
+    // The display page changes the profile at once.
+    connect(m_kestrixDisplay, &KestrixDisplayPage::profileChanged, this,
+            [this] { m_state.EnableSave(); });
     connect(ui->chkIP, &QCheckBox::clicked, this, &frmOptions::chkIP_Click);
     connect(ui->cmdSelectAll, &QPushButton::clicked, this, [this] { setReportTicks(true); });
     connect(ui->cmdClearAll, &QPushButton::clicked, this, [this] { setReportTicks(false); });
@@ -280,10 +283,9 @@ void frmOptions::Save() {
                       main.findChild<QLineEdit*>(QStringLiteral("txtProfile"))->text(),
                       ui->cmbPort->currentText());
               },
-              [this] { editorLabel("lblDatabaseLocation").setText(ui->txtDatabase->text()); },
+              [this] { applyDatabase(); },
               [this] { applyReportMasks(); },
-              // A report text that does not build was shown by the page and leaves the rows.
-              [this] { m_kestrixReport->Save(profile()); },
+              [this] { applyKestrixReport(); },
               [this] {
                   m_state.sIP = ui->txtIP->text();
                   m_state.bUseIP = ui->chkIP->isChecked();
@@ -302,11 +304,36 @@ void frmOptions::applyLabels() {
     editorLabel("lblCommPort").setText(ui->cmbPort->currentText());
 }
 
+void frmOptions::applyDatabase() {
+    QLabel& location = editorLabel("lblDatabaseLocation");
+    const QString database = ui->txtDatabase->text();
+    if (location.text() == database) return;
+    location.setText(database);
+    // The operator was found in the old database; the new one may not know them at all.
+    if (!m_state.bLoggedIn) return;
+    m_state.bLoggedIn = false;
+    const QString login = m_state.sLogin;
+    m_state.sLogin.clear();
+    m_state.sPassword.clear();
+    modCommonRoutines::ResetLoginTimer(m_state, m_services.timers);
+    m_main.setStatusText(QStringLiteral("Logged out ") + login +
+                         QStringLiteral(": the database location changed to ") + database +
+                         QStringLiteral("; log in again."));
+}
+
 void frmOptions::applyReportMasks() {
     const frmSimpleView& view = editor();
     Profile& profile = *view.oProfile();
     std::shared_ptr<MeterInfo> meter;
     if (view.MeterListNumber() > 0) meter = profile.Meters()->Item(view.MeterListNumber());
+    const auto masks = [&] {
+        QList<double> all;
+        for (const ReportRows* rows :
+             {static_cast<ReportRows*>(&profile), static_cast<ReportRows*>(meter.get())})
+            if (rows) all << rows->ReportMask1() << rows->ReportMask2();
+        return all;
+    };
+    const QList<double> before = masks();
     for (ReportRows* rows :
          {static_cast<ReportRows*>(&profile), static_cast<ReportRows*>(meter.get())}) {
         if (!rows) continue;
@@ -314,15 +341,27 @@ void frmOptions::applyReportMasks() {
         rows->setReportMask2(0);
     }
     int item = 0;
+    bool changed = false;
     const auto apply = [&](ReportRows& rows) {
         for (int16_t i = 0; i <= rows.ReportItemCount(); ++i, ++item) {
             const QListWidgetItem* tick = ui->lstReportMode->item(item);
             if (!tick) throw VbError::subscriptOutOfRange();
-            rows.ReportItemSetEnabled(i, tick->checkState() == Qt::Checked);
+            const bool ticked = tick->checkState() == Qt::Checked;
+            changed = changed || rows.ReportItem(i).Enabled != ticked;
+            rows.ReportItemSetEnabled(i, ticked);
         }
     };
     apply(profile);
     if (meter) apply(*meter);
+    // The report items are the profile's: a change of them is an edit of it.
+    if (changed || masks() != before) m_state.EnableSave();
+}
+
+// A report text that does not build was shown by the page and leaves the rows.
+void frmOptions::applyKestrixReport() {
+    const QString before = profile().KestrixReport_Get(-1);
+    if (m_kestrixReport->Save(profile()) && profile().KestrixReport_Get(-1) != before)
+        m_state.EnableSave();
 }
 
 void frmOptions::applyBaud() {

@@ -73,7 +73,10 @@ private:
     void fillKestrix();
     void fillReportItems();
     void applyLabels();
+    // A new database location ends the login: the operator belongs to the old database.
+    void applyDatabase();
     void applyReportMasks();
+    void applyKestrixReport();
     void applyBaud();
     void applyReportStyle();
     void applyLoginTimeout();

@@ -8,6 +8,7 @@
 #include "app/fluids/frmFluidTransfer.h"
 #include "app/fluids/frmRotorIE.h"
 #include "app/fluids/modFluid.h"
+#include "app/services/MessageStyle.h"
 #include "app/services/Services.h"
 #include "app/shell/frmMain.h"
 #include "calibration/RawData.h"
@@ -73,6 +74,14 @@ void FileToolbar::FluidSave(frmSimpleView& editor) {
 }
 
 void FileToolbar::FluidDelete(frmSimpleView& editor, const QString& name) {
+    // The store's fluid and the meter's tables both go: nothing of it without a yes.
+    if (m_main.services().dialogs.MsgBox(
+            QStringLiteral("Delete the custom fluid \"") + name +
+                QStringLiteral("\" from the fluid store?\r\n\r\nThe meter's fluid tables are "
+                               "emptied, and the first fluid left in the list is chosen."),
+            MessageStyle::vbYesNo + MessageStyle::vbQuestion + MessageStyle::vbDefaultButton2,
+            QStringLiteral("Delete Fluid")) != MessageStyle::vbYes)
+        return;
     if (!m_main.fluids().deleteCustomFluid(name)) return;
     const FluidControls controls = editor.fluidControls();
     QComboBox& list = controls.cmbFluid;

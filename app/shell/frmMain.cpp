@@ -439,6 +439,7 @@ void frmMain::mnuMeterAdd_Click() {
     const int n = int(m_mnuMeter.size()) + 1;
     addMeterItem(n);
     mnuMeter_Click(n);
+    m_state.EnableSave();
 }
 
 void frmMain::mnuMeterDelete_Click() {
@@ -450,6 +451,7 @@ void frmMain::mnuMeterDelete_Click() {
         return;
     }
     meters->Remove(shown);
+    m_state.EnableSave();
     m_frmS->MeterListNumberReset(0);
     rebuildMeterMenu(meters->Count(), 0);
     if (meters->Count() >= 1) mnuMeter_Click(1);

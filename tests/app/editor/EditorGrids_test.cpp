@@ -332,7 +332,8 @@ TEST(EditorGrids, NudgeBarsShiftTheValueColumn) {
         EXPECT_EQ(f.main->sbStatusBar().statusText(), c.status);
         EXPECT_EQ(bar.value(), 1);
         EXPECT_TRUE(grid.hasFocus());
-        EXPECT_FALSE(f.main->state().saveEnabled());
+        // A value moved is an edit of the profile; a table without values changes nothing.
+        EXPECT_EQ(f.main->state().saveEnabled(), c.after != c.before) << c.bar;
     }
 }
 

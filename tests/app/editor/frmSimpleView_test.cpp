@@ -203,11 +203,12 @@ TEST(frmSimpleView, BusIdIsUpperCasedMirroredAndPadded) {
     EXPECT_EQ(bus.text(), QStringLiteral("05"));
     EXPECT_EQ(f.text("txtBusIDNew"), QStringLiteral("05"));
     EXPECT_TRUE(f.saveOn());
+    // The new bus id alone is the profile's too.
     f.main->state().DisableSave();
     f.type("txtBusIDNew", "b");
     EXPECT_EQ(f.text("txtBusIDNew"), QStringLiteral("05B"));
     EXPECT_EQ(bus.text(), QStringLiteral("05"));
-    EXPECT_FALSE(f.saveOn());
+    EXPECT_TRUE(f.saveOn());
 }
 
 TEST(frmSimpleView, RangeChecksKeepTheFocusInTheBox) {
@@ -235,22 +236,17 @@ TEST(frmSimpleView, RangeChecksKeepTheFocusInTheBox) {
     }
 }
 
-TEST(frmSimpleView, WhichChangesEnableSave) {
-    const struct {
-        const char* box;
-        bool enables;
-    } cases[] = {
-        {"txtMeterSN", true},        {"txtLinRefTemp", true}, {"txtLowFlowCutOff", true},
-        {"txtLinAlpha", true},       {"txtRotorAMin", true},  {"txtRotorAMax", false},
-        {"txtRotorBMax", false},     {"txtPressRef", false},  {"txtPressCoeff", false},
-        {"txtClockFrequency", true},
-    };
+// Every box the profile stores is an edit of it: the rotor maxima and the pressure
+// correction as much as any other.
+TEST(frmSimpleView, EveryChangeOfAStoredBoxEnablesSave) {
     EditorFixture f;
     f.open();
-    for (const auto& c : cases) {
+    for (const char* box :
+         {"txtMeterSN", "txtLinRefTemp", "txtLowFlowCutOff", "txtLinAlpha", "txtRotorAMin",
+          "txtRotorAMax", "txtRotorBMax", "txtPressRef", "txtPressCoeff", "txtClockFrequency"}) {
         f.main->state().DisableSave();
-        f.get<QLineEdit>(c.box).setText(QStringLiteral("12"));
-        EXPECT_EQ(f.saveOn(), c.enables) << c.box;
+        f.get<QLineEdit>(box).setText(QStringLiteral("12"));
+        EXPECT_TRUE(f.saveOn()) << box;
     }
 }
 
@@ -277,7 +273,7 @@ TEST(frmSimpleView, SpinBarsAndTheirBoxes) {
     EXPECT_EQ(f.text("txtInactivity"), QStringLiteral("61"));
     bar.triggerAction(QAbstractSlider::SliderSingleStepAdd);  // the lower arrow
     EXPECT_EQ(bar.Value(), 60);
-    EXPECT_FALSE(f.saveOn());
+    EXPECT_TRUE(f.saveOn());  // the profile takes the box's value
 
     // Leaving a box moves its bar; a number past the bar's range, or a text that is no
     // number, leaves the box holding the bar's value, and the profile takes that value.
@@ -458,7 +454,7 @@ TEST(frmSimpleView, StrouhalAdjustmentScalesColumnTwo) {
                                          QStringLiteral("StAdjGoal"), {}),
               QStringLiteral("12.4"));
     EXPECT_FALSE(frame.isVisibleTo(f.editor));
-    EXPECT_FALSE(f.saveOn());
+    EXPECT_TRUE(f.saveOn());  // the table changed
 }
 
 TEST(frmSimpleView, StrouhalAdjustmentThatDoesNothing) {
@@ -520,7 +516,7 @@ TEST(frmSimpleView, OutputAndInputHeadersFollowUnitsAndSignals) {
     EXPECT_EQ(f.grid("grdAnalogIn_1").TextMatrix(0, 1), QStringLiteral("CFM"));
     f.main->state().DisableSave();
     f.get<QRadioButton>("optAnal1INType_3").click();
-    EXPECT_FALSE(f.saveOn());
+    EXPECT_TRUE(f.saveOn());
 }
 
 TEST(frmSimpleView, StatusBlockFollowsTheWindowWidth) {

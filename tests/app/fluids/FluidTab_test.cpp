@@ -39,7 +39,7 @@ struct FluidTab : test::EditorWindow {
     }
 };
 
-TEST(FluidTab, FillReplacesTheViscosityTableWithoutTurningSaveOn) {
+TEST(FluidTab, FillReplacesTheViscosityTableAndTurnsSaveOn) {
     FluidTab t;
     t.main->state().DisableSave();
     t.get<QRadioButton>("optViscCalc_1").click();
@@ -47,7 +47,7 @@ TEST(FluidTab, FillReplacesTheViscosityTableWithoutTurningSaveOn) {
     FlexGrid& visc = t.grid("grdVisc");
     ASSERT_EQ(visc.Rows(), 101);
     EXPECT_EQ(visc.TextMatrix(100, 1), QStringLiteral("198"));
-    EXPECT_FALSE(t.main->state().saveEnabled());
+    EXPECT_TRUE(t.main->state().saveEnabled());
     EXPECT_FALSE(t.editor->bFillingGraph);
     // The fluid buttons of the file toolbar, as when the table gets the focus.
     EXPECT_TRUE(t.main->tbFilesButton(1)->isVisible());

@@ -23,6 +23,7 @@
 #include "app/settings/cCrypto.h"
 #include "app/settings/frmHistory.h"
 #include "app/shell/ErrorLog.h"
+#include "app/shell/MainStatusBar.h"
 #include "app/shell/frmError.h"
 #include "common/SettingsStore.h"
 #include "link/LinkSettings.h"
@@ -298,6 +299,44 @@ TEST_F(OptionsTest, NewUserThenLoginFillsTheOperatorAndRemembersThePassword) {
     EXPECT_EQ(control<QLineEdit>("txtPassword").text(), "secret");
     EXPECT_TRUE(main->state().bLoggedIn);
     EXPECT_FALSE(control<QPushButton>("cmdApply").isEnabled());
+}
+
+TEST_F(OptionsTest, ANewDatabaseLocationEndsTheLogin) {
+    const QString first = history();
+    ProgramState scratch;
+    OperatorLogin(scratch, {}, PasswordHash(1000))
+        .NewUser({"ann", "secret", {"Ann", "Acme"}, first}, [] { return "secret"; });
+    open();
+    type("txtDatabase", first);
+    click("cmdApply");
+    type("txtLogin", "ann");
+    type("txtPassword", "secret");
+    click("cmdLogin");
+    ASSERT_TRUE(main->state().bLoggedIn);
+    // Any other setting applied keeps the login.
+    type("txtCompany", "Acme Field");
+    click("cmdApply");
+    EXPECT_TRUE(main->state().bLoggedIn);
+    // The operator was found in the first database, which the program no longer uses.
+    const QString second = history();
+    type("txtDatabase", second);
+    // The serial port of this machine may report on the status line as well.
+    QStringList statuses;
+    QObject::connect(&main->sbStatusBar(), &MainStatusBar::statusTextChanged,
+                     [&statuses](const QString& text) { statuses << text; });
+    click("cmdApply");
+    EXPECT_EQ(label("lblDatabaseLocation"), second);
+    EXPECT_FALSE(main->state().bLoggedIn);
+    EXPECT_TRUE(main->state().sLogin.isEmpty());
+    EXPECT_TRUE(main->state().sPassword.isEmpty());
+    EXPECT_TRUE(statuses.contains("Logged out ann: the database location changed to " + second +
+                                  "; log in again."))
+        << statuses.join(u'|').toStdString();
+    // The new database does not know the operator.
+    fixture.services.dialogs.clear();
+    click("cmdLogin");
+    EXPECT_FALSE(main->state().bLoggedIn);
+    EXPECT_TRUE(fixture.services.dialogs.prompts().contains("User login/password not found"));
 }
 
 TEST_F(OptionsTest, ShowsAllSevenTabsWithoutScrolling) {

@@ -8,58 +8,31 @@
 #include <QDialog>
 #include <QFile>
 #include <QPushButton>
-#include <QSqlQuery>
 #include <QTest>
 
 #include "app/fluids/modFluid.h"
-#include "calibration/CalibrationSchema.h"
+#include "app/services/MessageStyle.h"
 #include "common/Notifier.h"
-#include "common/SettingsStore.h"
-#include "common/SqlConnection.h"
 #include "tests/app/editor/GridCells.h"
+#include "tests/app/editor/RoundTrip.h"
 #include "tests/app/fluids/EditorWindow.h"
+#include "tests/app/shell/RotorSeries.h"
 #include "tests/app/support/WhenModal.h"
 #include "tests/support/QStringPrinter.h"
 
 namespace zeq {
 namespace {
 
+using test::calibrationDatabase;
 using test::cells;
-
-// Meter A100 calibrated twice: the older calibration's "Rotor A" curve stored with x 30, 10 and
-// 20 and its "Ratio" series without a curve; the newer one's "Rotor A" a single point and its
-// "Ratio" a curve of two points.
-QString calibrationDatabase() {
-    const QString path = QDir(test::freshFolder()).filePath(QStringLiteral("tvCalibration.db"));
-    QString error;
-    EXPECT_TRUE(CalibrationSchema::createDatabase(path, &error)) << error.toStdString();
-    auto connection = SqlConnection::open(path, &error);
-    const auto run = [&](const char* sql, const QVariantList& values) {
-        QSqlQuery query(connection->db());
-        query.prepare(QString::fromLatin1(sql));
-        for (const QVariant& v : values) query.addBindValue(v);
-        EXPECT_TRUE(query.exec());
-        return query.lastInsertId();
-    };
-    const auto series = [&](const QVariant& meter, const char* name,
-                            const QList<std::pair<double, double>>& curve) {
-        const QVariant id = run("INSERT INTO series (name, meterid) VALUES (?, ?)", {name, meter});
-        for (const auto& [x, y] : curve)
-            run("INSERT INTO curve (seriesID, Roshko, Strouhal) VALUES (?, ?, ?)", {id, x, y});
-    };
-    const char* meter =
-        "INSERT INTO meter (SerialNumber, SerialNumberAdjusted, ReCalID) VALUES (?, ?, ?)";
-    const QVariant older = run(meter, {"A100", "A100", 0});
-    series(older, "Rotor A", {{30, 0.3}, {10, 0.1}, {20, 0.25}});
-    series(older, "Ratio", {});
-    const QVariant newer = run(meter, {"A100", "A100-R1", 1});
-    series(newer, "Rotor A", {{5, 0.5}});
-    series(newer, "Ratio", {{2, 0.9}, {1, 0.8}});
-    return path;
-}
 
 struct Toolbar : test::EditorWindow {
     void press(int button) { main->tbFilesButton(button)->trigger(); }
+    // Delete Fluid, its question answered Yes.
+    void deleteFluid() {
+        services.dialogs.answer(MessageStyle::vbYes);
+        press(3);
+    }
     // The shown meter's fluid has no name: the technician picks one from the list.
     void choose(int index) {
         fluid().setCurrentIndex(index);
@@ -81,28 +54,9 @@ struct Toolbar : test::EditorWindow {
     // The picker's series for the calibration `reCalID`, then OK (or Cancel).
     void pickRotorSeries(const QString& reCalID, const QString& rotor, const QString& ratio,
                          bool ok = true) {
-        whenModal([=](QWidget* dialog) {
-            const auto box = [dialog](const char* name) {
-                return dialog->findChild<QComboBox*>(QString::fromLatin1(name));
-            };
-            QComboBox* calibration = box("txtReCalID");
-            const int row = calibration->findText(reCalID);
-            calibration->setCurrentIndex(row);
-            emit calibration->activated(row);
-            box("txtSeries1")->setCurrentText(rotor);
-            box("txtSeries3")->setCurrentText(ratio);
-            dialog
-                ->findChild<QPushButton*>(ok ? QStringLiteral("cmdOK")
-                                             : QStringLiteral("cmdCancel"))
-                ->click();
-        });
-        press(5);
+        test::pickRotorSeries(*main, reCalID, rotor, ratio, ok);
     }
-    void rememberDatabase(const QString& path) {
-        SettingsStore().WriteString(SettingsStore::Hive::CurrentUser,
-                                    main->state().sRegBase + QStringLiteral("\\options"),
-                                    QStringLiteral("caldbDir"), path);
-    }
+    void rememberDatabase(const QString& path) { test::rememberCalibrationDatabase(*main, path); }
 
     RecordingNotifier notifier;
 };
@@ -112,11 +66,48 @@ const QString kOil = QStringLiteral("Light Oil (ISO VG 32)");
 const QString kAir = QStringLiteral("Air");
 const QString kGas = QStringLiteral("Natural Gas (Methane)");
 
+TEST(FileToolbar, DeleteAsksFirstAndNoKeepsTheFluidAndItsTables) {
+    Toolbar t;
+    t.choose(1);
+    const QStringList all{kWater, kOil, kAir, kGas};
+    const QString tables = cells(t.grid("grdVisc")) + cells(t.grid("grdDensity")) +
+                           cells(t.grid("grdViscCoEff")) + cells(t.grid("grdCompCon"));
+    ASSERT_GT(t.grid("grdVisc").Rows(), 2);
+    // No, and Enter, which gives the default button: nothing goes.
+    for (const bool scripted : {true, false}) {
+        t.services.dialogs.clear();
+        if (scripted) t.services.dialogs.answer(MessageStyle::vbNo);
+        t.press(3);
+        ASSERT_EQ(t.services.dialogs.questions().size(), 1) << scripted;
+        const auto& asked = t.services.dialogs.questions()[0];
+        EXPECT_EQ(asked.prompt,
+                  QStringLiteral("Delete the custom fluid \"Light Oil (ISO VG 32)\" from the "
+                                 "fluid store?\r\n\r\nThe meter's fluid tables are emptied, and "
+                                 "the first fluid left in the list is chosen."));
+        EXPECT_EQ(asked.style, MessageStyle::vbYesNo + MessageStyle::vbQuestion +
+                                   MessageStyle::vbDefaultButton2);
+        EXPECT_EQ(t.listed(), all);
+        EXPECT_EQ(t.stored(), all);
+        EXPECT_EQ(t.fluid().currentText(), kOil);
+        EXPECT_EQ(cells(t.grid("grdVisc")) + cells(t.grid("grdDensity")) +
+                      cells(t.grid("grdViscCoEff")) + cells(t.grid("grdCompCon")),
+                  tables);
+    }
+    // Yes takes it out of the technician's own store; the shipped seed is never written.
+    const QString seed = t.main->fluids().seedPath();
+    const QByteArray shipped = test::bytesOf(seed);
+    ASSERT_FALSE(shipped.isEmpty());
+    t.deleteFluid();
+    EXPECT_EQ(t.stored(), QStringList({kWater, kAir, kGas}));
+    EXPECT_TRUE(t.main->fluids().storePath().startsWith(t.home));
+    EXPECT_EQ(test::bytesOf(seed), shipped);
+}
+
 TEST(FileToolbar, DeleteRemovesTheFluidAndShowsTheNextOnesTables) {
     Toolbar t;
     ASSERT_EQ(t.listed(), QStringList({kWater, kOil, kAir, kGas}));
     t.choose(1);
-    t.press(3);
+    t.deleteFluid();
     EXPECT_EQ(t.listed(), QStringList({kWater, kAir, kGas}));
     EXPECT_EQ(t.stored(), QStringList({kWater, kAir, kGas}));
     EXPECT_EQ(t.main->statusText(), QStringLiteral("Deleted custom fluid: ") + kOil);
@@ -133,7 +124,7 @@ TEST(FileToolbar, DeletingTheLastFluidEmptiesTheFluidTables) {
     t.choose(0);
     for (const QString& name : {kWater, kOil, kAir, kGas}) {
         ASSERT_EQ(t.fluid().currentText(), name);
-        t.press(3);
+        t.deleteFluid();
     }
     EXPECT_EQ(t.fluid().count(), 0);
     EXPECT_TRUE(t.stored().isEmpty());
@@ -147,7 +138,7 @@ TEST(FileToolbar, DeleteOfANameNotStoredStillRemovesTheEntry) {
     Toolbar t;
     t.choose(0);
     ASSERT_TRUE(t.main->fluids().deleteCustomFluid(kWater));
-    t.press(3);
+    t.deleteFluid();
     EXPECT_EQ(t.listed(), QStringList({kOil, kAir, kGas}));
     EXPECT_EQ(t.main->statusText(), QStringLiteral("Deleted custom fluid: ") + kWater);
 }
@@ -159,7 +150,7 @@ TEST(FileToolbar, AStoreThatDoesNotLoadDeletesNothing) {
     store.write("<Fluids><Fluid name='x'>");
     store.close();
     const QString viscosity = cells(t.grid("grdVisc"));
-    t.press(3);
+    t.deleteFluid();
     EXPECT_EQ(t.listed(), QStringList({kWater, kOil, kAir, kGas}));
     EXPECT_EQ(cells(t.grid("grdVisc")), viscosity);
     ASSERT_FALSE(t.services.dialogs.prompts().isEmpty());
