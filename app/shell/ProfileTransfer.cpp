@@ -100,7 +100,7 @@ void ProfileTransfer::StopSynch() {
 
 void ProfileTransfer::stopByUser() {
     // The write may have ended while the operator was asked.
-    if (!m_active && !m_watchdog.Enabled()) {
+    if (!running()) {
         releaseLink();
         return;
     }

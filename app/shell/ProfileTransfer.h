@@ -45,6 +45,8 @@ public:
     // first progress event), asked of the link by `request`; false when the link refused it.
     // `backedUp`: the device's profile went to the history first, so Undo writes it back.
     bool beginWrite(const std::function<bool()>& request, bool backedUp = false);
+    // A read or write is under way (or its watchdog still waits).
+    bool running() const { return m_active || m_watchdog.Enabled(); }
     // A write to the device is under way.
     bool writing() const { return m_active && m_writing; }
     // Each progress event of the link while a transfer is under way: the watchdog's 60 seconds

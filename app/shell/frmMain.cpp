@@ -652,13 +652,27 @@ bool frmMain::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void frmMain::closeEvent(QCloseEvent* event) {
-    // Cancel at the unsaved-changes question keeps the program running as it was.
-    if (!m_unloaded && !confirmReplaceProfile()) {
+    // No to a running transfer's stop, or Cancel at the unsaved-changes question, keeps the
+    // program running as it was.
+    if (!m_unloaded && (!stopTransferToClose() || !confirmReplaceProfile())) {
         event->ignore();
         return;
     }
     MDIForm_Unload();
     event->accept();
+}
+
+bool frmMain::stopTransferToClose() {
+    if (!m_transfer->running()) return true;
+    // Closing would cut the link under the device; No leaves the transfer to finish.
+    if (m_services.dialogs.MsgBox(
+            QStringLiteral("A transfer with the ZEQ is running. Stop it? A write stopped now "
+                           "leaves the ZEQ partly written."),
+            MessageStyle::vbYesNo + MessageStyle::vbExclamation + MessageStyle::vbDefaultButton2,
+            QString()) != MessageStyle::vbYes)
+        return false;
+    m_transfer->stopByUser();
+    return true;
 }
 
 void frmMain::MDIForm_Unload() {

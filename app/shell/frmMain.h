@@ -145,6 +145,9 @@ private:
     // The profile name and its label right of every toolbar shown, and only where they fit.
     void placeProfileName();
     void MDIForm_Unload();
+    // A transfer under way stops before the program closes, once the operator says so: false
+    // to keep running.
+    bool stopTransferToClose();
     // The window sized to show the whole editor, within the screen's available area and centred.
     void fitEditor();
     // A profile file into the editor; once loaded, it is the file Save writes.
