@@ -32,10 +32,10 @@ const QScreen& screenOf(const QRect& frame) {
     return *best;
 }
 
-// A window's position is that of its frame, its size that of its client area.
+// Placed by its client area: a window shown but not yet framed would take a move for the
+// position of its client area, and the frame would stand out past the screen's top.
 void place(QWidget& window, const QRect& frame, const QMargins& margins) {
-    window.resize(frame.size().shrunkBy(margins));
-    window.move(frame.topLeft());
+    window.setGeometry(frame.marginsRemoved(margins));
 }
 
 }  // namespace
@@ -69,7 +69,10 @@ void bringOnScreen(QWidget& window) {
 
 void openInside(QWidget& window, const QWidget& parent) {
     const QWidget& owner = *parent.window();
-    const QMargins margins = window.isVisible() ? frameMargins(window) : frameMargins(owner);
+    // Until the platform frames the window (it may be shown already), the owner's frame stands
+    // in for its own.
+    QMargins margins = frameMargins(window);
+    if (margins.isNull()) margins = frameMargins(owner);
     const QRect ownerFrame = owner.frameGeometry();
     const QRect area = screenOf(ownerFrame).availableGeometry();
     QRect shown = ownerFrame & area;

@@ -6,7 +6,8 @@ class QWidget;
 
 // Where top-level windows open and stay: on a screen, and a window opened for another one over
 // the part of that one the technician can see. Rectangles are frames (title bar and border
-// included); a window not yet shown is given the frame of the window it opens for.
+// included); a window the platform has not framed yet is given the frame of the window it opens
+// for.
 namespace zeq::ScreenPlacement {
 
 // `frame` shrunk to fit `area` where larger, then moved the least distance that puts it inside.
