@@ -249,14 +249,14 @@ void EditorTransfer::showSpun(QLineEdit& box, SpinBar& bar, double value) {
     bar.setValue(ValueText::roundToInt32(shown));
 }
 
-// Ticks option `index` (1 to 3) of the set `base` (named `field`); an index of 0 or below ticks
-// none.
-bool EditorTransfer::chooseOption(const QString& base, const QString& field, int32_t index) {
-    if (index <= 0) return false;
-    const int32_t shown = std::min(index, kOptions);
-    if (shown != index) hold(field, QString::number(index), QString::number(shown));
+// Ticks option `index` (1 to 3) of the set `base` (named `field`) and gives the option ticked.
+// One past the last is held to it and named. 0 or below, a signal never set, ticks option 1 as a
+// new editor does: leaving the options alone would carry the profile shown before into this one.
+int32_t EditorTransfer::chooseOption(const QString& base, const QString& field, int32_t index) {
+    const int32_t shown = std::clamp(index, 1, kOptions);
+    if (index > kOptions) hold(field, QString::number(index), QString::number(shown));
     m_editor.control<QRadioButton>(base + u'_' + QString::number(shown)).setChecked(true);
-    return true;
+    return shown;
 }
 
 // ---- device level ----
@@ -404,10 +404,10 @@ void EditorTransfer::showDevice(Profile& profile) {
         member<QCheckBox>(e, "chkAOAccumulation", c).setChecked(out->SetAccumulation());
     }
     for (int16_t c = 1; c <= 4; ++c) {
-        const int32_t signal = static_cast<int32_t>(profile.AnalogOutputs(c)->Signal());
-        if (chooseOption(QStringLiteral("optAnal%1Type").arg(c),
-                         QStringLiteral("Analog Out %1 signal").arg(c), signal))
-            m_editor.optAnalType_Click(c, std::min(signal, kOptions));
+        m_editor.optAnalType_Click(
+            c, chooseOption(QStringLiteral("optAnal%1Type").arg(c),
+                            QStringLiteral("Analog Out %1 signal").arg(c),
+                            static_cast<int32_t>(profile.AnalogOutputs(c)->Signal())));
     }
     for (int16_t c = 1; c <= 3; ++c) {
         auto in = profile.AnalogInputs(c);

@@ -62,7 +62,7 @@ private:
     void hold(const QString& field, const QString& stored, const QString& shown);
     void showList(QComboBox& list, int32_t value);
     void showSpun(QLineEdit& box, SpinBar& bar, double value);
-    bool chooseOption(const QString& base, const QString& field, int32_t index);
+    int32_t chooseOption(const QString& base, const QString& field, int32_t index);
 
     frmSimpleView& m_editor;
     ProgramState& m_state;

@@ -8,8 +8,10 @@
 #include <QRegularExpression>
 #include <functional>
 
+#include "app/base/modCommonRoutines.h"
 #include "app/shell/frmError.h"
 #include "profile/AnalogOutputs.h"
+#include "profile/cls_AnalogInputs.h"
 #include "profile/cls_TemperatureInput.h"
 #include "tests/app/connection/TransferRig.h"
 #include "tests/app/editor/RoundTrip.h"
@@ -135,6 +137,30 @@ TEST(ProfileShownWhole, AProfileOpenedAfterAnotherHoldsOnlyItsOwnData) {
         EXPECT_NE(meter1(saved)->ModelNumber(), QStringLiteral("TL-25"));
         EXPECT_FALSE(test::bytesOf(after).contains("<Row "));
     }
+}
+
+// A signal never set (0) has no option of its own: it shows as a new editor shows it, not as the
+// options of the profile before (three_meters.tvp holds "MA" on output 1 and "MA" on the inputs).
+TEST(ProfileShownWhole, ASignalNeverSetShowsAsInANewEditor) {
+    TransferRig rig;
+    const QString unset = badCopy(rig.fixture.home, [](Profile& p) {
+        for (int16_t c = 1; c <= 4; ++c) p.AnalogOutputs(c)->setSignal(Signal_Type(0));
+        for (int16_t c = 1; c <= 3; ++c) p.AnalogInputs(c)->setSignal(Signal_Type(0));
+    });
+    rig.main->openCommandLineProfile(unset);
+    const QString alone = QDir(rig.fixture.home).filePath(QStringLiteral("alone.tvp"));
+    ASSERT_TRUE(rig.editor().SaveProfile(1, alone));
+
+    rig.main->openCommandLineProfile(threeMeters());
+    rig.main->openCommandLineProfile(unset);
+    const QString after = QDir(rig.fixture.home).filePath(QStringLiteral("after.tvp"));
+    ASSERT_TRUE(rig.editor().SaveProfile(1, after));
+    EXPECT_EQ(test::bytesOf(after), test::bytesOf(alone));
+    Profile saved;
+    ASSERT_TRUE(saved.LoadProfileFromXMLFile(after));
+    EXPECT_EQ(int(saved.AnalogOutputs(1)->Signal()), 1);
+    EXPECT_EQ(int(saved.AnalogInputs(1)->Signal()), 1);
+    EXPECT_EQ(rig.grid("grdAnalogOut_1").TextMatrix(0, 2), modCommonRoutines::SignalName(1));
 }
 
 TEST(ProfileShownWhole, AProfileReadAfterAnotherIsShownAndWrittenWhole) {
