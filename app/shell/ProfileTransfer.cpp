@@ -108,6 +108,11 @@ void ProfileTransfer::stopByUser() {
     stopTransfer(QStringLiteral("Profile synch aborted by user."));
 }
 
+void ProfileTransfer::stopToClose() {
+    m_backedUp = false;
+    stopByUser();
+}
+
 void ProfileTransfer::tmrReadWriteAlltimeout_Timer() {
     stopTransfer(QStringLiteral("Profile synch failed!!!"));
 }

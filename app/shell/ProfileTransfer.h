@@ -62,6 +62,8 @@ public:
     // The operator stops the transfer under way: it ends at once with "Profile synch aborted by
     // user." and, for a write, what it left on the device.
     void stopByUser();
+    // The same stop as the program closes: Undo goes with the program, so it is not offered.
+    void stopToClose();
     // The watchdog's expiry: nothing arrived for 60 seconds.
     void tmrReadWriteAlltimeout_Timer();
     // The program gives up a transfer (a save that failed, the watchdog, the operator): the link

@@ -671,7 +671,7 @@ bool frmMain::stopTransferToClose() {
             MessageStyle::vbYesNo + MessageStyle::vbExclamation + MessageStyle::vbDefaultButton2,
             QString()) != MessageStyle::vbYes)
         return false;
-    m_transfer->stopByUser();
+    m_transfer->stopToClose();
     return true;
 }
 

@@ -91,6 +91,9 @@ TEST(CloseDuringTransfer, YesStopsTheWriteSaysWhatItLeftAndCloses) {
     EXPECT_EQ(prompts[0], kQuestion);
     EXPECT_TRUE(prompts[1].startsWith(QStringLiteral("The ZEQ was erased and is partly written: ")))
         << prompts[1].toStdString();
+    // Undo goes with the program: the box does not offer it.
+    EXPECT_TRUE(prompts[1].endsWith(QStringLiteral("\r\n\r\nWrite the profile again.")))
+        << prompts[1].toStdString();
     EXPECT_TRUE(prompts[2].startsWith(QStringLiteral("Save changes to ")));
     EXPECT_LT(rig.device->profile()->Meters()->Count(), 3);
 }
