@@ -14,7 +14,7 @@ namespace {
 
 // The rows a count item announces; 0 for a text that is no count.
 int rowCount(const QString& value) {
-    const std::optional<double> n = ValueText::tryDouble(value);
+    const std::optional<double> n = ValueText::tryFiniteDouble(value);
     return n && std::isfinite(*n) && *n >= 1 && *n <= 32767 ? ValueText::roundToInt32(*n) : 0;
 }
 

@@ -36,8 +36,8 @@ bool same(int32_t id, const QString& a, const QString& b) {
     if (left.size() != right.size()) return false;
     for (qsizetype i = 0; i < left.size(); ++i) {
         if (left[i] == right[i]) continue;
-        const std::optional<double> x = ValueText::tryDouble(left[i]);
-        const std::optional<double> y = ValueText::tryDouble(right[i]);
+        const std::optional<double> x = ValueText::tryFiniteDouble(left[i]);
+        const std::optional<double> y = ValueText::tryFiniteDouble(right[i]);
         if (!x || !y || *x != *y) return false;
     }
     return true;

@@ -384,5 +384,18 @@ TEST(TVcommTransferFaults, AReadAllSaysWhatItLacksAndNothingWhenItCameWhole) {
     }
 }
 
+// A device's number beyond a double, in a table's count or a value, is no number: the read
+// still ends, and a count that is no number announces no rows.
+TEST(TVcommTransferFaults, AReadAllWithNumbersBeyondADoubleEnds) {
+    QList<Sent> stream = writeOrder(twoMeters());
+    for (Sent& s : stream) {
+        if (s.id == 61 && s.meter == "01") s.value = "1E999";
+        if (s.id == 230) s.value = "2E400";
+    }
+    const auto rig = readStream(stream, [](const Sent&) { return false; });
+    EXPECT_EQ(rig->h.entries("ProfileReadAll").size(), 1) << rig->h.entries("").join("|").toStdString();
+    EXPECT_EQ(rig->h.comm->ReadAllWarning(), "") << rig->h.comm->ReadAllWarning().toStdString();
+}
+
 }  // namespace
 }  // namespace zeq::test
