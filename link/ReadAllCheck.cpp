@@ -1,7 +1,6 @@
 #include "link/ReadAllCheck.h"
 
 #include <QStringList>
-#include <cmath>
 
 #include "common/ValueText.h"
 #include "link/ParameterRef.h"
@@ -15,7 +14,7 @@ namespace {
 // The rows a count item announces; 0 for a text that is no count.
 int rowCount(const QString& value) {
     const std::optional<double> n = ValueText::tryFiniteDouble(value);
-    return n && std::isfinite(*n) && *n >= 1 && *n <= 32767 ? ValueText::roundToInt32(*n) : 0;
+    return n && *n >= 1 && *n <= 32767 ? ValueText::roundToInt32(*n) : 0;
 }
 
 }  // namespace
