@@ -6,6 +6,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QRadioButton>
+#include <QSignalBlocker>
 #include <QTextEdit>
 #include <algorithm>
 #include <array>
@@ -240,12 +241,15 @@ void EditorTransfer::showList(QComboBox& list, int32_t value) {
     list.setCurrentIndex(shown - 1);
 }
 
-// The box and its bar show the value within the bar's range.
+// The box shows the value within the bar's range, a fraction included; the bar stands at its
+// nearest whole number without raising Change, which would put that whole number in the box only
+// when the bar moved, so what is shown would depend on the profile shown before.
 void EditorTransfer::showSpun(QLineEdit& box, SpinBar& bar, double value) {
     const double shown = std::clamp(value, double(bar.Min()), double(bar.Max()));
     if (shown != value)
         hold(caption(bar), ValueText::fromDouble(value), ValueText::fromDouble(shown));
     showNumber(box, shown);
+    const QSignalBlocker quiet(bar);
     bar.setValue(ValueText::roundToInt32(shown));
 }
 

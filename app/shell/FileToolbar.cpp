@@ -73,18 +73,27 @@ void FileToolbar::FluidSave(frmSimpleView& editor) {
     m_main.fluids().saveCustomFluid(controls);
 }
 
+// What the meter's fluid tables hold after the delete: the first fluid left in the list, or
+// nothing when none is left.
+QString FileToolbar::afterFluidDelete(const QComboBox& list) {
+    const int next = list.currentIndex() == 0 ? 1 : 0;
+    if (next >= list.count())
+        return QStringLiteral("No fluid is left in the list: the meter's fluid tables are emptied.");
+    return QStringLiteral("The first fluid left in the list, \"") + list.itemText(next) +
+           QStringLiteral("\", is then chosen and its tables replace the meter's fluid tables.");
+}
+
 void FileToolbar::FluidDelete(frmSimpleView& editor, const QString& name) {
+    const FluidControls controls = editor.fluidControls();
+    QComboBox& list = controls.cmbFluid;
     // The store's fluid and the meter's tables both go: nothing of it without a yes.
     if (m_main.services().dialogs.MsgBox(
             QStringLiteral("Delete the custom fluid \"") + name +
-                QStringLiteral("\" from the fluid store?\r\n\r\nThe meter's fluid tables are "
-                               "emptied, and the first fluid left in the list is chosen."),
+                QStringLiteral("\" from the fluid store?\r\n\r\n") + afterFluidDelete(list),
             MessageStyle::vbYesNo + MessageStyle::vbQuestion + MessageStyle::vbDefaultButton2,
             QStringLiteral("Delete Fluid")) != MessageStyle::vbYes)
         return;
     if (!m_main.fluids().deleteCustomFluid(name)) return;
-    const FluidControls controls = editor.fluidControls();
-    QComboBox& list = controls.cmbFluid;
     if (list.currentIndex() >= 0) list.removeItem(list.currentIndex());
     // Emptied before the next fluid is chosen, so the tables shown are always the named fluid's:
     // empty tables under another fluid's name would replace that fluid on the next save.

@@ -4,6 +4,8 @@
 #include <QString>
 #include <cstdint>
 
+class QComboBox;
+
 namespace zeq {
 
 class FlexGrid;
@@ -28,6 +30,7 @@ private:
     void FluidLoad(frmSimpleView& editor);
     void FluidSave(frmSimpleView& editor);
     void FluidDelete(frmSimpleView& editor, const QString& name);
+    static QString afterFluidDelete(const QComboBox& list);
     void RotorLoad(frmSimpleView& editor);
     void RotorSave();
 

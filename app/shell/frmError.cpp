@@ -33,6 +33,9 @@ frmError::frmError(QWidget* owner)
     ui->grdComm->setFont(FixedPitch::orSystemFace(font));
     connect(ui->mnuErase, &QAction::triggered, this, &frmError::mnuErase_Click);
     connect(ui->mnuCopy, &QAction::triggered, this, &frmError::mnuCopy_Click);
+    // The reports of an Open come before the main caption names the file opened: the caption
+    // follows the main one, so it names the profile shown.
+    if (m_owner) connect(m_owner, &QWidget::windowTitleChanged, this, &frmError::showCaption);
     Form_Load();
 }
 
@@ -44,7 +47,11 @@ void frmError::Form_Load() {
     ui->grdComm->setFormatString(QStringLiteral("<Time|<Description"));
     ui->grdComm->setRows(1);
     ui->grdComm->setColWidth(0, kTimeColumnTwips);
-    // "Errors " and the main caption without the product name "ZEQ".
+    showCaption();
+}
+
+// "Errors " and the main caption without the product name "ZEQ".
+void frmError::showCaption() {
     setWindowTitle(QStringLiteral("Errors ") + (m_owner ? m_owner->windowTitle().mid(3) : QString()));
 }
 

@@ -38,6 +38,7 @@ protected:
 
 private:
     void Form_Load();
+    void showCaption();
 
     std::unique_ptr<Ui::frmError> ui;
     QWidget* m_owner;

@@ -82,8 +82,9 @@ TEST(FileToolbar, DeleteAsksFirstAndNoKeepsTheFluidAndItsTables) {
         const auto& asked = t.services.dialogs.questions()[0];
         EXPECT_EQ(asked.prompt,
                   QStringLiteral("Delete the custom fluid \"Light Oil (ISO VG 32)\" from the "
-                                 "fluid store?\r\n\r\nThe meter's fluid tables are emptied, and "
-                                 "the first fluid left in the list is chosen."));
+                                 "fluid store?\r\n\r\nThe first fluid left in the list, "
+                                 "\"Water\", is then chosen and its tables replace the meter's "
+                                 "fluid tables."));
         EXPECT_EQ(asked.style, MessageStyle::vbYesNo + MessageStyle::vbQuestion +
                                    MessageStyle::vbDefaultButton2);
         EXPECT_EQ(t.listed(), all);
@@ -119,12 +120,28 @@ TEST(FileToolbar, DeleteRemovesTheFluidAndShowsTheNextOnesTables) {
     EXPECT_GT(t.grid("grdVisc").Rows(), 2);
 }
 
+// The question names what the tables hold after the delete: the next fluid's, then none.
 TEST(FileToolbar, DeletingTheLastFluidEmptiesTheFluidTables) {
     Toolbar t;
     t.choose(0);
-    for (const QString& name : {kWater, kOil, kAir, kGas}) {
-        ASSERT_EQ(t.fluid().currentText(), name);
+    const QString next = QStringLiteral("\", is then chosen and its tables replace the meter's "
+                                        "fluid tables.");
+    const struct {
+        QString name, after;
+    } deletes[] = {
+        {kWater, "The first fluid left in the list, \"" + kOil + next},
+        {kOil, "The first fluid left in the list, \"" + kAir + next},
+        {kAir, "The first fluid left in the list, \"" + kGas + next},
+        {kGas, QStringLiteral("No fluid is left in the list: the meter's fluid tables are "
+                              "emptied.")},
+    };
+    for (const auto& d : deletes) {
+        ASSERT_EQ(t.fluid().currentText(), d.name);
+        t.services.dialogs.clear();
         t.deleteFluid();
+        ASSERT_EQ(t.services.dialogs.questions().size(), 1);
+        EXPECT_TRUE(t.services.dialogs.questions()[0].prompt.endsWith("\r\n\r\n" + d.after))
+            << t.services.dialogs.questions()[0].prompt.toStdString();
     }
     EXPECT_EQ(t.fluid().count(), 0);
     EXPECT_TRUE(t.stored().isEmpty());

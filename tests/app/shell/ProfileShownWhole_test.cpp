@@ -5,6 +5,8 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QHash>
 #include <QRegularExpression>
 #include <functional>
 
@@ -15,6 +17,7 @@
 #include "profile/cls_TemperatureInput.h"
 #include "tests/app/connection/TransferRig.h"
 #include "tests/app/editor/RoundTrip.h"
+#include "tests/support/QStringPrinter.h"
 #include "tests/support/TestPaths.h"
 
 namespace zeq {
@@ -136,6 +139,76 @@ TEST(ProfileShownWhole, AProfileOpenedAfterAnotherHoldsOnlyItsOwnData) {
         EXPECT_EQ(saved.Meters()->Count(), 1);
         EXPECT_NE(meter1(saved)->ModelNumber(), QStringLiteral("TL-25"));
         EXPECT_FALSE(test::bytesOf(after).contains("<Row "));
+    }
+}
+
+// The spin bars' boxes: the bars of the profile before stand elsewhere (high.tvp holds them at
+// their ends), yet a fraction stays in its box, the bar only stands at its nearest whole number,
+// and the profile saves as when it is opened alone. A fraction is no held value: nothing is named.
+TEST(ProfileShownWhole, AProfileIsSavedTheSameWhateverProfileWasShownBefore) {
+    const struct {
+        const char* file;
+        std::function<void(Profile&)> set;
+    } copies[] = {
+        {"high.tvp",
+         [](Profile& p) {
+             p.setOutputAverage(5000);
+             p.setInputAverage(999);
+             p.setInactivityTimeout(9999);
+         }},
+        {"halves.tvp",
+         [](Profile& p) {
+             p.setOutputAverage(0.5);
+             p.setInputAverage(12.5);
+             p.setInactivityTimeout(61);
+         }},
+        {"fractions.tvp",
+         [](Profile& p) {
+             p.setOutputAverage(998.75);
+             p.setInputAverage(1e-05);
+         }},
+    };
+    TransferRig rig;
+    QStringList paths{threeMeters()};
+    for (const auto& c : copies) {
+        const QString path = QDir(rig.fixture.home).filePath(QString::fromLatin1(c.file));
+        QFile::rename(badCopy(rig.fixture.home, c.set), path);
+        paths << path;
+    }
+    const auto savedBytes = [](TransferRig& r, const QString& name) {
+        const QString path = QDir(r.fixture.home).filePath(name);
+        EXPECT_TRUE(r.editor().SaveProfile(1, path));
+        return test::bytesOf(path);
+    };
+    QHash<QString, QByteArray> alone;
+    for (const QString& path : paths) {
+        TransferRig fresh;
+        fresh.main->openCommandLineProfile(path);
+        alone[path] = savedBytes(fresh, QStringLiteral("alone.tvp"));
+    }
+    EXPECT_TRUE(alone[paths[2]].contains("<OutputAverage>0.5</OutputAverage>"));
+    EXPECT_TRUE(alone[paths[2]].contains("<InputAverage>12.5</InputAverage>"));
+    EXPECT_TRUE(alone[paths[3]].contains("<OutputAverage>998.75</OutputAverage>"));
+
+    for (const QString& before : paths) {
+        for (const QString& path : paths) {
+            if (path == before) continue;
+            SCOPED_TRACE((QFileInfo(before).fileName() + " then " + QFileInfo(path).fileName())
+                             .toStdString());
+            rig.main->openCommandLineProfile(before);
+            const int32_t errorsBefore = rig.errorCount();
+            rig.main->openCommandLineProfile(path);
+            const QString name = QFileInfo(path).fileName();
+            EXPECT_EQ(savedBytes(rig, QStringLiteral("after.tvp")), alone[path]);
+            // Only high.tvp holds values beyond the bars; the rest are shown as they are.
+            EXPECT_EQ(rig.errorCount() - errorsBefore, name == "high.tvp" ? 1 : 0);
+            EXPECT_EQ(rig.state().saveEnabled(), name == "high.tvp");
+            // The reports of the Open came before the main caption named the file.
+            if (frmError* errors = rig.main->errorLog().frmErrorForm()) {
+                EXPECT_EQ(errors->windowTitle(), "Errors " + rig.main->windowTitle().mid(3));
+            }
+            EXPECT_TRUE(rig.main->windowTitle().endsWith(" - " + name + ")"));
+        }
     }
 }
 
