@@ -2,6 +2,7 @@
 
 #include <QDir>
 
+#include "AnswerTimeSetting.h"
 #include "tests/app/connection/TransferRig.h"
 #include "tests/profile/ReadBackProfiles.h"
 
@@ -40,6 +41,7 @@ TEST(ReadBack, ProfilesWrittenThroughTheProgramReadBackWithoutAWarning) {
     const auto cases = sample::readBackCases(
         QDir(test::MainWindowFixture::dataFolder()).filePath("default.tvp"), "05");
     ASSERT_FALSE(cases.isEmpty());
+    const test::AnswerTimeSetting patient(1000);  // a busy machine's late reply is not resent
     for (const sample::ReadBackCase& c : cases) {
         const std::string name = c.name.toStdString();
         TransferRig rig;

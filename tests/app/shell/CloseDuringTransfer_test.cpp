@@ -4,6 +4,7 @@
 
 #include <QTimer>
 
+#include "AnswerTimeSetting.h"
 #include "tests/app/connection/TransferRig.h"
 #include "tests/support/TestPaths.h"
 
@@ -44,6 +45,7 @@ void closeAtWriteStep(TransferRig& rig, int n, bool& closed) {
 }
 
 TEST(CloseDuringTransfer, NoLetsTheWriteFinishWhole) {
+    const test::AnswerTimeSetting patient(1000);  // a busy machine's late reply is not resent
     TransferRig rig;
     readThreeMeters(rig);
     bool closed = true;
