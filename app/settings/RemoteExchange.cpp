@@ -58,6 +58,9 @@ QString RemoteExchange::serverName(const QUrl& url) {
 QNetworkRequest RemoteExchange::request(const QUrl& url) {
     QNetworkRequest r(url);
     r.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::AlwaysNetwork);
+    // Uncompressed, so the body that arrives can be held against the length announced: the
+    // network layer may end a reply whose connection closed early as though it were whole.
+    r.setRawHeader("Accept-Encoding", "identity");
     return r;
 }
 
@@ -114,13 +117,15 @@ RemoteExchange::Answer RemoteExchange::wait(QNetworkReply* raw, const QUrl& url)
                                    .arg(server)
                                    .arg(seconds)
                                    .arg(portion(received, announced)));
+    answer.body = reply->readAll();
+    const QVariant length = reply->header(QNetworkRequest::ContentLengthHeader);
+    if (length.isValid() && answer.body.size() < length.toLongLong())
+        throw VbError::service(QStringLiteral("The answer of %1 broke off after %2")
+                                   .arg(server, portion(answer.body.size(), length.toLongLong())));
     if (error == QNetworkReply::RemoteHostClosedError)
         throw VbError::service(
-            announced > received
-                ? QStringLiteral("The answer of %1 broke off after %2")
-                      .arg(server, portion(received, announced))
-                : QStringLiteral("The connection to %1 closed before the answer was complete")
-                      .arg(server));
+            QStringLiteral("The connection to %1 closed before the answer was complete")
+                .arg(server));
     if (error != QNetworkReply::NoError && answer.status == 0)
         throw VbError::service(QStringLiteral("The remote store %1 could not be reached (%2)")
                                    .arg(server, errorName(error)));
@@ -129,7 +134,6 @@ RemoteExchange::Answer RemoteExchange::wait(QNetworkReply* raw, const QUrl& url)
                                    .arg(server, portion(received, announced), errorName(error)));
     answer.reason = reply->attribute(QNetworkRequest::HttpReasonPhraseAttribute).toString();
     answer.contentType = reply->header(QNetworkRequest::ContentTypeHeader).toByteArray();
-    answer.body = reply->readAll();
     if (answer.body.size() > m_maxAnswerBytes) throw tooLarge(server, m_maxAnswerBytes);
     return answer;
 }

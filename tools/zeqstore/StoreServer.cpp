@@ -197,6 +197,7 @@ QList<QByteArray> StoreServer::profiles(const QString& serialNumber) const {
 
 std::optional<StoreServer::Mode> StoreServer::modeNamed(const QString& name) {
     static const QMap<QString, Mode> modes = {
+        {QStringLiteral("chunked"), Mode::Chunked},
         {QStringLiteral("silent"), Mode::NeverAnswer},
         {QStringLiteral("html"), Mode::NotXml},
         {QStringLiteral("error-document"), Mode::ErrorDocument},
@@ -215,9 +216,11 @@ void StoreServer::send(QTcpSocket* socket, const Reply& reply) const {
     const QByteArray& body = m_mode == Mode::CutXml ? half : reply.body;
     QByteArray head = "HTTP/1.1 " + QByteArray::number(reply.status) + ' ' +
                       reasonOf(reply.status) + "\r\nContent-Type: " + reply.contentType;
-    if (m_mode == Mode::ClosedMidAnswer) {
+    if (m_mode == Mode::Chunked) {
         head += "\r\nTransfer-Encoding: chunked\r\nConnection: close\r\n\r\n";
-        socket->write(head + QByteArray::number(half.size(), 16) + "\r\n" + half + "\r\n");
+        for (const QByteArray& chunk : {half, reply.body.mid(half.size())})
+            head += QByteArray::number(chunk.size(), 16) + "\r\n" + chunk + "\r\n";
+        socket->write(head + "0\r\n\r\n");
         socket->disconnectFromHost();
         return;
     }
@@ -227,8 +230,14 @@ void StoreServer::send(QTcpSocket* socket, const Reply& reply) const {
         trickle(socket, head + body);
         return;
     }
-    socket->write(head + (m_mode == Mode::CutBody ? half : body));
-    socket->disconnectFromHost();
+    const bool cut = m_mode == Mode::CutBody || m_mode == Mode::ClosedMidAnswer;
+    socket->write(head + (cut ? half : body));
+    if (m_mode != Mode::ClosedMidAnswer) {
+        socket->disconnectFromHost();
+        return;
+    }
+    // The store dies while the program waits for the rest.
+    QTimer::singleShot(m_trickleInterval, socket, [socket] { socket->abort(); });
 }
 
 void StoreServer::trickle(QTcpSocket* socket, const QByteArray& bytes) const {

@@ -32,12 +32,13 @@ public:
     // apply once a login is accepted; those of its transfer to every answer.
     enum class Mode {
         Normal,
+        Chunked,          // a healthy answer in chunks, with no length announced
         NeverAnswer,      // reads the request and stays silent
         NotXml,           // a "Service down for maintenance" HTML page
         ErrorDocument,    // <Error>Database offline</Error>
         CutXml,           // the first half of the answer, announced as the whole answer
         CutBody,          // the first half of the answer, its whole length announced; then closes
-        ClosedMidAnswer,  // the first half of the answer in one chunk; then closes
+        ClosedMidAnswer,  // as CutBody, closing only a trickle interval later
         Trickle,          // the answer one byte per trickle interval
     };
 
@@ -54,7 +55,7 @@ public:
     // Lines "login:password"; false when the file cannot be read.
     bool readUsers(const QString& path);
     void setMode(Mode mode) { m_mode = mode; }
-    // The mode of its command-line name ("silent", "html", "error-document", "cut-xml",
+    // The mode of its command-line name ("chunked", "silent", "html", "error-document", "cut-xml",
     // "cut-body", "closed-mid-answer", "trickle"); nothing for another name.
     static std::optional<Mode> modeNamed(const QString& name);
     void setTrickleInterval(std::chrono::milliseconds interval) { m_trickleInterval = interval; }

@@ -2,8 +2,8 @@
 //   zeqstore [--port N] [--user LOGIN:PASSWORD]... [--users FILE] [--fault NAME [--trickle-ms N]]
 // FILE holds one "login:password" a line. A fault makes every answer a bad one (silent, html,
 // error-document, cut-xml, cut-body, closed-mid-answer, trickle: one byte every N ms, 5000 unless
-// told). The server prints its base address, to be set as the program's remote store address,
-// and runs until it is stopped.
+// told), or "chunked" a healthy one in chunks. The server prints its base address, to be set as the
+// program's remote store address, and runs until it is stopped.
 #include <QCommandLineParser>
 #include <QCoreApplication>
 #include <cstdio>
@@ -24,7 +24,8 @@ int main(int argc, char** argv) {
                                    QStringLiteral("FILE"));
     const QCommandLineOption fault(QStringLiteral("fault"),
                                    QStringLiteral("Answer badly: silent, html, error-document, "
-                                                  "cut-xml, cut-body, closed-mid-answer, trickle."),
+                                                  "cut-xml, cut-body, closed-mid-answer, trickle; "
+                                                  "or whole in chunks: chunked."),
                                    QStringLiteral("NAME"));
     const QCommandLineOption trickleMs(QStringLiteral("trickle-ms"),
                                        QStringLiteral("Milliseconds between two bytes of a "

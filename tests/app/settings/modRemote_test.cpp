@@ -105,15 +105,20 @@ TEST_F(ModRemoteTest, RetrieveSavesEveryProfileAndCountsThem) {
     server.keep(documentOf(spec(QStringLiteral("Third"))));
     server.keep(documentOf(spec(QStringLiteral("Other"), QStringLiteral("SN-7"))));
 
-    remote.retrieveProfiles(QStringLiteral("SN-9"), db.path());
-    EXPECT_TRUE(errors.isEmpty()) << errors.join(u'\n').toStdString();
-    EXPECT_EQ(dialogs.prompts(), QStringList{QStringLiteral("3 profiles retrieved.")});
-    EXPECT_EQ(db.count(QStringLiteral("profile")), 3);
+    // As a whole answer and as one in chunks, with no length told.
+    for (const StoreServer::Mode mode : {StoreServer::Mode::Normal, StoreServer::Mode::Chunked}) {
+        server.setMode(mode);
+        remote.retrieveProfiles(QStringLiteral("SN-9"), db.path());
+        EXPECT_TRUE(errors.isEmpty()) << errors.join(u'\n').toStdString();
+        EXPECT_EQ(dialogs.prompts(), QStringList{QStringLiteral("3 profiles retrieved.")});
+        EXPECT_EQ(db.count(QStringLiteral("profile")), 3);
+        dialogs.clear();
+    }
     EXPECT_EQ(db.value(QStringLiteral("SELECT COUNT(*) FROM meter WHERE FluidName = ?"),
                        {QStringLiteral("Oil & <gas>")})
                   .toInt(),
               3);
-    ASSERT_EQ(server.requests().size(), 1);
+    ASSERT_EQ(server.requests().size(), 2);
     EXPECT_EQ(server.requests()[0].method, "GET");
     EXPECT_EQ(server.requests()[0].target,
               "/ZEQ15/RetrieveProfile.asp?ZEQSerialNumber=SN-9&Login=Tech&Password=p%26Zq%3D1");
@@ -191,8 +196,7 @@ TEST_F(ModRemoteTest, ABadAnswerEndsInItsOwnFailureWithinTheTimeOutAndNothingHal
          {},
          0},
         {StoreServer::Mode::ClosedMidAnswer,
-         QStringLiteral("The connection to %1 closed before the answer was complete").arg(host) +
-             none,
+         QStringLiteral("The answer of %1 broke off after # of # bytes").arg(host) + none,
          {},
          0},
         {StoreServer::Mode::NotXml,
@@ -299,6 +303,13 @@ TEST_F(ModRemoteTest, StoreSendsTheStoredDocument) {
     EXPECT_EQ(headers.value("content-type"), "application/x-www-form-urlencoded");
     EXPECT_EQ(headers.value("content-length"), QByteArray::number(r.body.size()));
     EXPECT_EQ(server.profiles(QStringLiteral("SN-9")).size(), 1);
+
+    // The store's answer in chunks, with no length told, is as good.
+    server.setMode(StoreServer::Mode::Chunked);
+    remote.SendProfiles(QString::number(id), db.path());
+    EXPECT_TRUE(errors.isEmpty()) << errors.join(u'\n').toStdString();
+    EXPECT_EQ(status, (QStringList{"Profile stored", "Profile stored"}));
+    EXPECT_TRUE(dialogs.prompts().isEmpty());
 }
 
 TEST_F(ModRemoteTest, StoreFailures) {
@@ -339,7 +350,7 @@ TEST_F(ModRemoteTest, AStoreWhoseAnswerBreaksOffFails) {
         {StoreServer::Mode::CutBody,
          QStringLiteral("The answer of %1 broke off after 7 of 14 bytes").arg(host)},
         {StoreServer::Mode::ClosedMidAnswer,
-         QStringLiteral("The connection to %1 closed before the answer was complete").arg(host)},
+         QStringLiteral("The answer of %1 broke off after 7 of 14 bytes").arg(host)},
         {StoreServer::Mode::Trickle,
          QStringLiteral("The answer of %1 was not complete within 1 s (*)").arg(host)},
     };
