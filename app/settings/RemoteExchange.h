@@ -14,9 +14,11 @@ class QNetworkRequest;
 namespace zeq {
 
 // One synchronous HTTP exchange with the remote profile store: the call returns once the whole
-// answer is in, the transfer time-out has passed, or the answer grew too large. Failures raise
-// VbError with a text that names the server but never the request's query, which carries the
-// operator's password.
+// answer is in, the time-out has passed since the request began (however slowly the answer
+// trickles), or the answer grew too large. While it waits the program's windows repaint and its
+// timers run, but take no input. An answer that ends before its announced length, or whose
+// connection ends early, is a failure, never an answer. Failures raise VbError with a text that
+// names the server but never the request's query, which carries the operator's password.
 class RemoteExchange {
 public:
     struct Answer {
@@ -41,7 +43,7 @@ public:
     static QString serverName(const QUrl& url);
 
 private:
-    QNetworkRequest request(const QUrl& url) const;
+    static QNetworkRequest request(const QUrl& url);
     Answer wait(QNetworkReply* reply, const QUrl& url);
 
     QNetworkAccessManager m_manager;

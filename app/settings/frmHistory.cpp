@@ -318,6 +318,14 @@ void frmHistory::cmdDelete_Click() {
             const qint64 id = qint64(ValueText::toDouble(grid.TextMatrix(r, 0)));
             if (!ids.contains(id)) ids << id;
         }
+        // The history is the backup of every state a device was in: nothing goes unasked.
+        const QString what = ids.size() == 1 ? QStringLiteral("1 stored profile")
+                                             : QStringLiteral("%1 stored profiles").arg(ids.size());
+        if (m_window.services.dialogs.MsgBox(
+                QStringLiteral("Delete %1 from the history? This cannot be undone.").arg(what),
+                MessageStyle::vbYesNo + MessageStyle::vbQuestion + MessageStyle::vbDefaultButton2,
+                QString()) != MessageStyle::vbYes)
+            return;
         HistoryDeletion::deleteProfiles(m_host.databaseLocation(), ids);
     } catch (const std::exception& e) {
         report(QStringLiteral("cmdDelete_Click"), e);

@@ -43,7 +43,7 @@ public:
     QString DateEnd;
     QString CriteriaType;
     QString CriteriaData;
-    // The remote store's transfer time-out.
+    // The time-out of a whole request to the remote store.
     std::chrono::milliseconds remoteTimeout = RemoteExchange::DefaultTimeout;
 
     void cmdRefresh_Click();

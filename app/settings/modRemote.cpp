@@ -2,12 +2,14 @@
 
 #include <QRegularExpression>
 #include <QStringDecoder>
+#include <cstring>
 #include <pugixml.hpp>
 
 #include "app/base/ProgramState.h"
 #include "app/services/DialogService.h"
 #include "app/services/MessageStyle.h"
 #include "common/Cp1252.h"
+#include "common/Notifier.h"
 #include "common/SettingsStore.h"
 #include "common/ValueText.h"
 #include "common/VbError.h"
@@ -21,6 +23,8 @@ namespace {
 const QString kCrLf = QStringLiteral("\r\n");
 const QString kRetrieveWhere = QStringLiteral("Error in modRemote:retrieveProfiles");
 const QString kSendWhere = QStringLiteral("Error in modRemote:SendProfiles");
+const QString kUnconfirmed = QStringLiteral("The store did not confirm that it kept the profile.");
+constexpr qsizetype kShownLine = 100;
 
 // The answer's text: code page 1252 where the header or the document says so or the bytes are
 // no UTF-8, else UTF-8.
@@ -52,6 +56,26 @@ void appendElement(const pugi::xml_node& node, QString& out) {
             out += xmlEscapeText(xmlString(child.value()));
     }
     out += QStringLiteral("</") + name + u'>';
+}
+
+// The answer's first line that says something, after an XML declaration, for a report of what
+// came instead of a profile list.
+QString firstLine(const QString& text) {
+    for (QString line : text.split(u'\n')) {
+        line = line.trimmed();
+        if (line.startsWith(QStringLiteral("<?xml")))
+            line = line.mid(line.indexOf(QStringLiteral("?>")) + 2).trimmed();
+        if (line.isEmpty()) continue;
+        return line.size() > kShownLine ? line.left(kShownLine) + QStringLiteral("...") : line;
+    }
+    return QStringLiteral("(an empty page)");
+}
+
+// How a profile of the answer is named in reports: its place, and its GUID when it has one.
+QString profileName(const pugi::xml_node& element, int index) {
+    const QString guid = xmlString(element.attribute("guid").value());
+    return QStringLiteral("Profile %1 of the answer").arg(index) +
+           (guid.isEmpty() ? QString() : QStringLiteral(" (guid %1)").arg(guid));
 }
 
 QString statusText(const RemoteExchange::Answer& answer) {
@@ -92,14 +116,34 @@ QUrl modRemote::requestUrl(const QString& page, const QList<QPair<QString, QStri
 }
 
 void modRemote::retrieveProfiles(const QString& serialNumber, const QString& location) {
+    Tally tally;
     try {
-        retrieve(serialNumber, location);
+        retrieve(serialNumber, location, tally);
     } catch (const std::exception& e) {
-        m_hooks.logError(kRetrieveWhere + kCrLf + errorDescription(e));
+        const QString stored =
+            tally.stored == 0
+                ? QStringLiteral("No profile was stored.")
+                : QStringLiteral("%1 of the %2 profiles of the answer were stored before it.")
+                      .arg(tally.stored)
+                      .arg(tally.found);
+        failed(kRetrieveWhere, errorDescription(e) + kCrLf + stored);
+        return;
     }
+    QString closing = QString::number(tally.found) + QStringLiteral(" profiles retrieved.");
+    if (tally.passedOver > 0)
+        closing += kCrLf +
+                   QStringLiteral(
+                       "%1 stored; %2 did not load and %3 passed over (see the "
+                       "Errors window).")
+                       .arg(tally.stored)
+                       .arg(tally.passedOver)
+                       .arg(tally.passedOver == 1 ? QStringLiteral("was") : QStringLiteral("were"));
+    m_dialogs.MsgBox(closing,
+                     tally.passedOver > 0 ? MessageStyle::vbExclamation : MessageStyle::vbOKOnly,
+                     QString());
 }
 
-void modRemote::retrieve(const QString& serialNumber, const QString& location) {
+void modRemote::retrieve(const QString& serialNumber, const QString& location, Tally& tally) {
     const QUrl url = requestUrl(QStringLiteral("/ZEQ15/RetrieveProfile.asp"),
                                 {{QStringLiteral("ZEQSerialNumber"), serialNumber},
                                  {QStringLiteral("Login"), m_state.sLogin},
@@ -109,37 +153,57 @@ void modRemote::retrieve(const QString& serialNumber, const QString& location) {
     if (!answer.ok())
         throw VbError::service(QStringLiteral("The remote store %1 answered %2")
                                    .arg(RemoteExchange::serverName(url), statusText(answer)));
+    const QString text = answerText(answer);
     XmlDocument document;
-    // An answer that is no XML holds no profile.
-    const bool parsed = bool(document.load(answerText(answer)));
+    const XmlDocument::ParseResult parsed = document.load(text);
     const pugi::xpath_node_set elements =
         parsed ? document.document().select_nodes("//Profile") : pugi::xpath_node_set();
+    // Only a well-formed list says the store holds none.
+    if (!parsed || (elements.empty() && std::strcmp(document.root().name(), "Profiles") != 0))
+        throw VbError::service(
+            QStringLiteral("The remote store %1 answered a page that is not a profile list%2: %3")
+                .arg(RemoteExchange::serverName(url),
+                     parsed ? QString()
+                            : QStringLiteral(" (no well-formed XML: %1)").arg(parsed.reason),
+                     firstLine(text)));
+    tally.found = int(elements.size());
     Profile profile;
     int index = 0;
     for (const pugi::xpath_node& element : elements) {
-        ++index;
+        const QString name = profileName(element.node(), ++index);
         QString xml;
         appendElement(element.node(), xml);
-        if (!profile.LoadProfileFromXML(xml, false)) {
-            m_hooks.logError(kRetrieveWhere + kCrLf +
-                             QStringLiteral("Profile %1 of the answer did not load; it was "
-                                            "passed over")
-                                 .arg(index));
+        if (!loaded(profile, xml, name)) {
+            ++tally.passedOver;
             continue;
         }
         if (!profile.SaveProfileToDb(location))
-            throw VbError::service(
-                QStringLiteral("Profile %1 of the answer could not be saved").arg(index));
+            throw VbError::service(name + QStringLiteral(" could not be saved"));
+        ++tally.stored;
     }
-    m_dialogs.MsgBox(QString::number(elements.size()) + QStringLiteral(" profiles retrieved."),
-                     MessageStyle::vbOKOnly, QString());
+}
+
+bool modRemote::loaded(Profile& profile, const QString& xml, const QString& name) {
+    // A value the profile library could not read is a profile that did not load, even where
+    // the library goes on: the history keeps only whole profiles.
+    const RecordingNotifier messages;
+    if (profile.LoadProfileFromXML(xml, false) && messages.messages().isEmpty()) return true;
+    QString report = name + QStringLiteral(" did not load and was not stored.");
+    for (const QString& message : messages.messages()) report += kCrLf + message;
+    m_hooks.logError(kRetrieveWhere + kCrLf + report);
+    return false;
+}
+
+void modRemote::failed(const QString& where, const QString& description) {
+    m_hooks.logError(where + kCrLf + description);
+    m_dialogs.MsgBox(description, MessageStyle::vbExclamation, QString());
 }
 
 void modRemote::SendProfiles(const QString& profileId, const QString& location) {
     try {
         send(profileId, location);
     } catch (const std::exception& e) {
-        m_hooks.logError(kSendWhere + kCrLf + errorDescription(e));
+        failed(kSendWhere, errorDescription(e));
     }
 }
 
@@ -157,11 +221,17 @@ void modRemote::send(const QString& profileId, const QString& location) {
                                 {{QStringLiteral("Login"), m_state.sLogin},
                                  {QStringLiteral("Password"), m_state.sPassword}});
     RemoteExchange exchange(m_timeout);
-    const RemoteExchange::Answer answer =
-        exchange.post(url,
-                      {{"Content-type", "application/x-www-form-urlencoded"},
-                       {"Content-length", QByteArray::number(body.size())}},
-                      body);
+    RemoteExchange::Answer answer;
+    try {
+        answer = exchange.post(url,
+                               {{"Content-type", "application/x-www-form-urlencoded"},
+                                {"Content-length", QByteArray::number(body.size())}},
+                               body);
+    } catch (const VbError& e) {
+        // No whole answer to show: the status line tells the failure instead.
+        m_hooks.statusLine(e.description());
+        throw VbError::service(e.description() + kCrLf + kUnconfirmed);
+    }
     m_hooks.statusLine(answerText(answer));
     if (!answer.ok())
         throw VbError::service(QStringLiteral("The remote store %1 answered %2")

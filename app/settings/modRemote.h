@@ -10,6 +10,7 @@
 namespace zeq {
 
 class DialogService;
+class Profile;
 class ProgramState;
 class SettingsStore;
 
@@ -33,16 +34,30 @@ public:
     void setTimeout(std::chrono::milliseconds timeout) { m_timeout = timeout; }
 
     // Saves every "//Profile" element of the store's answer at `location` and shows how many
-    // there were; an element that does not load is passed over and reported.
+    // there were; an element that does not load is passed over and named in the Errors window.
+    // A failure (no whole answer, an answer that is no profile list) is reported in the Errors
+    // window and a message box, saying how many profiles were stored before it.
     void retrieveProfiles(const QString& serialNumber, const QString& location);
     // Sends the stored profile with row id `profileId`; the store's answer goes to the status
-    // line, and an answer outside 2xx is reported as well.
+    // line. A failure, an answer outside 2xx included, is reported in the Errors window and a
+    // message box.
     void SendProfiles(const QString& profileId, const QString& location);
 
 private:
+    // What became of the profiles of one answer.
+    struct Tally {
+        int found = 0;
+        int stored = 0;
+        int passedOver = 0;
+    };
+
     QUrl requestUrl(const QString& page, const QList<QPair<QString, QString>>& query) const;
-    void retrieve(const QString& serialNumber, const QString& location);
+    void retrieve(const QString& serialNumber, const QString& location, Tally& tally);
+    // Loads one profile of the answer; one that does not load, or loads only in part, is
+    // named in the Errors window with the profile library's messages.
+    bool loaded(Profile& profile, const QString& xml, const QString& name);
     void send(const QString& profileId, const QString& location);
+    void failed(const QString& where, const QString& description);
 
     const ProgramState& m_state;
     DialogService& m_dialogs;

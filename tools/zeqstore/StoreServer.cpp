@@ -3,6 +3,7 @@
 #include <QFile>
 #include <QHostAddress>
 #include <QTcpSocket>
+#include <QTimer>
 #include <QUrl>
 #include <QUrlQuery>
 
@@ -144,7 +145,11 @@ StoreServer::Reply StoreServer::answer(const Request& request) {
     const auto user = m_users.constFind(value(QStringLiteral("Login")).toLower());
     if (user == m_users.constEnd() || *user != value(QStringLiteral("Password")))
         return {403, kText, "Login refused"};
-    if (m_mode == Mode::NotXml) return {200, "text/html", "<html><body>Service down"};
+    if (m_mode == Mode::NotXml)
+        return {200, "text/html",
+                "<html><head><title>Service down for maintenance</title></head>\r\n"
+                "<body><h1>Service down for maintenance</h1></body></html>\r\n"};
+    if (m_mode == Mode::ErrorDocument) return {200, "text/xml", "<Error>Database offline</Error>"};
     if (path == kRetrievePath && request.method == "GET")
         return retrieve(value(QStringLiteral("ZEQSerialNumber")));
     if (path == kStorePath && request.method == "POST") {
@@ -190,13 +195,63 @@ QList<QByteArray> StoreServer::profiles(const QString& serialNumber) const {
     return out;
 }
 
-void StoreServer::send(QTcpSocket* socket, const Reply& reply) {
+std::optional<StoreServer::Mode> StoreServer::modeNamed(const QString& name) {
+    static const QMap<QString, Mode> modes = {
+        {QStringLiteral("chunked"), Mode::Chunked},
+        {QStringLiteral("silent"), Mode::NeverAnswer},
+        {QStringLiteral("html"), Mode::NotXml},
+        {QStringLiteral("error-document"), Mode::ErrorDocument},
+        {QStringLiteral("cut-xml"), Mode::CutXml},
+        {QStringLiteral("cut-body"), Mode::CutBody},
+        {QStringLiteral("closed-mid-answer"), Mode::ClosedMidAnswer},
+        {QStringLiteral("trickle"), Mode::Trickle},
+    };
+    const auto mode = modes.constFind(name);
+    if (mode == modes.constEnd()) return std::nullopt;
+    return *mode;
+}
+
+void StoreServer::send(QTcpSocket* socket, const Reply& reply) const {
+    const QByteArray half = reply.body.left(reply.body.size() / 2);
+    const QByteArray& body = m_mode == Mode::CutXml ? half : reply.body;
     QByteArray head = "HTTP/1.1 " + QByteArray::number(reply.status) + ' ' +
-                      reasonOf(reply.status) + "\r\nContent-Type: " + reply.contentType +
-                      "\r\nContent-Length: " + QByteArray::number(reply.body.size()) +
-                      "\r\nConnection: close\r\n\r\n";
-    socket->write(head + reply.body);
-    socket->disconnectFromHost();
+                      reasonOf(reply.status) + "\r\nContent-Type: " + reply.contentType;
+    if (m_mode == Mode::Chunked) {
+        head += "\r\nTransfer-Encoding: chunked\r\nConnection: close\r\n\r\n";
+        for (const QByteArray& chunk : {half, reply.body.mid(half.size())})
+            head += QByteArray::number(chunk.size(), 16) + "\r\n" + chunk + "\r\n";
+        socket->write(head + "0\r\n\r\n");
+        socket->disconnectFromHost();
+        return;
+    }
+    head +=
+        "\r\nContent-Length: " + QByteArray::number(body.size()) + "\r\nConnection: close\r\n\r\n";
+    if (m_mode == Mode::Trickle) {
+        trickle(socket, head + body);
+        return;
+    }
+    const bool cut = m_mode == Mode::CutBody || m_mode == Mode::ClosedMidAnswer;
+    socket->write(head + (cut ? half : body));
+    if (m_mode != Mode::ClosedMidAnswer) {
+        socket->disconnectFromHost();
+        return;
+    }
+    // The store dies while the program waits for the rest.
+    QTimer::singleShot(m_trickleInterval, socket, [socket] { socket->abort(); });
+}
+
+void StoreServer::trickle(QTcpSocket* socket, const QByteArray& bytes) const {
+    const qsizetype end = bytes.indexOf("\r\n\r\n") + 4;
+    socket->write(bytes.left(end));
+    // The timer goes with the socket, when the program gives up or the answer is out.
+    auto* timer = new QTimer(socket);
+    QObject::connect(timer, &QTimer::timeout, socket, [socket, timer, bytes, sent = end]() mutable {
+        socket->write(bytes.mid(sent++, 1));
+        if (sent < bytes.size()) return;
+        timer->stop();
+        socket->disconnectFromHost();
+    });
+    timer->start(m_trickleInterval);
 }
 
 }  // namespace zeq

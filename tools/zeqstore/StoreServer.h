@@ -7,6 +7,8 @@
 #include <QObject>
 #include <QString>
 #include <QTcpServer>
+#include <chrono>
+#include <optional>
 
 class QTcpSocket;
 
@@ -26,8 +28,19 @@ public:
         QByteArray body;
     };
 
-    // Test behaviours; Normal answers as the store would.
-    enum class Mode { Normal, NeverAnswer, NotXml };
+    // Test behaviours; Normal answers as the store would. The faults of the answer's content
+    // apply once a login is accepted; those of its transfer to every answer.
+    enum class Mode {
+        Normal,
+        Chunked,          // a healthy answer in chunks, with no length announced
+        NeverAnswer,      // reads the request and stays silent
+        NotXml,           // a "Service down for maintenance" HTML page
+        ErrorDocument,    // <Error>Database offline</Error>
+        CutXml,           // the first half of the answer, announced as the whole answer
+        CutBody,          // the first half of the answer, its whole length announced; then closes
+        ClosedMidAnswer,  // as CutBody, closing only a trickle interval later
+        Trickle,          // the answer one byte per trickle interval
+    };
 
     static constexpr qint64 MaxRequestBytes = qint64(64) << 20;
 
@@ -42,6 +55,10 @@ public:
     // Lines "login:password"; false when the file cannot be read.
     bool readUsers(const QString& path);
     void setMode(Mode mode) { m_mode = mode; }
+    // The mode of its command-line name ("chunked", "silent", "html", "error-document", "cut-xml",
+    // "cut-body", "closed-mid-answer", "trickle"); nothing for another name.
+    static std::optional<Mode> modeNamed(const QString& name);
+    void setTrickleInterval(std::chrono::milliseconds interval) { m_trickleInterval = interval; }
     // Keeps a profile document as though it had been posted.
     bool keep(const QByteArray& document);
 
@@ -62,7 +79,9 @@ private:
     Reply answer(const Request& request);
     Reply retrieve(const QString& serialNumber) const;
     Reply store(const QByteArray& body);
-    static void send(QTcpSocket* socket, const Reply& reply);
+    // Writes the answer as the mode has it and closes the connection.
+    void send(QTcpSocket* socket, const Reply& reply) const;
+    void trickle(QTcpSocket* socket, const QByteArray& bytes) const;
 
     QHash<QTcpSocket*, QByteArray> m_pending;
     QMap<QString, QString> m_users;
@@ -70,6 +89,7 @@ private:
     QMap<QString, QList<QPair<QString, QByteArray>>> m_profiles;
     QList<Request> m_requests;
     Mode m_mode = Mode::Normal;
+    std::chrono::milliseconds m_trickleInterval{5000};
     // Last, so its connections (its children) go while the state their handlers use remains.
     QTcpServer m_server;
 };

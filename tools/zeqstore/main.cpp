@@ -1,6 +1,8 @@
 // zeqstore: the remote profile store's test server on 127.0.0.1.
-//   zeqstore [--port N] [--user LOGIN:PASSWORD]... [--users FILE]
-// FILE holds one "login:password" a line. The server prints its base address, to be set as the
+//   zeqstore [--port N] [--user LOGIN:PASSWORD]... [--users FILE] [--fault NAME [--trickle-ms N]]
+// FILE holds one "login:password" a line. A fault makes every answer a bad one (silent, html,
+// error-document, cut-xml, cut-body, closed-mid-answer, trickle: one byte every N ms, 5000 unless
+// told), or "chunked" a healthy one in chunks. The server prints its base address, to be set as the
 // program's remote store address, and runs until it is stopped.
 #include <QCommandLineParser>
 #include <QCoreApplication>
@@ -20,7 +22,16 @@ int main(int argc, char** argv) {
                                   QStringLiteral("LOGIN:PASSWORD"));
     const QCommandLineOption users(QStringLiteral("users"), QStringLiteral("A file of operators."),
                                    QStringLiteral("FILE"));
-    parser.addOptions({port, user, users});
+    const QCommandLineOption fault(QStringLiteral("fault"),
+                                   QStringLiteral("Answer badly: silent, html, error-document, "
+                                                  "cut-xml, cut-body, closed-mid-answer, trickle; "
+                                                  "or whole in chunks: chunked."),
+                                   QStringLiteral("NAME"));
+    const QCommandLineOption trickleMs(QStringLiteral("trickle-ms"),
+                                       QStringLiteral("Milliseconds between two bytes of a "
+                                                      "trickling answer."),
+                                       QStringLiteral("N"), QStringLiteral("5000"));
+    parser.addOptions({port, user, users, fault, trickleMs});
     parser.process(app);
 
     zeq::StoreServer server;
@@ -36,6 +47,21 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "zeqstore: cannot read %s\n", qPrintable(parser.value(users)));
         return 2;
     }
+    if (parser.isSet(fault)) {
+        const auto mode = zeq::StoreServer::modeNamed(parser.value(fault));
+        if (!mode) {
+            std::fprintf(stderr, "zeqstore: no fault named %s\n", qPrintable(parser.value(fault)));
+            return 2;
+        }
+        server.setMode(*mode);
+    }
+    bool intervalOk = false;
+    const int interval = parser.value(trickleMs).toInt(&intervalOk);
+    if (!intervalOk || interval <= 0) {
+        std::fprintf(stderr, "zeqstore: --trickle-ms needs a positive number\n");
+        return 2;
+    }
+    server.setTrickleInterval(std::chrono::milliseconds(interval));
     bool ok = false;
     const uint number = parser.value(port).toUInt(&ok);
     if (!ok || number > 65535 || !server.listen(quint16(number))) {

@@ -201,11 +201,31 @@ TEST_F(frmHistoryTest, ATextBeyondADoubleSortsAsText) {
     EXPECT_TRUE(errors.isEmpty());
 }
 
-TEST_F(frmHistoryTest, DeleteRemovesTheSelectedRangeWithChildRows) {
+TEST_F(frmHistoryTest, DeleteAsksFirstAndRemovesTheSelectedRangeWithChildRowsOnlyOnYes) {
     open();
+    const QStringList shown = column(0);
     grid().setRow(4);     // C
     grid().setRowSel(3);  // B, above
+    // No, and then Enter, which takes the default button: No.
+    test.dialogs.answer(MessageStyle::vbNo);
     click("cmdDelete");
+    click("cmdDelete");
+    const int32_t style =
+        MessageStyle::vbYesNo + MessageStyle::vbQuestion + MessageStyle::vbDefaultButton2;
+    EXPECT_EQ(MessageStyle::DefaultAnswer(style), MessageStyle::vbNo);
+    ASSERT_EQ(test.dialogs.questions().size(), 2);
+    for (const auto& question : test.dialogs.questions()) {
+        EXPECT_EQ(question.prompt.toStdString(),
+                  "Delete 2 stored profiles from the history? This cannot be undone.");
+        EXPECT_EQ(question.style, style);
+    }
+    EXPECT_EQ(column(0), shown);
+    EXPECT_EQ(db.count(QStringLiteral("profile")), 3);
+
+    test.dialogs.clear();
+    test.dialogs.answer(MessageStyle::vbYes);
+    click("cmdDelete");
+    EXPECT_EQ(test.dialogs.prompts().size(), 1);
     EXPECT_TRUE(errors.isEmpty()) << errors.join(u'\n').toStdString();
     EXPECT_EQ(column(0), (QStringList{id(db.a), id(db.a)}));
     EXPECT_EQ(db.count(QStringLiteral("profile")), 1);
@@ -214,6 +234,17 @@ TEST_F(frmHistoryTest, DeleteRemovesTheSelectedRangeWithChildRows) {
                                       "(SELECT id FROM meter)"))
                   .toInt(),
               0);
+
+    // The two rows of a profile with two meters are one profile.
+    test.dialogs.clear();
+    test.dialogs.answer(MessageStyle::vbYes);
+    grid().setRow(1);
+    grid().setRowSel(2);
+    click("cmdDelete");
+    EXPECT_EQ(test.dialogs.prompts(),
+              QStringList{"Delete 1 stored profile from the history? This cannot be undone."});
+    EXPECT_EQ(db.count(QStringLiteral("profile")), 0);
+    EXPECT_EQ(grid().Rows(), 1);
 }
 
 TEST_F(frmHistoryTest, HeaderRowSelectedDoesNothing) {
@@ -325,9 +356,12 @@ TEST_F(frmHistoryTest, RetrieveAndStoreNeedALoginAndTheStore) {
     window->remoteTimeout = 300ms;
     grid().setRow(1);
     click("cmdRetrieve");
-    EXPECT_EQ(errors, QStringList{QStringLiteral("Error in modRemote:retrieveProfiles\r\nNo answer "
-                                                 "from %1 within 0.3 s")
-                                      .arg(server.baseAddress())});
+    const QString silent =
+        QStringLiteral("No answer from %1 within 0.3 s\r\nNo profile was stored.")
+            .arg(server.baseAddress());
+    EXPECT_EQ(errors,
+              QStringList{QStringLiteral("Error in modRemote:retrieveProfiles\r\n") + silent});
+    EXPECT_EQ(test.dialogs.prompts().last(), silent);
 }
 
 }  // namespace

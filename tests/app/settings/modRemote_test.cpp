@@ -2,8 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <QElapsedTimer>
 #include <QRegularExpression>
+#include <QTest>
+#include <QTimer>
 #include <QUuid>
+#include <QWidget>
 
 #include "app/base/ProgramState.h"
 #include "app/services/MessageStyle.h"
@@ -12,6 +16,7 @@
 #include "common/VbError.h"
 #include "tests/app/settings/HistoryDb.h"
 #include "tests/app/support/ScriptedDialogService.h"
+#include "tests/support/QStringPrinter.h"
 #include "tools/zeqstore/StoreServer.h"
 
 using namespace zeq;
@@ -19,12 +24,33 @@ using namespace std::chrono_literals;
 
 namespace {
 
-QByteArray documentOf(const test::HistoryDb::ProfileSpec& spec) {
+QByteArray documentOf(const test::HistoryDb::ProfileSpec& spec,
+                      const QString& guid = QUuid::createUuid().toString(QUuid::Id128).toUpper()) {
     Profile p;
     test::HistoryDb::fill(p, spec);
-    p.setGUID(QUuid::createUuid().toString(QUuid::Id128).toUpper());
+    p.setGUID(guid);
     return Cp1252::encode(p.ProfileToXml(), Cp1252::Unmappable::NumericReference);
 }
+
+// Whether `text` is `pattern` as written, where "#" stands for a number and "*" for any text.
+bool matches(const QString& text, const QString& pattern) {
+    QString expression = QRegularExpression::escape(pattern);
+    expression.replace(QStringLiteral("\\#"), QStringLiteral("\\d+"))
+        .replace(QStringLiteral("\\*"), QStringLiteral(".*"));
+    return QRegularExpression(QRegularExpression::anchoredPattern(expression),
+                              QRegularExpression::DotMatchesEverythingOption)
+        .match(text)
+        .hasMatch();
+}
+
+// Counts its paintings: shows that the program's windows repaint while a request waits.
+class PaintCounter : public QWidget {
+public:
+    int painted = 0;
+
+protected:
+    void paintEvent(QPaintEvent*) override { ++painted; }
+};
 
 // The document apart from its write date, which each writing sets anew.
 QByteArray withoutDate(QByteArray document) {
@@ -79,15 +105,20 @@ TEST_F(ModRemoteTest, RetrieveSavesEveryProfileAndCountsThem) {
     server.keep(documentOf(spec(QStringLiteral("Third"))));
     server.keep(documentOf(spec(QStringLiteral("Other"), QStringLiteral("SN-7"))));
 
-    remote.retrieveProfiles(QStringLiteral("SN-9"), db.path());
-    EXPECT_TRUE(errors.isEmpty()) << errors.join(u'\n').toStdString();
-    EXPECT_EQ(dialogs.prompts(), QStringList{QStringLiteral("3 profiles retrieved.")});
-    EXPECT_EQ(db.count(QStringLiteral("profile")), 3);
+    // As a whole answer and as one in chunks, with no length told.
+    for (const StoreServer::Mode mode : {StoreServer::Mode::Normal, StoreServer::Mode::Chunked}) {
+        server.setMode(mode);
+        remote.retrieveProfiles(QStringLiteral("SN-9"), db.path());
+        EXPECT_TRUE(errors.isEmpty()) << errors.join(u'\n').toStdString();
+        EXPECT_EQ(dialogs.prompts(), QStringList{QStringLiteral("3 profiles retrieved.")});
+        EXPECT_EQ(db.count(QStringLiteral("profile")), 3);
+        dialogs.clear();
+    }
     EXPECT_EQ(db.value(QStringLiteral("SELECT COUNT(*) FROM meter WHERE FluidName = ?"),
                        {QStringLiteral("Oil & <gas>")})
                   .toInt(),
               3);
-    ASSERT_EQ(server.requests().size(), 1);
+    ASSERT_EQ(server.requests().size(), 2);
     EXPECT_EQ(server.requests()[0].method, "GET");
     EXPECT_EQ(server.requests()[0].target,
               "/ZEQ15/RetrieveProfile.asp?ZEQSerialNumber=SN-9&Login=Tech&Password=p%26Zq%3D1");
@@ -97,39 +128,36 @@ TEST_F(ModRemoteTest, RetrieveFailuresAreReportedWithoutTheQuery) {
     struct Case {
         std::function<void()> arrange;
         QString error;  // expected report after "Error in modRemote:retrieveProfiles" CR LF
-        QStringList prompts;
         bool sends = true;
     };
     const QString where = QStringLiteral("Error in modRemote:retrieveProfiles\r\n");
     const QString host = server.baseAddress();
     const QList<Case> cases = {
         {[&] { state.sPassword = QStringLiteral("wrong Zq"); },
-         QStringLiteral("The remote store %1 answered 403 Forbidden").arg(host),
-         {}},
-        {[&] { server.setMode(StoreServer::Mode::NotXml); }, {}, {"0 profiles retrieved."}},
+         QStringLiteral("The remote store %1 answered 403 Forbidden").arg(host)},
         {[&] {
              server.setMode(StoreServer::Mode::NeverAnswer);
              remote.setTimeout(300ms);
          },
-         QStringLiteral("No answer from %1 within 0.3 s").arg(host),
-         {}},
+         QStringLiteral("No answer from %1 within 0.3 s").arg(host)},
         {[&] { remote.setAddress(QString()); },
          QStringLiteral(
              "No remote store address is set (Options, Database page): nothing was sent"),
-         {},
          false},
         {[&] { remote.setAddress(QStringLiteral("ftp://127.0.0.1/")); },
          QStringLiteral("The remote store address must be an http:// or https:// address: nothing "
                         "was sent"),
-         {},
          false},
     };
     for (const Case& k : cases) {
         const qsizetype before = server.requests().size();
         k.arrange();
         remote.retrieveProfiles(QStringLiteral("SN-9"), db.path());
-        EXPECT_EQ(errors, k.error.isEmpty() ? QStringList() : QStringList{where + k.error});
-        EXPECT_EQ(dialogs.prompts(), k.prompts);
+        const QString description = k.error + QStringLiteral("\r\nNo profile was stored.");
+        EXPECT_EQ(errors, QStringList{where + description});
+        ASSERT_EQ(dialogs.questions().size(), 1);
+        EXPECT_EQ(dialogs.questions()[0].prompt, description);
+        EXPECT_EQ(dialogs.questions()[0].style, MessageStyle::vbExclamation);
         EXPECT_EQ(server.requests().size(), before + (k.sends ? 1 : 0));
         expectNoSecrets();
         errors.clear();
@@ -142,20 +170,118 @@ TEST_F(ModRemoteTest, RetrieveFailuresAreReportedWithoutTheQuery) {
     EXPECT_EQ(db.count(QStringLiteral("profile")), 0);
 }
 
+TEST_F(ModRemoteTest, ABadAnswerEndsInItsOwnFailureWithinTheTimeOutAndNothingHalfStored) {
+    const QString good = QStringLiteral("600D");
+    server.keep(documentOf(spec(QStringLiteral("Good")), good));
+    QByteArray broken = documentOf(spec(QStringLiteral("Broken")), QStringLiteral("BAD1"));
+    ASSERT_TRUE(broken.contains("<OutputAverage>1.5</OutputAverage>"));
+    server.keep(
+        broken.replace("<OutputAverage>1.5</OutputAverage>", "<OutputAverage>zz</OutputAverage>"));
+    // A whole answer at this pace would take many minutes.
+    server.setTrickleInterval(200ms);
+    remote.setTimeout(1s);
+    const QString host = server.baseAddress();
+    const QString list =
+        QStringLiteral("The remote store %1 answered a page that is not a profile list").arg(host);
+    const QString none = QStringLiteral("\r\nNo profile was stored.");
+    struct Case {
+        StoreServer::Mode mode;
+        QString error;   // the report after "Error in modRemote:retrieveProfiles" CR LF
+        QString prompt;  // the closing message; the report's text where empty
+        int stored;
+    };
+    const QList<Case> cases = {
+        {StoreServer::Mode::CutBody,
+         QStringLiteral("The answer of %1 broke off after # of # bytes").arg(host) + none,
+         {},
+         0},
+        {StoreServer::Mode::ClosedMidAnswer,
+         QStringLiteral("The answer of %1 broke off after # of # bytes").arg(host) + none,
+         {},
+         0},
+        {StoreServer::Mode::NotXml,
+         list + QStringLiteral(": <html><head><title>Service down for maintenance</title></head>") +
+             none,
+         {},
+         0},
+        {StoreServer::Mode::ErrorDocument,
+         list + QStringLiteral(": <Error>Database offline</Error>") + none,
+         {},
+         0},
+        {StoreServer::Mode::CutXml,
+         list + QStringLiteral(" (no well-formed XML: *): <Profiles>") + none,
+         {},
+         0},
+        {StoreServer::Mode::Trickle,
+         QStringLiteral("The answer of %1 was not complete within 1 s (*)").arg(host) + none,
+         {},
+         0},
+        {StoreServer::Mode::Normal,
+         QStringLiteral("Profile 2 of the answer (guid BAD1) did not load and was not stored.\r\n"
+                        "Error in Profile:xmlLoadProfile\r\nType mismatch"),
+         QStringLiteral(
+             "2 profiles retrieved.\r\n1 stored; 1 did not load and was passed over (see "
+             "the Errors window)."),
+         1},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(int(k.mode));
+        server.setMode(k.mode);
+        QElapsedTimer clock;
+        clock.start();
+        remote.retrieveProfiles(QStringLiteral("SN-9"), db.path());
+        // By the time-out, with room for a loaded machine.
+        EXPECT_LT(clock.elapsed(), 6000);
+        ASSERT_EQ(errors.size(), 1);
+        EXPECT_TRUE(
+            matches(errors[0], QStringLiteral("Error in modRemote:retrieveProfiles\r\n") + k.error))
+            << errors[0].toStdString();
+        ASSERT_EQ(dialogs.prompts().size(), 1);
+        EXPECT_TRUE(matches(dialogs.prompts()[0], k.prompt.isEmpty() ? k.error : k.prompt))
+            << dialogs.prompts()[0].toStdString();
+        EXPECT_EQ(db.count(QStringLiteral("profile")), k.stored);
+        errors.clear();
+        dialogs.clear();
+    }
+    EXPECT_EQ(db.value(QStringLiteral("SELECT guid FROM profile")).toString(), good);
+}
+
+TEST_F(ModRemoteTest, TheProgramRepaintsWhileTheStoreTrickles) {
+    server.keep(documentOf(spec(QStringLiteral("Slow"))));
+    server.setMode(StoreServer::Mode::Trickle);
+    server.setTrickleInterval(200ms);
+    remote.setTimeout(1s);
+    PaintCounter window;
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    window.painted = 0;
+    // Only the request's wait runs the event loop when this is due.
+    QTimer::singleShot(300ms, &window, [&window] { window.update(); });
+    remote.retrieveProfiles(QStringLiteral("SN-9"), db.path());
+    EXPECT_GT(window.painted, 0);
+    EXPECT_EQ(dialogs.prompts().size(), 1);
+}
+
 TEST_F(ModRemoteTest, RetrievePassesOverAProfileThatDoesNotLoad) {
     server.keep(documentOf(spec(QStringLiteral("First"))));
     // Well-formed, but with more meters than a profile holds.
     QByteArray tooMany = "<Profile guid='B'><ZeqSerialNumber>SN-9</ZeqSerialNumber>";
     for (int i = 0; i < 256; ++i) tooMany += "<MeterInfo/>";
     ASSERT_TRUE(server.keep(tooMany + "</Profile>"));
-    RecordingNotifier notifier;  // the profile library's own message
     server.keep(documentOf(spec(QStringLiteral("Third"))));
+    const RecordingNotifier notifier;  // no message box of the profile library's own
     remote.retrieveProfiles(QStringLiteral("SN-9"), db.path());
-    EXPECT_EQ(dialogs.prompts(), QStringList{QStringLiteral("3 profiles retrieved.")});
+    EXPECT_TRUE(notifier.messages().isEmpty()) << notifier.messages().join(u'\n').toStdString();
+    EXPECT_EQ(dialogs.prompts(), QStringList{QStringLiteral(
+                                     "3 profiles retrieved.\r\n2 stored; 1 did not load and was "
+                                     "passed over (see the Errors window).")});
     EXPECT_EQ(db.count(QStringLiteral("profile")), 2);
     ASSERT_EQ(errors.size(), 1);
     EXPECT_TRUE(
-        errors[0].startsWith(QStringLiteral("Error in modRemote:retrieveProfiles\r\nProfile 2 ")));
+        matches(errors[0], QStringLiteral("Error in modRemote:retrieveProfiles\r\nProfile 2 "
+                                          "of the answer (guid B) did not load and was not "
+                                          "stored.\r\nError in profile:LoadProfileFromXML\r\n*")))
+        << errors[0].toStdString();
 }
 
 TEST_F(ModRemoteTest, StoreSendsTheStoredDocument) {
@@ -177,6 +303,13 @@ TEST_F(ModRemoteTest, StoreSendsTheStoredDocument) {
     EXPECT_EQ(headers.value("content-type"), "application/x-www-form-urlencoded");
     EXPECT_EQ(headers.value("content-length"), QByteArray::number(r.body.size()));
     EXPECT_EQ(server.profiles(QStringLiteral("SN-9")).size(), 1);
+
+    // The store's answer in chunks, with no length told, is as good.
+    server.setMode(StoreServer::Mode::Chunked);
+    remote.SendProfiles(QString::number(id), db.path());
+    EXPECT_TRUE(errors.isEmpty()) << errors.join(u'\n').toStdString();
+    EXPECT_EQ(status, (QStringList{"Profile stored", "Profile stored"}));
+    EXPECT_TRUE(dialogs.prompts().isEmpty());
 }
 
 TEST_F(ModRemoteTest, StoreFailures) {
@@ -194,13 +327,52 @@ TEST_F(ModRemoteTest, StoreFailures) {
     EXPECT_TRUE(server.requests().isEmpty());
 
     errors.clear();
+    dialogs.clear();
     state.sPassword = QStringLiteral("guess");
     remote.SendProfiles(QString::number(id), db.path());
+    const QString refused =
+        QStringLiteral("The remote store %1 answered 403 Forbidden").arg(server.baseAddress());
     EXPECT_EQ(status, QStringList{QStringLiteral("Login refused")});
-    EXPECT_EQ(errors,
-              QStringList{where + QStringLiteral("The remote store %1 answered 403 Forbidden")
-                                      .arg(server.baseAddress())});
+    EXPECT_EQ(errors, QStringList{where + refused});
+    EXPECT_EQ(dialogs.prompts(), QStringList{refused});
     EXPECT_TRUE(server.profiles(QStringLiteral("SN-9")).isEmpty());
+}
+
+TEST_F(ModRemoteTest, AStoreWhoseAnswerBreaksOffFails) {
+    const qint64 id = db.add(spec(QStringLiteral("Stored")));
+    server.setTrickleInterval(500ms);
+    remote.setTimeout(1s);
+    const QString host = server.baseAddress();
+    const QString unconfirmed =
+        QStringLiteral("\r\nThe store did not confirm that it kept the profile.");
+    // The store's whole answer is "Profile stored", 14 bytes.
+    const QList<QPair<StoreServer::Mode, QString>> cases = {
+        {StoreServer::Mode::CutBody,
+         QStringLiteral("The answer of %1 broke off after 7 of 14 bytes").arg(host)},
+        {StoreServer::Mode::ClosedMidAnswer,
+         QStringLiteral("The answer of %1 broke off after 7 of 14 bytes").arg(host)},
+        {StoreServer::Mode::Trickle,
+         QStringLiteral("The answer of %1 was not complete within 1 s (*)").arg(host)},
+    };
+    for (const auto& [mode, text] : cases) {
+        SCOPED_TRACE(int(mode));
+        server.setMode(mode);
+        remote.SendProfiles(QString::number(id), db.path());
+        const QString description = text + unconfirmed;
+        ASSERT_EQ(errors.size(), 1);
+        EXPECT_TRUE(
+            matches(errors[0], QStringLiteral("Error in modRemote:SendProfiles\r\n") + description))
+            << errors[0].toStdString();
+        // The status line tells the failure, not a part of the store's answer.
+        ASSERT_EQ(status.size(), 1);
+        EXPECT_TRUE(matches(status[0], text)) << status[0].toStdString();
+        ASSERT_EQ(dialogs.prompts().size(), 1);
+        EXPECT_TRUE(matches(dialogs.prompts()[0], description))
+            << dialogs.prompts()[0].toStdString();
+        errors.clear();
+        status.clear();
+        dialogs.clear();
+    }
 }
 
 TEST_F(ModRemoteTest, AnswerLargerThanTheLimitIsRefused) {
