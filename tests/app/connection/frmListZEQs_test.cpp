@@ -107,16 +107,22 @@ TEST(frmListZEQs, FindsEveryDeviceOnTheBusWithRevisionAndGuid) {
     EXPECT_EQ(asked.last(), "FE");
 }
 
-TEST(frmListZEQs, LateAnswersGoToTheRowOfTheDeviceThatAnswered) {
+// An answer that comes once the next bus id is asked answers nothing asked: the link names it
+// and the scan lists only the devices that answered in their step.
+TEST(frmListZEQs, AnAnswerAfterTheNextBusIdWasAskedIsNamedNotListed) {
     Scan scan({"02", "03"});
+    QStringList ignored;
+    QObject::connect(&scan.comm, &TVcomm::replyIgnored,
+                     [&](const QString& bus, const QString& why) { ignored << bus + u':' + why; });
     // Device 02 answers after the scan has already asked 03.
     scan.sim.faults().replyDelayOfBus["02"] = 35;
     scan.window.cmdRefresh_Click();
-    ASSERT_TRUE(waitUntil([&] { return scan.rowsComplete(2); }, 5000));
+    ASSERT_TRUE(waitUntil([&] { return scan.rowsComplete(1); }, 5000));
     scan.window.cmdRefresh_Click();  // abort: the rows found stay
     EXPECT_FALSE(scan.window.Active());
-    EXPECT_EQ(scan.row(1), QStringList({"02", "Rev 02", "GUID-02"}));
-    EXPECT_EQ(scan.row(2), QStringList({"03", "Rev 03", "GUID-03"}));
+    EXPECT_EQ(scan.row(1), QStringList({"03", "Rev 03", "GUID-03"}));
+    ASSERT_FALSE(ignored.isEmpty());
+    EXPECT_EQ(ignored.first(), "02:a frame from bus 02 while bus 03 was asked; ignored");
     // The next Refresh starts over with an empty list.
     scan.window.cmdRefresh_Click();
     EXPECT_EQ(scan.grid().Rows(), 1);
