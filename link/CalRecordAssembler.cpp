@@ -1,6 +1,7 @@
 #include "link/CalRecordAssembler.h"
 
 #include <QLocale>
+#include <algorithm>
 #include <cmath>
 #include <optional>
 
@@ -57,13 +58,17 @@ void CalRecordAssembler::fieldTagCount(const QString& value, const QDateTime& no
     // The download time, once per record; a "date" tag replaces it wherever it stands.
     m_record.FieldTags.DateModified = GeneralDate::Text(now, QLocale());
     m_record.FieldTags.Count = int16_t(*n);
-    m_record.FieldTags.Item = QList<udtCalDatatFieldTag>(*n + 1);
+    // The tags that come, and one spare entry after them, up to the count's last index.
+    m_record.FieldTags.Item = QList<udtCalDatatFieldTag>(1);
 }
 
 void CalRecordAssembler::fieldTag(const QString& value) {
     ++m_item;
-    if (m_item >= m_record.FieldTags.Item.size()) return;
-    udtCalDatatFieldTag& entry = m_record.FieldTags.Item[m_item];
+    QList<udtCalDatatFieldTag>& items = m_record.FieldTags.Item;
+    if (items.isEmpty() || m_item > m_record.FieldTags.Count) return;
+    items.resize(std::max(items.size(),
+                          qsizetype(std::min<int32_t>(m_item + 1, m_record.FieldTags.Count)) + 1));
+    udtCalDatatFieldTag& entry = items[m_item];
     const qsizetype colon = value.indexOf(u':');
     entry.Name = colon < 0 ? value : value.left(colon);
     entry.Data = colon < 0 ? QString() : value.mid(colon + 1);  // split at the first colon only
@@ -89,7 +94,7 @@ void CalRecordAssembler::columns(const QString& value) {
     const auto n = count(value, MaxCount);
     if (!n) return;
     m_record.DataPoints.Columns = int16_t(*n);
-    m_record.DataPoints.Headers = QStringList(QList<QString>(*n + 1));
+    m_record.DataPoints.Headers.clear();  // filled as the headers come
 }
 
 void CalRecordAssembler::points(const QString& value) {
@@ -98,15 +103,18 @@ void CalRecordAssembler::points(const QString& value) {
     if (table.Columns == 0) return;
     const auto cells = count(value, double(table.Columns) * MaxCount);
     if (!cells || *cells < table.Columns) return;
-    table.Rows = ValueText::roundToInt16(double(*cells) / table.Columns - 1);
-    table.DataPoint = QList<double>(*cells - table.Columns + 1);
+    table.AnnouncedPoints = *cells - table.Columns;
+    table.Rows = 0;
+    table.DataPoint.clear();  // filled as the points come
 }
 
 bool CalRecordAssembler::cell(const QString& value) {
     udtCalDataTable& table = m_record.DataPoints;
     ++m_item;
+    // The item counter grows only with items that came, so neither list outgrows them.
     if (m_item < table.Columns) {
-        if (m_item < table.Headers.size()) table.Headers[m_item] = value;
+        if (m_item >= table.Headers.size()) table.Headers.resize(m_item + 1);
+        table.Headers[m_item] = value;
         return false;
     }
     if (value == EndMark) {
@@ -114,9 +122,10 @@ bool CalRecordAssembler::cell(const QString& value) {
         return true;
     }
     const qsizetype at = m_item - table.Columns;
+    if (at >= table.AnnouncedPoints) return false;  // more than announced: dropped
+    if (at >= table.DataPoint.size()) table.DataPoint.resize(at + 1);
     // A device's text beyond a double is no data point, as any other that is no number.
-    const auto number = ValueText::tryFiniteDouble(value);
-    if (number && at < table.DataPoint.size()) table.DataPoint[at] = *number;
+    table.DataPoint[at] = ValueText::tryFiniteDouble(value);
     return false;
 }
 
@@ -129,21 +138,31 @@ void CalRecordAssembler::CalDataCompileReport() {
     QString report = QStringLiteral("Kestrix Calibration Report\r\n") +
                      QLocale().toString(QDate::currentDate(), QLocale::LongFormat) +
                      QStringLiteral("\r\n\r\n");
-    for (int i = 0; i <= tags.Count; i += 2) {
+    // The tags that came and the spare entry after them, never more than the count announced.
+    const auto last =
+        int32_t(std::min<qsizetype>(tags.Count, std::max<qsizetype>(tags.Item.size() - 1, 0)));
+    for (int i = 0; i <= last; i += 2) {
         report += tag(i);
-        if (i < tags.Count) report += u'\t' + tag(i + 1);
+        if (i < last) report += u'\t' + tag(i + 1);
         report += QStringLiteral("\r\n");
     }
     tags.Report = report + QStringLiteral("\r\n") + QString(80, u'=');
 
     udtCalDataTable& table = m_record.DataPoints;
+    // Columns no header or point came for are not the record's: a table that stopped short
+    // within its first row is as wide as what came.
+    const qsizetype came = std::max(table.Headers.size(), table.DataPoint.size());
+    table.Columns = int16_t(std::min<qsizetype>(table.Columns, came));
+    if (table.Columns > 0) {
+        const qsizetype rows = (table.DataPoint.size() + table.Columns - 1) / table.Columns;
+        table.Rows = int16_t(std::min(rows, qsizetype(MaxCount)));
+    }
     QString data;
     for (int c = 0; c < table.Columns; ++c) data += table.Headers.value(c) + u'\t';
     data += QStringLiteral("\r\n");
     for (int r = 0; r < table.Rows; ++r) {
-        for (int c = 0; c < table.Columns; ++c) {
-            data += ValueText::fromDouble(table.DataPoint.value(r * table.Columns + c)) + u'\t';
-        }
+        for (int c = 0; c < table.Columns; ++c)
+            data += table.CellText(r * table.Columns + c) + u'\t';
         data += QStringLiteral("\r\n");
     }
     table.Report = data;

@@ -84,6 +84,16 @@ bool isBusId(const QString& busId) {
     return true;
 }
 
+bool sameBus(const QByteArray& a, const QByteArray& b) {
+    const auto first = a.size() <= 2 ? hexValue(a) : std::nullopt;
+    return first && first == (b.size() <= 2 ? hexValue(b) : std::nullopt);
+}
+
+QByteArray addressedBus(const QByteArray& sent) {
+    const QByteArray address = sent.startsWith(RequestStart) ? sent.mid(1, 4) : sent.left(4);
+    return address.size() == 4 && hexValue(address) ? address.left(2).toUpper() : QByteArray();
+}
+
 bool isMeterId(const QString& meterId) {
     return meterId.size() == 2 && hexDigit(meterId[0].unicode()) >= 0 &&
            hexDigit(meterId[1].unicode()) >= 0;

@@ -12,6 +12,8 @@ inline constexpr char RequestStart = '{';
 inline constexpr char ReplyStart = '$';
 inline constexpr char ItemEnd = '}';
 inline constexpr char FrameEnd = '\r';
+// "$", bus id, meter id, checksum and CR: a shorter reply cannot be checked or addressed.
+inline constexpr qsizetype MinReplyBytes = 8;
 
 // Two upper-case hexadecimal digits of the byte sum modulo 256 ("abc" gives "26").
 QByteArray checksum(const QByteArray& bytes);
@@ -27,6 +29,12 @@ std::optional<int32_t> hexValue(const QByteArray& text);
 
 // A bus id is one or two hexadecimal digits.
 bool isBusId(const QString& busId);
+// Two bus ids of one or two hexadecimal digits, in either case, that name the same device.
+bool sameBus(const QByteArray& a, const QByteArray& b);
+// The bus id a text sent is for: a request frame's ("{" and four hexadecimal digits of bus and
+// meter id), or a console request's (the text begins with them, as the device reads it); empty
+// for a text of neither form.
+QByteArray addressedBus(const QByteArray& sent);
 // A meter id is two hexadecimal digits ("00" the device level).
 bool isMeterId(const QString& meterId);
 // Text that could end an item or start a frame: "{", "}", "$" or any control character.

@@ -30,10 +30,6 @@ QString text(const QByteArray& bytes) {
     return Cp1252::decode(bytes);
 }
 
-void reportInvalidCall(const QString& where) {
-    Notifier::reportError(where, QStringLiteral("Invalid procedure call or argument"));
-}
-
 // The bus id an event may name: the one given when it is one, else "0".
 QString reportedBus(const QString& busId) {
     return LinkFrame::isBusId(busId) ? busId : NoDevice;
@@ -360,6 +356,7 @@ void TVcomm::dropPartialFrame() {
     // The rest of a frame cut off with its connection never comes: the next answer starts clean.
     m_incoming.clear();
     m_discardingFrame = false;
+    m_resendHeld = false;
 }
 
 QStringList TVcomm::getValidPorts() const {
@@ -447,7 +444,11 @@ void TVcomm::HandleIncoming() {
         if (line) emit CommandReceived(line->header, line->text);
         return;
     }
-    m_noResponse->stop();
+    // A reply has begun: no resend while it comes.
+    if (m_noResponse->isActive()) {
+        m_noResponse->stop();
+        m_resendHeld = true;
+    }
     if (!m_incoming.endsWith(LinkFrame::FrameEnd)) {
         if (m_incoming.size() > LinkIntervals::MaxFrameBytes) discardLongFrame();
         return;
@@ -456,23 +457,24 @@ void TVcomm::HandleIncoming() {
     m_incoming.clear();
     m_okToSend = false;
     m_sendDelay->start(LinkIntervals::SendPauseMs);
-    checkFrame(frame);
+    checkFrame(frame, std::exchange(m_resendHeld, false));
 }
 
 void TVcomm::discardLongFrame() {
     const QByteArray partial = m_incoming;
     m_incoming.clear();
     m_discardingFrame = true;
+    m_resendHeld = false;
     const QString busId = text(partial.mid(1, 2));
     emit commReceivedBad(busId, text(partial));
     emit sendError(busId, QStringLiteral("Reply frame longer than %1 bytes discarded.")
                               .arg(LinkIntervals::MaxFrameBytes));
 }
 
-void TVcomm::checkFrame(const QByteArray& frame) {
+void TVcomm::checkFrame(const QByteArray& frame, bool resendHeld) {
     const qsizetype length = frame.size();
-    if (length < 4) {
-        reportInvalidCall(QStringLiteral("TVComm : HandleIncoming"));
+    if (length < LinkFrame::MinReplyBytes) {
+        ignoreFrame(NoDevice, QStringLiteral("a frame too short to check; dropped"), resendHeld);
         return;
     }
     const QByteArray body = frame.mid(1, length - 4);
@@ -484,8 +486,16 @@ void TVcomm::checkFrame(const QByteArray& frame) {
         } else if (m_readAll) {  // the read-all is abandoned; reading again loses nothing
             finishTransfer(BadChecksumText);
         } else {
-            emit sendError(busId, BadChecksumText);
+            emit sendError(busId, unreadableReplyText());
         }
+        return;
+    }
+    // On the bus a frame from another address is another device's answer, or noise.
+    if (QByteArray asked; !fromAskedBus(frame.mid(1, 2), asked)) {
+        ignoreFrame(busId,
+                    QStringLiteral("a frame from bus %1 while bus %2 was asked; ignored")
+                        .arg(busId, text(asked)),
+                    resendHeld);
         return;
     }
     m_noResponseCount = 0;  // answered: a garbled answer is counted as none
@@ -494,23 +504,39 @@ void TVcomm::checkFrame(const QByteArray& frame) {
     sortIncomingMessage(busId, meterId, body);
 }
 
+bool TVcomm::fromAskedBus(const QByteArray& busId, QByteArray& asked) const {
+    asked = LinkFrame::addressedBus(m_lastSent.bytes);
+    if (asked.isEmpty() || LinkFrame::sameBus(busId, asked)) return true;
+    // A write at a new bus id: the device may answer at the id it is given.
+    return m_writeAll && m_profile && LinkFrame::sameBus(busId, Cp1252::encode(m_profile->BusID()));
+}
+
+void TVcomm::ignoreFrame(const QString& busId, const QString& description, bool resendHeld) {
+    if (resendHeld) m_noResponse->start(m_answerMs);
+    emit replyIgnored(busId, description);
+}
+
+QString TVcomm::unreadableReplyText() const {
+    const QByteArray& sent = m_lastSent.bytes;
+    if (sent.startsWith(LinkFrame::RequestStart) && sent.mid(5, 1) == "R")
+        return QStringLiteral("A status reply of the ZEQ failed its checksum");
+    return QStringLiteral("A reply of the ZEQ failed its checksum");
+}
+
 void TVcomm::sortIncomingMessage(const QString& sBusID, const QString& sMeterID,
                                  const QByteArray& sText) {
-    const QString where = QStringLiteral("TVComm : sortIncomingMessage");
-    if (sText.size() < 4) {
-        reportInvalidCall(where);
-        return;
-    }
     QList<QByteArray> pieces = sText.mid(4).split(LinkFrame::ItemEnd);
     pieces.removeLast();  // after the last "}": not an item
     for (const QByteArray& piece : pieces) {
-        if (piece.size() < 4) {
-            reportInvalidCall(where);
-            return;
-        }
-        const auto id = LinkFrame::hexValue(piece.mid(1, 2));
+        const auto id = piece.size() < 4 ? std::nullopt : LinkFrame::hexValue(piece.mid(1, 2));
         if (!id) {
-            Notifier::reportError(where, VbError::typeMismatch());
+            const QString item = piece.size() < 4
+                                     ? QStringLiteral("an item too short to read")
+                                     : QStringLiteral("an item id that is not hexadecimal");
+            emit replyIgnored(sBusID,
+                              QStringLiteral("a frame from bus %1 with %2; the rest of the frame "
+                                             "dropped")
+                                  .arg(sBusID, item));
             return;
         }
         dispatchItem(piece.at(0), sBusID, sMeterID, ProfileParameterID(*id), text(piece.mid(4)));
@@ -559,10 +585,12 @@ void TVcomm::handleRun(const QString& sBusID, const QString& sMeterID, ProfilePa
         emit StatusReport(sBusID, sMeterID, fields[0], fields[1], fields[2], int16_t(ipid),
                           fields[3]);
     } else {
-        Notifier::reportError(QStringLiteral("TVComm : handleRun"),
-                              VbError::subscriptOutOfRange().description() +
-                                  QStringLiteral("\r\nPID = ") + QString::number(int32_t(ipid)) +
-                                  QStringLiteral("\tValue = ") + sValue);
+        // Named in the host's list, not a box: a device may send such items with every poll.
+        emit replyIgnored(sBusID, QStringLiteral("Error in TVComm : handleRun\r\n") +
+                                      VbError::subscriptOutOfRange().description() +
+                                      QStringLiteral("\r\nPID = ") +
+                                      QString::number(int32_t(ipid)) +
+                                      QStringLiteral("\tValue = ") + sValue);
     }
 }
 

@@ -166,6 +166,11 @@ signals:
     void CalDataClearedDataPoints(int16_t Index);
     void CalDataClearedALL(int16_t Index);
     void CalDataEOF(int16_t Index);
+    // A reply that changed nothing, named for the host's error list: a frame from another bus
+    // id than the last request went to or too short to check (nothing else is raised for it,
+    // and a request it did not answer is still resent), the rest of a frame from an item that
+    // cannot be read, or a status item that is neither a status nor a report.
+    void replyIgnored(const QString& BusID, const QString& Description);
     // "Baud" or "Port" changed, for the host's property bag.
     void PropertyChanged(const QString& name);
 
@@ -253,7 +258,18 @@ private:
     void receiveByte(char byte);
     void HandleIncoming();
     void discardLongFrame();
-    void checkFrame(const QByteArray& frame);
+    // `resendHeld`: the frame's start stopped the no-response timer of a request.
+    void checkFrame(const QByteArray& frame, bool resendHeld);
+    // Whether a frame from `busId` may answer the last text sent: the bus id that text went to
+    // or, during a write-all, the one the profile written gives the device. `asked` is set to
+    // the bus id the last text went to (empty when that text names none).
+    bool fromAskedBus(const QByteArray& busId, QByteArray& asked) const;
+    // A frame that answered nothing: named, and the request it held up is resent as if it had
+    // not come.
+    void ignoreFrame(const QString& busId, const QString& description, bool resendHeld);
+    // The words of a reply that failed its checksum outside a transfer, by the request it
+    // answered.
+    QString unreadableReplyText() const;
     void sortIncomingMessage(const QString& sBusID, const QString& sMeterID,
                              const QByteArray& sText);
     void handleRun(const QString& sBusID, const QString& sMeterID, ProfileParameterID ipid,
@@ -283,6 +299,7 @@ private:
     bool m_draining = false;  // bytes are being processed; later arrivals wait their turn
     QByteArray m_incoming;    // the reply frame being assembled, from its "$"
     bool m_discardingFrame = false;
+    bool m_resendHeld = false;  // the frame being assembled stopped the no-response timer
     ConsoleLines m_console;
 
     bool m_readAll = false;

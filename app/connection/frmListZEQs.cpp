@@ -113,7 +113,8 @@ void frmListZEQs::ProfileAnswer(const QString& BusID, const QString& meterID, co
     FlexGrid& grid = *ui->grdZEQ;
     if (ipid == kBusID) {
         stopLocateTimer();
-        grid.AddItem(value);
+        // Listed at the address that answered (the one asked), which Get Profile reads from.
+        grid.AddItem(busKey(BusID));
         askAfterPause(BusID, meterID, kRevision);
         return;
     }

@@ -54,8 +54,10 @@ public:
     // Cuts a running scan short; `by` names what did ("a profile write").
     void Abort(const QString& by);
     void cmdGetProfile_Click();
-    // A single-parameter answer of the link: the scan takes bus ids (5), revisions (9) and
-    // GUIDs (1), each revision and GUID into the row of the bus id that answered.
+    // A single-parameter answer of the link: the scan takes bus ids (5), listing the device at
+    // the bus id it answered at (the link takes an answer only from the bus id asked),
+    // revisions (9) and GUIDs (1), each revision and GUID into the row of the bus id that
+    // answered.
     void ProfileAnswer(const QString& BusID, const QString& meterID, const QString& value,
                        ProfileParameterID ipid);
 

@@ -19,10 +19,11 @@ void CalDataEvents::comm_CalDataReceived(int16_t Index, const udtCalData& uCalDa
     // The wait ends before the view, which arms it again for the next record of a sweep.
     window->tmrWaitOff();
     window->refreshDataView(Index, uCalData);
-    if (!uCalData.FieldTags.Report.isEmpty())
-        m_host.statusLine(QStringLiteral("Received Kestrix Cal Data (") +
-                          CalDataTexts::entryText(Index, uCalData.FieldTags.Item.value(0).Data) +
-                          u')');
+    if (uCalData.FieldTags.Report.isEmpty()) return;
+    const QString shortfall = CalDataTexts::shortfall(uCalData.DataPoints);
+    m_host.statusLine(QStringLiteral("Received Kestrix Cal Data (") +
+                      CalDataTexts::entryText(Index, uCalData.FieldTags.Item.value(0).Data) + u')' +
+                      (shortfall.isEmpty() ? QString() : QStringLiteral(": ") + shortfall));
 }
 
 void CalDataEvents::comm_CalDataIDReceived(int16_t Index, const QString& sID) {

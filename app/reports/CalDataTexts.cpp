@@ -1,7 +1,5 @@
 #include "app/reports/CalDataTexts.h"
 
-#include "common/ValueText.h"
-
 namespace zeq {
 
 namespace {
@@ -15,6 +13,33 @@ bool onlyEmptyCells(const QString& line) {
 
 bool shown(const QList<bool>& visible, int32_t column) {
     return visible.value(column, true);
+}
+
+// The unreadable cells named one by one; the rest are counted.
+constexpr qsizetype kNamedCells = 5;
+
+// "row 2 K": the row counted from 1 and the column's header (its number when it has none).
+QString cellName(const udtCalDataTable& table, qsizetype index) {
+    const auto column = int32_t(index % table.Columns);
+    const QString header = table.Headers.value(column);
+    return QStringLiteral("row %1 ").arg(index / table.Columns + 1) +
+           (header.isEmpty() ? QStringLiteral("column %1").arg(column + 1) : header);
+}
+
+QString unreadCells(const udtCalDataTable& table) {
+    QStringList named;
+    qsizetype more = 0;
+    for (qsizetype i = 0; i < table.DataPoint.size(); ++i) {
+        if (table.DataPoint[i]) continue;
+        if (named.size() < kNamedCells)
+            named << cellName(table, i);
+        else
+            ++more;
+    }
+    if (named.isEmpty()) return QString();
+    QString text =
+        QStringLiteral("cells that could not be read: ") + named.join(QStringLiteral(", "));
+    return more == 0 ? text : text + QStringLiteral(" and %1 more").arg(more);
 }
 }  // namespace
 
@@ -55,8 +80,22 @@ QString CalDataTexts::dataTableText(const udtCalDataTable& table, const QList<bo
         if (shown(visible, c)) text += table.Headers.value(c) + kCrLf;
     for (int32_t r = 0; r < table.Rows; ++r)
         for (int32_t c = 0; c < table.Columns; ++c)
-            if (shown(visible, c))
-                text += ValueText::fromDouble(table.DataPoint.value(r * table.Columns + c)) + kCrLf;
+            if (shown(visible, c)) text += table.CellText(r * table.Columns + c) + kCrLf;
+    return text;
+}
+
+QString CalDataTexts::shortfall(const udtCalDataTable& table) {
+    QStringList parts;
+    if (table.DataPoint.size() < table.AnnouncedPoints)
+        parts << QStringLiteral("Incomplete: %1 of %2 data points came")
+                     .arg(table.DataPoint.size())
+                     .arg(table.AnnouncedPoints);
+    if (table.Columns > 0) {
+        const QString unread = unreadCells(table);
+        if (!unread.isEmpty()) parts << unread;
+    }
+    QString text = parts.join(QStringLiteral("; "));
+    if (!text.isEmpty()) text[0] = text[0].toUpper();
     return text;
 }
 

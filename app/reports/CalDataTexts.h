@@ -29,6 +29,11 @@ public:
     // One cell per CR LF-ended line: the headers of the visible columns, then row by row the
     // values of those columns.
     static QString dataTableText(const udtCalDataTable& table, const QList<bool>& visible);
+    // What of the table the device did not send whole, for the window and the status line:
+    // "Incomplete: 4 of 200 data points came" and "cells that could not be read: " with the
+    // first few of them by row and header ("row 1 K"), joined by "; " and begun in capitals;
+    // empty for a whole table.
+    static QString shortfall(const udtCalDataTable& table);
     // How many of the table's columns are visible.
     static int32_t visibleCount(const udtCalDataTable& table, const QList<bool>& visible);
 };

@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QFontMetrics>
 #include <QGuiApplication>
+#include <QLabel>
 #include <QMenu>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -130,6 +131,7 @@ void frmCalData::Form_Load() {
     ui->cmbIndex->clear();
     emptyGrid(*ui->grdTags);
     emptyGrid(*ui->grdData);
+    ui->lblRecordNote->hide();
     Init();
 }
 
@@ -141,6 +143,8 @@ void frmCalData::Form_Resize() {
         ui->grdTags->setWidth(width - kGridMargin);
         ui->grdData->setWidth(width - kGridMargin);
     }
+    QLabel& note = *ui->lblRecordNote;
+    note.resize(ui->grdTags->geometry().right() - note.x(), note.height());
     if (height > kMinHeight) ui->grdData->setHeight(height - kDataGridAbove);
 }
 
@@ -323,6 +327,11 @@ void frmCalData::showRecord(const udtCalData& uData) {
     data.setCols(uData.DataPoints.Columns);
     for (const QString& line : CalDataTexts::dataLines(uData)) data.AddItem(line);
     fixHeaderRow(data);
+    // What the device did not send whole stays in view beside the record.
+    const QString shortfall = CalDataTexts::shortfall(uData.DataPoints);
+    ui->lblRecordNote->setText(shortfall);
+    ui->lblRecordNote->setToolTip(shortfall);
+    ui->lblRecordNote->setVisible(!shortfall.isEmpty());
 }
 
 void frmCalData::EndRefreshAll() {

@@ -25,4 +25,21 @@ void ErrorLog::LogError(const QString& text) noexcept {
     }
 }
 
+void ErrorLog::LogRepeated(const QString& text) noexcept {
+    try {
+        if (m_form && m_form->isVisible() && text == m_repeat.text &&
+            m_form->LastDescription() == m_repeat.shown) {
+            m_repeat.shown = text + QStringLiteral(" (%1 times, the last at %2)")
+                                        .arg(++m_repeat.count)
+                                        .arg(m_timeStamp());
+            m_form->setLastDescription(m_repeat.shown);
+            return;
+        }
+        LogError(text);
+        m_repeat = {text, 1, text};
+    } catch (...) {
+        LogError(text);
+    }
+}
+
 }  // namespace zeq

@@ -2,6 +2,7 @@
 
 #include <QPointer>
 #include <QString>
+#include <cstdint>
 #include <functional>
 
 #include "app/shell/frmError.h"
@@ -25,6 +26,10 @@ public:
     ErrorLog& operator=(const ErrorLog&) = delete;
 
     void LogError(const QString& text) noexcept;
+    // As LogError, but a report that repeats the last one while that is still the window's last
+    // row is counted there ("text (3 times, the last at <time stamp>)") instead of adding a
+    // row: a device that sends one fault with every frame does not fill the window.
+    void LogRepeated(const QString& text) noexcept;
 
     // The Errors window, null until the first report.
     frmError* frmErrorForm() const { return m_form; }
@@ -34,6 +39,12 @@ private:
     TimeStampSource m_timeStamp;
     Fallback m_fallback;
     QPointer<frmError> m_form;
+    // The report LogRepeated last wrote, how often it came, and the row text it shows.
+    struct Repeat {
+        QString text;
+        int64_t count = 0;
+        QString shown;
+    } m_repeat;
 };
 
 }  // namespace zeq

@@ -9,6 +9,7 @@
 #include "app/console/frmCommand.h"
 #include "app/editor/frmSimpleView.h"
 #include "app/settings/frmOptions.h"
+#include "app/shell/ErrorLog.h"
 #include "app/shell/MainStatusBar.h"
 #include "app/shell/ProfileSynch.h"
 #include "app/shell/ProfileTransfer.h"
@@ -64,6 +65,7 @@ LinkEvents::LinkEvents(frmMain& main)
     connect(&comm, &TVcomm::UseReportMask, this, &LinkEvents::comm_UseReportMask);
     connect(&comm, &TVcomm::DoNotUseReportMask, this, &LinkEvents::comm_DoNotUseReportMask);
     connect(&comm, &TVcomm::WatchComm, &main, &frmMain::Comm_WatchComm);
+    connect(&comm, &TVcomm::replyIgnored, this, &LinkEvents::comm_replyIgnored);
     connectCalData();
 }
 
@@ -95,6 +97,10 @@ void LinkEvents::comm_commReceived(const QString& BusID, const QString&, const Q
     // Bus and meter id alone: the device answered with nothing to report.
     if (sText.size() > kFrameAddressSize) return;
     if (frmSimpleView* editor = m_main.frmS()) editor->statusPoll().NothingReported(BusID);
+}
+
+void LinkEvents::comm_replyIgnored(const QString&, const QString& Description) {
+    m_main.errorLog().LogRepeated(Description);
 }
 
 void LinkEvents::comm_sendError(const QString& BusID, const QString& Description) {

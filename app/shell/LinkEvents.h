@@ -53,6 +53,9 @@ public:
     // The device answered "OK" to a report-mask request: it takes run polls.
     void comm_DoNotUseReportMask();
 
+    // A reply the link took for none: a row of the Errors window, one for a run of the same.
+    void comm_replyIgnored(const QString& BusID, const QString& Description);
+
     // A reply frame: a request waiting for its reply has it, and a poll answered by a frame of no
     // items is told so.
     void comm_commReceived(const QString& BusID, const QString& meterID, const QString& sText);

@@ -68,6 +68,17 @@ void frmError::AddRow(const QString& row) {
     ui->grdComm->resizeRowsToContents();
 }
 
+QString frmError::LastDescription() const {
+    const int32_t last = ui->grdComm->Rows() - 1;
+    return last > 0 ? ui->grdComm->TextMatrix(last, 1) : QString();
+}
+
+void frmError::setLastDescription(const QString& text) {
+    const int32_t last = ui->grdComm->Rows() - 1;
+    ui->grdComm->setTextMatrix(last, 1, text);
+    ui->grdComm->resizeRowToContents(last);
+}
+
 void frmError::mnuErase_Click() { ui->grdComm->setRows(1); }
 
 void frmError::mnuCopy_Click() { copyTwoColumns(*ui->grdComm, m_copyBuilder); }

@@ -26,6 +26,10 @@ public:
     void showLoaded();
     // Appends the row "time stamp TAB report text".
     void AddRow(const QString& row);
+    // The report text of the last row; empty when the list has none.
+    QString LastDescription() const;
+    // Puts `text` in place of the last row's report text (the list has a row).
+    void setLastDescription(const QString& text);
 
     FlexGrid& grdComm();
 

@@ -70,15 +70,25 @@ TEST_P(LinkCore, BadChecksumRaisesCommReceivedBadAndSendError) {
     ASSERT_TRUE(LinkRig::waitUntil([&] { return !rig.entries("sendError").isEmpty(); }));
     EXPECT_EQ(rig.entries("commReceivedBad").size(), 1);
     EXPECT_EQ(rig.entries("sendError"),
-              QStringList({"sendError:01|Failed reading all profile values from ZEQ."}));
+              QStringList({"sendError:01|A reply of the ZEQ failed its checksum"}));
     EXPECT_TRUE(rig.entries("Profile:").isEmpty());
 }
 
-TEST_P(LinkCore, AnswerFromAnotherBusIdCarriesThatId) {
+// Another device's answer answers nothing asked: it is named, and the request goes again until
+// its own device answers.
+TEST_P(LinkCore, AnAnswerFromAnotherBusIdIsIgnoredAndNamed) {
     rig.sim.faults().answerAsBus = "07";
     rig.comm.RequestProfileRead("01", "00", ProfileParameterID(9));
+    ASSERT_TRUE(
+        LinkRig::waitUntil([&] { return rig.sim.recorder().receivedFrames().size() >= 2; }));
+    rig.sim.faults().answerAsBus.clear();
     ASSERT_TRUE(profileEvents(1));
-    EXPECT_EQ(rig.entries("Profile:"), QStringList({"Profile:07|00|3.2.1|9"}));
+    EXPECT_EQ(rig.entries("Profile:"), QStringList({"Profile:01|00|3.2.1|9"}));
+    const QStringList ignored = rig.entries("replyIgnored");
+    ASSERT_FALSE(ignored.isEmpty());
+    EXPECT_EQ(ignored.first(),
+              "replyIgnored:07|a frame from bus 07 while bus 01 was asked; ignored");
+    EXPECT_TRUE(rig.entries("commReceived:07").isEmpty());
 }
 
 TEST_P(LinkCore, ConsoleLinesReachTheHost) {

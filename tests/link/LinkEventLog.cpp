@@ -66,6 +66,9 @@ LinkEventLog::LinkEventLog(TVcomm& comm, QStringList& log, bool watch) {
     QObject::connect(c, &TVcomm::CalDataClearedALL,
                      [add](auto i) { add("CalDataClearedALL", number(i)); });
     QObject::connect(c, &TVcomm::CalDataEOF, [add](auto i) { add("CalDataEOF", number(i)); });
+    QObject::connect(c, &TVcomm::replyIgnored, [add](auto b, auto d) {
+        add("replyIgnored", joined({b, d}));
+    });
     if (watch) QObject::connect(c, &TVcomm::WatchComm, [add](auto d) { add("WatchComm", d); });
 }
 

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QLocale>
+#include <optional>
 
 #include "LinkHarness.h"
 #include "common/Notifier.h"
@@ -68,7 +69,8 @@ TEST(TVcommCalRecords, RecordWithTagsAndTable) {
     EXPECT_EQ(table.Columns, 3);
     EXPECT_EQ(table.Rows, 2);
     EXPECT_EQ(table.Headers.mid(0, 3), QStringList({"Hz", "K", "T"}));
-    EXPECT_EQ(table.DataPoint.mid(0, 6), QList<double>({1, 2.5, 3, 4, 5, 6e-05}));
+    EXPECT_EQ(table.DataPoint, QList<std::optional<double>>({1, 2.5, 3, 4, 5, 6e-05}));
+    EXPECT_EQ(table.AnnouncedPoints, 6);
     EXPECT_EQ(table.Report, "Hz\tK\tT\t\r\n1\t2.5\t3\t\r\n4\t5\t6E-05\t\r\n");
 }
 
@@ -96,6 +98,92 @@ TEST(TVcommCalRecords, CountsFromTheDeviceAreCheckedBeforeAllocating) {
     EXPECT_EQ(rig.record.DataPoints.Columns, 2);
     EXPECT_TRUE(rig.record.DataPoints.DataPoint.isEmpty());
     EXPECT_TRUE(boxes.messages().isEmpty());  // the stream drops failing items silently
+}
+
+// Only what came is held and reported: a cell that is no finite number stays empty, a table
+// that stops short has the rows its points fill, and no count announced allocates anything.
+TEST(TVcommCalRecords, ARecordHoldsOnlyTheCellsThatCameAndNoCellItCouldNotRead) {
+    using Points = QList<std::optional<double>>;
+    const QByteArray digits39 = "123456789012345678901234567890123456789";
+    const double big = digits39.toDouble();
+    const struct {
+        const char* what;
+        QList<QByteArray> table;
+        int16_t columns;
+        int16_t rows;
+        Points points;
+        int32_t announced;
+        QString report;
+    } cases[] = {
+        {"cells that are no finite number",
+         {"D12=2", "D13=8", "D14=Freq", "D14=K", "D14=1e999", "D14=NaN", "D14=-0",
+          "D14=", "D14=" + digits39, "D14=1.5"},
+         2,
+         3,
+         Points{std::nullopt, std::nullopt, 0.0, std::nullopt, big, 1.5},
+         6,
+         "Freq\tK\t\r\n\t\t\r\n0\t\t\r\n1.23456789012346E+38\t1.5\t\r\n"},
+        {"points that stop short of the count",
+         {"D12=2", "D13=10", "D14=h1", "D14=h2", "D14=1", "D14=2", "D14=3"},
+         2,
+         2,
+         Points{1, 2, 3},
+         8,
+         "h1\th2\t\r\n1\t2\t\r\n3\t\t\r\n"},
+        {"more points than announced",
+         {"D12=1", "D13=3", "D14=h", "D14=1", "D14=2", "D14=3"},
+         1,
+         2,
+         Points{1, 2},
+         2,
+         "h\t\r\n1\t\r\n2\t\r\n"},
+        {"200 columns announced with 32766 rows: the headers alone",
+         {"D12=200", "D13=6553400"},
+         200,
+         0,
+         Points{},
+         6553200,
+         QString()},
+        {"32767 columns of 32767 cells, three headers",
+         {"D12=32767", "D13=1073676289", "D14=a", "D14=b", "D14=c", "D12=" + End},
+         3,
+         0,
+         Points{},
+         1073643522,
+         "a\tb\tc\t\r\n"},
+    };
+    for (const auto& c : cases) {
+        CalRig rig;
+        rig.h.comm->RequestCalData("01", "01", 2);
+        QList<QByteArray> items = QList<QByteArray>{"D10=1", "D11=name:f1"} + c.table;
+        if (QByteArray(c.what).startsWith("200")) {
+            for (int i = 0; i < 200; ++i) items << "D14=h" + QByteArray::number(i);
+        }
+        if (!items.last().startsWith("D12=")) items << "D14=" + End;
+        rig.items(items);
+        ASSERT_EQ(rig.events(), QStringList({"CalDataReceived:2"})) << c.what;
+        const udtCalDataTable& table = rig.record.DataPoints;
+        EXPECT_EQ(table.Columns, c.columns) << c.what;
+        EXPECT_EQ(table.Rows, c.rows) << c.what;
+        EXPECT_EQ(table.DataPoint, c.points) << c.what;
+        EXPECT_EQ(table.AnnouncedPoints, c.announced) << c.what;
+        EXPECT_LE(table.Headers.size(), 200) << c.what;
+        if (!c.report.isEmpty()) {
+            EXPECT_EQ(table.Report, c.report) << c.what;
+        }
+    }
+}
+
+// A tag count beyond the tags that came adds no empty lines to the tag report.
+TEST(TVcommCalRecords, TheTagReportHoldsTheTagsThatCame) {
+    CalRig rig;
+    rig.h.comm->RequestCalData("01", "01", 0);
+    rig.items({"D10=32767", "D11=cust:ACME", "D12=" + End});
+    ASSERT_EQ(rig.events(), QStringList({"CalDataReceived:0"}));
+    EXPECT_EQ(rig.record.FieldTags.Count, 32767);
+    EXPECT_EQ(rig.record.FieldTags.Item.size(), 2);
+    EXPECT_TRUE(
+        rig.record.FieldTags.Report.endsWith("\r\n\r\ncust\tACME\t\t\r\n\r\n" + QString(80, '=')));
 }
 
 // The calibration window's walk: each identifier asks for the next one at once.

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "LinkHarness.h"
 #include "common/Notifier.h"
 #include "link/LinkFrame.h"
@@ -46,11 +48,11 @@ TEST(TVcommReceive, FramesAndTheirItems) {
         {"bad checksum",
          wrongSum,
          {"commReceivedBad:01|" + QString::fromLatin1(wrongSum),
-          "sendError:01|Failed reading all profile values from ZEQ."}},
+          "sendError:01|A reply of the ZEQ failed its checksum"}},
         {"lower-case checksum digits",
          lowerCase,
          {"commReceivedBad:01|" + QString::fromLatin1(lowerCase),
-          "sendError:01|Failed reading all profile values from ZEQ."}},
+          "sendError:01|A reply of the ZEQ failed its checksum"}},
         {"two frames in one read",
          reply("0100P05=1}") + reply("0200P05=2}"),
          {"commReceived:01|00|0100P05=1}", "Profile:01|00|1|5", "commReceived:02|00|0200P05=2}",
@@ -99,9 +101,9 @@ TEST(TVcommReceive, ConsoleLines) {
          reply("0100") + "\nA1\r\n",
          {"commReceived:01|00|0100"}},
         {"a dollar inside console text starts a frame",
-         "A1$0100\r",
-         {"commReceivedBad:01|$0100\r",
-          "sendError:01|Failed reading all profile values from ZEQ."}},
+         "A1$0100P05=1}\r",
+         {"commReceivedBad:01|$0100P05=1}\r",
+          "sendError:01|A reply of the ZEQ failed its checksum"}},
     };
     for (const auto& c : cases) EXPECT_EQ(received(c.bytes, {"A", "BC"}), c.log) << c.what;
     EXPECT_TRUE(received("A1\r\n").isEmpty());  // no headers registered
@@ -113,33 +115,167 @@ TEST(TVcommReceive, HeadersAreKeptAsRegistered) {
     EXPECT_EQ(h.comm->CommandHeader_Get(), QStringList({"A", "BC"}));
 }
 
-TEST(TVcommReceive, MalformedFramesShowBoxes) {
-    const QString shortFrame =
-        "Error in TVComm : HandleIncoming\r\nInvalid procedure call or argument";
-    const QString badItem =
-        "Error in TVComm : sortIncomingMessage\r\nInvalid procedure call or argument";
+// A frame that cannot be read is named for the host's list, never a box: a device may send
+// one with every answer, and the poll keeps asking while a box waits.
+TEST(TVcommReceive, MalformedFramesAreNamedWithoutABox) {
+    const QString tooShort = "replyIgnored:0|a frame too short to check; dropped";
     const struct {
         const char* what;
         QByteArray bytes;
-        QStringList boxes;
         QStringList log;
     } cases[] = {
-        {"dollar and CR", "$\r", {shortFrame}, {}},
-        {"one character", "$0\r", {shortFrame}, {}},
-        {"text shorter than bus and meter", reply("010"), {badItem}, {"commReceived:01|0|010"}},
+        {"dollar and CR", "$\r", {tooShort}},
+        {"one character", "$0\r", {tooShort}},
+        {"two characters", "$01\r", {tooShort}},
+        {"checksum without a meter id", reply("01"), {tooShort}},
+        {"text shorter than bus and meter", reply("010"), {tooShort}},
+        {"a dollar in console text, too short", "A1$0100\r", {tooShort}},
         {"empty piece stops the rest",
          reply("0100P05=1}}P06=2}"),
-         {badItem},
-         {"commReceived:01|00|0100P05=1}}P06=2}", "Profile:01|00|1|5"}},
+         {"commReceived:01|00|0100P05=1}}P06=2}", "Profile:01|00|1|5",
+          "replyIgnored:01|a frame from bus 01 with an item too short to read; the rest of the "
+          "frame dropped"}},
         {"id that is not hexadecimal",
          reply("0100P05=1}PXY=2}P06=3}"),
-         {"Error in TVComm : sortIncomingMessage\r\nType mismatch"},
-         {"commReceived:01|00|0100P05=1}PXY=2}P06=3}", "Profile:01|00|1|5"}},
+         {"commReceived:01|00|0100P05=1}PXY=2}P06=3}", "Profile:01|00|1|5",
+          "replyIgnored:01|a frame from bus 01 with an item id that is not hexadecimal; the rest "
+          "of the frame dropped"}},
+        {"a status item of two fields",
+         reply("0100R05=OK}R05=1:2}R05=1:Hz:3}"),
+         {"commReceived:01|00|0100R05=OK}R05=1:2}R05=1:Hz:3}",
+          "replyIgnored:01|Error in TVComm : handleRun\r\nSubscript out of range\r\nPID = "
+          "5\tValue = OK",
+          "replyIgnored:01|Error in TVComm : handleRun\r\nSubscript out of range\r\nPID = "
+          "5\tValue = 1:2",
+          "Status:01|00|1:Hz:3|5"}},
     };
     for (const auto& c : cases) {
         RecordingNotifier boxes;
-        EXPECT_EQ(received(c.bytes), c.log) << c.what;
-        EXPECT_EQ(boxes.messages(), c.boxes) << c.what;
+        EXPECT_EQ(received(c.bytes, {"A"}), c.log) << c.what;
+        EXPECT_TRUE(boxes.messages().isEmpty()) << c.what;
+    }
+}
+
+// 500 frames too short to check, then the answer: the answer is taken as if they had not come.
+TEST(TVcommReceive, AFloodOfShortFramesLeavesTheAnswerItsPlace) {
+    RecordingNotifier boxes;
+    LinkHarness h;
+    h.openLink();
+    h.comm->RequestStatus("01", "00", "00000100:00000000");
+    QByteArray flood;
+    for (int i = 0; i < 500; ++i) flood += QByteArray("$01\r").left(1 + i % 3) + "\r";
+    h.socket->feed(flood);
+    EXPECT_EQ(h.entries("replyIgnored:").size(), 500);
+    h.reply("0100R01=12.5:Hz:100:100}");
+    EXPECT_EQ(h.entries("StatusReport:"), QStringList({"StatusReport:01|00|12.5|Hz|100|1|100"}));
+    EXPECT_TRUE(boxes.messages().isEmpty());
+}
+
+// A reply that fails its checksum outside a transfer is named by the request it answered.
+TEST(TVcommReceive, AnUnreadableReplyIsNamedByItsRequest) {
+    const QByteArray garbled = "$0100R01=1:Hz:2:100}00\r";
+    const struct {
+        const char* what;
+        std::function<void(TVcomm&)> ask;
+        QString error;
+    } cases[] = {
+        {"status request", [](TVcomm& c) { c.RequestStatus("01", "00", "00000100:00000000"); },
+         "sendError:01|A status reply of the ZEQ failed its checksum"},
+        {"run poll", [](TVcomm& c) { c.RequestRunPoll("01", "00"); },
+         "sendError:01|A status reply of the ZEQ failed its checksum"},
+        {"clock read", [](TVcomm& c) { c.RequestProfileRead("01", "00", ProfileParameterID(229)); },
+         "sendError:01|A reply of the ZEQ failed its checksum"},
+        {"console text", [](TVcomm& c) { c.Send("0100R2F=1\r\n"); },
+         "sendError:01|A reply of the ZEQ failed its checksum"},
+    };
+    for (const auto& c : cases) {
+        LinkHarness h;
+        h.openLink();
+        c.ask(*h.comm);
+        h.socket->feed(garbled);
+        EXPECT_EQ(h.entries("sendError:"), QStringList({c.error})) << c.what;
+        EXPECT_TRUE(h.entries("StatusReport:").isEmpty()) << c.what;
+    }
+}
+
+// The log without the writes.
+QStringList events(const LinkHarness& h) {
+    QStringList found;
+    for (const QString& entry : h.log) {
+        if (!entry.startsWith("write:")) found.append(entry);
+    }
+    return found;
+}
+
+// On the bus a frame from another address answers nothing asked: it is named, and changes
+// nothing else; the device asked is heard as before.
+TEST(TVcommReceive, AReplyIsTakenOnlyFromTheBusIdAsked) {
+    const QString from02 = "replyIgnored:02|a frame from bus 02 while bus 01 was asked; ignored";
+    const struct {
+        const char* what;
+        std::function<void(TVcomm&)> ask;
+        QByteArray body;
+        QStringList log;
+    } cases[] = {
+        {"a read of bus 1 answered from 02",
+         [](TVcomm& c) { c.RequestProfileRead("1", "00", ProfileParameterID(9)); },
+         "0200P09=9.9}",
+         {from02}},
+        {"the same read answered by its device",
+         [](TVcomm& c) { c.RequestProfileRead("1", "00", ProfileParameterID(9)); },
+         "0100P09=3.2}",
+         {"commReceived:01|00|0100P09=3.2}", "Profile:01|00|3.2|9"}},
+        {"hexadecimal digits in either case name one bus",
+         [](TVcomm& c) { c.RequestRunPoll("1F", "00"); },
+         "1f00R18=1:Hz:2}",
+         {"commReceived:1f|00|1f00R18=1:Hz:2}", "Status:1f|00|1:Hz:2|24"}},
+        {"a bus id that is no number",
+         [](TVcomm& c) { c.RequestRunPoll("01", "00"); },
+         "ZZ00R18=1:Hz:2}",
+         {"replyIgnored:ZZ|a frame from bus ZZ while bus 01 was asked; ignored"}},
+        {"a console request names its bus ahead of its item",
+         [](TVcomm& c) { c.Send("0100P09=?\r\n"); },
+         "0200P09=9.9}",
+         {from02}},
+        {"a request frame sent as text",
+         [](TVcomm& c) { c.Send(QString::fromLatin1(LinkFrame::request("03", "00", "P09=?"))); },
+         "0200P09=9.9}",
+         {"replyIgnored:02|a frame from bus 02 while bus 03 was asked; ignored"}},
+        {"a text that names no bus",
+         [](TVcomm& c) { c.Send("ver\r"); },
+         "0200P09=9.9}",
+         {"commReceived:02|00|0200P09=9.9}", "Profile:02|00|9.9|9"}},
+        {"nothing asked yet",
+         [](TVcomm&) {},
+         "0200P09=9.9}",
+         {"commReceived:02|00|0200P09=9.9}", "Profile:02|00|9.9|9"}},
+    };
+    for (const auto& c : cases) {
+        LinkHarness h;
+        h.openLink();
+        c.ask(*h.comm);
+        h.log.clear();
+        h.reply(c.body);
+        EXPECT_EQ(events(h), c.log) << c.what;
+    }
+}
+
+// The frame from another bus id does not stand for the answer: the request is sent again after
+// the answer time, as when nothing came, and given up as usual; its own answer stops it.
+TEST(TVcommReceive, AFrameFromAnotherBusIdLeavesTheRequestToBeResent) {
+    for (const bool own : {false, true}) {
+        LinkHarness h;
+        h.openLink();
+        h.comm->RequestProfileRead("01", "00", ProfileParameterID(9));
+        h.clock->advance(50);
+        h.reply(own ? "0100P09=3.2}" : "0200P09=9.9}");
+        h.clock->advance(99);
+        EXPECT_EQ(h.socket->written.size(), 1) << own;
+        h.clock->advance(1);
+        EXPECT_EQ(h.socket->written.size(), own ? 1 : 2) << own;
+        h.clock->advance(1000);
+        EXPECT_EQ(h.entries("ProfileOk:").size(), 0) << own;
+        EXPECT_EQ(h.entries("Profile:").size(), own ? 1 : 0) << own;
     }
 }
 

@@ -139,6 +139,34 @@ TEST(TVcommTransfer, OnlyTheOutstandingFrameIsAcknowledged) {
     EXPECT_EQ(rig.h.comm->NotWrittenParameters(), refs(order));
 }
 
+// A write at a new bus id goes to the id the device answers at now; the device may take the new
+// one as it is written, so answers from either id carry the write on, and no other.
+TEST(TVcommTransfer, AWriteAtANewBusIdTakesAnswersAtTheOldOrTheNewId) {
+    LinkTransferRig rig;
+    const auto profile = twoMeters();
+    profile->setBusID("B");
+    rig.h.comm->RequestProfileWriteAll(profile, "01");
+    const auto answer = [&rig](const QByteArray& bus) {
+        const Sent s = lastSent(*rig.h.socket);
+        rig.h.reply(bus + s.meter + s.ack());
+    };
+    answer("01");
+    ASSERT_EQ(rig.h.socket->written.size(), 2);
+    answer("07");
+    EXPECT_EQ(rig.h.socket->written.size(), 2);
+    EXPECT_EQ(rig.h.entries("replyIgnored"),
+              QStringList({"replyIgnored:07|a frame from bus 07 while bus 01 was asked; ignored"}));
+    for (int guard = 0; guard < 5000 && rig.h.entries("ProfileWriteAllFinished").isEmpty(); ++guard)
+        answer("0B");
+    EXPECT_EQ(rig.h.entries("ProfileWriteAllFinished").size(), 1);
+    EXPECT_TRUE(rig.h.entries("sendError").isEmpty());
+    EXPECT_TRUE(rig.h.comm->WriteAllShortfalls().isEmpty());
+    // Once the write is over, the new id is asked as any other.
+    rig.h.comm->RequestProfileRead("01", "00", ProfileParameterID(9));
+    rig.h.reply("0B00P09=3.2}");
+    EXPECT_TRUE(rig.h.entries("Profile:").isEmpty());
+}
+
 TEST(TVcommTransfer, GivenUpFramesArePassedOverAndListed) {
     LinkTransferRig rig;
     rig.h.comm->RequestProfileWriteAll(twoMeters());

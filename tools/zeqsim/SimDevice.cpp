@@ -109,7 +109,9 @@ QList<QByteArray> recordItems(const SimDevice::CalRecord& record) {
     for (const QByteArray& tag : record.tags) items.append(SimCodec::item('D', 17, tag));
     if (record.columns == 0) return items << SimCodec::item('D', 18, EndMark);
     items.append(SimCodec::item('D', 18, QByteArray::number(record.columns)));
-    items.append(SimCodec::item('D', 19, QByteArray::number(record.cells.size())));
+    const qint64 announced =
+        record.announcedCells < 0 ? record.cells.size() : record.announcedCells;
+    items.append(SimCodec::item('D', 19, QByteArray::number(announced)));
     for (const QByteArray& cell : record.cells) items.append(SimCodec::item('D', 20, cell));
     return items << SimCodec::item('D', 20, EndMark);
 }

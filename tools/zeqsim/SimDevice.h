@@ -30,6 +30,9 @@ public:
         QList<QByteArray> tags;
         int columns = 0;
         QList<QByteArray> cells;
+        // The count of cells announced when it is not the cells sent (a record that stops
+        // short, or announces more than a device holds); -1: the cells sent.
+        qint64 announcedCells = -1;
     };
 
     explicit SimDevice(QByteArray bus);

@@ -5,6 +5,7 @@
 #include <QPushButton>
 #include <QTest>
 
+#include "AnswerTimeSetting.h"
 #include "app/base/ProgramState.h"
 #include "app/services/QtTimerService.h"
 #include "link/TVcomm.h"
@@ -24,19 +25,20 @@ using P = ProfileParameterID;
 
 using test::waitUntil;
 
-// The scan window as the main window holds it, on real timers, its link talking over TCP to a
-// simulated bus with devices at the given ids, each with its own revision and GUID.
+// The scan window as the main window holds it, on real timers (or, `byHand`, on a manual clock
+// the test moves), its link talking over TCP to a simulated bus with devices at the given ids,
+// each with its own revision and GUID.
 struct Scan {
-    explicit Scan(const QList<QByteArray>& buses) {
+    explicit Scan(const QList<QByteArray>& buses, bool stepsByHand = false) : byHand(stepsByHand) {
         for (const QByteArray& bus : buses) {
             sim::SimDevice& device = sim.addDevice(bus);
             device.setValue(9, "01", "Rev " + bus);
             device.setValue(1, "01", "GUID-" + bus);
         }
         test::connectToSim(sim, comm);
-        timers.setCallback([this](int32_t id) {
+        steps().setCallback([this](int32_t id) {
             if (id != state.lLocateTimer) return;
-            timers.stop(id);
+            steps().stop(id);
             window.CheckNextID();
         });
         QObject::connect(&comm, &TVcomm::Profile, &window,
@@ -44,8 +46,9 @@ struct Scan {
                                 P ipid) { window.ProfileAnswer(bus, meter, value, ipid); });
         window.show();
     }
-    ~Scan() { timers.setCallback({}); }
+    ~Scan() { steps().setCallback({}); }
 
+    TimerService& steps() { return byHand ? static_cast<TimerService&>(services.timers) : timers; }
     QPushButton& button(const char* name) const { return *window.findChild<QPushButton*>(name); }
     FlexGrid& grid() const { return window.grdZEQ(); }
     QStringList row(int32_t r) const {
@@ -69,7 +72,8 @@ struct Scan {
 
     TestServices services;
     QtTimerService timers;
-    Services live{services.dialogs, services.fileDialog, timers,          services.keyboard,
+    bool byHand;
+    Services live{services.dialogs, services.fileDialog, steps(),         services.keyboard,
                   services.clock,   services.launcher,   services.secrets};
     ProgramState state;
     sim::SimServer sim;
@@ -107,16 +111,28 @@ TEST(frmListZEQs, FindsEveryDeviceOnTheBusWithRevisionAndGuid) {
     EXPECT_EQ(asked.last(), "FE");
 }
 
-TEST(frmListZEQs, LateAnswersGoToTheRowOfTheDeviceThatAnswered) {
-    Scan scan({"02", "03"});
-    // Device 02 answers after the scan has already asked 03.
-    scan.sim.faults().replyDelayOfBus["02"] = 35;
+// An answer that comes once the next bus id is asked answers nothing asked: the link names it
+// and the scan lists only the devices that answered in their step. The steps go by hand, so
+// device 03 is asked before device 02 answers however busy the machine is.
+TEST(frmListZEQs, AnAnswerAfterTheNextBusIdWasAskedIsNamedNotListed) {
+    // The device's late answer holds up 03's behind it; neither request is sent again meanwhile.
+    const test::AnswerTimeSetting answerTime(2000);
+    Scan scan({"02", "03"}, true);
+    QStringList ignored;
+    QObject::connect(&scan.comm, &TVcomm::replyIgnored,
+                     [&](const QString& bus, const QString& why) { ignored << bus + u':' + why; });
+    scan.sim.faults().replyDelayOfBus["02"] = 300;
     scan.window.cmdRefresh_Click();
-    ASSERT_TRUE(waitUntil([&] { return scan.rowsComplete(2); }, 5000));
+    for (int id = 1; id <= 3; ++id) scan.services.timers.advance(20);
+    ASSERT_TRUE(waitUntil([&] { return scan.busIdRequests().size() == 3; }));
+    EXPECT_EQ(scan.busIdRequests(), QList<QByteArray>({"01", "02", "03"}));
+    // Device 03's bus id, revision and GUID, each asked on its answer; then 02's late answer.
+    ASSERT_TRUE(waitUntil([&] { return scan.rowsComplete(1) && !ignored.isEmpty(); }, 5000));
+    EXPECT_EQ(scan.row(1), QStringList({"03", "Rev 03", "GUID-03"}));
+    EXPECT_EQ(ignored, QStringList({"02:a frame from bus 02 while bus 03 was asked; ignored"}));
     scan.window.cmdRefresh_Click();  // abort: the rows found stay
     EXPECT_FALSE(scan.window.Active());
-    EXPECT_EQ(scan.row(1), QStringList({"02", "Rev 02", "GUID-02"}));
-    EXPECT_EQ(scan.row(2), QStringList({"03", "Rev 03", "GUID-03"}));
+    EXPECT_EQ(scan.grid().Rows(), 2);
     // The next Refresh starts over with an empty list.
     scan.window.cmdRefresh_Click();
     EXPECT_EQ(scan.grid().Rows(), 1);

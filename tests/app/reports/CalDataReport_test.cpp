@@ -79,6 +79,46 @@ TEST(CalDataTexts, DataTableTextOfTheVisibleColumns) {
               "Hz\r\nT\r\n10\r\n20\r\n1E-05\r\n-3\r\n");
     EXPECT_EQ(CalDataTexts::visibleCount(table, {false, true}), 2);
     EXPECT_EQ(CalDataTexts::dataTableText(udtCalDataTable{}, {}), "");
+    // A cell that could not be read, and one that never came, are empty in the report's table.
+    table.DataPoint = {10, std::nullopt, 20, 1e-05};
+    EXPECT_EQ(CalDataTexts::dataTableText(table, {true, true, true}),
+              "Hz\r\nK\r\nT\r\n10\r\n\r\n20\r\n1E-05\r\n\r\n\r\n");
+}
+
+TEST(CalDataTexts, ShortfallNamesTheCellsNotReadAndThePointsThatCame) {
+    udtCalDataTable table;
+    table.Columns = 2;
+    table.Headers = {"Freq", ""};
+    const auto none = std::nullopt;
+    struct Case {
+        const char* name;
+        QList<std::optional<double>> points;
+        int32_t announced;
+        QString text;
+    };
+    const Case cases[] = {
+        {"whole", {1, 2, 3, 4}, 4, ""},
+        {"a header missing names the column",
+         {none, 2, 3, none},
+         4,
+         "Cells that could not be read: row 1 Freq, row 2 column 2"},
+        {"more than five are counted",
+         {none, none, none, none, none, none, none},
+         7,
+         "Cells that could not be read: row 1 Freq, row 1 column 2, row 2 Freq, row 2 column 2, "
+         "row 3 Freq and 2 more"},
+        {"stopped short", {1, 2, 3}, 8, "Incomplete: 3 of 8 data points came"},
+        {"both",
+         {1, none},
+         4,
+         "Incomplete: 2 of 4 data points came; cells that could not be read: row 1 column 2"},
+    };
+    for (const Case& c : cases) {
+        table.DataPoint = c.points;
+        table.AnnouncedPoints = c.announced;
+        EXPECT_EQ(CalDataTexts::shortfall(table), c.text) << c.name;
+    }
+    EXPECT_EQ(CalDataTexts::shortfall(udtCalDataTable{}), "");
 }
 
 TEST(CalDataWorkbook, SheetNamesMadeValidAndUnique) {

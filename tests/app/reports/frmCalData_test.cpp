@@ -9,12 +9,14 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QGuiApplication>
+#include <QLabel>
 #include <QLocale>
 #include <QMenu>
 #include <QPushButton>
 
 #include "tests/app/reports/CalDataRig.h"
 #include "tests/app/reports/ReportFixtures.h"
+#include "tests/app/support/Screenshot.h"
 #include "tests/support/GridText.h"
 #include "tests/support/QStringPrinter.h"
 #include "tests/support/TestPaths.h"
@@ -363,4 +365,79 @@ TEST(frmCalData, ExportsWriteOneSheetPerRecord) {
     EXPECT_FALSE(QFile::exists(book));
     EXPECT_FALSE(QFile::exists(one));
     EXPECT_FALSE(QFileInfo::exists(QFileInfo(book).absolutePath()));
+}
+
+// A record the device did not send whole: a cell that is no number stays empty in the window,
+// in the copy and in the export, a table that stops short shows the rows that came, and the
+// window and the status line say which cells could not be read and how many points came.
+TEST(frmCalData, ARecordNotSentWholeShowsOnlyWhatCameAndSaysWhatIsMissing) {
+    const QByteArray digits39 = "123456789012345678901234567890123456789";
+    QList<QByteArray> headers200;
+    for (int i = 0; i < 200; ++i) headers200 << "h" + QByteArray::number(i);
+    const struct {
+        const char* what;
+        sim::SimDevice::CalRecord record;
+        QString grid;  // the data grid; empty: not compared
+        QString data;  // the record's data report
+        QString note;
+    } cases[] = {
+        {"cells that are no number",
+         {"f1", {"name:f1"}, 2, {"Freq", "K", "1e999", "NaN", "-0", "", digits39, "1.5"}},
+         "Freq|K/|/0|/1.23456789012346E+38|1.5",
+         "Freq\tK\t\r\n\t\t\r\n0\t\t\r\n1.23456789012346E+38\t1.5\t\r\n",
+         "Cells that could not be read: row 1 Freq, row 1 K, row 2 K"},
+        {"points that stop short of the count",
+         {"f2", {"name:f2"}, 2, {"h1", "h2", "1", "2", "3"}, 10},
+         "h1|h2/1|2/3|",
+         "h1\th2\t\r\n1\t2\t\r\n3\t\t\r\n",
+         "Incomplete: 3 of 8 data points came"},
+        {"200 columns of 32766 rows announced, the headers sent",
+         {"f3", {"name:f3"}, 200, headers200, 6553400},
+         "",
+         "",
+         "Incomplete: 0 of 6553200 data points came"},
+        {"a whole record",
+         {"f4", {"name:f4"}, 2, {"Hz", "K", "10", "1.5"}},
+         "Hz|K/10|1.5",
+         "Hz\tK\t\r\n10\t1.5\t\r\n",
+         ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        CalDataRig rig;
+        rig.device.calRecords = {c.record};
+        rig.window.show();
+        ASSERT_TRUE(waitUntil(
+            [&] { return !rig.busy() && rig.list().count() == 1 && rig.tags().Rows() > 1; }));
+        if (!c.grid.isEmpty()) {
+            EXPECT_EQ(test::cells(rig.data()), c.grid);
+        }
+        EXPECT_EQ(rig.data().Cols(), c.record.columns);
+        const udtCalData record = rig.profile->CalData(0);
+        if (!c.data.isEmpty()) {
+            EXPECT_EQ(record.DataPoints.Report, c.data);
+        }
+        const QLabel& note = *rig.find<QLabel>("lblRecordNote");
+        EXPECT_EQ(note.text(), c.note);
+        EXPECT_EQ(note.isVisible(), !c.note.isEmpty());
+        const QString entry =
+            "Received Kestrix Cal Data (0 - " + record.FieldTags.Item[0].Data + ")";
+        EXPECT_EQ(rig.status.last(), c.note.isEmpty() ? entry : entry + ": " + c.note);
+        rig.click("cmdCopy");
+        EXPECT_EQ(clipboard(), record.FieldTags.Report + "\r\n" + record.DataPoints.Report);
+        test::saveScreenshot(rig.window,
+                             QStringLiteral("cal-data-") + QString::fromLatin1(c.record.id));
+        if (c.record.id != "f1") continue;
+        // The export leaves the cells that could not be read empty: rows 8 to 10 hold the data,
+        // and the one 0 is the device's -0.
+        rig.click("cmdExportToExcel");
+        ASSERT_EQ(rig.services.launcher.opened().size(), 1);
+        const QString sheet = test::runTool(
+            "unzip",
+            {"-p", rig.services.launcher.opened()[0].toLocalFile(), "xl/worksheets/sheet1.xml"});
+        for (const char* empty : {"r=\"A8\"", "r=\"B8\"", "r=\"B9\""})
+            EXPECT_FALSE(sheet.contains(empty)) << empty << sheet.toStdString();
+        EXPECT_TRUE(sheet.contains("<c r=\"A9\"><v>0</v>")) << sheet.toStdString();
+        EXPECT_TRUE(sheet.contains("<c r=\"B10\"><v>1.5</v>")) << sheet.toStdString();
+    }
 }

@@ -104,6 +104,34 @@ TEST(frmError, NarrowerThan5000TwipsSnapsBack) {
     EXPECT_NEAR(Twips::fromPixelsX(window, window.width()), 5000, 16);
 }
 
+// A run of one report is counted in its row; any other row, an Erase or a close ends the run.
+TEST(ErrorLog, ARepeatedReportIsCountedInTheLastRow) {
+    ErrorsFixture f;
+    const QString a = QStringLiteral("a frame too short to check; dropped");
+    f.log.LogRepeated(a);
+    f.log.LogRepeated(a);
+    f.log.LogRepeated(a);
+    frmError& window = *f.log.frmErrorForm();
+    FlexGrid& grid = window.grdComm();
+    ASSERT_EQ(grid.Rows(), 2);
+    EXPECT_EQ(grid.TextMatrix(1, 0), QStringLiteral("2007-03-02T09:05:07:040"));
+    EXPECT_EQ(grid.TextMatrix(1, 1),
+              a + QStringLiteral(" (3 times, the last at 2007-03-02T09:05:07:042)"));
+    f.log.LogRepeated(QStringLiteral("another"));
+    f.log.LogError(QStringLiteral("other"));
+    f.log.LogRepeated(QStringLiteral("other"));
+    f.log.LogRepeated(a);
+    EXPECT_EQ(grid.Rows(), 6) << "a run is of one report, each row its own";
+    window.mnuErase_Click();
+    f.log.LogRepeated(a);
+    ASSERT_EQ(grid.Rows(), 2);
+    EXPECT_EQ(grid.TextMatrix(1, 1), a);
+    window.close();
+    f.log.LogRepeated(a);
+    ASSERT_EQ(grid.Rows(), 2);
+    EXPECT_EQ(grid.TextMatrix(1, 1), a);
+}
+
 TEST(ErrorLog, AReportThatCannotReachTheWindowGoesToTheFallback) {
     QMainWindow owner;
     QStringList fallback;
