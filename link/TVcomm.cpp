@@ -654,7 +654,7 @@ bool TVcomm::RequestProfileReadAll(const QString& BusID) {
     m_transferBus = m_profile->BusID();
     m_meterIndex = 1;
     m_readAll = true;
-    m_readAllWarning.clear();
+    m_readAllVerdict = {};
     m_readAllCheck.clear();
     m_notWritten.clear();
     m_windowMs = LinkIntervals::ReadAllWindowMs;
@@ -695,7 +695,7 @@ void TVcomm::progressTick() {
 void TVcomm::buildProfileTick() {
     const Handover done = std::exchange(m_handover, {});
     if (!done.profile) return;
-    m_readAllWarning = m_readAllCheck.incompleteness(*done.profile);
+    m_readAllVerdict = m_readAllCheck.incompleteness(*done.profile);
     emit ProfileReadAll(done.bus, done.meter, done.profile);
 }
 
