@@ -370,11 +370,14 @@ bool TVcomm::OpenMScomm() {
     m_serial->close();
     const QString path = SerialPortResolver::devicePath(m_port);
     if (path.isEmpty()) {
-        emit sendError(NoDevice, QStringLiteral("Invalid Port Number"));
+        emit sendError(NoDevice, SerialTransport::portName(m_port, QString()) +
+                                     QStringLiteral(" is not found: this computer has no serial "
+                                                    "port of that number; choose one in "
+                                                    "Options > Comm"));
         return false;
     }
     QString error;
-    if (!m_serial->open(path, 0, &error)) {
+    if (!m_serial->open(path, static_cast<uint16_t>(m_port), &error)) {
         emit sendError(NoDevice, error);
         return false;
     }
@@ -942,6 +945,8 @@ void TVcomm::dropTransfer() {
     m_transferWindow->stop();
     m_noResponse->stop();
     m_transferGuard.cancel();
+    // Its frame held back by the pause after a reply would still go out at the pause's end.
+    m_postponed = {};
     // A progress event still due would tell of a transfer that has ended.
     m_progressTimer->stop();
     m_progress = {};

@@ -278,6 +278,30 @@ TEST(TVcommTransferFaults, AWriteAllEndingEarlySaysWhatWasNotWritten) {
     EXPECT_EQ(rig.h.comm->NotWrittenParameters(), refs(order));
 }
 
+// On the serial line each frame waits out the pause after a reply: a write-all that ends during
+// that pause (the operator stops it, the port fails) sends that frame no more, so the device
+// takes nothing the end says was not written.
+TEST(TVcommTransferFaults, AWriteAllEndedDuringThePauseSendsNothingMore) {
+    const struct {
+        const char* name;
+        std::function<void(LinkHarness&)> end;
+    } cases[] = {
+        {"stopped", [](LinkHarness& h) { h.comm->StopTransfer(); }},
+        {"the port failed", [](LinkHarness& h) { emit h.serialPort->failed("gone"); }},
+    };
+    for (const auto& c : cases) {
+        LinkHarness h(true);
+        h.openLink();
+        h.comm->RequestProfileWriteAll(twoMeters());
+        h.reply("0100P00=OK}");  // the Erase All's: the first parameter waits for the pause
+        const qsizetype sent = h.serialPort->written.size();
+        c.end(h);
+        h.clock->advance(LinkIntervals::SendPauseMs + LinkIntervals::NoResponseMs);
+        EXPECT_EQ(h.serialPort->written.size(), sent) << c.name;
+        EXPECT_EQ(h.comm->NotWrittenParameters().size(), writeOrder(twoMeters()).size()) << c.name;
+    }
+}
+
 // A write-all that ends early names, beside what it did not write, the rows it sent twice.
 TEST(TVcommTransferFaults, AWriteAllEndingEarlyNamesTheRowsItSentTwice) {
     LinkTransferRig rig;
