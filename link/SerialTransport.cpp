@@ -33,17 +33,13 @@ bool SerialTransport::open(const QString& address, uint16_t port, QString* error
 QString SerialTransport::openFault() const {
     switch (m_port.error()) {
         case QSerialPort::DeviceNotFoundError:
-            return m_name + QStringLiteral(
-                                " is not found: check that its cable or adapter is plugged in, "
-                                "or choose another port in Options > Comm");
+            return m_name + QStringLiteral(" is not found: check that its adapter is plugged in");
         case QSerialPort::PermissionError: {
             // Refused though this user may open it: another program holds it (its lock file,
             // or its exclusive use of the port).
-            const QFileInfo device(m_port.portName());
+            const QFileInfo device(m_path);
             return device.isReadable() && device.isWritable()
-                       ? m_name + QStringLiteral(
-                                      " is in use by another program: close that program, or "
-                                      "choose another port in Options > Comm")
+                       ? m_name + QStringLiteral(" is in use by another program")
                        : m_name + QStringLiteral(
                                       " cannot be opened: this user has no permission to use it");
         }

@@ -372,8 +372,7 @@ bool TVcomm::OpenMScomm() {
     if (path.isEmpty()) {
         emit sendError(NoDevice, SerialTransport::portName(m_port, QString()) +
                                      QStringLiteral(" is not found: this computer has no serial "
-                                                    "port of that number; choose one in "
-                                                    "Options > Comm"));
+                                                    "port of that number"));
         return false;
     }
     QString error;

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <QFileInfo>
 #include <QSerialPort>
 #include <functional>
 
@@ -137,44 +138,48 @@ TEST(LinkCoreTcp, RefusedConnectionRaisesSendErrorAndOffline) {
 
 // A serial port that does not open names itself, by number and device path, and what is wrong,
 // with bus id "0": a path that does not exist, a number no port stands for, a port another
-// program holds. (No permission cannot be tried here: the tests may run as root.)
+// program holds, named by a link or by its own path under /dev. (No permission cannot be tried
+// here: the tests may run as root.)
 TEST(LinkCoreSerial, APortThatCannotBeOpenedIsNamedWithWhatIsWrong) {
     LinkRig rig(Wire::Serial);
     ASSERT_TRUE(rig.connectLink());
     rig.comm.setPortOpen(false);
-    SettingsStore().WriteString(SettingsStore::Hive::CurrentUser,
-                                SettingsStore::DefaultRoot + "\\options\\ports", "12",
-                                "/nonexistent/tty");
-    QSerialPort holder(rig.socat->hostSide());  // another program's hold on the port
+    const QString pty = QFileInfo(rig.socat->hostSide()).symLinkTarget();
+    ASSERT_TRUE(pty.startsWith("/dev/")) << pty.toStdString();
+    const auto map = [](const char* number, const QString& path) {
+        SettingsStore().WriteString(SettingsStore::Hive::CurrentUser,
+                                    SettingsStore::DefaultRoot + "\\options\\ports", number, path);
+    };
+    map("12", "/nonexistent/tty");
+    map("13", pty);
     const struct {
         const char* name;
         int16_t port;
+        QString held;  // the path another program holds the port by
         QString error;
     } cases[] = {
-        {"a path that does not exist", 12,
-         "Serial port 12 (/nonexistent/tty) is not found: check that its cable or adapter is "
-         "plugged in, or choose another port in Options > Comm"},
-        {"a number no port stands for", 28,
-         "Serial port 28 is not found: this computer has no serial port of that number; choose "
-         "one in Options > Comm"},
-        {"a port in use", LinkRig::SerialPortNumber,
-         "Serial port 9 (" + rig.socat->hostSide() +
-             ") is in use by another program: close that program, or choose another port in "
-             "Options > Comm"},
+        {"a path that does not exist", 12, "",
+         "Serial port 12 (/nonexistent/tty) is not found: check that its adapter is plugged in"},
+        {"a number no port stands for", 28, "",
+         "Serial port 28 is not found: this computer has no serial port of that number"},
+        {"a port in use", LinkRig::SerialPortNumber, rig.socat->hostSide(),
+         "Serial port 9 (" + rig.socat->hostSide() + ") is in use by another program"},
+        {"a port under /dev in use", 13, pty,
+         "Serial port 13 (" + pty + ") is in use by another program"},
     };
     for (const auto& c : cases) {
-        if (c.port == LinkRig::SerialPortNumber) {
-            ASSERT_TRUE(holder.open(QIODevice::ReadWrite));
+        QSerialPort holder(c.held);
+        if (!c.held.isEmpty()) {
+            ASSERT_TRUE(holder.open(QIODevice::ReadWrite)) << c.name;
         }
         rig.log.clear();
         rig.comm.setPort(c.port);
         EXPECT_EQ(rig.log, QStringList{"sendError:0|" + c.error}) << c.name;
         EXPECT_FALSE(rig.comm.PortOpen()) << c.name;
     }
-    // Let go by the other program, the port opens.
-    holder.close();
+    // Held by no other program, the port opens.
     rig.log.clear();
-    rig.comm.setPortOpen(true);
+    rig.comm.setPort(LinkRig::SerialPortNumber);
     EXPECT_TRUE(rig.comm.PortOpen());
     EXPECT_EQ(rig.log, QStringList());
 }
