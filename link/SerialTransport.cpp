@@ -35,13 +35,13 @@ QString SerialTransport::openFault() const {
         case QSerialPort::DeviceNotFoundError:
             return m_name + QStringLiteral(" is not found: check that its adapter is plugged in");
         case QSerialPort::PermissionError: {
-            // Refused though this user may open it: another program holds it (its lock file,
-            // or its exclusive use of the port).
+            // Refused though this user may open its device file (a port such as COM3 has
+            // none): another program holds it, by its lock file or its exclusive use.
             const QFileInfo device(m_path);
-            return device.isReadable() && device.isWritable()
-                       ? m_name + QStringLiteral(" is in use by another program")
-                       : m_name + QStringLiteral(
-                                      " cannot be opened: this user has no permission to use it");
+            return device.exists() && !(device.isReadable() && device.isWritable())
+                       ? m_name + QStringLiteral(
+                                      " cannot be opened: this user has no permission to use it")
+                       : m_name + QStringLiteral(" is in use by another program");
         }
         default:
             return m_name + QStringLiteral(" cannot be opened: ") + m_port.errorString();
@@ -78,7 +78,10 @@ void SerialTransport::portError(QSerialPort::SerialPortError error) {
     const QString description = m_port.errorString();
     m_port.clearError();
     close();
-    const bool gone = error == QSerialPort::ResourceError || !QFileInfo::exists(m_path);
+    // Gone: the system says so, or the port's device file (where it has one) went.
+    const QFileInfo device(m_path);
+    const bool gone =
+        error == QSerialPort::ResourceError || (device.isAbsolute() && !device.exists());
     emit failed(gone ? m_name + QStringLiteral(" is gone: it was unplugged or removed while in use")
                      : m_name + QStringLiteral(" failed while in use: ") + description);
 }
