@@ -15,8 +15,8 @@ public:
     using QObject::QObject;
     ~LinkTransport() override;
 
-    // Serial: `address` is the device path, `port` unused. TCP: host and port, waiting for the
-    // connection. False with `error` set when the link cannot be made.
+    // Serial: `address` is the device path, `port` the number its messages name it by. TCP: host
+    // and port, waiting for the connection. False with `error` set when the link cannot be made.
     virtual bool open(const QString& address, uint16_t port, QString* error) = 0;
     virtual void close() = 0;
     virtual bool isOpen() const = 0;

@@ -1,6 +1,7 @@
 #include "link/ReadAllCheck.h"
 
 #include <QStringList>
+#include <optional>
 
 #include "common/ValueText.h"
 #include "link/ParameterRef.h"
@@ -11,10 +12,18 @@ namespace zeq {
 
 namespace {
 
-// The rows a count item announces; 0 for a text that is no count.
-int rowCount(const QString& value) {
+// The rows a count item announces; nothing for a text that is no count.
+std::optional<int> rowCount(const QString& value) {
     const std::optional<double> n = ValueText::tryFiniteDouble(value);
-    return n && *n >= 1 && *n <= 32767 ? ValueText::roundToInt32(*n) : 0;
+    if (!n || *n < 0 || *n > 32767) return std::nullopt;
+    return ValueText::roundToInt32(*n);
+}
+
+QString rowsText(const ParameterRef& table, int got, int count) {
+    const QString shape = got < count
+                              ? QStringLiteral("%1 came with %2 of its %3 rows")
+                              : QStringLiteral("%1 came with %2 rows where its count announced %3");
+    return shape.arg(table.text()).arg(got).arg(count);
 }
 
 }  // namespace
@@ -27,15 +36,22 @@ void ReadAllCheck::clear() {
 void ReadAllCheck::received(ProfileParameterID ipid, const QString& meterID, const QString& value) {
     const int32_t id = int32_t(ipid);
     ++m_received[{id, meterID}];
-    if (WriteOrder::isRowId(id + 1)) m_announced[{id + 1, meterID}] = rowCount(value);
+    if (!WriteOrder::isRowId(id + 1)) return;
+    // A count empties its table, as the profile stores it: the rows that count come after it.
+    m_received.remove({id + 1, meterID});
+    if (const std::optional<int> rows = rowCount(value)) {
+        m_announced[{id + 1, meterID}] = *rows;
+    } else {
+        m_announced.remove({id + 1, meterID});
+    }
 }
 
-QString ReadAllCheck::incompleteness(Profile& read) const {
+ReadAllCheck::Verdict ReadAllCheck::incompleteness(Profile& read) const {
     const auto steps = WriteStream::all(read);
     if (!steps)
-        return QStringLiteral(
-            "The profile read could not be checked: it cannot be told "
-            "whether it came whole. Read again before you write.");
+        return {QStringLiteral("it could not be checked whether it came whole"),
+                QStringLiteral("The profile read could not be checked: it cannot be told "
+                               "whether it came whole. Read again before you write.")};
     // Keyed by the meter itself, whatever meter id its frames named it by.
     const auto fold = [&read](const QHash<Key, int>& raw) {
         QHash<Key, int> folded;
@@ -47,30 +63,27 @@ QString ReadAllCheck::incompleteness(Profile& read) const {
     const QHash<Key, int> announced = fold(m_announced);
     QHash<Key, int> expected;
     QList<ParameterRef> missing;
-    QStringList shortTables;
+    QStringList tables;
     for (const WriteStream::Step& step : *steps) {
         const int32_t id = int32_t(step.ipid);
         const Key key{id, WriteStream::meterOf(read, step.meterID)};
         if (id == 255 || WriteOrder::isRowId(id)) continue;  // the read ends on 255
         if (++expected[key] > received.value(key)) missing.append({step.ipid, step.meterID});
-        if (!WriteOrder::isRowId(id + 1)) continue;
         const Key rows{id + 1, key.second};
+        if (!WriteOrder::isRowId(id + 1) || !announced.contains(rows)) continue;
         const int got = received.value(rows);
-        if (got < announced.value(rows)) {
-            shortTables.append(
-                QStringLiteral("%1 came with %2 of its %3 rows")
-                    .arg(ParameterRef{ProfileParameterID(id + 1), step.meterID}.text())
-                    .arg(got)
-                    .arg(announced.value(rows)));
-        }
+        if (got != announced.value(rows))
+            tables.append(
+                rowsText({ProfileParameterID(id + 1), step.meterID}, got, announced.value(rows)));
     }
-    if (missing.isEmpty() && shortTables.isEmpty()) return QString();
+    if (missing.isEmpty() && tables.isEmpty()) return {};
     QStringList what;
     if (!missing.isEmpty())
         what.append(QStringLiteral("the ZEQ did not send ") + ParameterRef::listText(missing));
-    what += shortTables;
-    return QStringLiteral("The profile read is incomplete: ") + what.join(QStringLiteral("; ")) +
-           QStringLiteral(". Read again before you write.");
+    what += tables;
+    const QString shortfall = what.join(QStringLiteral("; "));
+    return {shortfall, QStringLiteral("The profile read is incomplete: ") + shortfall +
+                           QStringLiteral(". Read again before you write.")};
 }
 
 }  // namespace zeq

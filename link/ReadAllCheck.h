@@ -11,23 +11,35 @@ namespace zeq {
 class Profile;
 
 // Whether a read-all came whole: every parameter the write order of the profile read asks for
-// came as often as it asks for it (a meter's four comment lines), and every table with the rows
-// its count announced. A device keeps the checksum text it was last sent, which also covers
-// what it never gives back as written (the analog inputs' calibration points, the clock, values
-// held to their range), so that checksum cannot tell a lost reply frame from a healthy device.
+// came as often as it asks for it (a meter's four comment lines), and every table with exactly
+// the rows its count announced: fewer when a frame was lost, more when a frame holding a row
+// reached the host twice (a row is appended, where a value, a comment line or a table's count,
+// which empties its table, is set again). A device keeps the checksum text it was last sent,
+// which also covers what it never gives back as written (the analog inputs' calibration points,
+// the clock, values held to their range), so that checksum cannot tell a lost or repeated reply
+// frame from a healthy device.
 class ReadAllCheck {
 public:
+    struct Verdict {
+        // What the read lacks or holds twice, as a phrase ("the ZEQ did not send ...; parameter
+        // 211 of meter 00 came with 3 rows where its count announced 2"); empty when whole.
+        QString shortfall;
+        // The read's warning, to show and log; empty when whole.
+        QString warning;
+    };
+
     // A new read-all starts.
     void clear();
     // One item stored from the stream, with the meter id of its frame.
     void received(ProfileParameterID ipid, const QString& meterID, const QString& value);
-    // Why `read` is not all the device sent; empty when it came whole.
-    QString incompleteness(Profile& read) const;
+    // Whether `read` is all the device sent, and if not, why.
+    Verdict incompleteness(Profile& read) const;
 
 private:
     using Key = QPair<int32_t, QString>;
-    // The items, and the rows announced by the tables' counts by row id, keyed by the meter
-    // ids as they came ("00" for the first meter's device-level items).
+    // The items (a table's rows since its count), and the rows announced by the tables' counts
+    // by row id, keyed by the meter ids as they came ("00" for the first meter's device-level
+    // items). A count that is no number announces nothing.
     QHash<Key, int> m_received;
     QHash<Key, int> m_announced;
 };

@@ -6,22 +6,32 @@
 
 namespace zeq {
 
-// The serial path: 8 data bits, no parity, one stop bit, the rate set on the open port.
+// The serial path: 8 data bits, no parity, one stop bit, the rate set on the open port. Every
+// failure names the port by its number and device path and says what is wrong with it.
 class SerialTransport : public LinkTransport {
     Q_OBJECT
 public:
     explicit SerialTransport(QObject* parent = nullptr);
 
+    // `address` is the device path, `port` the port number it stands for.
     bool open(const QString& address, uint16_t port, QString* error) override;
     void close() override;
     bool isOpen() const override { return m_port.isOpen(); }
     bool write(const QByteArray& bytes) override;
     bool setBaudRate(int32_t baud, QString* error) override;
 
+    // "Serial port 3 (/dev/ttyUSB0)"; without the path when there is none.
+    static QString portName(int32_t number, const QString& path);
+
 private:
+    // Why the port did not open, in a technician's words.
+    QString openFault() const;
     void portError(QSerialPort::SerialPortError error);
 
     QSerialPort m_port;
+    QString m_path;
+    QString m_name;              // the port as its messages name it
+    bool m_settingRate = false;  // a refused rate is returned by setBaudRate
 };
 
 }  // namespace zeq

@@ -367,11 +367,13 @@ bool TVcomm::OpenMScomm() {
     m_serial->close();
     const QString path = SerialPortResolver::devicePath(m_port);
     if (path.isEmpty()) {
-        emit sendError(NoDevice, QStringLiteral("Invalid Port Number"));
+        emit sendError(NoDevice, SerialTransport::portName(m_port, QString()) +
+                                     QStringLiteral(" is not found: this computer has no serial "
+                                                    "port of that number"));
         return false;
     }
     QString error;
-    if (!m_serial->open(path, 0, &error)) {
+    if (!m_serial->open(path, static_cast<uint16_t>(m_port), &error)) {
         emit sendError(NoDevice, error);
         return false;
     }
@@ -682,7 +684,7 @@ bool TVcomm::RequestProfileReadAll(const QString& BusID) {
     m_transferBus = m_profile->BusID();
     m_meterIndex = 1;
     m_readAll = true;
-    m_readAllWarning.clear();
+    m_readAllVerdict = {};
     m_readAllCheck.clear();
     m_notWritten.clear();
     m_windowMs = LinkIntervals::ReadAllWindowMs;
@@ -723,7 +725,7 @@ void TVcomm::progressTick() {
 void TVcomm::buildProfileTick() {
     const Handover done = std::exchange(m_handover, {});
     if (!done.profile) return;
-    m_readAllWarning = m_readAllCheck.incompleteness(*done.profile);
+    m_readAllVerdict = m_readAllCheck.incompleteness(*done.profile);
     emit ProfileReadAll(done.bus, done.meter, done.profile);
 }
 
@@ -970,6 +972,8 @@ void TVcomm::dropTransfer() {
     m_transferWindow->stop();
     m_noResponse->stop();
     m_transferGuard.cancel();
+    // Its frame held back by the pause after a reply would still go out at the pause's end.
+    m_postponed = {};
     // A progress event still due would tell of a transfer that has ended.
     m_progressTimer->stop();
     m_progress = {};

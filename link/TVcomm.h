@@ -77,9 +77,11 @@ public:
     // request was refused.
     bool RequestProfileReadAll(const QString& BusID);
     // Why the profile last handed over by ProfileReadAll may not be all the device holds: a
-    // parameter that every such read carries did not come, or a table came with fewer rows than
-    // its count announced (ReadAllCheck). Empty when it came whole.
-    const QString& ReadAllWarning() const { return m_readAllWarning; }
+    // parameter that every such read carries did not come, or a table came with other than the
+    // rows its count announced (ReadAllCheck). Empty when it came whole.
+    const QString& ReadAllWarning() const { return m_readAllVerdict.warning; }
+    // The same as a phrase, naming only what is wrong with it.
+    const QString& ReadAllShortfall() const { return m_readAllVerdict.shortfall; }
     // Writes the caller's profile parameter by parameter, each after the previous one's "OK";
     // the bus id defaults to the profile's. A profile without meters, or with a frame that
     // fails the check (a value too long for one frame included), is refused (false) with
@@ -318,7 +320,7 @@ private:
     QList<ParameterRef> m_unacknowledged;
     QList<ParameterRef> m_duplicated;
     QList<ParameterRef> m_notWritten;
-    QString m_readAllWarning;
+    ReadAllCheck::Verdict m_readAllVerdict;
     ReadAllCheck m_readAllCheck;
     int m_answerMs = LinkIntervals::NoResponseMs;
     // The openings and write-all steps; m_staleStreams when its stale answers are read-all

@@ -1042,7 +1042,10 @@ bool frmSimpleView::showProfile(std::shared_ptr<Profile> next, const QString& wh
     const bool shown = m_transfer->updateGUIfromProfile(*m_profile, m_meterListNumber);
     m_graph->Replot();
     m_shownWhole = shown;
-    if (shown) return true;
+    if (shown) {
+        m_incompleteRead.clear();
+        return true;
+    }
     // The editor stays on the profile it had, under its own file name; what the window shows
     // is a mix of both, so nothing of it is stored until a profile is shown whole.
     m_profile = previous;
@@ -1064,10 +1067,11 @@ QString frmSimpleView::notShownWholeText() {
     return QStringLiteral("the editor shows no whole profile: open or read one first");
 }
 
-bool frmSimpleView::adoptProfile(std::shared_ptr<Profile> profile) {
+bool frmSimpleView::adoptProfile(std::shared_ptr<Profile> profile, const QString& incompleteRead) {
     bFillingGraph = true;
     const bool shown = showProfile(std::move(profile), QStringLiteral("The profile read"));
     bFillingGraph = false;
+    if (shown) m_incompleteRead = incompleteRead;
     // A held value is a change the device does not hold.
     if (shown && m_transfer->held()) m_state.EnableSave();
     return shown;

@@ -93,8 +93,12 @@ public:
 
     // A profile read from the device replaces the edited one and is shown from its first meter;
     // nothing of the old one is stored back. False when it could not all be shown (reported):
-    // the editor then keeps the profile it had.
-    bool adoptProfile(std::shared_ptr<Profile> profile);
+    // the editor then keeps the profile it had. `incompleteRead`: what the read lacks or holds
+    // twice, carried with the profile until another one is shown.
+    bool adoptProfile(std::shared_ptr<Profile> profile, const QString& incompleteRead = {});
+    // What the read that gave the profile shown lacks or holds twice; empty when it came whole,
+    // or the profile came from a file or the history.
+    const QString& incompleteRead() const { return m_incompleteRead; }
     // The window shows one profile whole. After a show that failed half-way it shows a mix of
     // two, and nothing of it is stored, saved or written until a profile is shown whole.
     bool shownWhole() const { return m_shownWhole; }
@@ -195,6 +199,7 @@ private:
     cStringHandler oLineBuilder;
     int32_t m_meterListNumber = 0;
     bool m_shownWhole = true;
+    QString m_incompleteRead;
     QString m_storeFailure;
     bool m_rememberedLogin = false;
     EditorGrids* m_grids = nullptr;

@@ -70,12 +70,14 @@ void ProfileSynch::ZEQupload() {
         transfer().endBusy();
         return;
     }
+    if (!writeShownDespiteIncompleteRead(QStringLiteral("Profile synch stopped: "))) return;
     editor().Disconnect();
     m_main.state().bSynchActive = true;
     readDevice();
 }
 
 void ProfileSynch::directWrite() {
+    if (!writeShownDespiteIncompleteRead(QStringLiteral("Profile write stopped: "))) return;
     status(QStringLiteral("Saving current profile"));
     if (const QString failed = storeAndSave(); !failed.isEmpty()) {
         status(QStringLiteral("Profile write stopped: ") + failed + kNothingWritten);
@@ -180,7 +182,7 @@ void ProfileSynch::takeRead(const QString& BusID, const std::shared_ptr<Profile>
             return BusID == cCrypto::PadTo2(bus);
         },
         // A profile that could not be shown whole has said so; the transfer still ends.
-        then([&] { shown = editor().adoptProfile(profile); }),
+        then([&] { shown = editor().adoptProfile(profile, m_main.comm().ReadAllShortfall()); }),
         then([&] {
             if (shown)
                 status(guidText(QStringLiteral("Uploaded profile from ZEQ"), profile->GUID()));
@@ -284,6 +286,21 @@ bool ProfileSynch::writeDespite(const QString& warning) {
                warning + QStringLiteral("\r\n\r\nWrite anyway?"),
                MessageStyle::vbYesNo + MessageStyle::vbQuestion + MessageStyle::vbDefaultButton2,
                QString()) == MessageStyle::vbYes;
+}
+
+bool ProfileSynch::writeShownDespiteIncompleteRead(const QString& stopped) {
+    const QString incomplete = editor().incompleteRead();
+    if (incomplete.isEmpty() ||
+        m_main.services().dialogs.MsgBox(
+            QStringLiteral("The profile shown came from an incomplete read of the ZEQ: ") +
+                incomplete + QStringLiteral(". Write it anyway?"),
+            MessageStyle::vbYesNo + MessageStyle::vbQuestion + MessageStyle::vbDefaultButton2,
+            QString()) == MessageStyle::vbYes)
+        return true;
+    status(stopped + QStringLiteral("the profile shown came from an incomplete read of the ZEQ") +
+           kNothingWritten);
+    transfer().endBusy();
+    return false;
 }
 
 }  // namespace zeq

@@ -56,6 +56,9 @@ private:
     bool busIdAcknowledged() const;
     // A backup read with a warning goes on only when the operator says so.
     bool writeDespite(const QString& warning);
+    // So does a write of a profile shown from an incomplete read; `stopped` leads the status
+    // line when the operator says No.
+    bool writeShownDespiteIncompleteRead(const QString& stopped);
 
     frmSimpleView& editor() const;
     ProfileTransfer& transfer() const;

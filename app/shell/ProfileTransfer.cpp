@@ -158,8 +158,9 @@ void ProfileTransfer::reportLinkError(const QString& BusID, const QString& Descr
     const QString notWritten = notWrittenText();
     // The box waits until the program is idle again (linkFailed).
     if (!notWritten.isEmpty()) m_leftNotice = deviceLeftNotice(Description);
-    // A transfer its device never answered says what to check, not how long it waited.
-    if (unanswered(BusID)) {
+    // A read its device never answered says what to check, not how long it waited; a write
+    // says what it left on the device.
+    if (!m_writing && unanswered(BusID)) {
         const QString why = noAnswerText(BusID);
         reportEnd(why, why);
         return;

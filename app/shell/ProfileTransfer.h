@@ -76,9 +76,10 @@ public:
     // The one place where the end of a transfer is told: `status` on the status line and, for a
     // transfer that failed or left the device other than meant, `error` in the Errors window.
     void reportEnd(const QString& status, const QString& error = QString());
-    // A failure of the link, `BusID` the device it names: what to check when the transfer's
-    // device never answered, else "Communication error: " and its description, in the Errors
-    // window with every parameter that a write under way was left without.
+    // A failure of the link, `BusID` the device it names: what to check when a read's device
+    // never answered, else "Communication error: " and its description, in the Errors window
+    // with every parameter that a write under way was left without (a write's end is told so
+    // whether or not the device answered: it says what the write left on the device).
     void reportLinkError(const QString& BusID, const QString& Description);
     // A timer of the timer service: true when it was the watchdog's.
     bool timerFired(int32_t id) { return m_watchdog.timerFired(id); }

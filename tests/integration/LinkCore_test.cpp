@@ -1,8 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <QFileInfo>
+#include <QSerialPort>
+#include <functional>
+
 #include "LinkRig.h"
 #include "common/Notifier.h"
 #include "common/SettingsStore.h"
+#include "profile/Profile.h"
+#include "tests/profile/SampleProfile.h"
 
 namespace zeq::test {
 namespace {
@@ -140,16 +146,97 @@ TEST(LinkCoreTcp, RefusedConnectionRaisesSendErrorAndOffline) {
     EXPECT_EQ(rig.log[1], "Offline:01");
 }
 
-TEST(LinkCoreSerial, PortThatCannotBeOpenedRaisesSendErrorWithBusIdZero) {
+// A serial port that does not open names itself, by number and device path, and what is wrong,
+// with bus id "0": a path that does not exist, a number no port stands for, a port another
+// program holds, named by a link or by its own path under /dev. (No permission cannot be tried
+// here: the tests may run as root.)
+TEST(LinkCoreSerial, APortThatCannotBeOpenedIsNamedWithWhatIsWrong) {
     LinkRig rig(Wire::Serial);
-    SettingsStore().WriteString(SettingsStore::Hive::CurrentUser,
-                                SettingsStore::DefaultRoot + "\\options\\ports", "12",
-                                "/nonexistent/tty");
-    rig.comm.setRS232Connection(true);
-    rig.comm.setPort(12);
-    ASSERT_EQ(rig.log.size(), 1);
-    EXPECT_TRUE(rig.log[0].startsWith("sendError:0|")) << rig.log[0].toStdString();
-    EXPECT_FALSE(rig.comm.PortOpen());
+    ASSERT_TRUE(rig.connectLink());
+    rig.comm.setPortOpen(false);
+    const QString pty = QFileInfo(rig.socat->hostSide()).symLinkTarget();
+    ASSERT_TRUE(pty.startsWith("/dev/")) << pty.toStdString();
+    const auto map = [](const char* number, const QString& path) {
+        SettingsStore().WriteString(SettingsStore::Hive::CurrentUser,
+                                    SettingsStore::DefaultRoot + "\\options\\ports", number, path);
+    };
+    map("12", "/nonexistent/tty");
+    map("13", pty);
+    const struct {
+        const char* name;
+        int16_t port;
+        QString held;  // the path another program holds the port by
+        QString error;
+    } cases[] = {
+        {"a path that does not exist", 12, "",
+         "Serial port 12 (/nonexistent/tty) is not found: check that its adapter is plugged in"},
+        {"a number no port stands for", 28, "",
+         "Serial port 28 is not found: this computer has no serial port of that number"},
+        {"a port in use", LinkRig::SerialPortNumber, rig.socat->hostSide(),
+         "Serial port 9 (" + rig.socat->hostSide() + ") is in use by another program"},
+        {"a port under /dev in use", 13, pty,
+         "Serial port 13 (" + pty + ") is in use by another program"},
+    };
+    for (const auto& c : cases) {
+        QSerialPort holder(c.held);
+        if (!c.held.isEmpty()) {
+            ASSERT_TRUE(holder.open(QIODevice::ReadWrite)) << c.name;
+        }
+        rig.log.clear();
+        rig.comm.setPort(c.port);
+        EXPECT_EQ(rig.log, QStringList{"sendError:0|" + c.error}) << c.name;
+        EXPECT_FALSE(rig.comm.PortOpen()) << c.name;
+    }
+    // Held by no other program, the port opens.
+    rig.log.clear();
+    rig.comm.setPort(LinkRig::SerialPortNumber);
+    EXPECT_TRUE(rig.comm.PortOpen());
+    EXPECT_EQ(rig.log, QStringList());
+}
+
+// A serial port that goes while in use (its adapter unplugged: here the pseudo-terminal pair
+// ends) is named as gone, at once: idle, during a read and during a write, which also says what
+// it left on the device.
+TEST(LinkCoreSerial, APortThatGoesWhileInUseIsNamedAsGone) {
+    const QString gone = " is gone: it was unplugged or removed while in use";
+    const struct {
+        const char* name;
+        std::function<void(TVcomm&)> start;
+        qsizetype steps;  // the progress it makes before the port goes
+        QString bus;
+        QString tail;
+    } cases[] = {
+        {"idle", [](TVcomm&) {}, 0, "0", ""},
+        {"a read", [](TVcomm& comm) { comm.RequestProfileReadAll("01"); }, 1, "01", ""},
+        {"a write",
+         [](TVcomm& comm) {
+             auto profile = std::make_shared<Profile>();
+             sample::fillProfile(*profile, 2, 5);
+             profile->setBusID("01");
+             comm.RequestProfileWriteAll(profile);
+         },
+         6, "01", ". The ZEQ was erased and is partly written: "},
+    };
+    for (const auto& c : cases) {
+        LinkRig rig(Wire::Serial);
+        ASSERT_TRUE(rig.connectLink()) << c.name;
+        rig.sim.faults().lineRateBaud = 9600;  // long enough to be cut short
+        const QString port = "Serial port 9 (" + rig.socat->hostSide() + ")";
+        c.start(rig.comm);
+        ASSERT_TRUE(LinkRig::waitUntil([&] {
+            return rig.entries("ProfileProgress").size() >= c.steps;
+        })) << c.name;
+        rig.socat.reset();
+        ASSERT_TRUE(LinkRig::waitUntil([&] { return !rig.entries("sendError").isEmpty(); }))
+            << c.name;
+        const QStringList errors = rig.entries("sendError");
+        ASSERT_EQ(errors.size(), 1) << c.name << ": " << errors.join('|').toStdString();
+        EXPECT_TRUE(errors.front().startsWith("sendError:" + c.bus + "|" + port + gone + c.tail))
+            << c.name << ": " << errors.front().toStdString();
+        EXPECT_FALSE(rig.comm.PortOpen()) << c.name;
+        LinkRig::pause(300);  // nothing more is told of it
+        EXPECT_EQ(rig.entries("sendError").size(), 1) << c.name;
+    }
 }
 
 TEST(LinkCoreSerial, LineRateDelaySlowsTheReply) {

@@ -5,6 +5,7 @@
 #include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <algorithm>
+#include <functional>
 #include <utility>
 
 #include "LinkRig.h"
@@ -179,6 +180,111 @@ TEST(ZeqLink, ExitStatusAndTextSayWhatTheDeviceHolds) {
         if (!c.write) {
             EXPECT_TRUE(QFileInfo::exists(out)) << c.name;
         }
+    }
+}
+
+// The index, from 0, of the first reply frame of a read-all of `file`, held as zeqsim holds it,
+// whose items `pick` picks; -1 when none.
+int replyFrame(const QString& file, const std::function<bool(const QByteArray&)>& pick) {
+    auto held = std::make_shared<Profile>();
+    if (!held->LoadProfileFromXMLFile(file)) return -1;
+    held->setBusID("01");
+    sim::SimDevice device("01");
+    device.holdWritten(held);
+    const auto replies = device.answer({"01", "00", {{'P', 0, "?:0000"}}});
+    for (int i = 0; i < replies.size(); ++i)
+        if (pick(replies[i].items)) return i;
+    return -1;
+}
+
+// The item head of parameter `id` ("PD3=").
+QByteArray head(int id) {
+    return "P" + QByteArray::number(id, 16).toUpper().rightJustified(2, '0') + "=";
+}
+
+// One reply frame of the read reaches the host twice. A frame of table rows adds rows the device
+// does not hold: the read warns, naming the table, and exits 4 with the profile saved. A frame
+// of values, of a meter's comment lines or of a table's count with its rows is only stored
+// again: the read is clean.
+TEST(ZeqLink, AReadWithAReplyFrameTwiceWarnsOnlyForTableRows) {
+    QTemporaryDir dir;
+    Profile filled;  // the channel tables with rows too
+    sample::fillProfile(filled, 2, 5, 5);
+    filled.setBusID("01");
+    const QString sample = dir.filePath("sample.tvp");
+    ASSERT_TRUE(filled.SaveProfileToXMLfile(sample));
+    const auto startsWith = [](int id) {
+        return [id](const QByteArray& items) { return items.startsWith(head(id)); };
+    };
+    const struct {
+        const char* name;
+        std::function<bool(const QByteArray&)> frame;
+        QString table;  // empty: the read is clean
+    } cases[] = {
+        {"a point table's rows", startsWith(211), "parameter 211 of meter 00"},
+        {"a linearization table's rows", startsWith(68), "parameter 68 of meter 01"},
+        {"Kestrix display rows", startsWith(225), "parameter 225 of meter 00"},
+        {"values", startsWith(5), ""},
+        {"comment lines", startsWith(13), ""},
+        {"a table's count with its rows",
+         [](const QByteArray& items) {
+             return items.contains(head(210)) && items.contains(head(211));
+         },
+         ""},
+    };
+    for (const auto& c : cases) {
+        const int frame = replyFrame(sample, c.frame);
+        ASSERT_GE(frame, 0) << c.name;
+        SimProcess sim(sample, {"--repeat-reply", QString::number(frame + 1)});
+        ASSERT_NE(sim.port, 0) << c.name;
+        const QString out = dir.filePath("read.tvp");
+        QFile::remove(out);
+        const LinkRun run = zeqlink({"read", "--tcp", sim.address(), "--bus", "01", "--out", out});
+        EXPECT_TRUE(QFileInfo::exists(out)) << c.name;
+        if (c.table.isEmpty()) {
+            EXPECT_EQ(run.status, 0) << c.name << ": " << run.errors.toStdString();
+            EXPECT_EQ(run.errors, QString()) << c.name;
+            continue;
+        }
+        EXPECT_EQ(run.status, 4) << c.name << ": " << run.errors.toStdString();
+        EXPECT_TRUE(run.errors.startsWith("zeqlink: The profile read is incomplete: " + c.table +
+                                          " came with "))
+            << c.name << ": " << run.errors.toStdString();
+        EXPECT_TRUE(run.errors.contains(" rows where its count announced ")) << c.name;
+    }
+}
+
+// zeqlink's own time-out after the Erase All went out: the device may be erased whether it did
+// not hear it or its answer was lost, and the end says so with what was not written.
+TEST(ZeqLink, ATimeOutAfterTheEraseSaysTheZeqMayHaveBeenErased) {
+    const struct {
+        const char* name;
+        QStringList faults;
+        QString timeout;
+        QString says;
+    } cases[] = {
+        {"every request taken, no answer back",
+         {"--mute-after", "0"},
+         "2",
+         "zeqlink: timed out. The ZEQ may have been erased: "},
+        {"no request heard",
+         {"--silent-after", "0"},
+         "2",
+         "zeqlink: timed out. The ZEQ may have been erased: "},
+        {"answers lost after 30 requests",
+         {"--mute-after", "30"},
+         "5",
+         "zeqlink: The ZEQ stopped answering at parameter "},
+    };
+    for (const auto& c : cases) {
+        OnSample<SimProcess> rig(1, 2, c.faults);
+        ASSERT_TRUE(rig.ready()) << c.name;
+        const LinkRun run = zeqlink(
+            {"write", "--tcp", rig.sim.address(), "--bus", "01", "--timeout", c.timeout, rig.file});
+        EXPECT_EQ(run.status, 3) << c.name << ": " << run.errors.toStdString();
+        EXPECT_TRUE(run.errors.startsWith(c.says)) << c.name << ": " << run.errors.toStdString();
+        EXPECT_TRUE(run.errors.contains(" parameters were not written")) << c.name;
+        EXPECT_TRUE(run.errors.contains("\nnot written: parameter ")) << c.name;
     }
 }
 

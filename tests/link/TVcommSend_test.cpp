@@ -202,7 +202,8 @@ TEST(TVcommSend, PortOpenOnTcpWithoutRemoteIpDoesNothing) {
 TEST(TVcommSend, SerialPortThatCannotBeOpenedRaisesSendErrorWithBusIdZero) {
     LinkHarness h(true);
     h.comm->setPort(29);  // no setting, no such system port
-    EXPECT_EQ(h.log, QStringList({"sendError:0|Invalid Port Number"}));
+    EXPECT_EQ(h.log, QStringList({"sendError:0|Serial port 29 is not found: this computer has no "
+                                  "serial port of that number"}));
     h.log.clear();
     h.openLink();
     h.comm->setPortOpen(false);

@@ -278,6 +278,30 @@ TEST(TVcommTransferFaults, AWriteAllEndingEarlySaysWhatWasNotWritten) {
     EXPECT_EQ(rig.h.comm->NotWrittenParameters(), refs(order));
 }
 
+// On the serial line each frame waits out the pause after a reply: a write-all that ends during
+// that pause (the operator stops it, the port fails) sends that frame no more, so the device
+// takes nothing the end says was not written.
+TEST(TVcommTransferFaults, AWriteAllEndedDuringThePauseSendsNothingMore) {
+    const struct {
+        const char* name;
+        std::function<void(LinkHarness&)> end;
+    } cases[] = {
+        {"stopped", [](LinkHarness& h) { h.comm->StopTransfer(); }},
+        {"the port failed", [](LinkHarness& h) { emit h.serialPort->failed("gone"); }},
+    };
+    for (const auto& c : cases) {
+        LinkHarness h(true);
+        h.openLink();
+        h.comm->RequestProfileWriteAll(twoMeters());
+        h.reply("0100P00=OK}");  // the Erase All's: the first parameter waits for the pause
+        const qsizetype sent = h.serialPort->written.size();
+        c.end(h);
+        h.clock->advance(LinkIntervals::SendPauseMs + LinkIntervals::NoResponseMs);
+        EXPECT_EQ(h.serialPort->written.size(), sent) << c.name;
+        EXPECT_EQ(h.comm->NotWrittenParameters().size(), writeOrder(twoMeters()).size()) << c.name;
+    }
+}
+
 // A write-all that ends early names, beside what it did not write, the rows it sent twice.
 TEST(TVcommTransferFaults, AWriteAllEndingEarlyNamesTheRowsItSentTwice) {
     LinkTransferRig rig;
@@ -322,16 +346,18 @@ TEST(TVcommTransferFaults, NoProgressFollowsTheEndOfAReadAll) {
 }
 
 // A read-all fed `stream`, the frames of a write in the order a device streams them, less the
-// items `lost` picks.
+// items `lost` picks and those `twice` picks twice.
 std::unique_ptr<LinkTransferRig> readStream(const QList<Sent>& stream,
-                                            const std::function<bool(const Sent&)>& lost) {
+                                            const std::function<bool(const Sent&)>& lost,
+                                            const std::function<bool(const Sent&)>& twice = {}) {
     auto rig = std::make_unique<LinkTransferRig>();
     rig->h.comm->RequestProfileReadAll("01");
     for (const Sent& s : stream) {
         if (lost(s)) continue;
-        rig->h.reply("01" + s.meter + "P" +
-                     QByteArray::number(s.id, 16).toUpper().rightJustified(2, '0') + "=" + s.value +
-                     "}");
+        const QByteArray frame = "01" + s.meter + "P" +
+                                 QByteArray::number(s.id, 16).toUpper().rightJustified(2, '0') +
+                                 "=" + s.value + "}";
+        for (int copies = twice && twice(s) ? 2 : 1; copies > 0; --copies) rig->h.reply(frame);
     }
     rig->h.clock->advance(1);
     return rig;
@@ -339,7 +365,8 @@ std::unique_ptr<LinkTransferRig> readStream(const QList<Sent>& stream,
 
 // A read-all is whole when every parameter of the write order came as often as it is sent and
 // every table with the rows its count announced, whatever checksum text the device keeps; each
-// loss is named.
+// loss is named, and so is a row that came twice (a value or a comment line that came twice is
+// only set again).
 TEST(TVcommTransferFaults, AReadAllSaysWhatItLacksAndNothingWhenItCameWhole) {
     QList<Sent> stream = writeOrder(twoMeters());
     const auto nth = [](int id, const char* meter, int n) {
@@ -349,10 +376,12 @@ TEST(TVcommTransferFaults, AReadAllSaysWhatItLacksAndNothingWhenItCameWhole) {
     };
     const QString lead = "The profile read is incomplete: ";
     const QString tail = ". Read again before you write.";
+    const auto none = [](const Sent&) { return false; };
     const struct {
         const char* name;
         std::function<bool(const Sent&)> lost;
         QString warning;
+        std::function<bool(const Sent&)> twice = nullptr;
     } cases[] = {
         {"whole", [](const Sent&) { return false; }, ""},
         {"the checksum item of another sum", [](const Sent&) { return false; }, ""},
@@ -372,11 +401,26 @@ TEST(TVcommTransferFaults, AReadAllSaysWhatItLacksAndNothingWhenItCameWhole) {
              "the ZEQ did not send parameter 193 of meter 00; parameter 232 of meter 00 came "
              "with 0 of its 6 rows" +
              tail},
+        {"a row twice", none,
+         lead + "parameter 62 of meter 02 came with 3 rows where its count announced 2" + tail,
+         nth(62, "02", 2)},
+        {"a Kestrix display row twice", none,
+         lead + "parameter 225 of meter 00 came with 7 rows where its count announced 6" + tail,
+         nth(225, "00", 1)},
+        {"a row twice and another lost", nth(62, "01", 1),
+         lead +
+             "parameter 62 of meter 01 came with 1 of its 2 rows; parameter 62 of meter 02 came "
+             "with 3 rows where its count announced 2" +
+             tail,
+         nth(62, "02", 1)},
+        {"a comment line twice", none, "", nth(13, "01", 2)},
+        {"a value twice", none, "", nth(230, "00", 1)},
+        {"a table's count twice", none, "", nth(61, "01", 1)},
     };
     for (const auto& c : cases) {
         QList<Sent> sent = stream;
         if (QString(c.name).startsWith("the checksum")) sent.back().value = "2B75";
-        const auto rig = readStream(sent, c.lost);
+        const auto rig = readStream(sent, c.lost, c.twice);
         ASSERT_TRUE(rig->read) << c.name;
         EXPECT_EQ(rig->h.entries("ProfileReadAll").size(), 1) << c.name;
         EXPECT_EQ(rig->h.comm->ReadAllWarning(), c.warning)
@@ -393,7 +437,8 @@ TEST(TVcommTransferFaults, AReadAllWithNumbersBeyondADoubleEnds) {
         if (s.id == 230) s.value = "2E400";
     }
     const auto rig = readStream(stream, [](const Sent&) { return false; });
-    EXPECT_EQ(rig->h.entries("ProfileReadAll").size(), 1) << rig->h.entries("").join("|").toStdString();
+    EXPECT_EQ(rig->h.entries("ProfileReadAll").size(), 1)
+        << rig->h.entries("").join("|").toStdString();
     EXPECT_EQ(rig->h.comm->ReadAllWarning(), "") << rig->h.comm->ReadAllWarning().toStdString();
 }
 

@@ -7,8 +7,9 @@
 // --out that cannot be written, or a request the control refused before sending anything (its
 // reason on standard error); 3 a write-all that left the device other than written: parameters
 // unacknowledged, rows whose frame went more than once so the device may hold them twice, or an
-// end after the erase with parameters not written (listed on standard error); 4 a read-all that
-// did not come whole (the profile is saved, what is missing on standard error).
+// end after the erase went out, --timeout's included, with parameters not written (listed on
+// standard error); 4 a read-all that did not come whole (the profile is saved, what is missing
+// or came twice on standard error).
 // --serial and --token are stored in the settings (options\ports\30, options\accesstoken),
 // where the control reads them; without ZEQ_HOME those settings live in a temporary folder for
 // the run, so a user's own settings are never changed.
@@ -110,16 +111,25 @@ int run(QCoreApplication& app, const QCommandLineParser& args) {
     QTimer watchdog;
     watchdog.setSingleShot(true);
     watchdog.setInterval((args.isSet("timeout") ? args.value("timeout").toInt() : 60) * 1000);
-    QObject::connect(&watchdog, &QTimer::timeout, [&] { finish(1, QStringLiteral("timed out")); });
-    QObject::connect(&comm, &TVcomm::ProfileProgress, [&] { watchdog.start(); });
-    QObject::connect(&comm, &TVcomm::sendError, [&](const QString&, const QString& text) {
-        comm.StopRequesting();
+    // An early end: `text`, and what a write-all left on the device. Once its Erase All went
+    // out the device may be erased, whether or not it heard it, so that end says so too.
+    const auto endEarly = [&](const QString& text) {
         const QList<ParameterRef>& left = comm.NotWrittenParameters();
         if (left.isEmpty()) {
             finish(1, text);
         } else {
             finish(3, text + QStringLiteral("\nnot written: ") + ParameterRef::listText(left));
         }
+    };
+    QObject::connect(&watchdog, &QTimer::timeout, [&] {
+        const QString left = comm.StopTransfer();
+        endEarly(left.isEmpty() ? QStringLiteral("timed out")
+                                : QStringLiteral("timed out. ") + left);
+    });
+    QObject::connect(&comm, &TVcomm::ProfileProgress, [&] { watchdog.start(); });
+    QObject::connect(&comm, &TVcomm::sendError, [&](const QString&, const QString& text) {
+        comm.StopRequesting();
+        endEarly(text);
     });
     // A refused request has raised sendError with its reason; nothing was sent.
     const auto refusedUnless = [&](bool accepted) {

@@ -24,6 +24,11 @@ struct SimFaults {
     int closeAfterBytes = -1;        // close the connection once this many reply bytes are out
     QByteArray answerAsBus;          // answer with this bus id instead of the device's
     int lineRateBaud = 0;            // every byte takes 10 bits at this rate
+
+    // The n-th reply frame (from 0) is sent twice, as a gateway that repeats a frame does.
+    int repeatReplyFrameAt = -1;
+    // Requests after the first n are acted on, but their answers are lost on the way back.
+    int muteAfterRequests = -1;
 };
 
 }  // namespace zeq::sim

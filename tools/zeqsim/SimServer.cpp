@@ -89,7 +89,9 @@ void SimServer::frameIn(const QByteArray& frame) {
     if (!request || dropped(*request)) return;
     SimDevice* target = device(request->bus);
     if (!target) return;
-    answer(target->bus(), target->answer(*request));
+    const QList<SimDevice::Reply> replies = target->answer(*request);
+    if (m_faults.muteAfterRequests >= 0 && m_requestsSeen > m_faults.muteAfterRequests) return;
+    answer(target->bus(), replies);
 }
 
 void SimServer::consoleLineIn(const QByteArray& line) {
@@ -145,6 +147,7 @@ QByteArray SimServer::replyFrame(const QByteArray& bus, const SimDevice::Reply& 
     QByteArray frame = SimCodec::reply(m_faults.answerAsBus.isEmpty() ? bus : m_faults.answerAsBus,
                                        reply.meter, reply.items, style);
     if (m_faults.lfAfterCr) frame += '\n';
+    if (index == m_faults.repeatReplyFrameAt) frame += frame;
     return frame;
 }
 

@@ -2,6 +2,7 @@
 //   zeqsim (--tcp PORT | --serial DEVICE) [--bus ID]... [--profile FILE.tvp] [--line-rate BAUD]
 //          [--drop LETTER:ID:COUNT]... [--seed N] [--old-report-style] [--delay MS]
 //          [--silent-after N] [--drop-reply N] [--garble-reply N] [--close-after BYTES]
+//          [--mute-after N] [--repeat-reply N]
 // With --tcp 0 it picks a free port; the port it listens on is printed on the first line.
 // A device holds the --profile, at its own bus id, as a write of it leaves a device, with the
 // checksum of what it then holds, so that a read of it matches.
@@ -55,6 +56,15 @@ bool setFaults(const QCommandLineParser& parser, zeq::sim::SimFaults& faults) {
     faults.wrongChecksumAtFrame = *garble - 1;
     faults.closeAfterBytes = *close;
     faults.lineRateBaud = parser.value("line-rate").toInt();
+    const auto mute = count(parser, "mute-after", 0, -1);
+    const auto repeat = count(parser, "repeat-reply", 1, 0);
+    if (!mute || !repeat) {
+        std::fprintf(stderr,
+                     "zeqsim: --mute-after needs a number from 0, --repeat-reply one from 1\n");
+        return false;
+    }
+    faults.muteAfterRequests = *mute;
+    faults.repeatReplyFrameAt = *repeat - 1;
     return true;
 }
 
@@ -81,6 +91,9 @@ int main(int argc, char** argv) {
         {"garble-reply", "Send the N-th reply frame (the first is 1) with a wrong checksum.", "N"});
     parser.addOption(
         {"close-after", "Close the connection once BYTES reply bytes are out.", "BYTES"});
+    parser.addOption({"mute-after",
+                      "Act on every request, but lose the answers to all after the first N.", "N"});
+    parser.addOption({"repeat-reply", "Send the N-th reply frame (the first is 1) twice.", "N"});
     parser.process(app);
     if (parser.isSet("tcp") == parser.isSet("serial")) {
         std::fprintf(stderr, "zeqsim: give exactly one of --tcp PORT and --serial DEVICE\n");

@@ -82,6 +82,128 @@ TEST(TransferFaults, AReadMissingAReplyFrameIsShownWithTheIncompleteWarning) {
     expectIdle(rig);
 }
 
+// The index, from 0, of the first reply frame of `device`'s read-all that begins with an item of
+// `id`: for a table's rows, a frame of rows only, its count in a frame before.
+int frameStartingWith(sim::SimDevice& device, int id) {
+    const QByteArray item = "P" + QByteArray::number(id, 16).toUpper().rightJustified(2, '0') + "=";
+    const auto replies = device.answer({device.bus(), "00", {{'P', 0, "?:0000"}}});
+    for (int i = 0; i < replies.size(); ++i)
+        if (replies[i].items.startsWith(item)) return i;
+    return -1;
+}
+
+// A read that brought a row twice warns like one that lost a frame, and the backup read of a
+// synch that did asks before the erase.
+TEST(TransferFaults, AReadWithARowFrameTwiceWarnsAndASynchAfterItAsks) {
+    const QString warning =
+        "The profile read is incomplete: parameter 62 of meter 01 came with 6 rows where its "
+        "count announced 4. Read again before you write.";
+    // A device whose linearization table holds four rows, the last two in a frame of their own,
+    // which comes twice.
+    const auto fourRows = [](TransferRig& rig) {
+        for (const char* row : {"0:100:1", "1:200:2", "2:300:3", "3:400:4"})
+            rig.device->setValue(62, "01", row);
+        rig.sim.faults().repeatReplyFrameAt = frameStartingWith(*rig.device, 62);
+    };
+    {
+        TransferRig rig;
+        fourRows(rig);
+        ASSERT_TRUE(rig.press(kRead, "The profile read is incomplete"))
+            << rig.main->statusText().toStdString();
+        EXPECT_EQ(rig.main->statusText(), warning);
+        EXPECT_EQ(lastError(rig), "Error in frmSimpleView : ZEQReceiveDownload\r\n" + warning);
+        EXPECT_EQ(rig.grid("grdLin").Rows(), 7) << "the rows the device holds once, twice";
+        expectIdle(rig);
+    }
+    TransferRig rig;
+    rig.state().bLoggedIn = true;
+    fourRows(rig);
+    rig.fixture.services.dialogs.answer(MessageStyle::vbNo);
+    ASSERT_TRUE(rig.press(kWrite, "Profile synch stopped")) << rig.main->statusText().toStdString();
+    EXPECT_EQ(rig.fixture.services.dialogs.prompts(),
+              QStringList{warning + "\r\n\r\nWrite anyway?"});
+    EXPECT_EQ(rig.main->statusText(),
+              "Profile synch stopped: the backup read is incomplete; nothing was written to the "
+              "ZEQ.");
+    EXPECT_EQ(rig.received("P0=Erase All"), 0);
+    expectIdle(rig);
+}
+
+// The profile shown came from an incomplete read: Write, with Ctrl or without, asks before it
+// goes, No the default; No writes nothing, Yes writes as a whole read is written. Another
+// profile shown no longer asks.
+TEST(TransferFaults, AWriteOfAProfileShownFromAnIncompleteReadAsksFirst) {
+    const QString question =
+        "The profile shown came from an incomplete read of the ZEQ: the ZEQ did not send "
+        "parameter 1 of meter 00, parameter 2 of meter 00, parameter 3 of meter 00, parameter 4 "
+        "of meter 00. Write it anyway?";
+    const struct {
+        const char* name;
+        bool ctrl;
+        int answer;
+        QString end;
+    } cases[] = {
+        {"Write, No", false, MessageStyle::vbNo,
+         "Profile synch stopped: the profile shown came from an incomplete read of the ZEQ; "
+         "nothing was written to the ZEQ."},
+        {"Ctrl+Write, No", true, MessageStyle::vbNo,
+         "Profile write stopped: the profile shown came from an incomplete read of the ZEQ; "
+         "nothing was written to the ZEQ."},
+        {"Write, Yes", false, MessageStyle::vbYes, "Profile synch complete"},
+    };
+    for (const auto& c : cases) {
+        TransferRig rig;
+        rig.state().bLoggedIn = true;
+        rig.sim.faults().dropReplyFrameAt = 0;  // the GUID, the model and the serial number
+        ASSERT_TRUE(rig.press(kRead, "The profile read is incomplete")) << c.name;
+        const qsizetype reads = rig.received("P0=?");
+        rig.fixture.services.dialogs.answer(c.answer);
+        if (c.ctrl) rig.fixture.services.keyboard.setModifiers(Qt::ControlModifier);
+        ASSERT_TRUE(rig.press(kWrite, c.end))
+            << c.name << ": " << rig.main->statusText().toStdString();
+        rig.fixture.services.keyboard.setModifiers(Qt::NoModifier);
+        EXPECT_EQ(rig.main->statusText().left(c.end.size()), c.end) << c.name;
+        EXPECT_EQ(rig.fixture.services.dialogs.prompts(), QStringList{question}) << c.name;
+        EXPECT_EQ(rig.fixture.services.dialogs.questions().front().style,
+                  MessageStyle::vbYesNo + MessageStyle::vbQuestion + MessageStyle::vbDefaultButton2)
+            << c.name;
+        const bool wrote = c.answer == MessageStyle::vbYes;
+        EXPECT_EQ(rig.received("P0=?"), reads + (wrote ? 1 : 0)) << c.name << ": the backup read";
+        EXPECT_EQ(rig.received("P0=Erase All"), wrote ? 1 : 0) << c.name;
+        expectIdle(rig);
+        if (wrote) continue;
+        // A whole read shown in its place is written without a question.
+        ASSERT_TRUE(rig.press(kRead, "Uploaded profile from ZEQ")) << c.name;
+        ASSERT_TRUE(rig.press(kWrite, "Profile synch complete"))
+            << c.name << ": " << rig.main->statusText().toStdString();
+        EXPECT_EQ(rig.fixture.services.dialogs.prompts(), QStringList{question}) << c.name;
+    }
+}
+
+// The device answers the backup read, then neither the erase nor anything after it: the status
+// line keeps what the write left on the device, not what to check of the bus id.
+TEST(TransferFaults, AnUnansweredEraseLeavesTheWritesEndOnTheStatusLine) {
+    TransferRig rig;
+    rig.state().bLoggedIn = true;
+    rig.sim.faults().silentAfterRequests = 1;  // the backup read's request
+    ASSERT_TRUE(rig.press(kWrite, "Communication error: ", 60000))
+        << rig.main->statusText().toStdString();
+    const int left = rig.main->comm().NotWrittenParameters().size();
+    ASSERT_GT(left, 100);
+    const QString description =
+        QString(
+            "Profile Write All timed out. The ZEQ may have been erased: %1 parameters were "
+            "not written.")
+            .arg(left);
+    EXPECT_EQ(rig.main->statusText(), "Communication error: " + description);
+    EXPECT_TRUE(lastError(rig).startsWith(description + "\r\nNot written: parameter 1 of meter 00"))
+        << lastError(rig).toStdString();
+    EXPECT_EQ(rig.fixture.services.dialogs.prompts(),
+              QStringList{description + "\r\n\r\nWrite the profile again, or press Undo to put "
+                                        "the backup of the ZEQ back."});
+    expectIdle(rig);
+}
+
 // The device was changed since this program wrote it: the synch names what differs and asks
 // before it erases it.
 TEST(TransferFaults, ASynchWhoseBackupReadDiffersAsksBeforeTheErase) {
