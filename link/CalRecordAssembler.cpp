@@ -66,8 +66,9 @@ void CalRecordAssembler::fieldTag(const QString& value) {
     ++m_item;
     QList<udtCalDatatFieldTag>& items = m_record.FieldTags.Item;
     if (items.isEmpty() || m_item > m_record.FieldTags.Count) return;
+    // Up to this tag and the spare entry after it, within the count's indices 0..Count.
     items.resize(std::max(items.size(),
-                          qsizetype(std::min<int32_t>(m_item + 1, m_record.FieldTags.Count)) + 1));
+                          qsizetype(std::min<int32_t>(m_item + 2, m_record.FieldTags.Count + 1))));
     udtCalDatatFieldTag& entry = items[m_item];
     const qsizetype colon = value.indexOf(u':');
     entry.Name = colon < 0 ? value : value.left(colon);

@@ -280,22 +280,22 @@ bool ProfileSynch::busIdAcknowledged() const {
     return true;
 }
 
-bool ProfileSynch::writeDespite(const QString& warning) {
-    if (warning.isEmpty()) return true;
+bool ProfileSynch::writeAnyway(const QString& question) {
     return m_main.services().dialogs.MsgBox(
-               warning + QStringLiteral("\r\n\r\nWrite anyway?"),
+               question,
                MessageStyle::vbYesNo + MessageStyle::vbQuestion + MessageStyle::vbDefaultButton2,
                QString()) == MessageStyle::vbYes;
+}
+
+bool ProfileSynch::writeDespite(const QString& warning) {
+    return warning.isEmpty() || writeAnyway(warning + QStringLiteral("\r\n\r\nWrite anyway?"));
 }
 
 bool ProfileSynch::writeShownDespiteIncompleteRead(const QString& stopped) {
     const QString incomplete = editor().incompleteRead();
     if (incomplete.isEmpty() ||
-        m_main.services().dialogs.MsgBox(
-            QStringLiteral("The profile shown came from an incomplete read of the ZEQ: ") +
-                incomplete + QStringLiteral(". Write it anyway?"),
-            MessageStyle::vbYesNo + MessageStyle::vbQuestion + MessageStyle::vbDefaultButton2,
-            QString()) == MessageStyle::vbYes)
+        writeAnyway(QStringLiteral("The profile shown came from an incomplete read of the ZEQ: ") +
+                    incomplete + QStringLiteral(". Write it anyway?")))
         return true;
     status(stopped + QStringLiteral("the profile shown came from an incomplete read of the ZEQ") +
            kNothingWritten);

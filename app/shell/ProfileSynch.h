@@ -54,6 +54,8 @@ private:
     QString storeAndSave();
     void replay(const QString& guid, bool undo);
     bool busIdAcknowledged() const;
+    // The operator's Yes to `question` (No is the default).
+    bool writeAnyway(const QString& question);
     // A backup read with a warning goes on only when the operator says so.
     bool writeDespite(const QString& warning);
     // So does a write of a profile shown from an incomplete read; `stopped` leads the status
