@@ -535,7 +535,10 @@ void TVcomm::checkFrame(const QByteArray& frame, bool resendHeld) {
     if (m_readAll && !m_transferGuard.settling()) m_streamBegun = true;
     if (LinkFrame::checksum(body) != frame.mid(length - 3, 2)) {
         emit commReceivedBad(busId, text(frame));
-        if (m_writeAll) {
+        if (m_transferGuard.settling()) {
+            // Most likely a stale answer: the settle time starts anew for the others.
+            m_transferGuard.staleItem(false);
+        } else if (m_writeAll) {
             unreadableInWriteAll();
         } else if (m_readAll) {
             unreadableInReadAll();
@@ -793,13 +796,11 @@ void TVcomm::endStream(bool stoppedShort) {
 }
 
 void TVcomm::unreadableInReadAll() {
-    if (m_transferGuard.settling()) {
-        m_transferGuard.staleItem(false);
-        return;
-    }
     // Reading again loses nothing: the stream's end reads again while tries are left (the check
     // misses what the frame held, or the stream stops short when it held the end).
     if (m_readTry < MaxReadTries) return;
+    // The rest of the stream, still coming, is dropped unseen.
+    endStream(true);
     finishTransfer(BadChecksumText);
 }
 
@@ -1092,11 +1093,6 @@ QString TVcomm::writeAllLeft(const QString& subject) {
 }
 
 void TVcomm::unreadableInWriteAll() {
-    if (m_transferGuard.settling()) {
-        // Most likely the answer to a copy: the settle time starts anew for the others.
-        m_transferGuard.staleItem(false);
-        return;
-    }
     // One come before the frame went out answered an earlier one (a repeat of it).
     if (!m_stepPending || m_replyStart <= m_writtenAfter) return;
     // What the device took of the frame is unknown: it goes again, as when no answer came.
