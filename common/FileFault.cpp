@@ -17,12 +17,11 @@ QString withSystemText(const QString& words, const QString& systemText) {
                : words + QStringLiteral(" (") + systemText + u')';
 }
 
-// The nearest folder on the way to `path` that exists.
-QString existingFolder(const QString& path) {
-    QDir folder = QFileInfo(path).absoluteDir();
-    while (!folder.exists() && folder.cdUp()) {
-    }
-    return folder.absolutePath();
+// The nearest folder or file on the way to `path` that exists.
+QString existingAbove(const QString& path) {
+    QString at = QFileInfo(path).absolutePath();
+    while (!QFileInfo::exists(at) && QFileInfo(at).path() != at) at = QFileInfo(at).path();
+    return at;
 }
 
 }  // namespace
@@ -32,7 +31,8 @@ QString FileFault::whyNotWritten(const QString& path, const QString& systemText)
     const QFileInfo folder(file.absolutePath());
     QString words;
     if (!folder.exists()) {
-        words = QFileInfo(existingFolder(path)).isWritable()
+        const QFileInfo above(existingAbove(path));
+        words = above.isDir() && above.isWritable()
                     ? QStringLiteral("its folder is missing")
                     : QStringLiteral("its folder is missing and cannot be made");
     } else if (!folder.isDir()) {

@@ -181,11 +181,8 @@ void ProfileSynch::handleRead(bool synch, const QString& BusID,
 }
 
 bool ProfileSynch::stopSynch(const QString& why) {
-    const QString text =
-        QStringLiteral("Profile synch stopped: ") + why + kNothingWritten + kEditsKept;
-    transfer().stopTransfer(text);
-    m_main.state().LogError(QStringLiteral("Error in frmSimpleView : ZEQReceiveDownload\r\n") +
-                            text);
+    transfer().stopTransfer(QStringLiteral("Profile synch stopped: ") + why + kNothingWritten +
+                            kEditsKept);
     return false;
 }
 

@@ -51,8 +51,8 @@ private:
     void takeRead(const QString& BusID, const std::shared_ptr<Profile>& profile,
                   const QString& warning);
     void synchWrite(const std::shared_ptr<Profile>& device, const QString& warning);
-    // The synch ends before its write: the status line and the Errors window say why and that
-    // the editor keeps its edits. Always false, to end a run of steps.
+    // The synch ends before its write: the status line says why and that the editor keeps its
+    // edits. Always false, to end a run of steps.
     bool stopSynch(const QString& why);
     // The editor's values into its profile, saved to the history and shown as saved. The
     // reason when a part failed, else empty.

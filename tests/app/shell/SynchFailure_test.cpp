@@ -130,7 +130,12 @@ TEST(SynchFailure, ADatabaseFreedWithinTheWaitLetsTheSynchComplete) {
     DatabaseHolder other(rig.database);
     ASSERT_TRUE(other.held());
     RecordingNotifier notes;
-    QTimer::singleShot(700, [&] { other.release(); });
+    // Freed a little after the program began to wait.
+    QObject::connect(&rig.main->sbStatusBar(), &MainStatusBar::statusTextChanged,
+                     [&](const QString& text) {
+                         if (text.startsWith("Waiting for "))
+                             QTimer::singleShot(300, [&] { other.release(); });
+                     });
     ASSERT_TRUE(rig.press(kWrite, "Profile synch complete"))
         << rig.main->statusText().toStdString();
     EXPECT_TRUE(rig.statuses.contains("Waiting for " + rig.database + ", held by another program"));
