@@ -5,6 +5,8 @@
 #include <QFileInfo>
 #include <QStandardPaths>
 
+#include "common/OwnerOnly.h"
+
 namespace zeq {
 
 QString BaseFolder::path() {
@@ -16,9 +18,9 @@ QString BaseFolder::path() {
 }
 
 QString BaseFolder::subfolder(const QString& name) {
-    QDir base(path());
-    base.mkpath(name);
-    return base.filePath(name);
+    const QString folder = QDir(path()).filePath(name);
+    OwnerOnly::makeFolder(folder);
+    return folder;
 }
 
 QString BaseFolder::historyDatabasePath() {

@@ -1,8 +1,12 @@
 #include "common/SettingsStore.h"
 
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QSettings>
 
+#include "common/FileFault.h"
+#include "common/OwnerOnly.h"
 #include "common/VbError.h"
 
 namespace zeq {
@@ -15,10 +19,22 @@ QString settingsKey(const QString& keyPath, const QString& name) {
     return path + u'/' + name;
 }
 
-void check(const QSettings& settings) {
+// The settings hold the device access token: the file and the folders made for it are the
+// user's alone. An empty file made so first keeps its permissions through every later write.
+void makeOwnerOnly(const QString& file) {
+    OwnerOnly::makeFolder(QFileInfo(file).path());
+    if (QFile made(file); !made.exists() && made.open(QIODevice::WriteOnly | QIODevice::NewOnly))
+        made.close();
+    if (QFileInfo::exists(file)) OwnerOnly::restrict(file);
+}
+
+void writeOut(QSettings& settings) {
+    makeOwnerOnly(settings.fileName());
+    settings.sync();
     if (settings.status() != QSettings::NoError)
         throw VbError::service(QStringLiteral("Settings store not accessible: ") +
-                               settings.fileName());
+                               settings.fileName() + QStringLiteral(": ") +
+                               FileFault::whyNotWritten(settings.fileName()));
 }
 
 }  // namespace
@@ -45,8 +61,7 @@ QString SettingsStore::ReadString(Hive, const QString& keyPath, const QString& n
 void SettingsStore::WriteString(Hive, const QString& keyPath, const QString& name,
                                 const QString& value) {
     m_settings->setValue(settingsKey(keyPath, name), value);
-    m_settings->sync();
-    check(*m_settings);
+    writeOut(*m_settings);
 }
 
 int32_t SettingsStore::ReadLong(Hive, const QString& keyPath, const QString& name,
@@ -59,8 +74,7 @@ int32_t SettingsStore::ReadLong(Hive, const QString& keyPath, const QString& nam
 
 void SettingsStore::WriteLong(Hive, const QString& keyPath, const QString& name, int32_t value) {
     m_settings->setValue(settingsKey(keyPath, name), value);
-    m_settings->sync();
-    check(*m_settings);
+    writeOut(*m_settings);
 }
 
 QString SettingsStore::fileName() const { return m_settings->fileName(); }

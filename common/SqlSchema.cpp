@@ -9,15 +9,15 @@
 #include <QUuid>
 #include <algorithm>
 
+#include "common/FileFault.h"
+#include "common/OwnerOnly.h"
 #include "common/SqlConnection.h"
+#include "common/SqlFault.h"
 #include "common/SqlTransaction.h"
 
 namespace zeq {
 
 namespace {
-
-// SQLite's answer for a file that is no database (SQLITE_NOTADB).
-const QString kNotADatabaseCode = QStringLiteral("26");
 
 bool setError(QString* error, const QString& text) {
     if (error) *error = text;
@@ -46,7 +46,7 @@ bool SqlSchema::complete(QSqlDatabase& db, int32_t fileVersion, QString* error) 
     {
         QSqlQuery query(db);
         const auto run = [&](const QString& sql) {
-            return query.exec(sql) || setError(error, query.lastError().text());
+            return query.exec(sql) || setError(error, SqlFault::cause(query.lastError()));
         };
         for (const Table& t : m_tables) {
             if (t.since <= fileVersion) continue;
@@ -78,14 +78,15 @@ std::unique_ptr<SqlConnection> SqlSchema::open(const QString& path, Missing miss
 
 bool SqlSchema::makeFile(const QString& path, QString* error) const {
     const QFileInfo target(path);
-    if (!QDir().mkpath(target.absolutePath()))
-        return fail(path, QStringLiteral("the folder cannot be made"), error);
-    // A name of its own beside the file, made as any new file is (the user's mask applies).
+    if (!OwnerOnly::makeFolder(target.absolutePath()))
+        return fail(path, FileFault::whyNotWritten(path), error);
+    // A name of its own beside the file, the user's alone like the file it becomes.
     const QString scratch =
         target.absoluteFilePath() + u'.' + QUuid::createUuid().toString(QUuid::Id128);
     QString why = QStringLiteral("the file cannot be made");
-    if (!QFile(scratch).open(QIODevice::WriteOnly | QIODevice::NewOnly))
-        return fail(path, why, error);
+    if (QFile made(scratch); !made.open(QIODevice::WriteOnly | QIODevice::NewOnly))
+        return fail(path, why + QStringLiteral(": ") + FileFault::whyNotWritten(scratch), error);
+    OwnerOnly::restrict(scratch);
     bool built = false;
     {
         auto connection = SqlConnection::open(scratch, &why);
@@ -102,15 +103,15 @@ bool SqlSchema::adopt(QSqlDatabase& db, const QString& path, QString* error) con
     QSqlQuery query(db);
     if (!query.exec(QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table'"))) {
         const QSqlError e = query.lastError();
-        return fail(
-            path,
-            e.nativeErrorCode() == kNotADatabaseCode ? QStringLiteral("not a database") : e.text(),
-            error);
+        return fail(path,
+                    SqlFault::code(e) == SqlFault::kNotADatabase ? QStringLiteral("not a database")
+                                                                 : SqlFault::cause(e),
+                    error);
     }
     QSet<QString> present;
     while (query.next()) present.insert(query.value(0).toString().toLower());
     if (!query.exec(QStringLiteral("PRAGMA user_version")) || !query.next())
-        return fail(path, query.lastError().text(), error);
+        return fail(path, SqlFault::cause(query.lastError()), error);
     const int32_t fileVersion = query.value(0).toInt();
     query.finish();
     const int32_t held = std::max(fileVersion, 1);

@@ -4,8 +4,8 @@
 
 class QSqlQuery;
 
-// The two steps of a statement with their result checked: a failure raises VbError with the
-// driver's text, so a statement that could not be prepared is never run with values bound to
+// The two steps of a statement with their result checked: a failure raises VbError with its
+// cause (SqlFault), so a statement that could not be prepared is never run with values bound to
 // nothing.
 namespace zeq::SqlSteps {
 

@@ -3,6 +3,8 @@
 #include <QSqlError>
 #include <QSqlQuery>
 
+#include "common/SqlFault.h"
+
 namespace zeq {
 
 SqlTransaction::SqlTransaction(QSqlDatabase& db) : m_db(db), m_active(begin()) {}
@@ -14,7 +16,7 @@ SqlTransaction::~SqlTransaction() {
 bool SqlTransaction::begin() {
     QSqlQuery query(m_db);
     if (query.exec(QStringLiteral("BEGIN IMMEDIATE"))) return true;
-    m_error = query.lastError().text();
+    m_error = SqlFault::cause(query.lastError());
     return false;
 }
 
@@ -22,7 +24,7 @@ bool SqlTransaction::commit() {
     if (!m_active) return false;
     m_active = false;
     if (m_db.commit()) return true;
-    m_error = m_db.lastError().text();
+    m_error = SqlFault::cause(m_db.lastError());
     m_db.rollback();
     return false;
 }

@@ -169,6 +169,18 @@ void MeterInfo::setOldReportStyle(bool value) {
     m_oldReportStyle = value;
 }
 
+int32_t MeterInfo::RowBits1() {
+    int32_t bits = 0;
+    for (const RowDefinition& d : kRows) bits |= d.bitMask1;
+    return bits;
+}
+
+int32_t MeterInfo::RowBits2() {
+    int32_t bits = 0;
+    for (const RowDefinition& d : kRows) bits |= d.bitMask2;
+    return bits;
+}
+
 QString MeterInfo::ReportMasks() const {
     return ReportTable::maskText(ReportTable::bits(ReportMask1()),
                                  ReportTable::bits(ReportMask2()));

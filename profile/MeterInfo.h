@@ -91,6 +91,9 @@ public:
     void setOldReportStyle(bool value);
     // "XXXXXXXX:XXXXXXXX"; a mask beyond 32 bits raises Overflow.
     QString ReportMasks() const;
+    // The bits of mask 1 and of mask 2 that the meter's rows (both styles) stand for.
+    static int32_t RowBits1();
+    static int32_t RowBits2();
 
 private:
     QString m_modelNumber;

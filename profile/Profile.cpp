@@ -325,6 +325,12 @@ QString Profile::ReportMasks(int16_t idxMeter) const {
     return ReportTable::maskText(mask1, mask2);
 }
 
+void Profile::setReportMasksWithoutMeterBits(const QString& text) {
+    setReportMasks(text);
+    setReportMask1(ReportTable::bits(ReportMask1()) & ~MeterInfo::RowBits1());
+    setReportMask2(ReportTable::bits(ReportMask2()) & ~MeterInfo::RowBits2());
+}
+
 udtCalData Profile::CalData(int16_t index) const {
     if (index < 0 || index > kLastCalData) return {};
     return m_calData[size_t(index)];

@@ -162,6 +162,10 @@ public:
     // The mask text of the profile's masks OR those of the meter at that position (from 1); a
     // position without a meter adds nothing.
     QString ReportMasks(int16_t idxMeter) const;
+    // The profile's masks from the text ReportMasks(1) gave (a document's, a history row's):
+    // the bits the meter rows stand for are left to the meters, which keep their own, so a
+    // write sends each meter its own items and not the first meter's.
+    void setReportMasksWithoutMeterBits(const QString& text);
 
     // Kestrix display rows (80 characters) and report rows (82): Get counts from 0, Set and
     // Delete from 1; Set returns the row written (0 for an index past the last row).
@@ -220,7 +224,7 @@ public:
     QString LoadProfilesFromDb_ZEQ15SN(const QString& DatabaseLocation, const QString& SerialNumber);
     // `Rs` is a stored profile row, `conn` its open connection.
     bool LoadRecordset(const HistoryRow& Rs, QSqlDatabase& conn);
-    void FindTechandCompany(const QString& DatabaseLocation);
+    bool FindTechandCompany(const QString& DatabaseLocation);
 
 private:
     friend class ProfileCodec;

@@ -293,7 +293,7 @@ void ProfileDocument::readHeader(Profile& p, const pugi::xml_node& root) {
     p.m_clockFrequency = intOf(root, "ClockFrequency");
     p.m_revision = textOf(root, QStringLiteral("Revision"));
     const QString mask = textOf(root, QStringLiteral("ReportMask"));
-    p.setReportMasks(mask);
+    p.setReportMasksWithoutMeterBits(mask);
     p.setOldReportStyle(mask.isEmpty());
     p.m_standardTemperature = doubleOf(root, "StandardTemp");
     p.m_standardPressure = doubleOf(root, "StandardPress");

@@ -6,6 +6,7 @@
 #include <limits>
 #include <optional>
 
+#include "common/FileFault.h"
 #include "common/Notifier.h"
 #include "common/SqlConnection.h"
 #include "common/SqlSteps.h"
@@ -43,6 +44,24 @@ constexpr double kAverageLimit = 660000;
 const QString kNoCurrentRecord = QStringLiteral(
     "Either BOF or EOF is True, or the current record has been deleted. Requested operation "
     "requires a current record.");
+
+const QString kHistoryDatabase = QStringLiteral("History database");
+
+// Runs `body` with its errors trapped for `where`; a failure of the database names the file.
+template <typename Body>
+bool trapOnFile(const QString& where, const QString& location, Body&& body) {
+    return trapErrors(where, [&] {
+        try {
+            body();
+        } catch (const VbError& e) {
+            if (location.isEmpty() || e.number() != VbError::ServiceFailure ||
+                e.description().startsWith(kHistoryDatabase))
+                throw;
+            throw VbError(e.number(),
+                          FileFault::named(kHistoryDatabase, location, e.description()));
+        }
+    });
+}
 
 std::unique_ptr<SqlConnection> openOrRaise(const QString& location) {
     QString error;
@@ -122,8 +141,8 @@ bool Profile::LoadRecordset(const HistoryRow& Rs, QSqlDatabase& conn) {
     return ProfileHistory::loadRecordset(*this, Rs, conn);
 }
 
-void Profile::FindTechandCompany(const QString& DatabaseLocation) {
-    ProfileHistory::findTechandCompany(*this, DatabaseLocation);
+bool Profile::FindTechandCompany(const QString& DatabaseLocation) {
+    return ProfileHistory::findTechandCompany(*this, DatabaseLocation);
 }
 
 // Saving.
@@ -131,7 +150,7 @@ void Profile::FindTechandCompany(const QString& DatabaseLocation) {
 bool ProfileHistory::save(Profile& profile, const QString& location) {
     const QString previousGuid = profile.m_guid;
     bool saved = false;
-    trapErrors(QStringLiteral("profile:SaveProfileToDb"), [&] {
+    trapOnFile(QStringLiteral("profile:SaveProfileToDb"), location, [&] {
         const auto connection = openOrRaise(location);
         QSqlDatabase& db = connection->db();
         SqlTransaction transaction(db);
@@ -297,7 +316,7 @@ bool ProfileHistory::loadRow(Profile& target, const QString& location, const QSt
                              const QVariant& value, const QString& where, bool reportMissing) {
     std::unique_ptr<SqlConnection> connection;
     std::optional<HistoryRow> row;
-    const bool found = trapErrors(where, [&] {
+    const bool found = trapOnFile(where, location, [&] {
         connection = openOrRaise(location);
         const QList<HistoryRow> rows = HistoryRow::selectWhere(connection->db(), kProfile, column, value);
         if (!rows.isEmpty()) row = rows.first();
@@ -380,7 +399,8 @@ void ProfileHistory::readColumns(Profile& p, const HistoryRow& row, QSqlDatabase
     p.setCarrierFrequency(requiredInt("CarrierFrequency"));
     p.setClockFrequency(requiredInt("ClockFrequency"));
     RowValue::read(row, QStringLiteral("Revision"), p.m_revision);
-    if (const auto mask = row.value(QStringLiteral("ReportMask"))) p.setReportMasks(mask->toString());
+    if (const auto mask = row.value(QStringLiteral("ReportMask")))
+        p.setReportMasksWithoutMeterBits(mask->toString());
     RowValue::read(row, QStringLiteral("FluidStandTemp"), p.m_standardTemperature);
     RowValue::read(row, QStringLiteral("FluidStandPress"), p.m_standardPressure);
     RowValue::read(row, QStringLiteral("LowFlowCutOff"), p.m_lowFlowCutOff);
@@ -437,20 +457,20 @@ void ProfileHistory::readMeters(Profile& profile, qint64 profileId, QSqlDatabase
 
 // Reading the names alone.
 
-void ProfileHistory::findTechandCompany(Profile& profile, const QString& location) {
-    if (profile.m_guid.isEmpty()) return;
+bool ProfileHistory::findTechandCompany(Profile& profile, const QString& location) {
+    if (profile.m_guid.isEmpty()) return true;
     const QString where = QStringLiteral("Profile:FindTechandCompany");
     if (location.isEmpty()) {
         Notifier::reportError(where, QStringLiteral("Empty connection string"));
-        return;
+        return false;
     }
     QString error;
     const auto connection = HistorySchema::open(location, &error);
     if (!connection) {
         Notifier::show(error);
-        return;
+        return false;
     }
-    trapErrors(where, [&] {
+    return trapOnFile(where, location, [&] {
         QSqlDatabase& db = connection->db();
         const QList<HistoryRow> rows =
             HistoryRow::selectWhere(db, kProfile, QStringLiteral("guid"), profile.m_guid);

@@ -32,7 +32,8 @@ public:
     // Fills a fresh profile (with the target's report style and what the database does not
     // keep) from a stored row and moves it into the target when the load ran to its end.
     static bool loadRecordset(Profile& target, const HistoryRow& row, QSqlDatabase& db);
-    static void findTechandCompany(Profile& profile, const QString& location);
+    // False after a reported failure to read the history.
+    static bool findTechandCompany(Profile& profile, const QString& location);
 
 private:
     static bool loadRow(Profile& target, const QString& location, const QString& column,

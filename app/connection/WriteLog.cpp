@@ -4,6 +4,8 @@
 #include <QFile>
 
 #include "app/services/TimeStamp.h"
+#include "common/FileFault.h"
+#include "common/OwnerOnly.h"
 
 namespace zeq {
 
@@ -25,13 +27,24 @@ QString WriteLog::pathOf(int generation) const {
     return QDir(m_folder).filePath(fileName(generation));
 }
 
+QString WriteLog::fault(int generation, const QString& systemText) const {
+    return FileFault::named(QStringLiteral("Write log"), pathOf(generation),
+                            FileFault::whyNotWritten(pathOf(generation), systemText));
+}
+
 void WriteLog::StartWriteLog(const QString& sSN) {
     close();
     QString error;
-    if (!rotate(error) || !m_file.open(pathOf(0), &error)) {
+    OwnerOnly::makeFolder(m_folder);
+    if (!rotate(error)) {
         report("StartWriteLog", error);
         return;
     }
+    if (!m_file.open(pathOf(0), &error)) {
+        report("StartWriteLog", fault(0, error));
+        return;
+    }
+    OwnerOnly::restrict(pathOf(0));
     put(QStringLiteral("Starting Log for SN: ") + sSN + kTab + modTime::TimeStamp(m_clock) + kCrLf,
         "StartWriteLog");
 }
@@ -42,14 +55,14 @@ bool WriteLog::rotate(QString& error) const {
         // A read-only oldest log goes too.
         oldest.setPermissions(oldest.permissions() | QFileDevice::WriteOwner);
         if (!oldest.remove()) {
-            error = fileName(kGenerations) + QStringLiteral(": ") + oldest.errorString();
+            error = fault(kGenerations, oldest.errorString());
             return false;
         }
     }
     for (int generation = kGenerations - 1; generation >= 0; --generation) {
         QFile log(pathOf(generation));
         if (log.exists() && !log.rename(pathOf(generation + 1))) {
-            error = fileName(generation) + QStringLiteral(": ") + log.errorString();
+            error = fault(generation, log.errorString());
             return false;
         }
     }
@@ -81,7 +94,7 @@ void WriteLog::put(const QString& text, const char* where) {
     if (m_file.write(text, &error)) return;
     // A log that cannot take more (a full disk) is dropped rather than reported per character.
     close();
-    report(where, error);
+    report(where, fault(0, error));
 }
 
 void WriteLog::report(const char* where, const QString& description) const {

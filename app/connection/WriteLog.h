@@ -12,7 +12,7 @@ class ClockService;
 // The traffic log of one profile transfer: "WriteLog.xls" in the base folder, TAB-separated
 // ANSI text with CR LF lines, each stamped with the time; the ten previous logs stay beside it as
 // "WriteLog1.xls" (the newest) to "WriteLog10.xls". Failures go to the error report; traffic
-// goes on and is logged nowhere until the next start.
+// goes on and is logged nowhere until the next start. The logs are the user's alone.
 class WriteLog {
 public:
     WriteLog(QString folder, const ClockService& clock, modCommonRoutines::ErrorReport logError);
@@ -35,6 +35,8 @@ private:
     // Moves every existing log up one number; false (with `error`) when a step failed.
     bool rotate(QString& error) const;
     QString pathOf(int generation) const;
+    // The message for a log file that cannot be written: its path and why.
+    QString fault(int generation, const QString& systemText) const;
     // Writes `text`; a failure is reported under `where` and drops the log.
     void put(const QString& text, const char* where);
     void report(const char* where, const QString& description) const;

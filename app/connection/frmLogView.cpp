@@ -50,9 +50,13 @@ void frmLogView::setHeader(const QString& header) {
 void frmLogView::AddLine(const QString& line) {
     FlexGrid& grid = *ui->grdLog;
     // A value holding a ":" gives a line more columns than the header; none of them is dropped.
-    const auto fields = int32_t(line.count(u'\t') + 1);
-    if (fields > grid.Cols()) grid.setCols(fields);
-    grid.AddItem(line);
+    const QStringList fields = line.split(u'\t');
+    if (fields.size() > grid.Cols()) grid.setCols(int32_t(fields.size()));
+    // One notice for the whole row, not one a cell.
+    grid.AddRows({fields});
+    // The oldest line goes once the window holds its most: a shift of polls keeps the memory
+    // and the cost of a line as they were in its first minutes; the file keeps every line.
+    while (grid.Rows() - grid.FixedRows() > kMaxLines) grid.RemoveItem(grid.FixedRows());
     GridColumnFit::WidenToRow(grid, grid.Rows() - 1);
     grid.scrollToBottom();
 }

@@ -462,6 +462,10 @@ void EditorTransfer::storeMeter(Profile& profile, int32_t n) {
     for (int16_t row = 0; row < meterRows(oldStyle); ++row)
         if (meterRowStored(row) && row <= meter->ReportItemCount())
             meter->ReportItemSetValue(row, status.Item(meterItem(oldStyle, row)).Value);
+    // The masks keep the bits no row of the meter stands for (the device-level items a read
+    // gives every meter): rebuilt from the rows alone, the stored and saved masks would differ
+    // from what the write sends and the device then holds.
+    meter->setReportMasks(old->ReportMasks());
     for (int16_t r = 0; r <= meter->ReportItemCount(); ++r)
         meter->ReportItemSetEnabled(r, r <= old->ReportItemCount() && old->ReportItem(r).Enabled);
 

@@ -3,6 +3,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QSignalBlocker>
 #include <exception>
@@ -11,6 +12,8 @@
 #include "app/services/ClockService.h"
 #include "app/services/DialogService.h"
 #include "app/services/MessageStyle.h"
+#include "common/FileFault.h"
+#include "common/OwnerOnly.h"
 #include "common/VbError.h"
 #include "common/XmlDocument.h"
 #include "widgets/FlexGrid.h"
@@ -48,6 +51,17 @@ QString modFluid::seedPath() const {
     return QDir(m_setup.dataFolder).filePath(QStringLiteral("basefluids.xml"));
 }
 
+QString modFluid::storeFault(const QString& why) const {
+    return FileFault::named(QStringLiteral("Fluid store"), storePath(), why);
+}
+
+QString modFluid::unreadable(const QString& path, const QString& reason) {
+    const QFileInfo file(path);
+    return file.isFile() && file.isReadable()
+               ? QStringLiteral("not a fluid store (") + reason + u')'
+               : FileFault::whyNotRead(path, reason);
+}
+
 void modFluid::message(const QString& text) {
     m_setup.dialogs.MsgBox(text, MessageStyle::vbOKOnly, QString());
 }
@@ -69,7 +83,8 @@ modFluid::Opened modFluid::open(FluidFile& store, const QString& failed,
         case FluidFile::Loaded::Ok:
             return Opened::Ok;
         case FluidFile::Loaded::Failed:
-            message(failed + kCrLf + loadFailure);
+            message(failed + kCrLf + loadFailure + kCrLf +
+                    storeFault(unreadable(storePath(), store.reason())));
             return Opened::Failed;
         case FluidFile::Loaded::Missing:
             break;
@@ -84,14 +99,21 @@ void modFluid::LoadCustomFluids(QComboBox& cmbFluid, const std::function<void()>
     const QString path = storePath();
     if (QFile::exists(path)) {
         if (store.load(path) != FluidFile::Loaded::Ok)
-            return message(kLoadFailed + kCrLf + kStoreFailed);
+            return message(kLoadFailed + kCrLf + kStoreFailed + kCrLf +
+                           storeFault(unreadable(path, store.reason())));
     } else if (QFile::exists(seedPath())) {
-        // The seed may be installed read-only; the store must stay writable.
-        if (QFile::copy(seedPath(), path))
-            QFile::setPermissions(path,
-                                  QFile::permissions(path) | QFile::ReadOwner | QFile::WriteOwner);
+        // The seed may be installed read-only; the store is the user's alone and writable.
+        OwnerOnly::makeFolder(m_setup.storeFolder);
+        QFile seed(seedPath());
+        if (!seed.copy(path))
+            return message(kLoadFailed + kCrLf + kSeedFailed + kCrLf +
+                           storeFault(QStringLiteral("cannot be made: ") +
+                                      FileFault::whyNotWritten(path, seed.errorString())));
+        OwnerOnly::restrict(path);
         if (store.load(path) != FluidFile::Loaded::Ok)
-            return message(kLoadFailed + kCrLf + kSeedFailed);
+            return message(kLoadFailed + kCrLf + kSeedFailed + kCrLf +
+                           FileFault::named(QStringLiteral("Base fluids"), seedPath(),
+                                            unreadable(seedPath(), store.reason())));
     } else if (!store.parse(kBlankStore)) {
         return message(kLoadFailed + kCrLf + kBlankFailed);
     }
@@ -192,8 +214,7 @@ bool modFluid::saveCustomFluid(FluidControls& editor) {
         } else {
             store.root().append_copy(element.root());
         }
-        QString error;
-        if (!store.save(storePath(), &error)) throw VbError::service(error);
+        saveStore(store);
     });
     if (!written) return false;
     if (!found) {
@@ -212,9 +233,15 @@ bool modFluid::deleteCustomFluid(const QString& name) {
         const pugi::xml_node found = store.find(name);
         if (!found) return;
         found.parent().remove_child(found);
-        QString error;
-        if (!store.save(storePath(), &error)) throw VbError::service(error);
+        saveStore(store);
     });
+}
+
+void modFluid::saveStore(const FluidFile& store) const {
+    QString error;
+    if (!store.save(storePath(), &error))
+        throw VbError::service(storeFault(FileFault::whyNotWritten(storePath(), error)));
+    OwnerOnly::restrict(storePath());
 }
 
 }  // namespace zeq

@@ -65,6 +65,12 @@ private:
     // message's first line and the load failure's second line.
     Opened open(FluidFile& store, const QString& failed, const QString& loadFailure);
     void message(const QString& text);
+    // "Fluid store <path>: " and `why`.
+    QString storeFault(const QString& why) const;
+    // Why a fluid file did not load: not a fluid store, or why it cannot be read.
+    static QString unreadable(const QString& path, const QString& reason);
+    // The whole store written, the user's alone; raises, naming the file and why, on failure.
+    void saveStore(const FluidFile& store) const;
     // The operation `where` with its errors trapped; false after one.
     bool trapped(const char* where, const std::function<void()>& operation);
 

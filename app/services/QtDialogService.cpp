@@ -1,9 +1,11 @@
 #include "app/services/QtDialogService.h"
 
 #include <QApplication>
+#include <QDialog>
 #include <QGridLayout>
 #include <QInputDialog>
 #include <QMessageBox>
+#include <QPointer>
 #include <QSpacerItem>
 #include <QStyle>
 #include <exception>
@@ -69,11 +71,37 @@ void keepTitleWhole(QMessageBox& box, const QString& title) {
                   grid->rowCount(), 0, 1, grid->columnCount());
 }
 
+// While a box stands over a dialog, the dialog's own controls take no press: modality keeps
+// the mouse and keys away, but a screen reader presses a button behind the box all the same, and
+// a button that ended the dialog would free it under the handler that asked the box.
+class DialogHeld {
+public:
+    DialogHeld() {
+        QWidget* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+        if (!dialog) return;
+        for (QWidget* child : dialog->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+            if (child->isWindow() || child->testAttribute(Qt::WA_ForceDisabled)) continue;
+            child->setEnabled(false);
+            m_held.append(child);
+        }
+    }
+    ~DialogHeld() {
+        for (const QPointer<QWidget>& child : m_held)
+            if (child) child->setEnabled(true);
+    }
+    DialogHeld(const DialogHeld&) = delete;
+    DialogHeld& operator=(const DialogHeld&) = delete;
+
+private:
+    QList<QPointer<QWidget>> m_held;
+};
+
 }  // namespace
 
 int32_t QtDialogService::MsgBox(const QString& prompt, int32_t style, const QString& title) {
     QList<int32_t> answers = MessageStyle::Buttons(MessageStyle::ButtonSet(style));
     if (answers.isEmpty()) answers = {MessageStyle::vbOK};
+    const DialogHeld held;
 
     QMessageBox box(icon(style), titleOrProgramName(title), prompt, QMessageBox::NoButton,
                     QApplication::activeWindow());
@@ -92,6 +120,7 @@ int32_t QtDialogService::MsgBox(const QString& prompt, int32_t style, const QStr
 
 int32_t QtDialogService::ShowMessage(const QString& prompt, int32_t style, const QString& caption) {
     try {
+        const DialogHeld held;
         frmMessage box(QApplication::activeWindow());
         box.SetupForm(prompt, caption, style);
         box.exec();
@@ -104,6 +133,7 @@ int32_t QtDialogService::ShowMessage(const QString& prompt, int32_t style, const
 std::optional<QString> QtDialogService::InputBox(const QString& prompt, const QString& title,
                                                  const QString& defaultText) {
     bool ok = false;
+    const DialogHeld held;
     const QString text =
         QInputDialog::getText(QApplication::activeWindow(), titleOrProgramName(title), prompt,
                               QLineEdit::Normal, defaultText, &ok);
@@ -112,6 +142,7 @@ std::optional<QString> QtDialogService::InputBox(const QString& prompt, const QS
 }
 
 QString QtDialogService::ConfirmPassword() {
+    const DialogHeld held;
     frmPswd box(QApplication::activeWindow());
     box.exec();
     return box.Password();

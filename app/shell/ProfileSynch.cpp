@@ -23,6 +23,7 @@ namespace zeq {
 namespace {
 
 const QString kNothingWritten = QStringLiteral("; nothing was written to the ZEQ.");
+const QString kEditsKept = QStringLiteral(" The edits are still in the editor, not saved.");
 
 QString guidText(const QString& lead, const QString& guid) {
     return lead + QStringLiteral(" (GUID:") + guid + QStringLiteral(")");
@@ -154,13 +155,35 @@ void ProfileSynch::runSteps(std::initializer_list<Step> steps) {
 
 void ProfileSynch::ZEQReceiveDownload(const QString& BusID,
                                       const std::shared_ptr<Profile>& profile) {
+    // Noted before anything waits: a read of a synch is never shown in place of the edits.
+    const bool synch = m_main.state().bSynchActive;
+    // The program's own steps follow, the link idle: a database another program holds is
+    // waited for without the watchdog giving the transfer up behind them.
+    transfer().pauseWatchdog();
+    handleRead(synch, BusID, profile);
+    // Guards a write under way, or a run that ended short of the transfer's end.
+    transfer().resumeWatchdog();
+}
+
+void ProfileSynch::handleRead(bool synch, const QString& BusID,
+                              const std::shared_ptr<Profile>& profile) {
     modCommonRoutines::ResetLoginTimer(m_main.state(), m_main.services().timers);
-    profile->FindTechandCompany(editor().databaseLocation());
+    const bool named = profile->FindTechandCompany(editor().databaseLocation());
+    if (synch && !named) {
+        stopSynch(QStringLiteral("the history database could not be read"));
+        return;
+    }
     const QString warning = readWarning(*profile);
-    if (m_main.state().bSynchActive)
+    if (synch)
         synchWrite(profile, warning);
     else
         takeRead(BusID, profile, warning);
+}
+
+bool ProfileSynch::stopSynch(const QString& why) {
+    transfer().stopTransfer(QStringLiteral("Profile synch stopped: ") + why + kNothingWritten +
+                            kEditsKept);
+    return false;
 }
 
 QString ProfileSynch::readWarning(Profile& read) const {
@@ -203,10 +226,7 @@ void ProfileSynch::synchWrite(const std::shared_ptr<Profile>& device, const QStr
     const QString location = editor().databaseLocation();
     // The device is erased by the write: it goes only once its profile and the edited one are
     // both in the history.
-    const auto stop = [this](const QString& why) {
-        transfer().stopTransfer(QStringLiteral("Profile synch stopped: ") + why + kNothingWritten);
-        return false;
-    };
+    const auto stop = [this](const QString& why) { return stopSynch(why); };
     runSteps({
         [&] {
             return writeDespite(warning) ||

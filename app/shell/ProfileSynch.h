@@ -46,9 +46,14 @@ private:
     // incomplete, or the device holds other values than the history keeps under its GUID, the
     // profile this program last wrote to it. Empty when neither.
     QString readWarning(Profile& read) const;
+    // The read-all's handling once the watchdog waits: `synch` as it was when the read came.
+    void handleRead(bool synch, const QString& BusID, const std::shared_ptr<Profile>& profile);
     void takeRead(const QString& BusID, const std::shared_ptr<Profile>& profile,
                   const QString& warning);
     void synchWrite(const std::shared_ptr<Profile>& device, const QString& warning);
+    // The synch ends before its write: the status line says why and that the editor keeps its
+    // edits. Always false, to end a run of steps.
+    bool stopSynch(const QString& why);
     // The editor's values into its profile, saved to the history and shown as saved. The
     // reason when a part failed, else empty.
     QString storeAndSave();

@@ -54,6 +54,12 @@ public:
     void progress() {
         if (m_active) m_watchdog.start();
     }
+    // The program's own steps after a read-all (the backup and edited profile saved in a
+    // synch): the watchdog waits for them, then guards the rest of the transfer anew.
+    void pauseWatchdog() { m_watchdog.stop(); }
+    void resumeWatchdog() {
+        if (m_active) m_watchdog.start();
+    }
     // A transfer completed: watchdog and hourglass off, toolbar on, Undo and Redo flags cleared.
     void endBusy();
 

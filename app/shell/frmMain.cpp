@@ -44,6 +44,7 @@
 #include "app/shell/frmAbout.h"
 #include "common/BaseFolder.h"
 #include "common/SettingsStore.h"
+#include "common/SqlConnection.h"
 #include "common/VbError.h"
 #include "link/TVcomm.h"
 #include "profile/Meters.h"
@@ -94,6 +95,7 @@ frmMain::frmMain(Services& services, const QString& sRegBase, const QString& dat
         if (m_frmCData && m_frmCData->timerFired(id)) return;
         m_timerFunc->TimerFunc(id);
     });
+    waitForLockedDatabases();
     // The link control's persisted properties: none are kept, so it starts on its defaults.
     m_comm->ReadProperties({});
     m_state.sRegBase = sRegBase;
@@ -131,6 +133,19 @@ frmMain::frmMain(Services& services, const QString& sRegBase, const QString& dat
 frmMain::~frmMain() {
     if (!m_unloaded) MDIForm_Unload();
     m_services.timers.setCallback({});
+    SqlConnection::setLockWait({});
+}
+
+void frmMain::waitForLockedDatabases() {
+    // The windows keep painting while a database another program holds is waited for; what
+    // the operator does meanwhile waits until the statement has its answer.
+    SqlConnection::setLockWait(
+        {SqlConnection::LockWait().boundMs, [this](const QString& path) {
+             const QString text = QStringLiteral("Waiting for ") + path +
+                                  QStringLiteral(", held by another program");
+             if (statusText() != text) setStatusText(text);
+             QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+         }});
 }
 
 QString frmMain::defaultProfilePath() const {
@@ -690,8 +705,14 @@ void frmMain::MDIForm_Unload() {
         placement.top = Twips::fromPixelsY(*this, y());
         placement.width = Twips::fromPixelsX(*this, width());
         placement.height = Twips::fromPixelsY(*this, height());
-        SettingsStore store;
-        placement.write(store);
+        // Settings that cannot be written lose the placement; the program still closes.
+        try {
+            SettingsStore store;
+            placement.write(store);
+        } catch (const std::exception& e) {
+            m_state.LogError(QStringLiteral("Error in frmMain : MDIForm_Unload\r\n") +
+                             errorDescription(e));
+        }
     }
     m_comm->setPortOpen(false);
     m_writeLog->close();

@@ -138,6 +138,8 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // A database another program holds is waited for with the windows painted.
+    void waitForLockedDatabases();
     void connectMenus();
     void setToolIcons();
     void fitProfileLabel();

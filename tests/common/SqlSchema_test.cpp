@@ -66,11 +66,14 @@ TEST(SqlSchema, AMissingFileAndFolderAreMadeWithEveryTable) {
     EXPECT_EQ(userVersion(*c), 2);
     EXPECT_TRUE(c->db().record(QStringLiteral("early")).contains(QStringLiteral("v")));
     c.reset();
-    // Nothing is left beside the file, and it may be read as any new file of the user's.
+    // Nothing is left beside the file; the file and the folders made for it are the user's
+    // alone.
     EXPECT_EQ(QDir(QFileInfo(path).path()).entryList(QDir::Files), QStringList({"t.db"}));
-    QFile plain(QFileInfo(path).path() + "/plain");
-    ASSERT_TRUE(plain.open(QIODevice::WriteOnly));
-    EXPECT_EQ(QFileInfo(path).permissions(), plain.permissions());
+    const auto owner = QFile::ReadOwner | QFile::WriteOwner | QFile::ReadUser | QFile::WriteUser;
+    EXPECT_EQ(QFileInfo(path).permissions(), owner);
+    for (const QString& folder : {QFileInfo(path).path(), QFileInfo(path).path() + "/.."})
+        EXPECT_EQ(QFileInfo(folder).permissions(), owner | QFile::ExeOwner | QFile::ExeUser)
+            << folder.toStdString();
 }
 
 TEST(SqlSchema, AFileThatIsNotOursIsLeftAsItIs) {

@@ -134,7 +134,7 @@ TEST(TransferFaults, AReadWithARowFrameTwiceWarnsAndASynchAfterItAsks) {
               QStringList{warning + "\r\n\r\nWrite anyway?"});
     EXPECT_EQ(rig.main->statusText(),
               "Profile synch stopped: the backup read is incomplete; nothing was written to the "
-              "ZEQ.");
+              "ZEQ. The edits are still in the editor, not saved.");
     EXPECT_EQ(rig.received("P0=Erase All"), 0);
     expectIdle(rig);
 }
@@ -245,7 +245,8 @@ TEST(TransferFaults, ASynchWhoseBackupReadDiffersAsksBeforeTheErase) {
         if (!write) {
             EXPECT_EQ(rig.main->statusText(),
                       "Profile synch stopped: the ZEQ holds other values than this program last "
-                      "wrote to it; nothing was written to the ZEQ.");
+                      "wrote to it; nothing was written to the ZEQ. The edits are still in the "
+                      "editor, not saved.");
             EXPECT_DOUBLE_EQ(rig.device->profile()->LowFlowCutOff(), 3.5);
             EXPECT_EQ(rig.history().iHistoryCount(), 0);
         }

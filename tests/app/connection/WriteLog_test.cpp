@@ -97,7 +97,9 @@ TEST(WriteLog, ARotationThatFailsLeavesTheLogClosedAndTheOldLogsInPlace) {
     EXPECT_EQ(f.bytes(0), before);
     ASSERT_EQ(f.errors.size(), 1);
     EXPECT_TRUE(
-        f.errors[0].startsWith(QStringLiteral("Error in StartWriteLog\r\nWriteLog10.xls: ")))
+        f.errors[0].startsWith(QStringLiteral("Error in StartWriteLog\r\nWrite log ") +
+                               QDir(f.folder).filePath(WriteLog::fileName(10)) +
+                               QStringLiteral(": a folder stands in its place")))
         << f.errors[0].toStdString();
 }
 
@@ -115,15 +117,28 @@ TEST(WriteLog, AFullDiskIsReportedOnceAndDropsTheLog) {
     EXPECT_FALSE(f.bytes(0).contains("Stopping Log"));
 }
 
-TEST(WriteLog, AFolderThatCannotTakeTheLogIsReported) {
+TEST(WriteLog, AMissingFolderIsMadeOneThatCannotBeIsReported) {
     ManualClockService clock;
     QStringList errors;
-    WriteLog log(QDir(test::freshFolder()).filePath(QStringLiteral("missing")), clock,
+    const QString base = test::freshFolder();
+    WriteLog made(QDir(base).filePath(QStringLiteral("missing")), clock,
+                  [&](const QString& text) { errors << text; });
+    made.StartWriteLog(QStringLiteral("1"));
+    EXPECT_TRUE(made.bWriteLogActive());
+    EXPECT_TRUE(errors.isEmpty());
+    // Its place taken by a file, the folder cannot be made.
+    QFile(QDir(base).filePath(QStringLiteral("taken"))).open(QIODevice::WriteOnly);
+    WriteLog log(QDir(base).filePath(QStringLiteral("taken/log")), clock,
                  [&](const QString& text) { errors << text; });
     log.StartWriteLog(QStringLiteral("1"));
     EXPECT_FALSE(log.bWriteLogActive());
     ASSERT_EQ(errors.size(), 1);
-    EXPECT_TRUE(errors[0].startsWith(QStringLiteral("Error in StartWriteLog\r\n")));
+    // The system's own words follow in brackets.
+    EXPECT_TRUE(errors[0].startsWith(
+        QStringLiteral("Error in StartWriteLog\r\nWrite log ") +
+        QDir(base).filePath(QStringLiteral("taken/log/WriteLog.xls")) +
+        QStringLiteral(": its folder is missing and cannot be made (")))
+        << errors[0].toStdString();
 }
 
 }  // namespace

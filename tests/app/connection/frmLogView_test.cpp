@@ -76,3 +76,19 @@ TEST(frmLogView, ClosingTheWindowEndsIt) {
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(w.window.isNull());
 }
+
+TEST(frmLogView, AShiftOfLinesKeepsTheNewestAtTheBound) {
+    LogWindow w;
+    const int lines = frmLogView::kMaxLines * 3 + 7;
+    for (int i = 1; i <= lines; ++i) {
+        w.window->AddLine(QString::number(i) + "\t1.5\tGPM\t" + QString::number(100 + i));
+        if (i % 500 == 0) QCoreApplication::processEvents();
+    }
+    // The header stays; the oldest lines went, the newest is last and in view.
+    ASSERT_EQ(w.grid().Rows(), frmLogView::kMaxLines + 1);
+    EXPECT_EQ(w.grid().TextMatrix(0, 0), "Date/Time");
+    EXPECT_EQ(w.grid().TextMatrix(1, 0), QString::number(lines - frmLogView::kMaxLines + 1));
+    EXPECT_EQ(w.grid().TextMatrix(frmLogView::kMaxLines, 0), QString::number(lines));
+    EXPECT_EQ(w.grid().TextMatrix(frmLogView::kMaxLines, 3), QString::number(100 + lines));
+    EXPECT_EQ(w.grid().Cols(), 4);
+}

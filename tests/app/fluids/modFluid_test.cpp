@@ -258,11 +258,16 @@ TEST_F(FluidStore, AStoreThatDoesNotLoadIsToldAndKept) {
     typeFluid(e, "Water", "1");
     EXPECT_FALSE(e.store.saveCustomFluid(e.controls));
     EXPECT_FALSE(e.store.deleteCustomFluid("x"));
-    EXPECT_EQ(e.services.dialogs.prompts(),
-              QStringList({"Failed to load fluids\r\nError while loading fluids xml file.",
-                           "Failed to load fluids\r\nError while loading fluids xml file.",
-                           "Failed to save fluid(Water)\r\nError while loading fluids xml file.",
-                           "Failed to load fluids\r\nError while loading fluids xml file."}));
+    // Each message names the store and why it did not load.
+    const QString why = "\r\nFluid store " + storePath + ": not a fluid store (";
+    const QStringList prompts = e.services.dialogs.prompts();
+    const QStringList heads = {"Failed to load fluids\r\nError while loading fluids xml file.",
+                               "Failed to load fluids\r\nError while loading fluids xml file.",
+                               "Failed to save fluid(Water)\r\nError while loading fluids xml file.",
+                               "Failed to load fluids\r\nError while loading fluids xml file."};
+    ASSERT_EQ(prompts.size(), heads.size());
+    for (qsizetype i = 0; i < heads.size(); ++i)
+        EXPECT_TRUE(prompts[i].startsWith(heads[i] + why)) << prompts[i].toStdString();
     EXPECT_EQ(readAll(storePath), before);
     EXPECT_EQ(listed(e.cmbFluid), QStringList({"kept"}));
 }

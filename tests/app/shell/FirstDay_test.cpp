@@ -4,6 +4,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
+#include <QFile>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSqlQuery>
@@ -159,6 +160,16 @@ TEST_F(FirstDay, ReadMakeTheFirstOperatorLogInEditWriteAndTimeOut) {
     });
     EXPECT_EQ(boxes(), QStringList({"Please login to create a new user."}));
     EXPECT_EQ(operators(), 1);
+
+    // What the program made for itself is the user's alone; the home was there already.
+    constexpr auto kFile =
+        QFile::ReadOwner | QFile::WriteOwner | QFile::ReadUser | QFile::WriteUser;
+    const QDir home(fixture.home);
+    for (const char* file :
+         {"settings.ini", "database/ZEQ15.db", "WriteLog.xls", "WriteLog1.xls", "fluids.xml"})
+        EXPECT_EQ(QFile::permissions(home.filePath(file)), kFile) << file;
+    EXPECT_EQ(QFile::permissions(home.filePath("database")),
+              kFile | QFile::ExeOwner | QFile::ExeUser);
 }
 
 }  // namespace

@@ -330,10 +330,10 @@ TEST(ProfileSynch, ASynchWhoseSaveFailsStopsBeforeTheDeviceIsErased) {
         QString deviceGUID;
         const char* why;
     } cases[] = {
-        {"backup", TransferRig::kDeviceGUID,
-         "the ZEQ's profile could not be saved to the history database as a backup"},
+        // The history cannot even be read: the synch stops before either save.
+        {"backup", TransferRig::kDeviceGUID, "the history database could not be read"},
         {"current profile", ProfileTransfer::kPlaceholderGUID,
-         "the current profile could not be saved to the history database"},
+         "the history database could not be read"},
     };
     for (const auto& c : cases) {
         TransferRig rig;
@@ -346,7 +346,9 @@ TEST(ProfileSynch, ASynchWhoseSaveFailsStopsBeforeTheDeviceIsErased) {
         ASSERT_TRUE(QDir().mkpath(rig.database));
         ASSERT_TRUE(rig.press(kWrite, "Profile synch stopped")) << c.name;
         EXPECT_EQ(rig.main->statusText(),
-                  QString("Profile synch stopped: ") + c.why + "; nothing was written to the ZEQ.");
+                  QString("Profile synch stopped: ") + c.why +
+                      "; nothing was written to the ZEQ. The edits are still in the editor, not "
+                      "saved.");
         EXPECT_FALSE(rig.statuses.contains("Saved current profile")) << c.name;
         QTest::qWait(200);
         EXPECT_EQ(rig.received("P0=Erase All"), 0) << c.name;

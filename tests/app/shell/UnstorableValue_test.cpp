@@ -33,7 +33,9 @@ TEST(UnstorableValue, AWriteStopsNamingTheFieldAndItsText) {
                                      : QStringLiteral("Profile synch stopped: ");
         ASSERT_TRUE(rig.press(kWrite, stopped)) << rig.main->statusText().toStdString();
         EXPECT_EQ(rig.main->statusText(),
-                  stopped + reason + QStringLiteral("; nothing was written to the ZEQ."));
+                  stopped + reason + QStringLiteral("; nothing was written to the ZEQ.") +
+                      (ctrl ? QString()
+                            : QStringLiteral(" The edits are still in the editor, not saved.")));
         EXPECT_EQ(rig.main->errorLog().frmErrorForm()->grdComm().TextMatrix(rig.errorCount(), 1),
                   QStringLiteral("Error in frmSimpleView : updateZEQFromGUI\r\n") + reason);
         EXPECT_TRUE(rig.toolbarEnabled());

@@ -1,0 +1,73 @@
+#include "common/FileFault.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QStorageInfo>
+
+namespace zeq {
+
+namespace {
+
+// Below this much free room a write of a settings file, a log line or a database page fails.
+constexpr qint64 kFullBelowBytes = 64 * 1024;
+
+QString withSystemText(const QString& words, const QString& systemText) {
+    return systemText.isEmpty() || systemText == words
+               ? words
+               : words + QStringLiteral(" (") + systemText + u')';
+}
+
+// The nearest folder or file on the way to `path` that exists.
+QString existingAbove(const QString& path) {
+    QString at = QFileInfo(path).absolutePath();
+    while (!QFileInfo::exists(at) && QFileInfo(at).path() != at) at = QFileInfo(at).path();
+    return at;
+}
+
+}  // namespace
+
+QString FileFault::whyNotWritten(const QString& path, const QString& systemText) {
+    const QFileInfo file(path);
+    const QFileInfo folder(file.absolutePath());
+    QString words;
+    if (!folder.exists()) {
+        const QFileInfo above(existingAbove(path));
+        words = above.isDir() && above.isWritable()
+                    ? QStringLiteral("its folder is missing")
+                    : QStringLiteral("its folder is missing and cannot be made");
+    } else if (!folder.isDir()) {
+        words = QStringLiteral("its folder is a file");
+    } else if (file.exists() && file.isDir()) {
+        words = QStringLiteral("a folder stands in its place");
+    } else if (file.exists() && !file.isWritable()) {
+        words = QStringLiteral("the file is read-only");
+    } else if (!folder.isWritable()) {
+        words = QStringLiteral("the folder is read-only");
+    } else if (const QStorageInfo disk(folder.absoluteFilePath());
+               disk.isValid() && disk.bytesAvailable() < kFullBelowBytes) {
+        words = QStringLiteral("the disk is full");
+    } else {
+        return systemText.isEmpty() ? QStringLiteral("it cannot be written") : systemText;
+    }
+    return withSystemText(words, systemText);
+}
+
+QString FileFault::whyNotRead(const QString& path, const QString& systemText) {
+    const QFileInfo file(path);
+    QString words;
+    if (!file.exists())
+        words = QStringLiteral("the file is missing");
+    else if (file.isDir())
+        words = QStringLiteral("a folder stands in its place");
+    else if (!file.isReadable())
+        words = QStringLiteral("the file cannot be read");
+    else
+        return systemText.isEmpty() ? QStringLiteral("it cannot be read") : systemText;
+    return withSystemText(words, systemText);
+}
+
+QString FileFault::named(const QString& what, const QString& path, const QString& why) {
+    return what + u' ' + QDir::toNativeSeparators(path) + QStringLiteral(": ") + why;
+}
+
+}  // namespace zeq
