@@ -783,16 +783,20 @@ void TVcomm::streamStallTick() {
 
 void TVcomm::endStream(bool stoppedShort) {
     m_streamStall->stop();
-    m_answeredLatencyMs = m_answerBegun ? m_latencyMs : -1;
-    m_answeredAt = m_awaitedAt;
     // The streams answering the opening's copies stay out of the profile handed over and out of
     // the next try's, and so does the rest of a stream that stopped short.
-    if (stoppedShort) {
+    closeAwaited(stoppedShort);
+    m_staleStreams = true;
+}
+
+void TVcomm::closeAwaited(bool givenUp) {
+    m_answeredLatencyMs = m_answerBegun ? m_latencyMs : -1;
+    m_answeredAt = m_awaitedAt;
+    if (givenUp) {
         m_transferGuard.givenUp();
     } else {
         m_transferGuard.answered();
     }
-    m_staleStreams = true;
 }
 
 void TVcomm::unreadableInReadAll() {
@@ -950,13 +954,7 @@ void TVcomm::closeStep(bool givenUp) {
         if (resent && !m_duplicated.contains(row)) m_duplicated.append(row);
         m_tables.doubtful(m_step);
     }
-    m_answeredLatencyMs = !givenUp && m_answerBegun ? m_latencyMs : -1;
-    m_answeredAt = m_awaitedAt;
-    if (givenUp) {
-        m_transferGuard.givenUp();
-    } else {
-        m_transferGuard.answered();
-    }
+    closeAwaited(givenUp);
     m_staleStreams = false;
     m_answered = {m_step.ipid, m_step.meterID};
     m_answeredGivenUp = givenUp;

@@ -256,6 +256,9 @@ private:
     void streamStallTick();
     // This try's stream is over, whole or `stoppedShort`.
     void endStream(bool stoppedShort);
+    // The request awaiting its answer is answered or given up: the guard expects the answers to
+    // its copies, and how late its answer began is kept for them.
+    void closeAwaited(bool givenUp);
     // An answer to a copy came: the device answered the copy before it too, that late.
     void learnLateDevice();
     // The answer time setting, from a transfer's or a request's start.
