@@ -500,8 +500,16 @@ void TVcomm::checkFrame(const QByteArray& frame, bool resendHeld) {
                     resendHeld);
         return;
     }
-    m_noResponseCount = 0;  // answered: a garbled answer is counted as none
     const QString meterId = text(body.mid(2, 2));
+    if (QByteArray asked; !fromAskedMeter(body.mid(2, 2), asked)) {
+        ignoreFrame(busId,
+                    QStringLiteral("a frame from bus %1 for meter %2 while meter %3 was asked; "
+                                   "ignored")
+                        .arg(busId, meterId, text(asked)),
+                    resendHeld);
+        return;
+    }
+    m_noResponseCount = 0;  // answered: a garbled answer is counted as none
     emit commReceived(busId, meterId, text(body));
     sortIncomingMessage(busId, meterId, body);
 }
@@ -511,6 +519,13 @@ bool TVcomm::fromAskedBus(const QByteArray& busId, QByteArray& asked) const {
     if (asked.isEmpty() || LinkFrame::sameBus(busId, asked)) return true;
     // A write at a new bus id: the device may answer at the id it is given.
     return m_writeAll && m_profile && LinkFrame::sameBus(busId, Cp1252::encode(m_profile->BusID()));
+}
+
+bool TVcomm::fromAskedMeter(const QByteArray& meterId, QByteArray& asked) const {
+    asked = LinkFrame::addressedMeter(m_lastSent.bytes);
+    if (asked.isEmpty() || transferRunning() || m_lastSent.transfer) return true;
+    return LinkFrame::sameBus(meterId, asked) || meterId == "00" ||
+           LinkFrame::isDeviceRunPoll(m_lastSent.bytes);
 }
 
 void TVcomm::ignoreFrame(const QString& busId, const QString& description, bool resendHeld) {
@@ -668,7 +683,9 @@ void TVcomm::staleTransferItem(ProfileParameterID ipid) {
 }
 
 void TVcomm::sendTransferFrame(const Outgoing& frame) {
-    m_transferGuard.request(frame.bytes, [this, frame] { sendRequest(frame); });
+    Outgoing marked = frame;
+    marked.transfer = true;
+    m_transferGuard.request(frame.bytes, [this, marked] { sendRequest(marked); });
 }
 
 // ---- profile read-all and write-all
@@ -696,12 +713,27 @@ bool TVcomm::RequestProfileReadAll(const QString& BusID) {
 void TVcomm::buildProfile(const QString& sBusID, const QString& sMeterID, ProfileParameterID ipid,
                           const QString& sValue) {
     m_readAllCheck.received(ipid, sMeterID, sValue);
+    QStringList told;
     try {
+        const RecordingNotifier library;
         WriteStream::store(*m_profile, ipid, sMeterID, sValue);
+        told = library.messages();
     } catch (const std::exception& e) {
         Notifier::reportError(QStringLiteral("TVComm : buildProfile"), e);
         return;
     }
+    // A meter the profile cannot hold fails each of its items and every step of a walk over the
+    // profile: the read ends at the first of them, told once.
+    if ((sMeterID != QStringLiteral("00") || !told.isEmpty()) &&
+        !WriteStream::holds(*m_profile, sMeterID)) {
+        m_transferGuard.givenUp();  // the rest of the stream is dropped as it comes
+        m_staleStreams = true;
+        endTransfer(QStringLiteral("The ZEQ sent items for meter %1, which this profile cannot "
+                                   "hold.")
+                        .arg(sMeterID));
+        return;
+    }
+    for (const QString& message : told) Notifier::show(message);
     if (ipid == ProfileParameterID(255)) {
         // The stream is complete: a stream answering a copy of the opening stays out of the
         // profile handed over.

@@ -169,9 +169,10 @@ signals:
     void CalDataClearedALL(int16_t Index);
     void CalDataEOF(int16_t Index);
     // A reply that changed nothing, named for the host's error list: a frame from another bus
-    // id than the last request went to or too short to check (nothing else is raised for it,
-    // and a request it did not answer is still resent), the rest of a frame from an item that
-    // cannot be read, or a status item that is neither a status nor a report.
+    // id or for another meter than the last request went to, or too short to check (nothing
+    // else is raised for it, and a request it did not answer is still resent), the rest of a
+    // frame from an item that cannot be read, or a status item that is neither a status nor a
+    // report.
     void replyIgnored(const QString& BusID, const QString& Description);
     // "Baud" or "Port" changed, for the host's property bag.
     void PropertyChanged(const QString& name);
@@ -188,6 +189,7 @@ private:
         QByteArray bytes;
         Resend resend = Resend::Never;
         bool isResend = false;
+        bool transfer = false;  // a read-all or write-all frame
     };
 
     void connectTransport(LinkTransport& transport);
@@ -266,6 +268,11 @@ private:
     // or, during a write-all, the one the profile written gives the device. `asked` is set to
     // the bus id the last text went to (empty when that text names none).
     bool fromAskedBus(const QByteArray& busId, QByteArray& asked) const;
+    // Whether a frame for `meterId` may answer the last text sent: the meter that text went to,
+    // or the device level ("00"). Not compared for a transfer's frames (a read-all's items name
+    // each meter, a write-all's acknowledgement is taken by its id) nor for the device's run
+    // poll (its reports name the meter whose rows they are). `asked` is set as in fromAskedBus.
+    bool fromAskedMeter(const QByteArray& meterId, QByteArray& asked) const;
     // A frame that answered nothing: named, and the request it held up is resent as if it had
     // not come.
     void ignoreFrame(const QString& busId, const QString& description, bool resendHeld);
