@@ -207,16 +207,31 @@ QStringList events(const LinkHarness& h) {
     return found;
 }
 
+// A request, the one reply frame that follows it (its body), and what the link raises for it.
+struct Answered {
+    const char* what;
+    std::function<void(TVcomm&)> ask;
+    QByteArray body;
+    QStringList log;
+};
+
+template <std::size_t N>
+void expectEvents(const Answered (&cases)[N]) {
+    for (const Answered& c : cases) {
+        LinkHarness h;
+        h.openLink();
+        c.ask(*h.comm);
+        h.log.clear();
+        h.reply(c.body);
+        EXPECT_EQ(events(h), c.log) << c.what;
+    }
+}
+
 // On the bus a frame from another address answers nothing asked: it is named, and changes
 // nothing else; the device asked is heard as before.
 TEST(TVcommReceive, AReplyIsTakenOnlyFromTheBusIdAsked) {
     const QString from02 = "replyIgnored:02|a frame from bus 02 while bus 01 was asked; ignored";
-    const struct {
-        const char* what;
-        std::function<void(TVcomm&)> ask;
-        QByteArray body;
-        QStringList log;
-    } cases[] = {
+    const Answered cases[] = {
         {"a read of bus 1 answered from 02",
          [](TVcomm& c) { c.RequestProfileRead("1", "00", ProfileParameterID(9)); },
          "0200P09=9.9}",
@@ -250,14 +265,7 @@ TEST(TVcommReceive, AReplyIsTakenOnlyFromTheBusIdAsked) {
          "0200P09=9.9}",
          {"commReceived:02|00|0200P09=9.9}", "Profile:02|00|9.9|9"}},
     };
-    for (const auto& c : cases) {
-        LinkHarness h;
-        h.openLink();
-        c.ask(*h.comm);
-        h.log.clear();
-        h.reply(c.body);
-        EXPECT_EQ(events(h), c.log) << c.what;
-    }
+    expectEvents(cases);
 }
 
 // A reply names the meter it concerns: one for another meter than the request went to is another
@@ -266,12 +274,7 @@ TEST(TVcommReceive, AReplyIsTakenOnlyFromTheBusIdAsked) {
 TEST(TVcommReceive, AReplyIsTakenOnlyFromTheMeterAsked) {
     const QString meter07 =
         "replyIgnored:01|a frame from bus 01 for meter 07 while meter %1 was asked; ignored";
-    const struct {
-        const char* what;
-        std::function<void(TVcomm&)> ask;
-        QByteArray body;
-        QStringList log;
-    } cases[] = {
+    const Answered cases[] = {
         {"the status of meter 01 answered for meter 07",
          [](TVcomm& c) { c.RequestStatus("01", "01", "00000100:00000000"); },
          "0107R01=270:Hz:5:100}",
@@ -309,14 +312,7 @@ TEST(TVcommReceive, AReplyIsTakenOnlyFromTheMeterAsked) {
          "0107R18=1:Hz:2}",
          {meter07.arg("01")}},
     };
-    for (const auto& c : cases) {
-        LinkHarness h;
-        h.openLink();
-        c.ask(*h.comm);
-        h.log.clear();
-        h.reply(c.body);
-        EXPECT_EQ(events(h), c.log) << c.what;
-    }
+    expectEvents(cases);
 }
 
 // A frame from another bus id or for another meter does not stand for the answer: the request
