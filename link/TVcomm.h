@@ -270,8 +270,10 @@ private:
     bool fromAskedBus(const QByteArray& busId, QByteArray& asked) const;
     // Whether a frame for `meterId` may answer the last text sent: the meter that text went to,
     // or the device level ("00"). Not compared for a transfer's frames (a read-all's items name
-    // each meter, a write-all's acknowledgement is taken by its id) nor for the device's run
-    // poll (its reports name the meter whose rows they are). `asked` is set as in fromAskedBus.
+    // each meter, a write-all's acknowledgement is taken by its id), while late answers to the
+    // copies of a transfer's or a calibration record's request are due, nor for the device's
+    // run poll (its reports name the meter whose rows they are). `asked` is set as in
+    // fromAskedBus.
     bool fromAskedMeter(const QByteArray& meterId, QByteArray& asked) const;
     // A frame that answered nothing: named, and the request it held up is resent as if it had
     // not come.
