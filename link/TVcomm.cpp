@@ -524,8 +524,8 @@ bool TVcomm::fromAskedBus(const QByteArray& busId, QByteArray& asked) const {
 bool TVcomm::fromAskedMeter(const QByteArray& meterId, QByteArray& asked) const {
     asked = LinkFrame::addressedMeter(m_lastSent.bytes);
     // Answers to copies of a request sent again may come after the next request went out.
-    if (asked.isEmpty() || transferRunning() || m_lastSent.transfer ||
-        m_transferGuard.settling() || m_calGuard.settling())
+    if (asked.isEmpty() || transferRunning() || m_lastSent.transfer || m_transferGuard.settling() ||
+        m_calGuard.settling())
         return true;
     return LinkFrame::sameBus(meterId, asked) || meterId == "00" ||
            LinkFrame::isDeviceRunPoll(m_lastSent.bytes);
