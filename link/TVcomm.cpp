@@ -1,5 +1,6 @@
 #include "link/TVcomm.h"
 
+#include <algorithm>
 #include <utility>
 
 #include "common/Cp1252.h"
@@ -25,6 +26,10 @@ namespace zeq {
 namespace {
 const QString NoDevice = QStringLiteral("0");
 const QString BadChecksumText = QStringLiteral("Failed reading all profile values from ZEQ.");
+// The device's run poll among the meters asked: its reports name the meter whose rows they are.
+const QByteArray kAnyMeter = "**";
+// A request may be answered after the next ones went out: the meters of the last few are held.
+constexpr qsizetype kAskedMetersKept = 4;
 
 QString text(const QByteArray& bytes) {
     return Cp1252::decode(bytes);
@@ -189,7 +194,10 @@ bool TVcomm::SendTelnet(const Outgoing& frame) {
 bool TVcomm::writeTo(LinkTransport& transport, const Outgoing& frame) {
     emit WatchComm(LinkFrame::masked(text(frame.bytes), LinkSettings::accessToken()));
     m_lastSent = frame;
-    if (!frame.isResend) m_noResponseCount = 0;
+    if (!frame.isResend) {
+        m_noResponseCount = 0;
+        noteAskedMeter(frame.bytes);
+    }
     transport.write(frame.bytes);
     return true;
 }
@@ -525,10 +533,19 @@ bool TVcomm::fromAskedMeter(const QByteArray& meterId, QByteArray& asked) const 
     asked = LinkFrame::addressedMeter(m_lastSent.bytes);
     // Answers to copies of a request sent again may come after the next request went out.
     if (asked.isEmpty() || transferRunning() || m_lastSent.transfer || m_transferGuard.settling() ||
-        m_calGuard.settling())
+        m_calGuard.settling() || meterId == "00")
         return true;
-    return LinkFrame::sameBus(meterId, asked) || meterId == "00" ||
-           LinkFrame::isDeviceRunPoll(m_lastSent.bytes);
+    return std::any_of(m_askedMeters.begin(), m_askedMeters.end(), [&](const QByteArray& m) {
+        return m == kAnyMeter || LinkFrame::sameBus(meterId, m);
+    });
+}
+
+void TVcomm::noteAskedMeter(const QByteArray& sent) {
+    const QByteArray meter =
+        LinkFrame::isDeviceRunPoll(sent) ? kAnyMeter : LinkFrame::addressedMeter(sent);
+    if (meter.isEmpty()) return;
+    m_askedMeters.append(meter);
+    if (m_askedMeters.size() > kAskedMetersKept) m_askedMeters.removeFirst();
 }
 
 void TVcomm::ignoreFrame(const QString& busId, const QString& description, bool resendHeld) {

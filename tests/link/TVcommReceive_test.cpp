@@ -283,6 +283,13 @@ TEST(TVcommReceive, AReplyIsTakenOnlyFromTheMeterAsked) {
          [](TVcomm& c) { c.RequestStatus("01", "01", "00000100:00000000"); },
          "0101R01=270:Hz:5:100}",
          {"commReceived:01|01|0101R01=270:Hz:5:100}", "StatusReport:01|01|270|Hz|5|1|100"}},
+        {"the status answered after the next request went out",
+         [](TVcomm& c) {
+             c.RequestStatus("01", "01", "00000100:00000000");
+             c.RequestSetRTC("01", "00", "2024-05-06T07:08:09:000");
+         },
+         "0101R01=270:Hz:5:100}",
+         {"commReceived:01|01|0101R01=270:Hz:5:100}", "StatusReport:01|01|270|Hz|5|1|100"}},
         {"the status answered at the device level",
          [](TVcomm& c) { c.RequestStatus("01", "01", "00000100:00000000"); },
          "0100R01=270:Hz:5:100}",
