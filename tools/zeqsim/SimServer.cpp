@@ -144,8 +144,10 @@ QByteArray SimServer::replyFrame(const QByteArray& bus, const SimDevice::Reply& 
     if (index == m_faults.dropReplyFrameAt) return {};
     const auto style =
         index == m_faults.wrongChecksumAtFrame ? SimCodec::ChecksumStyle::Wrong : m_faults.checksum;
-    QByteArray frame = SimCodec::reply(m_faults.answerAsBus.isEmpty() ? bus : m_faults.answerAsBus,
-                                       reply.meter, reply.items, style);
+    QByteArray frame =
+        SimCodec::reply(m_faults.answerAsBus.isEmpty() ? bus : m_faults.answerAsBus,
+                        m_faults.answerAsMeter.isEmpty() ? reply.meter : m_faults.answerAsMeter,
+                        reply.items, style);
     if (m_faults.lfAfterCr) frame += '\n';
     if (index == m_faults.repeatReplyFrameAt) frame += frame;
     return frame;

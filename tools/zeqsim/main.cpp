@@ -65,6 +65,7 @@ bool setFaults(const QCommandLineParser& parser, zeq::sim::SimFaults& faults) {
     }
     faults.muteAfterRequests = *mute;
     faults.repeatReplyFrameAt = *repeat - 1;
+    faults.answerAsMeter = parser.value("answer-as-meter").toLatin1();
     return true;
 }
 
@@ -94,6 +95,7 @@ int main(int argc, char** argv) {
     parser.addOption({"mute-after",
                       "Act on every request, but lose the answers to all after the first N.", "N"});
     parser.addOption({"repeat-reply", "Send the N-th reply frame (the first is 1) twice.", "N"});
+    parser.addOption({"answer-as-meter", "Name meter ID on every reply frame.", "ID"});
     parser.process(app);
     if (parser.isSet("tcp") == parser.isSet("serial")) {
         std::fprintf(stderr, "zeqsim: give exactly one of --tcp PORT and --serial DEVICE\n");
