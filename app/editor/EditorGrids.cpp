@@ -6,6 +6,7 @@
 #include <QScrollBar>
 #include <array>
 
+#include "app/base/EntryGuard.h"
 #include "app/base/ProgramState.h"
 #include "app/base/modCommonRoutines.h"
 #include "app/editor/EditorHost.h"
@@ -32,6 +33,17 @@ enum Trait {
     NoKeyDown = 0x08,      // Delete does nothing
     AlwaysCommits = 0x10,  // its box copies on leaving even during a device transfer
 };
+
+// The cell a grid's edit box is open on, as a message names it: the table, the data row
+// counted from 1, and the column's caption ("Density row 1, Pounds/Gal").
+QString cellName(const FlexGrid& grid) {
+    const QString row = QString::number(grid.Row() - grid.FixedRows() + 1);
+    const QString column = grid.FixedRows() > 0
+                               ? grid.TextMatrix(0, grid.Col()).trimmed()
+                               : QStringLiteral("column ") +
+                                     QString::number(grid.Col() - grid.FixedCols() + 1);
+    return grid.ToolTipText() + QStringLiteral(" row ") + row + QStringLiteral(", ") + column;
+}
 
 }  // namespace
 
@@ -101,6 +113,7 @@ void EditorGrids::wireGrid(const Rule& rule, FlexGrid& grid, QLineEdit& box, int
     if (rule.send == Send::Calibration) handlers &= ~GridCellEditor::GridScrollHandler;
     auto* pair = new GridCellEditor(grid, box, handlers);
     m_pairs.append(pair);
+    guardCell(grid, box);
     if (!(rule.traits & AlwaysCommits))
         pair->setHideOnlyOnLostFocus([this] { return transferActive(); });
 
@@ -162,9 +175,14 @@ void EditorGrids::wireSteamGrid() {
         grid, m_editor.control<QLineEdit>(QStringLiteral("txtGrdVor")),
         GridCellEditor::GridMouseDownHandler | GridCellEditor::GridScrollHandler);
     m_pairs.append(pair);
+    guardCell(grid, pair->box());
     new SteamGridEditor(*pair);
     enableSaveOnSelChange(grid);
     enableSaveOnEdit(grid);
+}
+
+void EditorGrids::guardCell(const FlexGrid& grid, QLineEdit& box) {
+    EntryGuard::decimal(box, m_main.services().dialogs, [&grid] { return cellName(grid); });
 }
 
 void EditorGrids::enableSaveOnEdit(FlexGrid& grid) {

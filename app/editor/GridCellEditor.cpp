@@ -30,10 +30,11 @@ constexpr int16_t kKeyDelete = 46;
 constexpr int16_t kBackspace = 8;
 constexpr int16_t kEnter = 13;
 
-// The characters a number is typed with: they go into box and cell at once.
+// The characters a number is typed with: they go into box and cell at once. A "," is a decimal
+// point, which the box's entry rule shows as ".".
 bool isNumberChar(int16_t code) {
     return (code >= '0' && code <= '9') || code == '+' || code == '-' || code == '.' ||
-           code == 'E' || code == 'e';
+           code == ',' || code == 'E' || code == 'e';
 }
 
 // Control characters and printable ASCII that no number holds; TAB, 11 and codes from 127 on

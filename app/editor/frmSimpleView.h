@@ -167,6 +167,8 @@ private:
     void setupGrids();
     void connectHandlers();
     void connectEntryRules();
+    // What numbers and device texts the boxes take, typed or pasted.
+    void guardEntries();
     void Form_Load();
     void Initialize();
     void RegLoad();
