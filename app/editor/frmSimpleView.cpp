@@ -1158,13 +1158,22 @@ bool frmSimpleView::setMeterListNumber(int32_t n) {
     return shown;
 }
 
+QString frmSimpleView::storeFailureSentence() const {
+    QString reason = m_storeFailure;
+    if (!reason.isEmpty()) reason[0] = reason[0].toUpper();
+    return reason;
+}
+
+bool frmSimpleView::storeOrTell(const QString& notDone) {
+    if (updateZEQFromGUI()) return true;
+    m_services.dialogs.MsgBox(notDone + QStringLiteral("\r\n\r\n") + storeFailureSentence(),
+                              MessageStyle::vbCritical, QString());
+    return false;
+}
+
 bool frmSimpleView::SaveProfile(int32_t sType, const QString& sFileName) {
     try {
-        if (!updateZEQFromGUI()) {
-            QString reason = storeFailure();
-            if (!reason.isEmpty()) reason[0] = reason[0].toUpper();
-            throw VbError::service(reason);
-        }
+        if (!updateZEQFromGUI()) throw VbError::service(storeFailureSentence());
         if (sType == 2 || sType == 3) notImplemented(sType);
         if (sType != 1) return false;
         QString error;
