@@ -262,6 +262,10 @@ double FahrenheitToCelsius(const QString& text) {
     return value ? (*value - 32) * 5 / 9 : 0;
 }
 
+QString CaptionText(const QString& text) {
+    return QString(text).replace(u'&', QStringLiteral("&&"));
+}
+
 QString SignalName(int16_t type) {
     switch (type) {
         case 1:

@@ -57,6 +57,10 @@ bool AndForLarge(double a, double b, const ErrorReport& logError);
 // (value - 32) x 5 / 9 of a numeric text, else 0.
 double FahrenheitToCelsius(const QString& text);
 
+// A user's text as a menu entry or a frame's caption shows it as it stands: those take "&" as
+// the mark of a shortcut key, so each "&" is doubled ("Set & Co" as "Set && Co").
+QString CaptionText(const QString& text);
+
 // Names of the analogue signal types 1 (0 to 5 V), 2 (4 to 20 mA) and 3 (0 to 10 V); "" else.
 QString SignalName(int16_t type);
 QString DesiredSignalCaption(int16_t type);
