@@ -83,7 +83,7 @@ void GridCellEditor::CommitPending() {
 
 void GridCellEditor::GridClick() {
     FlexGrid& grid = *m_grid;
-    if (grid.MouseRow() == 0 || grid.MouseCol() == 0 || s_scrolling) {
+    if (grid.MouseRow() == 0 || grid.MouseCol() == 0 || s_scrolling || !onDataCell()) {
         if (m_box->isVisible()) m_box->hide();
         return;
     }
@@ -212,7 +212,7 @@ bool GridCellEditor::TypeIntoCell(int16_t& keyAscii) {
         keyAscii = 0;
     } else if (keyAscii == kBackspace) {
         const QString text = grid.Text();
-        if (!text.isEmpty()) grid.setText(text.chopped(1));
+        if (!text.isEmpty() && onDataCell()) grid.setText(text.chopped(1));
     } else if (keyAscii == kEnter) {
         commit();
         return true;
@@ -281,8 +281,13 @@ void GridCellEditor::boxLostFocus() {
     GridEditLostFocus();
 }
 
+bool GridCellEditor::onDataCell() const {
+    return m_grid->Row() >= m_grid->FixedRows() && m_grid->Col() >= m_grid->FixedCols();
+}
+
 void GridCellEditor::commit() {
-    m_grid->setText(m_box->text());
+    // The caption row and the number column are the grid's own, never a typed value's.
+    if (onDataCell()) m_grid->setText(m_box->text());
 }
 
 bool GridCellEditor::currentRowEmpty() const {

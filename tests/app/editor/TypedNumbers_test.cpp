@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <QClipboard>
+#include <QDir>
 #include <QTextEdit>
 
 #include "common/ValueText.h"
@@ -159,6 +160,38 @@ TEST_F(TypedNumbers, AnExponentTypedKeyByKeyStaysAsTyped) {
             EXPECT_DOUBLE_EQ(stored, c.value) << box << " " << c.keys;
         }
     EXPECT_TRUE(told().isEmpty()) << told().join(u'\n').toStdString();
+}
+
+TEST_F(TypedNumbers, CellEditingNeverWritesTheHeaderCells) {
+    FlexGrid& density = f.grid("grdDensity");
+    const QStringList captions = {"IDX", "Fahrenheit", "Pounds/Gal"};
+    const auto headers = [&] {
+        QStringList out;
+        for (int c = 0; c < density.Cols(); ++c) out << density.TextMatrix(0, c);
+        return out;
+    };
+    ASSERT_EQ(headers(), captions);
+    // Below the last row of a grid whose current cell is still its caption: no box opens there.
+    f.reveal(density);
+    const QRect cell = density.visualRect(density.model()->index(0, 1));
+    const QPoint below(cell.center().x(), cell.bottom() + cell.height() / 2);
+    QTest::mouseMove(density.viewport(), below);
+    QTest::mouseClick(density.viewport(), Qt::LeftButton, {}, below);
+    QLineEdit& box = f.box("txtgrdDensity");
+    QTest::keyClicks(&box, "0.9");
+    QTest::keyClick(&box, Qt::Key_Return);
+    EXPECT_EQ(headers(), captions);
+    // Typing into row 1 and moving about leaves the captions too.
+    typeInCell("grdDensity", 1, 2, "9.5");
+    QTest::keyClicks(&box, "100");
+    QTest::keyClick(&box, Qt::Key_Return);
+    QTest::keyClick(&box, Qt::Key_Up);
+    QTest::keyClick(&box, Qt::Key_Up);
+    QTest::keyClick(&box, Qt::Key_Return);
+    EXPECT_EQ(headers(), captions);
+    EXPECT_EQ(density.TextMatrix(1, 2), "9.5");
+    ASSERT_TRUE(f.editor->LoadProfile(1, QDir(EditorFixture::dataFolder()).filePath("default.tvp")));
+    EXPECT_EQ(headers(), captions);
 }
 
 TEST_F(TypedNumbers, TheCommentTakesOnlyWhatTheDeviceHolds) {
