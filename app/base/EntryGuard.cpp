@@ -149,10 +149,7 @@ void EntryGuard::documentChanged(QTextDocument& document, const PlaceCaret& plac
 
 void EntryGuard::decimal(QLineEdit& box, DialogService& dialogs, FieldName field) {
     install(box, decimalRule, [&dialogs, field = std::move(field)](const Edit& edit) {
-        tell(dialogs, field() + QStringLiteral(": \"") + edit.text +
-                          QStringLiteral("\" is not one number, so it was not put in. A number "
-                                         "takes one decimal point (\".\" or \",\") and no "
-                                         "thousands separator."));
+        tell(dialogs, cCrypto::NotOneNumber(field(), edit.text));
     });
 }
 

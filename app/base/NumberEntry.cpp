@@ -78,6 +78,12 @@ std::optional<QString> DecimalText(const QString& text) {
     return kept;
 }
 
+QString NotOneNumber(const QString& field, const QString& text) {
+    return field + QStringLiteral(": \"") + text +
+           QStringLiteral("\" is not one number, so it was not put in. A number takes one decimal "
+                          "point (\".\" or \",\") and no thousands separator.");
+}
+
 QString PadTo2(QString& text) {
     return modGUID::PadID(text);
 }

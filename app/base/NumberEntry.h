@@ -31,6 +31,8 @@ bool ValidCarrierFrequency(const QString& text, DialogService& dialogs);
 // typed ("1.234,5", "1 234,5", "1.2.3", "e5"). A number's start ("", "-", "1.", "2.5E-")
 // stands.
 std::optional<QString> DecimalText(const QString& text);
+// What a field is told when `text`, entered into it, is not one number.
+QString NotOneNumber(const QString& field, const QString& text);
 
 // A one-character text gets a "0" in front, in the caller's variable too.
 QString PadTo2(QString& text);

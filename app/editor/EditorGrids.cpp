@@ -34,17 +34,6 @@ enum Trait {
     AlwaysCommits = 0x10,  // its box copies on leaving even during a device transfer
 };
 
-// The cell a grid's edit box is open on, as a message names it: the table, the data row
-// counted from 1, and the column's caption ("Density row 1, Pounds/Gal").
-QString cellName(const FlexGrid& grid) {
-    const QString row = QString::number(grid.Row() - grid.FixedRows() + 1);
-    const QString column = grid.FixedRows() > 0
-                               ? grid.TextMatrix(0, grid.Col()).trimmed()
-                               : QStringLiteral("column ") +
-                                     QString::number(grid.Col() - grid.FixedCols() + 1);
-    return grid.ToolTipText() + QStringLiteral(" row ") + row + QStringLiteral(", ") + column;
-}
-
 }  // namespace
 
 struct EditorGrids::Rule {
@@ -182,7 +171,9 @@ void EditorGrids::wireSteamGrid() {
 }
 
 void EditorGrids::guardCell(const FlexGrid& grid, QLineEdit& box) {
-    EntryGuard::decimal(box, m_main.services().dialogs, [&grid] { return cellName(grid); });
+    EntryGuard::decimal(box, m_main.services().dialogs, [&grid] {
+        return modGridRoutines::CellName(grid, grid.Row(), grid.Col());
+    });
 }
 
 void EditorGrids::enableSaveOnEdit(FlexGrid& grid) {
