@@ -87,6 +87,17 @@ int rankOf(const gsl_matrix* jacobian) {
     return LinearLeastSquares::numericalRank(rows, p);
 }
 
+// Columns of the Jacobian that are zero at every observation.
+std::vector<std::size_t> zeroColumns(const gsl_matrix* jacobian) {
+    std::vector<std::size_t> columns;
+    for (std::size_t j = 0; j < jacobian->size2; ++j) {
+        bool zero = true;
+        for (std::size_t i = 0; i < jacobian->size1 && zero; ++i) zero = gsl_matrix_get(jacobian, i, j) == 0;
+        if (zero) columns.push_back(j);
+    }
+    return columns;
+}
+
 void finish(gsl_multifit_nlinear_workspace* w, LevenbergMarquardt::Outcome& outcome) {
     const gsl_vector* x = gsl_multifit_nlinear_position(w);
     const std::size_t p = x->size;
@@ -137,6 +148,7 @@ LevenbergMarquardt::Outcome LevenbergMarquardt::solve(const Residuals& residuals
         outcome.detail = QString::fromUtf8(gsl_strerror(status));
         return outcome;
     }
+    outcome.flatAtStart = zeroColumns(gsl_multifit_nlinear_jac(w.get()));  // init evaluated it at the start
 
     double previous = sumOfSquares(w.get());
     outcome.sumOfSquares.push_back(previous);

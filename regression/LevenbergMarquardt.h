@@ -36,6 +36,7 @@ public:
         std::vector<double> sumOfSquares;  // at the start and after every iteration
         int rank = 0;                      // numerical rank of the Jacobian at the end
         std::vector<double> covariance;    // (J'J)^-1, row-major p x p, when of full rank
+        std::vector<std::size_t> flatAtStart;  // parameters the residuals do not change with at the start
         QString detail;
     };
 

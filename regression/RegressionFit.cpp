@@ -1,5 +1,6 @@
 #include "regression/RegressionFit.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <optional>
@@ -92,12 +93,13 @@ bool RegressionFit::fit(const RegressionSeries& x, const RegressionSeries& y) {
         if (const auto linear = LinearModel::detect(*m_parsed.formula, x.values)) {
             outcome = solveDirectly(*linear, *m_parsed.formula, x, y, valuesOf(m_parameters), fitted);
         }
-        if (!outcome) outcome = solveIteratively(x, y);
+        const bool direct = outcome.has_value();
+        if (!direct) outcome = solveIteratively(x, y);
         m_iterations = outcome->iterations;
         m_sumOfSquares = outcome->sumOfSquares;
         m_detail = outcome->detail;
         for (std::size_t j = 0; j < p; ++j) m_parameters[j].value = outcome->parameters[j];
-        m_status = evaluateSolution(x, y, *outcome, std::move(fitted));
+        m_status = evaluateSolution(x, y, *outcome, direct, std::move(fitted));
     }
     return isSolved();
 }
@@ -116,7 +118,7 @@ LevenbergMarquardt::Outcome RegressionFit::solveIteratively(const RegressionSeri
 }
 
 RegressionFit::Status RegressionFit::evaluateSolution(const RegressionSeries& x, const RegressionSeries& y,
-                                                      const LevenbergMarquardt::Outcome& outcome,
+                                                      const LevenbergMarquardt::Outcome& outcome, bool direct,
                                                       std::vector<double> fitted) {
     switch (outcome.status) {
     case LevenbergMarquardt::Status::NotFinite: return Status::NotFinite;
@@ -125,7 +127,7 @@ RegressionFit::Status RegressionFit::evaluateSolution(const RegressionSeries& x,
     case LevenbergMarquardt::Status::Converged: break;
     }
     const std::size_t p = m_parameters.size();
-    if (outcome.rank < int(p)) return Status::Singular;
+    if (outcome.rank < int(p)) return stuckAtStart(x, outcome).value_or(Status::Singular);
     if (fitted.empty()) fitted = predict(x.values);
     m_statistics = RegressionStatistics::compute(y.values, fitted, int(p));
     const double variance = m_statistics.sse / double(y.values.size() - p);
@@ -134,6 +136,11 @@ RegressionFit::Status RegressionFit::evaluateSolution(const RegressionSeries& x,
     for (std::size_t j = 0; j < p; ++j) {
         m_parameters[j].standardError = std::sqrt(outcome.covariance[j * p + j] * variance);
         finite = finite && std::isfinite(m_parameters[j].value) && std::isfinite(m_parameters[j].standardError);
+    }
+    if (const QStringList names = direct ? QStringList() : ranOff(); !names.isEmpty()) {
+        m_detail = names.join(QStringLiteral(", "));
+        m_statistics = {};
+        return Status::NotDetermined;
     }
     if (!finite) {
         m_statistics = {};
@@ -144,6 +151,27 @@ RegressionFit::Status RegressionFit::evaluateSolution(const RegressionSeries& x,
     m_tables = {{x.name, x.values}, {y.name, y.values}, {QStringLiteral("Residual"), residual},
                 {QStringLiteral("Fitted"), fitted}};
     return Status::Solved;
+}
+
+std::optional<RegressionFit::Status> RegressionFit::stuckAtStart(const RegressionSeries& x,
+                                                                const LevenbergMarquardt::Outcome& outcome) {
+    if (outcome.flatAtStart.empty()) return std::nullopt;
+    const std::vector<double> start = valuesOf(startParameters(parameterNames()));
+    const bool zero = std::all_of(x.values.begin(), x.values.end(),
+                                  [&](double xi) { return m_parsed.formula->evaluate(xi, start) == 0; });
+    if (zero) return Status::ZeroAtStart;
+    QStringList names;
+    for (std::size_t j : outcome.flatAtStart) names << m_parameters[j].name;
+    m_detail = names.join(QStringLiteral(", "));
+    return Status::FlatAtStart;
+}
+
+QStringList RegressionFit::ranOff() const {
+    QStringList names;
+    for (const RegressionParameter& p : m_parameters) {
+        if (!(p.standardError <= kMeaninglessError * std::fabs(p.value))) names << p.name;  // NaN too
+    }
+    return names;
 }
 
 std::vector<double> RegressionFit::predict(std::span<const double> x) const {
@@ -166,6 +194,15 @@ QString RegressionFit::statusText() const {
         return QStringLiteral("%1 observations are too few for %2 parameters").arg(m_observations).arg(m_parameters.size());
     case Status::NotFinite: return QStringLiteral("The model is not finite at the data");
     case Status::Singular: return QStringLiteral("Singular: the data cannot tell the parameters apart");
+    case Status::ZeroAtStart:
+        return QStringLiteral("The model is 0 at every observation for the start values (every parameter 1): "
+                              "it underflows or vanishes there, so the fit cannot start");
+    case Status::FlatAtStart:
+        return QStringLiteral("The model does not change with %1 at any observation for the start values "
+                              "(every parameter 1): it is flat there, and the fit cannot move %1")
+            .arg(m_detail);
+    case Status::NotDetermined:
+        return QStringLiteral("The parameters are not determined by the data: %1 ran off").arg(m_detail);
     case Status::IterationLimit:
         return QStringLiteral("No convergence within %1 iterations").arg(m_settings.maxIterations);
     case Status::SolverFailed: return QStringLiteral("The solver failed: ") + m_detail;

@@ -2,6 +2,7 @@
 
 #include <QString>
 #include <memory>
+#include <optional>
 #include <span>
 #include <vector>
 
@@ -29,6 +30,11 @@ struct RegressionParameter {
 //   Jacobian at the solution has full rank (otherwise the fit is "singular": the data cannot tell
 //   the parameters apart). A text that does not parse, or a model that is not finite at the data
 //   for the start values, is "not solved", never an exception.
+// - An iterative fit is also not solved when a parameter's standard error exceeds
+//   kMeaninglessError times its value: the solver followed a plateau where the model collapses
+//   (onto the mean of Y, onto a line) and the parameter ran off; and a fit that could not leave
+//   the start values because the model is 0 or flat in some parameter there says so, rather than
+//   "singular". A linear model is solved exactly, so only its rank judges it.
 // - An iteration is one accepted solver step. It is "unchanged" when it lowers SSE by no more
 //   than tolerance x SSE; maxUnchangedIterations of them in a row end the fit as converged.
 // - resultTables(), after a solved fit: series 1 the X values (named as the X data), series 2
@@ -46,9 +52,18 @@ public:
         TooFewObservations,
         NotFinite,
         Singular,
+        ZeroAtStart,    // the model is 0 at every observation for the start values
+        FlatAtStart,    // the model does not change with some parameter there
+        NotDetermined,  // a parameter ran off (see kMeaninglessError)
         IterationLimit,
         SolverFailed,
     };
+
+    // A relative standard error beyond 1/sqrt(DBL_EPSILON): the parameter's normal equations are
+    // singular in double precision. Well-posed nonlinear fits stay near or below 1 (NIST's Misra1c
+    // from a start at 1: 0.009); the plateaus of Misra1b, Misra1d and Roszman1 reached from there
+    // give 9E+11, 1.7E+12 and 1.3E+11.
+    static constexpr double kMeaninglessError = 6.7E+7;
 
     explicit RegressionFit(const QString& modelText);
 
@@ -89,7 +104,11 @@ private:
                                                  const RegressionSeries& y) const;
     // `fitted` empty: taken from the formula at the solution.
     Status evaluateSolution(const RegressionSeries& x, const RegressionSeries& y,
-                            const LevenbergMarquardt::Outcome& outcome, std::vector<double> fitted);
+                            const LevenbergMarquardt::Outcome& outcome, bool direct, std::vector<double> fitted);
+    // Why a rank-deficient solution never left the start values, where the model tells.
+    std::optional<Status> stuckAtStart(const RegressionSeries& x, const LevenbergMarquardt::Outcome& outcome);
+    // The names of the parameters whose standard errors are beyond any meaning.
+    QStringList ranOff() const;
     QString logText() const;
 
     QString m_text;

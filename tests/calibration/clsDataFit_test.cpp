@@ -249,18 +249,25 @@ TEST(clsDataFit, NoEquationPasses) {
         const char* list;
         DoubleArray2D points;
         Setup setup;
-        const char* reportStart;
+        const char* lastModel;  // with its result, in the log of an unsolved fit
+        const char* lastResult;
     } cases[] = {
         {"two fitted points", "A\ta+b*x\r\nB\ta*x\r\n", scattered(),
-         [](clsDataFit& f) { f.setNumberOfFittedPoints(2); }, nullptr},
+         [](clsDataFit& f) { f.setNumberOfFittedPoints(2); }, nullptr, nullptr},
         {"rising ratio curve", "A\ta+b*x\r\n", scattered(),
          [](clsDataFit& f) {
              f.setRatioCurve(true);
              f.setNumberOfFittedPoints(5);
          },
-         nullptr},
+         nullptr, nullptr},
         {"nothing solves", "A\ta+b*log(x)\r\nB\tc*log(x)\r\n", pointsOf({-1, 2, 3, 4}, {1, 2, 3, 4}),
-         [](clsDataFit& f) { f.setNumberOfFittedPoints(5); }, "Solution failed.\r\nSee "},
+         [](clsDataFit& f) { f.setNumberOfFittedPoints(5); }, "c*log(x)", "The model is not finite at the data"},
+        // NIST's Misra1b from a start at 1: a plateau at the mean of Y where b2 runs off.
+        {"a parameter ran off", "Misra1b\tb1*(1-(1+b2*x/2)^(-2))\r\n",
+         pointsOf({77.6, 114.9, 141.1, 190.8, 239.9, 289.0, 332.8, 378.4, 434.8, 477.3, 536.8, 593.1, 689.1, 760.0},
+                  {10.07, 14.73, 17.94, 23.93, 29.61, 35.18, 40.02, 44.82, 50.76, 55.05, 61.01, 66.40, 75.47, 81.78}),
+         [](clsDataFit& f) { f.setNumberOfFittedPoints(5); }, "b1*(1-(1+b2*x/2)^(-2))",
+         "The parameters are not determined by the data: b2 ran off"},
     };
     for (const Case& c : cases) {
         const QString folder = folderWithList(c.list);
@@ -277,12 +284,14 @@ TEST(clsDataFit, NoEquationPasses) {
         const QString separator = "\r\n" + QString(32, '=') + "\r\n";
         const QStringList reports = fitter.ResultDetails().split(separator);
         EXPECT_EQ(reports.size(), int(QString(c.list).count("\r\n")) + 1) << c.what;
-        if (c.reportStart) {
+        if (c.lastModel) {
             const QString log = QDir(folder).filePath("log.txt");
             EXPECT_EQ(reports[0], "Solution failed.\r\nSee " + log + "\r\n");
             const auto text = AnsiFile::read(log);
             ASSERT_TRUE(text) << c.what;
-            EXPECT_TRUE(text->contains("Model: Y = c*log(x)")) << "the last one fitted, the file's last line";
+            EXPECT_TRUE(text->contains(QString("Model: Y = ") + c.lastModel + "\r\n"))
+                << "the last one fitted, the file's last line";
+            EXPECT_TRUE(text->contains(QString("Result: ") + c.lastResult + "\r\n")) << c.what;
         }
     }
 }

@@ -138,6 +138,75 @@ TEST(RegressionFit, NotSolvedCases) {
     }
 }
 
+// NIST StRD's Misra1 data (the same 14 points for Misra1a to Misra1d).
+const std::vector<double> kMisraX = {77.6,  114.9, 141.1, 190.8, 239.9, 289.0, 332.8,
+                                     378.4, 434.8, 477.3, 536.8, 593.1, 689.1, 760.0};
+const std::vector<double> kMisraY = {10.07, 14.73, 17.94, 23.93, 29.61, 35.18, 40.02,
+                                     44.82, 50.76, 55.05, 61.01, 66.40, 75.47, 81.78};
+
+// Each outcome that a start at 1 can lead to, and the words that tell it.
+TEST(RegressionFit, WhatTheStartValuesLeadTo) {
+    using S = RegressionFit::Status;
+    std::vector<double> peakX, peakY;  // a narrow peak far from x = 1, as NIST's Eckerle4
+    for (int i = 0; i <= 20; ++i) {
+        peakX.push_back(400 + 5 * i);
+        peakY.push_back(0.5 * std::exp(-0.5 * std::pow((peakX.back() - 451) / 5.0, 2)) + 1E-3 * std::sin(i));
+    }
+    struct Case {
+        const char* text;
+        std::vector<double> x, y;
+        S status;
+        const char* words;
+    } cases[] = {
+        // A plateau where the model collapses to the mean of Y: the solver stops, b2 ran off.
+        {"b1*(1-(1+b2*x/2)^(-2))", kMisraX, kMisraY, S::NotDetermined,
+         "The parameters are not determined by the data: b2 ran off"},
+        {"b1*b2*x*((1+b2*x)^(-1))", kMisraX, kMisraY, S::NotDetermined,
+         "The parameters are not determined by the data: b2 ran off"},
+        // exp(-b2*x) is 0 to double precision at the start: nothing moves b2.
+        {"b1*(1-exp(-b2*x))", kMisraX, kMisraY, S::FlatAtStart,
+         "The model does not change with b2 at any observation for the start values (every parameter 1): "
+         "it is flat there, and the fit cannot move b2"},
+        {"(b1/b2)*exp(-0.5*((x-b3)/b2)^2)", peakX, peakY, S::ZeroAtStart,
+         "The model is 0 at every observation for the start values (every parameter 1): "
+         "it underflows or vanishes there, so the fit cannot start"},
+        // Inseparable parameters at a start where the model moves: still singular.
+        {"a*b*x", {1, 2, 3, 4}, {2, 4, 6, 8}, S::Singular, "Singular: the data cannot tell the parameters apart"},
+    };
+    for (const Case& c : cases) {
+        RegressionFit fit(c.text);
+        EXPECT_FALSE(fit.fit({"X", c.x}, {"Y", c.y})) << c.text;
+        EXPECT_EQ(fit.status(), c.status) << c.text << ": " << fit.statusText().toStdString();
+        EXPECT_EQ(fit.statusText(), c.words) << c.text;
+        EXPECT_TRUE(fit.resultTables().empty()) << c.text;
+        EXPECT_EQ(fit.statistics().sse, 0) << c.text;  // no results of an unsolved fit
+    }
+}
+
+// Well-posed fits stay solved with their certified results, a linear one even where a parameter's
+// standard error dwarfs its value (by symmetry b is 0: the data determine it exactly).
+TEST(RegressionFit, WellPosedFitsStaySolved) {
+    struct Case {
+        const char* text;
+        std::vector<double> x, y;
+        std::vector<double> parameters;
+        double sse;
+    } cases[] = {
+        {"b1*(1-(1+2*b2*x)^(-.5))", kMisraX, kMisraY, {6.3642725809E+02, 2.0813627256E-04}, 4.0966836971E-02},
+        {"a+b*x+c*x^2", {-2, -1, 0, 1, 2}, {4.1, 1, 0, 1, 4.1}, {-0.12 / 7, 0, 7.2 / 7},
+         0.004 / 7},
+    };
+    for (const Case& c : cases) {
+        RegressionFit fit(c.text);
+        ASSERT_TRUE(fit.fit({"X", c.x}, {"Y", c.y})) << c.text << ": " << fit.statusText().toStdString();
+        for (std::size_t j = 0; j < c.parameters.size(); ++j) {
+            EXPECT_NEAR(fit.parameters()[j].value, c.parameters[j], 1E-8 * std::fabs(c.parameters[j]) + 1E-15)
+                << c.text;
+        }
+        EXPECT_NEAR(fit.statistics().sse, c.sse, 1E-8 * c.sse) << c.text;
+    }
+}
+
 TEST(RegressionFit, IterationLimit) {
     const std::vector<double> x = range(0, 4, 10);
     const RegressionSeries y = madeFrom("a*exp(b*x)", x, {25, -1.3});
