@@ -111,9 +111,11 @@ TEST(TypedEntries, ACommentTheDeviceCannotHoldIsNeverWritten) {
     comment.setPlainText(QStringLiteral("from a file ") + omega);
     const QString deviceGuid = rig.device->profile()->GUID();
     ASSERT_TRUE(rig.press(kWrite, "Profile synch stopped"));
-    EXPECT_EQ(rig.main->statusText(),
-              "Profile synch stopped: the Meter 01 Comment holds \"" + omega +
-                  "\", which the ZEQ cannot hold; nothing was written to the ZEQ.");
+    EXPECT_EQ(rig.main->statusText().toStdString(),
+              ("Profile synch stopped: the Meter 01 Comment holds \"" + omega +
+               "\", which the ZEQ cannot hold; nothing was written to the ZEQ. "
+               "The edits are still in the editor, not saved.")
+                  .toStdString());
     EXPECT_EQ(rig.device->profile()->GUID(), deviceGuid);
     EXPECT_EQ(rig.received("P0=Erase All"), 0);
     EXPECT_EQ(profilesStored(rig), 1) << "the device's backup alone: no text the device lacks";
