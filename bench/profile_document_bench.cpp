@@ -1,8 +1,9 @@
 // The profile document of a large profile (16 meters, every table filled to 200 points, the
 // channel tables to 5, Kestrix rows, comments): written, saved and loaded, beside pugixml's bare
 // parse of the same bytes, a bare write of the same bytes to a file and their durable write (the
-// save's own sync and rename). The run ends with the ratios load / bare parse, save / bare write
-// and save / durable write, the last the save's cost beyond what a file safe on disk takes.
+// save's own sync and rename); and the failing load of a broken 20 MB file. The run ends with the
+// ratios load / bare parse, save / bare write and save / durable write, the last the save's cost
+// beyond what a file safe on disk takes.
 #include <benchmark/benchmark.h>
 
 #include <QFile>
@@ -13,6 +14,7 @@
 #include "bench/RatioReporter.h"
 #include "common/AtomicFile.h"
 #include "common/Cp1252.h"
+#include "common/Notifier.h"
 #include "profile/Profile.h"
 #include "tests/profile/SampleProfile.h"
 
@@ -86,6 +88,26 @@ void LoadProfileFromXMLFile(benchmark::State& state) {
     state.SetBytesProcessed(int64_t(state.iterations()) * f.bytes.size());
 }
 
+// A file no writer makes: 20 MB on one line of elements never closed. It fails, with a short
+// message, in about the time a parse of that size takes.
+void LoadBrokenProfileFile(benchmark::State& state) {
+    Fixture& f = fixture();
+    const QString path = f.dir.filePath(QStringLiteral("broken.tvp"));
+    QFile file(path);
+    file.open(QIODevice::WriteOnly);
+    file.write("<Profile>" + QByteArray("<x>").repeated((20 << 20) / 3));
+    file.close();
+    qsizetype shown = 0;
+    for (auto _ : state) {
+        const RecordingNotifier messages;
+        Profile p;
+        if (p.LoadProfileFromXMLFile(path)) state.SkipWithError("a broken file loaded");
+        shown = messages.messages().join(QString()).size();
+    }
+    state.counters["message characters"] = double(shown);
+    state.SetBytesProcessed(int64_t(state.iterations()) * file.size());
+}
+
 void BareParse(benchmark::State& state) {
     const QByteArray& bytes = fixture().bytes;
     for (auto _ : state) {
@@ -103,6 +125,7 @@ BENCHMARK(BareWrite)->Unit(benchmark::kMillisecond);
 BENCHMARK(DurableWrite)->Unit(benchmark::kMillisecond);
 BENCHMARK(LoadProfileFromXMLFile)->Unit(benchmark::kMillisecond);
 BENCHMARK(BareParse)->Unit(benchmark::kMillisecond);
+BENCHMARK(LoadBrokenProfileFile)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -57,6 +57,17 @@ int byteOf(char32_t codePoint) {
     return it == kHigh.end() ? -1 : int(0x80 + (it - kHigh.begin()));
 }
 
+QString firstUnmappable(QStringView text) {
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const bool pair =
+            text[i].isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate();
+        const char32_t cp = pair ? QChar::surrogateToUcs4(text[i], text[i + 1]) : text[i].unicode();
+        if (byteOf(cp) < 0) return text.mid(i, pair ? 2 : 1).toString();
+        if (pair) ++i;
+    }
+    return {};
+}
+
 namespace {
 
 // Writes the character at i (a surrogate pair as one) at out[n] on; the index after it.

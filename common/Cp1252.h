@@ -22,5 +22,8 @@ QByteArray encode(const QString& text, Unmappable policy = Unmappable::Question)
 void encodeAppend(QStringView text, QByteArray& out, Unmappable policy = Unmappable::Question);
 // The byte of one character, or -1 when the code page has none.
 int byteOf(char32_t codePoint);
+// The first character without a byte (a surrogate pair whole); empty when every character has
+// one.
+QString firstUnmappable(QStringView text);
 
 }  // namespace zeq::Cp1252

@@ -1,6 +1,7 @@
 #include "common/XmlDocument.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "common/Cp1252.h"
 #include "common/XmlWriter.h"
@@ -33,13 +34,25 @@ XmlDocument::ParseResult succeeded() {
 XmlDocument::XmlDocument() = default;
 
 XmlDocument::ParseResult XmlDocument::load(const QString& text) {
-    const pugi::xml_parse_result parsed = parse(text.toUtf8());
-    return parsed ? succeeded() : failure(parsed, text.toUtf8());
+    return loadFrom([&text] { return text.toUtf8(); });
 }
 
 XmlDocument::ParseResult XmlDocument::loadCp1252(const QByteArray& bytes) {
-    const pugi::xml_parse_result parsed = parse(Cp1252::toUtf8(bytes));
-    return parsed ? succeeded() : failure(parsed, Cp1252::toUtf8(bytes));
+    return loadFrom([&bytes] { return Cp1252::toUtf8(bytes); });
+}
+
+template <typename Source>
+XmlDocument::ParseResult XmlDocument::loadFrom(const Source& source) {
+    m_doc.reset();
+    QByteArray utf8 = source();
+    if (const qsizetype deep = xmlTooDeep(utf8); deep >= 0) {
+        ParseResult result = failure(xmlTooDeepReason(), deep, utf8);
+        result.tooDeep = true;
+        return result;
+    }
+    const pugi::xml_parse_result parsed = parse(std::move(utf8));
+    if (parsed) return succeeded();
+    return failure(QString::fromUtf8(parsed.description()), qsizetype(parsed.offset), source());
 }
 
 pugi::xml_parse_result XmlDocument::parse(QByteArray utf8) {
@@ -49,18 +62,106 @@ pugi::xml_parse_result XmlDocument::parse(QByteArray utf8) {
                                      pugi::encoding_utf8);
 }
 
-XmlDocument::ParseResult XmlDocument::failure(const pugi::xml_parse_result& parsed,
+XmlDocument::ParseResult XmlDocument::failure(const QString& reason, qsizetype offset,
                                               const QByteArray& utf8) {
     ParseResult result;
-    result.reason = QString::fromUtf8(parsed.description());
-    const qsizetype offset = std::clamp<qsizetype>(qsizetype(parsed.offset), 0, utf8.size());
+    result.reason = reason;
+    const XmlPlace place = xmlPlace(utf8, offset);
+    result.line = place.line;
+    result.srcText = place.excerpt;
+    return result;
+}
+
+qsizetype xmlTooDeep(QByteArrayView utf8) {
+    const char* const begin = utf8.data();
+    const char* const end = begin + utf8.size();
+    // Just past the first `mark` from `from`; the end when there is none.
+    const auto past = [end](const char* from, QByteArrayView mark) {
+        const qsizetype at = QByteArrayView(from, end - from).indexOf(mark);
+        return at < 0 ? end : from + at + mark.size();
+    };
+    // The ">" that ends a tag begun before `from`, past quoted values; the end when none does.
+    const auto tagEnd = [end](const char* from) {
+        for (const char* p = from; p < end; ++p) {
+            if (*p == '>') return p;
+            if (*p == '"' || *p == '\'') {
+                p = static_cast<const char*>(std::memchr(p + 1, *p, size_t(end - p - 1)));
+                if (!p) return end;
+            }
+        }
+        return end;
+    };
+    // Past a declaration begun before `from` ("<!DOCTYPE"), its inner declarations included.
+    const auto declarationEnd = [&](const char* from) {
+        int open = 1;
+        for (const char* p = from; p < end; ++p) {
+            const QByteArrayView rest(p, end - p);
+            if (rest.startsWith("<!--")) {
+                p = past(p + 4, "-->") - 1;
+            } else if (*p == '"' || *p == '\'') {
+                p = static_cast<const char*>(std::memchr(p + 1, *p, size_t(end - p - 1)));
+                if (!p) return end;
+            } else if (*p == '<') {
+                ++open;
+            } else if (*p == '>' && --open == 0) {
+                return p + 1;
+            }
+        }
+        return end;
+    };
+    int depth = 0;
+    for (const char* p = begin;
+         (p = static_cast<const char*>(std::memchr(p, '<', size_t(end - p)))) != nullptr;) {
+        const QByteArrayView rest(p, end - p);
+        if (rest.startsWith("<!--")) {
+            p = past(p + 4, "-->");
+        } else if (rest.startsWith("<![CDATA[")) {
+            p = past(p + 9, "]]>");
+        } else if (rest.startsWith("<?")) {
+            p = past(p + 2, "?>");
+        } else if (rest.startsWith("<!")) {
+            p = declarationEnd(p + 2);
+        } else if (rest.startsWith("</")) {
+            --depth;
+            p = past(p + 2, ">");
+        } else {
+            const char* close = tagEnd(p + 1);
+            if (close == end) break;  // the parser tells of a tag never closed
+            if (close[-1] != '/' && ++depth > MaxXmlDepth) return p - begin;
+            p = close + 1;
+        }
+        if (p >= end) break;
+    }
+    return -1;
+}
+
+QString xmlTooDeepReason() {
+    return QStringLiteral("Elements are nested more than %1 levels deep").arg(MaxXmlDepth);
+}
+
+XmlPlace xmlPlace(const QByteArray& utf8, qsizetype offset) {
+    // Characters shown either side of the place in a long line.
+    constexpr qsizetype kSide = 40;
+    offset = std::clamp<qsizetype>(offset, 0, utf8.size());
     const qsizetype lineStart = utf8.lastIndexOf('\n', offset > 0 ? offset - 1 : 0) + 1;
     qsizetype lineEnd = utf8.indexOf('\n', offset);
     if (lineEnd < 0) lineEnd = utf8.size();
-    result.line = int(utf8.left(offset).count('\n')) + 1;
-    result.srcText = QString::fromUtf8(utf8.mid(lineStart, lineEnd - lineStart));
-    if (result.srcText.endsWith(u'\r')) result.srcText.chop(1);
-    return result;
+    if (lineEnd > lineStart && utf8[lineEnd - 1] == '\r') --lineEnd;
+    offset = std::min(offset, lineEnd);
+    // Bytes enough for the characters either side, whatever their encoded length, starting on a
+    // character's first byte.
+    qsizetype from = std::max(lineStart, offset - 4 * kSide);
+    while (from < offset && (uchar(utf8[from]) & 0xC0) == 0x80) ++from;
+    const qsizetype to = std::min(lineEnd, offset + 4 * kSide);
+    const QString before = QString::fromUtf8(utf8.mid(from, offset - from));
+    const QString after = QString::fromUtf8(utf8.mid(offset, to - offset));
+    const bool cutBefore = from > lineStart || before.size() > kSide;
+    const bool cutAfter = to < lineEnd || after.size() > kSide;
+    XmlPlace place;
+    place.line = int(std::count(utf8.begin(), utf8.begin() + offset, '\n')) + 1;
+    place.excerpt = (cutBefore ? QStringLiteral("...") + before.right(kSide) : before) +
+                    (cutAfter ? after.left(kSide) + QStringLiteral("...") : after);
+    return place;
 }
 
 QString xmlNodeText(const pugi::xml_node& node) {

@@ -33,6 +33,17 @@ QString lengthFault(const QString& items, const QString& value) {
         .arg(std::max<qsizetype>(room, 0));
 }
 
+// Bus id and meter id of a text sent, in upper case; empty when it names none.
+QByteArray addressOf(const QByteArray& sent) {
+    const QByteArray address = sent.startsWith(RequestStart) ? sent.mid(1, 4) : sent.left(4);
+    return address.size() == 4 && hexValue(address) ? address.toUpper() : QByteArray();
+}
+
+// What follows the bus id and meter id of a text sent.
+QByteArray afterAddress(const QByteArray& sent) {
+    return sent.mid(sent.startsWith(RequestStart) ? 5 : 4);
+}
+
 bool hasControl(const QString& text) {
     for (QChar c : text) {
         if (c.unicode() < 0x20 || c.unicode() == 0x7F) return true;
@@ -90,8 +101,15 @@ bool sameBus(const QByteArray& a, const QByteArray& b) {
 }
 
 QByteArray addressedBus(const QByteArray& sent) {
-    const QByteArray address = sent.startsWith(RequestStart) ? sent.mid(1, 4) : sent.left(4);
-    return address.size() == 4 && hexValue(address) ? address.left(2).toUpper() : QByteArray();
+    return addressOf(sent).left(2);
+}
+
+QByteArray addressedMeter(const QByteArray& sent) {
+    return addressOf(sent).mid(2);
+}
+
+bool isDeviceRunPoll(const QByteArray& sent) {
+    return addressedMeter(sent) == "00" && afterAddress(sent).startsWith("R00=");
 }
 
 bool isMeterId(const QString& meterId) {

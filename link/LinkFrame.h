@@ -35,6 +35,11 @@ bool sameBus(const QByteArray& a, const QByteArray& b);
 // meter id), or a console request's (the text begins with them, as the device reads it); empty
 // for a text of neither form.
 QByteArray addressedBus(const QByteArray& sent);
+// The meter id a text sent is for, found as addressedBus finds its bus id; empty for a text that
+// names none.
+QByteArray addressedMeter(const QByteArray& sent);
+// Whether a text sent is the run poll of the device level: item "R00" to meter "00".
+bool isDeviceRunPoll(const QByteArray& sent);
 // A meter id is two hexadecimal digits ("00" the device level).
 bool isMeterId(const QString& meterId);
 // Text that could end an item or start a frame: "{", "}", "$" or any control character.

@@ -1,5 +1,6 @@
 #include "link/TVcomm.h"
 
+#include <algorithm>
 #include <utility>
 
 #include "common/Cp1252.h"
@@ -25,6 +26,10 @@ namespace zeq {
 namespace {
 const QString NoDevice = QStringLiteral("0");
 const QString BadChecksumText = QStringLiteral("Failed reading all profile values from ZEQ.");
+// The device's run poll among the meters asked: its reports name the meter whose rows they are.
+const QByteArray kAnyMeter = "**";
+// A request may be answered after the next ones went out: the meters of the last few are held.
+constexpr qsizetype kAskedMetersKept = 4;
 
 QString text(const QByteArray& bytes) {
     return Cp1252::decode(bytes);
@@ -195,6 +200,7 @@ TVcomm::Handed TVcomm::writeTo(LinkTransport& transport, const Outgoing& frame) 
         m_writtenAfter = m_bytesReceived;
         m_awaitedAt = m_scheduler->nowMs() + wireMs(frame);
         m_answerBegun = false;
+        noteAskedMeter(frame.bytes);
     }
     transport.write(frame.bytes);
     return Handed::Written;
@@ -555,8 +561,16 @@ void TVcomm::checkFrame(const QByteArray& frame, bool resendHeld) {
                     resendHeld);
         return;
     }
-    m_noResponseCount = 0;  // answered: a garbled answer is counted as none
     const QString meterId = text(body.mid(2, 2));
+    if (QByteArray asked; !fromAskedMeter(body.mid(2, 2), asked)) {
+        ignoreFrame(busId,
+                    QStringLiteral("a frame from bus %1 for meter %2 while meter %3 was asked; "
+                                   "ignored")
+                        .arg(busId, meterId, text(asked)),
+                    resendHeld);
+        return;
+    }
+    m_noResponseCount = 0;  // answered: a garbled answer is counted as none
     emit commReceived(busId, meterId, text(body));
     sortIncomingMessage(busId, meterId, body);
 }
@@ -566,6 +580,25 @@ bool TVcomm::fromAskedBus(const QByteArray& busId, QByteArray& asked) const {
     if (asked.isEmpty() || LinkFrame::sameBus(busId, asked)) return true;
     // A write at a new bus id: the device may answer at the id it is given.
     return m_writeAll && m_profile && LinkFrame::sameBus(busId, Cp1252::encode(m_profile->BusID()));
+}
+
+bool TVcomm::fromAskedMeter(const QByteArray& meterId, QByteArray& asked) const {
+    asked = LinkFrame::addressedMeter(m_lastSent.bytes);
+    // Answers to copies of a request sent again may come after the next request went out.
+    if (asked.isEmpty() || transferRunning() || m_lastSent.transfer || m_transferGuard.settling() ||
+        m_calGuard.settling() || meterId == "00")
+        return true;
+    return std::any_of(m_askedMeters.begin(), m_askedMeters.end(), [&](const QByteArray& m) {
+        return m == kAnyMeter || LinkFrame::sameBus(meterId, m);
+    });
+}
+
+void TVcomm::noteAskedMeter(const QByteArray& sent) {
+    const QByteArray meter =
+        LinkFrame::isDeviceRunPoll(sent) ? kAnyMeter : LinkFrame::addressedMeter(sent);
+    if (meter.isEmpty()) return;
+    m_askedMeters.append(meter);
+    if (m_askedMeters.size() > kAskedMetersKept) m_askedMeters.removeFirst();
 }
 
 void TVcomm::ignoreFrame(const QString& busId, const QString& description, bool resendHeld) {
@@ -736,7 +769,9 @@ void TVcomm::learnLateDevice() {
 }
 
 void TVcomm::sendTransferFrame(const Outgoing& frame) {
-    m_transferGuard.request(frame.bytes, [this, frame] { sendRequest(frame); });
+    Outgoing marked = frame;
+    marked.transfer = true;
+    m_transferGuard.request(frame.bytes, [this, marked] { sendRequest(marked); });
 }
 
 // ---- profile read-all and write-all
@@ -811,12 +846,27 @@ void TVcomm::unreadableInReadAll() {
 void TVcomm::buildProfile(const QString& sBusID, const QString& sMeterID, ProfileParameterID ipid,
                           const QString& sValue) {
     m_readAllCheck.received(ipid, sMeterID, sValue);
+    QStringList told;
     try {
+        const RecordingNotifier library;
         WriteStream::store(*m_profile, ipid, sMeterID, sValue);
+        told = library.messages();
     } catch (const std::exception& e) {
         Notifier::reportError(QStringLiteral("TVComm : buildProfile"), e);
         return;
     }
+    // A meter the profile cannot hold fails each of its items and every step of a walk over the
+    // profile: the read ends at the first of them, told once.
+    if ((sMeterID != QStringLiteral("00") || !told.isEmpty()) &&
+        !WriteStream::holds(*m_profile, sMeterID)) {
+        m_transferGuard.givenUp();  // the rest of the stream is dropped as it comes
+        m_staleStreams = true;
+        endTransfer(QStringLiteral("The ZEQ sent items for meter %1, which this profile cannot "
+                                   "hold.")
+                        .arg(sMeterID));
+        return;
+    }
+    for (const QString& message : told) Notifier::show(message);
     if (ipid == ProfileParameterID(255)) {
         endStream(false);
         const ReadAllCheck::Verdict verdict = m_readAllCheck.incompleteness(*m_profile);

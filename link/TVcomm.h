@@ -176,9 +176,10 @@ signals:
     void CalDataClearedALL(int16_t Index);
     void CalDataEOF(int16_t Index);
     // A reply that changed nothing, named for the host's error list: a frame from another bus
-    // id than the last request went to or too short to check (nothing else is raised for it,
-    // and a request it did not answer is still resent), the rest of a frame from an item that
-    // cannot be read, or a status item that is neither a status nor a report.
+    // id or for another meter than the last request went to, or too short to check (nothing
+    // else is raised for it, and a request it did not answer is still resent), the rest of a
+    // frame from an item that cannot be read, or a status item that is neither a status nor a
+    // report.
     void replyIgnored(const QString& BusID, const QString& Description);
     // "Baud" or "Port" changed, for the host's property bag.
     void PropertyChanged(const QString& name);
@@ -196,6 +197,7 @@ private:
         Resend resend = Resend::Never;
         bool isResend = false;
         bool timed = false;  // a request: the no-response timer runs once it has gone out
+        bool transfer = false;  // a read-all or write-all frame
     };
     enum class Handed { Written, Postponed, Failed };
 
@@ -306,6 +308,15 @@ private:
     // or, during a write-all, the one the profile written gives the device. `asked` is set to
     // the bus id the last text went to (empty when that text names none).
     bool fromAskedBus(const QByteArray& busId, QByteArray& asked) const;
+    // Whether a frame for `meterId` may answer a text sent: the meter one of the last few texts
+    // went to (a request may be answered after the next went out), or the device level ("00").
+    // Not compared for a transfer's frames (a read-all's items name each meter, a write-all's
+    // acknowledgement is taken by its id), while late answers to the copies of a transfer's or
+    // a calibration record's request are due, nor after the device's run poll (its reports name
+    // the meter whose rows they are). `asked` is set to the meter of the last text sent (empty
+    // when it names none: nothing is compared).
+    bool fromAskedMeter(const QByteArray& meterId, QByteArray& asked) const;
+    void noteAskedMeter(const QByteArray& sent);
     // A frame that answered nothing: named, and the request it held up is resent as if it had
     // not come.
     void ignoreFrame(const QString& busId, const QString& description, bool resendHeld);
@@ -331,6 +342,7 @@ private:
     bool m_okToSend = true;
     Outgoing m_postponed;
     Outgoing m_lastSent;
+    QList<QByteArray> m_askedMeters;  // of the last texts sent, oldest first
     int16_t m_noResponseCount = 0;
     bool m_rs232 = false;
     QString m_remoteIP;

@@ -1,5 +1,6 @@
 #include "link/WriteStream.h"
 
+#include "link/LinkFrame.h"
 #include "profile/MeterInfo.h"
 #include "profile/Meters.h"
 #include "profile/Profile.h"
@@ -68,6 +69,14 @@ void WriteStream::store(Profile& profile, ProfileParameterID ipid, const QString
         meters->AddMeter(meter);
     }
     profile.setParameterID(ipid, meterID, value);
+}
+
+bool WriteStream::holds(const Profile& profile, const QString& meterID) {
+    const auto meters = profile.mvarMeters();
+    if (!meters) return false;
+    if (meterID == QStringLiteral("00")) return meters->Count() > 0;
+    const auto meter = LinkFrame::isMeterId(meterID) ? meters->find(meterID) : nullptr;
+    return meter && meter->IDinZEQ() == meterID;
 }
 
 QString WriteStream::meterOf(const Profile& profile, const QString& meterID) {

@@ -36,6 +36,10 @@ public:
     // Raises when the profile cannot take it.
     static void store(Profile& profile, ProfileParameterID ipid, const QString& meterID,
                       const QString& value);
+    // Whether the items of `meterID` have a meter to go to: the device level's once a meter is
+    // held (its device-level items need none), another's only under a meter id the frames can
+    // carry back, held under it, with an id item that names it too.
+    static bool holds(const Profile& profile, const QString& meterID);
     // The meter an item's meter id names: "00" stands for the first meter.
     static QString meterOf(const Profile& profile, const QString& meterID);
 

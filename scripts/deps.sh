@@ -8,16 +8,23 @@ packages=(
   libpugixml-dev libgsl-dev libmuparser-dev libsqlite3-dev
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   socat xvfb xauth clang libclang-rt-dev ccache
-  qtkeychain-qt6-dev libxlsxwriter-dev poppler-utils
+  qtkeychain-qt6-dev libxlsxwriter-dev poppler-utils locales
 )
+sudo_cmd=""
+[ "$(id -u)" -eq 0 ] || sudo_cmd="sudo"
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
 done
 if [ ${#missing[@]} -gt 0 ]; then
   export DEBIAN_FRONTEND=noninteractive
-  sudo_cmd=""
-  [ "$(id -u)" -eq 0 ] || sudo_cmd="sudo"
   $sudo_cmd apt-get update -qq </dev/null
   $sudo_cmd apt-get install -y -qq --no-install-recommends "${missing[@]}" </dev/null
+fi
+# The tests of typed numbers and dates run again under LC_ALL=de_DE.UTF-8 (decimal comma, short
+# dates with two-digit years): the C library needs that locale generated.
+if ! locale -a 2>/dev/null | grep -qix 'de_DE\.utf-\?8'; then
+  $sudo_cmd sed -i 's/^# *\(de_DE\.UTF-8 UTF-8\)/\1/' /etc/locale.gen
+  grep -qx 'de_DE.UTF-8 UTF-8' /etc/locale.gen || echo 'de_DE.UTF-8 UTF-8' | $sudo_cmd tee -a /etc/locale.gen >/dev/null
+  $sudo_cmd locale-gen >/dev/null
 fi

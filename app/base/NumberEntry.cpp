@@ -1,6 +1,7 @@
 #include "app/base/NumberEntry.h"
 
 #include <QLineEdit>
+#include <QRegularExpression>
 
 #include "app/base/modCommonRoutines.h"
 #include "app/services/MessageStyle.h"
@@ -16,7 +17,7 @@ constexpr int16_t kEsc = 27;
 
 // Key codes between commas, so that a code matches whole.
 const QString kDecimalKeys =
-    QStringLiteral(",8,9,45,46,48,49,50,51,52,53,54,55,56,57,58,69,101,127,");
+    QStringLiteral(",8,9,44,45,46,48,49,50,51,52,53,54,55,56,57,58,69,101,127,");
 
 int16_t filterKey(int16_t& KeyAscii, QLineEdit& activeControl, const QString& focusText,
                   bool (*inSet)(int16_t)) {
@@ -65,6 +66,22 @@ bool ValidUnsigned16(const QString& text, DialogService& dialogs) {
 
 bool ValidCarrierFrequency(const QString& text, DialogService& dialogs) {
     return validRange(text, 25000, 65000, dialogs);
+}
+
+std::optional<QString> DecimalText(const QString& text) {
+    QString kept = text.trimmed();
+    // A "," beside a "." is a thousands separator, never a second decimal point.
+    if (!kept.contains(u'.')) kept.replace(u',', u'.');
+    static const QRegularExpression numberStart(
+        QStringLiteral(R"(^[+-]?(?:(?:[0-9]+\.?[0-9]*|\.[0-9]+)(?:[eE][+-]?[0-9]*)?|\.)?$)"));
+    if (!numberStart.match(kept).hasMatch()) return std::nullopt;
+    return kept;
+}
+
+QString NotOneNumber(const QString& field, const QString& text) {
+    return field + QStringLiteral(": \"") + text +
+           QStringLiteral("\" is not one number, so it was not put in. A number takes one decimal "
+                          "point (\".\" or \",\") and no thousands separator.");
 }
 
 QString PadTo2(QString& text) {

@@ -2,6 +2,7 @@
 
 #include <QString>
 #include <cstdint>
+#include <optional>
 
 #include "app/services/DialogService.h"
 
@@ -12,8 +13,9 @@ class QLineEdit;
 // a box loses the focus, and bus id padding.
 namespace zeq::cCrypto {
 
-// Digits, "-", ".", ":", "E", "e", backspace, TAB and DEL pass, any other key becomes 0; Esc
-// also puts `focusText` back into `activeControl`. KeyAscii is changed in place.
+// Digits, "-", ".", ",", ":", "E", "e", backspace, TAB and DEL pass, any other key becomes 0;
+// Esc also puts `focusText` back into `activeControl`. KeyAscii is changed in place. The ","
+// is a decimal point: the box's entry rule (DecimalText) shows it as ".".
 int16_t FilterNumericKey(int16_t& KeyAscii, QLineEdit& activeControl, const QString& focusText);
 // The same for the bus id box: hexadecimal digits and backspace pass.
 int16_t FilterHexKey(int16_t& KeyAscii, QLineEdit& activeControl, const QString& focusText);
@@ -23,6 +25,14 @@ int16_t FilterHexKey(int16_t& KeyAscii, QLineEdit& activeControl, const QString&
 bool ValidUnsigned16(const QString& text, DialogService& dialogs);
 // An empty text, or a number from 25000 to 65000; otherwise the range message and False.
 bool ValidCarrierFrequency(const QString& text, DialogService& dialogs);
+
+// What a decimal box keeps of an entered text: blanks around it gone and "," as the decimal
+// point, shown "." ("12,5" is "12.5"); nothing when it cannot become one number as more is
+// typed ("1.234,5", "1 234,5", "1.2.3", "e5"). A number's start ("", "-", "1.", "2.5E-")
+// stands.
+std::optional<QString> DecimalText(const QString& text);
+// What a field is told when `text`, entered into it, is not one number.
+QString NotOneNumber(const QString& field, const QString& text);
 
 // A one-character text gets a "0" in front, in the caller's variable too.
 QString PadTo2(QString& text);

@@ -68,19 +68,34 @@ QString scientific(double value, int digits, bool optionalDecimals) {
     return QString::fromLatin1(out);
 }
 
-// Seven significant digits, six for a value below 1 whose seventh is used ("E-" after 8 or
-// more characters of the loose form, a minus sign counting); a whole number keeps all.
-QString cutToPrecision(double value, NumberKind kind) {
-    if (kind == NumberKind::WholeNumber) return scientific(value, kValueDigits, false);
-    const qsizetype negativeExponent = scientific(value, 7, true).indexOf(QStringLiteral("E-"));
-    return scientific(value, negativeExponent >= 8 ? 6 : 7, false);
+// The significant digits as a plain decimal, never in exponent form, without trailing zeros
+// after the point ("0.00001", "123456800000000000").
+QString plainDigits(const Significand& s) {
+    std::string out = s.negative ? "-" : "";
+    const std::size_t whole = s.exponent < 0 ? 0 : std::size_t(s.exponent) + 1;
+    if (s.exponent < 0) {
+        out.append("0.").append(std::size_t(-s.exponent - 1), '0').append(s.digits);
+    } else if (whole >= s.digits.size()) {
+        out.append(s.digits).append(whole - s.digits.size(), '0');
+    } else {
+        out.append(s.digits, 0, whole).append(".").append(s.digits, whole);
+    }
+    if (out.find('.') != std::string::npos) {
+        while (out.back() == '0') out.pop_back();
+        if (out.back() == '.') out.pop_back();
+    }
+    return QString::fromLatin1(out);
 }
 
-// Mantissa without trailing zeros, "E", the exponent as it stands.
-QString exponentForm(const QString& s) {
-    if (s.indexOf(u'.', 1) < 0) return s;
-    const qsizetype e = s.indexOf(u'E');
-    return ValueText::fromDouble(ValueText::toDouble(s.left(e))) + u'E' + s.mid(e + 1);
+// Seven significant digits, six for a value below 1 whose seventh is used ("E-" after 8 or
+// more characters of the loose form, a minus sign counting); a whole number keeps all. Written
+// plain: a text typed without an exponent never gains one, so the next digit typed still
+// lengthens the number typed ("0.00001" then "2" is 0.000012).
+QString cutToPrecision(double value, NumberKind kind) {
+    if (value == 0) return QStringLiteral("0");
+    if (kind == NumberKind::WholeNumber) return plainDigits(significand(value, kValueDigits));
+    const qsizetype negativeExponent = scientific(value, 7, true).indexOf(QStringLiteral("E-"));
+    return plainDigits(significand(value, negativeExponent >= 8 ? 6 : 7));
 }
 
 // The plain number shaped like the typed text: no "0" before "." when none was typed (".5"),
@@ -140,13 +155,20 @@ std::optional<double> NumericValue(const QString& text) {
 QString FormatNumericText(const QString& text, bool flag, NumberKind kind) {
     const auto value = NumericValue(text);
     if (!value || stillTyping(text)) return text;
-    const QString s = cutToPrecision(*value, kind);
     const QString typed = text.trimmed();
-    if (typed.mid(1).contains(u'e', Qt::CaseInsensitive)) return exponentForm(s);
-    QString plain = ValueText::fromDouble(ValueText::toDouble(s));
+    static const QRegularExpression exponentMark(QStringLiteral("[eE]"));
+    const qsizetype e = typed.indexOf(exponentMark, 1);
+    if (e > 0) {
+        // The exponent stays as typed, its sign added when none was typed: its digits may go on
+        // ("2.5E-0" then "5" is 2.5E-05), and a mantissa moved to one whole digit would shift
+        // every exponent digit typed after it.
+        QString exponent = typed.mid(e + 1);
+        if (!exponent.startsWith(u'-') && !exponent.startsWith(u'+')) exponent.prepend(u'+');
+        return FormatNumericText(typed.left(e), true, kind) + u'E' + exponent;
+    }
     // A typed "-0" keeps its sign, so that "-0.25" can be typed.
-    if (*value == 0 && std::signbit(*value)) plain = QStringLiteral("-0");
-    if (plain.contains(u'E')) return exponentForm(plain);
+    const QString plain = *value == 0 && std::signbit(*value) ? QStringLiteral("-0")
+                                                              : cutToPrecision(*value, kind);
     return plainForm(plain, typed, flag);
 }
 
@@ -238,6 +260,10 @@ bool AndForLarge(double a, double b, const ErrorReport& logError) {
 double FahrenheitToCelsius(const QString& text) {
     const auto value = NumericValue(text);
     return value ? (*value - 32) * 5 / 9 : 0;
+}
+
+QString CaptionText(const QString& text) {
+    return QString(text).replace(u'&', QStringLiteral("&&"));
 }
 
 QString SignalName(int16_t type) {

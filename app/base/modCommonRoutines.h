@@ -20,8 +20,10 @@ enum class NumberKind { Decimal, WholeNumber };
 
 // A number text as it is typed, cut to 7 significant digits (6 below 1 when all 7 are used).
 // A text that is no number yet, or ends in ".", "e", "E", "-" or "+", comes back unchanged.
-// Leading zeros go; trailing zeros typed after "." stay unless `flag` is set. "1.2345678"
-// shows "1.2345680", "1.5e3" "1.5E+3", "0.00001" "1E-05", "05" "5".
+// Leading zeros go; trailing zeros typed after "." stay unless `flag` is set. What the text
+// becomes never changes with the form: a plain text stays plain and an exponent stays as typed
+// (its sign added), so every key typed next extends the number typed. "1.2345678" shows
+// "1.2345680", "1.5e3" "1.5E+3", "2.5e-0" "2.5E-0", "0.00001" "0.00001", "05" "5".
 QString FormatNumericText(const QString& text, bool flag = false,
                           NumberKind kind = NumberKind::Decimal);
 // Formats the box's text in place, keeping the caret where it was as seen from the text's end.
@@ -54,6 +56,10 @@ bool AndForLarge(double a, double b, const ErrorReport& logError);
 
 // (value - 32) x 5 / 9 of a numeric text, else 0.
 double FahrenheitToCelsius(const QString& text);
+
+// A user's text as a menu entry or a frame's caption shows it as it stands: those take "&" as
+// the mark of a shortcut key, so each "&" is doubled ("Set & Co" as "Set && Co").
+QString CaptionText(const QString& text);
 
 // Names of the analogue signal types 1 (0 to 5 V), 2 (4 to 20 mA) and 3 (0 to 10 V); "" else.
 QString SignalName(int16_t type);

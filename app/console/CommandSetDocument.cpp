@@ -5,6 +5,7 @@
 
 #include "common/AtomicFile.h"
 #include "common/Cp1252.h"
+#include "common/XmlDocument.h"
 
 namespace zeq {
 
@@ -121,6 +122,9 @@ CommandSetDocument::LoadResult CommandSetDocument::load(const QByteArray& source
     const QByteArray bytes = m_bom ? source.mid(kBom.size()) : source;
     m_latin = isLatin(declaredEncoding(bytes));
     const QByteArray utf8 = m_latin ? Cp1252::decode(bytes).toUtf8() : bytes;
+    if (const qsizetype deep = xmlTooDeep(utf8); deep >= 0)
+        return {false,
+                xmlTooDeepReason() + QStringLiteral(" (line %1)").arg(xmlPlace(utf8, deep).line)};
     const pugi::xml_parse_result parsed = m_doc.load_buffer(utf8.constData(), size_t(utf8.size()),
                                                             kParseOptions, pugi::encoding_utf8);
     QString reason;

@@ -7,7 +7,9 @@
 #include "app/console/ConsoleTrap.h"
 #include "app/services/DialogService.h"
 #include "app/services/MessageStyle.h"
+#include "common/ValueText.h"
 #include "common/VbError.h"
+#include "common/modGUID.h"
 
 namespace zeq {
 
@@ -28,8 +30,24 @@ pugi::xml_node nthCommand(const pugi::xml_node& set, int16_t index) {
     return {};
 }
 
-// Writes `values` into the "defaultItem" of each element, in order; more elements than values
-// raises before anything is written.
+// The entry a list element's value chooses, as the console shows it: a text that is no number
+// chooses the first.
+int32_t chosenEntry(const QString& value) {
+    const auto index = ValueText::tryFiniteDouble(value);
+    return index ? ValueText::roundToInt32(*index) : 0;
+}
+
+// Whether the held value is the one the file gives the element: the same text, or for a list
+// the same entry chosen.
+bool unchanged(const udtCmdField& held, const pugi::xml_node& element) {
+    const QString inFile =
+        modGUID::xmlReadValue(element, QStringLiteral("defaultItem")).value_or(QString());
+    return held.isList ? chosenEntry(held.value) == chosenEntry(inFile) : held.value == inFile;
+}
+
+// Writes each of `values` the file does not hold already into the "defaultItem" of its element,
+// in order, so only what was edited changes in the file; more elements than values raises
+// before anything is written.
 void writeDefaults(pugi::xml_node command, const char* name, const QList<udtCmdField>& values) {
     const auto elements = command.children(name);
     if (std::distance(elements.begin(), elements.end()) > values.size()) {
@@ -37,9 +55,11 @@ void writeDefaults(pugi::xml_node command, const char* name, const QList<udtCmdF
     }
     qsizetype j = 0;
     for (pugi::xml_node element : elements) {
+        const udtCmdField& held = values[j++];
+        if (unchanged(held, element)) continue;
         pugi::xml_node item = element.child("defaultItem");
         if (!item) item = CommandSetDocument::appendElement(element, "defaultItem");
-        item.text().set(values[j++].value.toUtf8().constData());
+        item.text().set(held.value.toUtf8().constData());
     }
 }
 

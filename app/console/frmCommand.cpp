@@ -10,6 +10,7 @@
 #include "app/base/LoginTimer.h"
 #include "app/base/ProgramState.h"
 #include "app/base/WaitCursor.h"
+#include "app/base/modCommonRoutines.h"
 #include "app/console/ConsoleTrap.h"
 #include "app/services/Services.h"
 #include "common/ValueText.h"
@@ -55,6 +56,9 @@ frmCommand::frmCommand(ConsoleHost host, QWidget* parent)
     m_rows.txtSend = ui->txtSend;
     lblSfx = members<QLabel>(*this, QStringLiteral("lblSfx"));
     lblField = members<QLabel>(*this, QStringLiteral("lblField"));
+    // The labels show the command set's names as they stand, never as markup.
+    for (QLabel* label : lblSfx + lblField + QList<QLabel*>{ui->lblLastCommand})
+        label->setTextFormat(Qt::PlainText);
     mnuSet.append(ui->mnuSet_0);
     setMinimumSize(Twips::toPixelsX(*this, 8055),
                    Twips::toPixelsY(*this, 7935) + menuBar()->sizeHint().height());
@@ -180,7 +184,8 @@ void frmCommand::refreshCmbSets() {
         ui->cmdSendCommand->setEnabled(!cmdSets.isEmpty());
         if (cmdSets.isEmpty()) return;
         for (qsizetype i = 0; i < cmdSets.size(); ++i) {
-            QAction* item = ui->mnuCommandSet->addAction(cmdSets[i].displayName);
+            QAction* item = ui->mnuCommandSet->addAction(
+                modCommonRoutines::CaptionText(cmdSets[i].displayName));
             item->setObjectName(QStringLiteral("mnuSet_") + QString::number(i + 1));
             item->setCheckable(true);
             connect(item, &QAction::triggered, this, [this, i] { mnuSet_Click(int(i) + 1); });
@@ -205,7 +210,7 @@ void frmCommand::cmbCommandSet_Click() {
         iSetIndex = int16_t(ui->cmbCommandSet->currentIndex());
         if (iSetIndex < 0 || iSetIndex >= cmdSets.size()) return;
         currentSet = cmdSets[iSetIndex];
-        ui->fraCommand->setTitle(currentSet.displayName);
+        ui->fraCommand->setTitle(modCommonRoutines::CaptionText(currentSet.displayName));
         mnuSet[iSetIndex + 1]->setChecked(true);
         QStringList headers;
         for (const udtCmdResponse& response : currentSet.responses) headers << response.header;

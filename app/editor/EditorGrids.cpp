@@ -6,6 +6,7 @@
 #include <QScrollBar>
 #include <array>
 
+#include "app/base/EntryGuard.h"
 #include "app/base/ProgramState.h"
 #include "app/base/modCommonRoutines.h"
 #include "app/editor/EditorHost.h"
@@ -101,6 +102,7 @@ void EditorGrids::wireGrid(const Rule& rule, FlexGrid& grid, QLineEdit& box, int
     if (rule.send == Send::Calibration) handlers &= ~GridCellEditor::GridScrollHandler;
     auto* pair = new GridCellEditor(grid, box, handlers);
     m_pairs.append(pair);
+    guardCell(grid, box);
     if (!(rule.traits & AlwaysCommits))
         pair->setHideOnlyOnLostFocus([this] { return transferActive(); });
 
@@ -162,9 +164,16 @@ void EditorGrids::wireSteamGrid() {
         grid, m_editor.control<QLineEdit>(QStringLiteral("txtGrdVor")),
         GridCellEditor::GridMouseDownHandler | GridCellEditor::GridScrollHandler);
     m_pairs.append(pair);
+    guardCell(grid, pair->box());
     new SteamGridEditor(*pair);
     enableSaveOnSelChange(grid);
     enableSaveOnEdit(grid);
+}
+
+void EditorGrids::guardCell(const FlexGrid& grid, QLineEdit& box) {
+    EntryGuard::decimal(box, m_main.services().dialogs, [&grid] {
+        return modGridRoutines::CellName(grid, grid.Row(), grid.Col());
+    });
 }
 
 void EditorGrids::enableSaveOnEdit(FlexGrid& grid) {

@@ -52,6 +52,8 @@ private:
     void wireGrid(const Rule& rule, FlexGrid& grid, QLineEdit& box, int index);
     void wireFocus(const Rule& rule, FlexGrid& grid, const QLineEdit& box);
     void wireSteamGrid();
+    // Every cell holds a number: "," is its decimal point, and what cannot become one stays out.
+    void guardCell(const FlexGrid& grid, QLineEdit& box);
     void enableSaveOnSelChange(FlexGrid& grid);
     void enableSaveOnEdit(FlexGrid& grid);
     void wireViscosityPlot();

@@ -56,9 +56,9 @@ T& member(const frmSimpleView& editor, const char* base, int n) {
     return editor.control<T>(QString::fromLatin1(base) + u'_' + QString::number(n));
 }
 
-// What a technician reads beside a stored control, to name it in a report; a member of a
-// control group is named by its group with its number.
-QString caption(const QWidget& control) {
+}  // namespace
+
+QString EditorTransfer::fieldName(const QWidget& control) {
     static const QHash<QString, QString> captions = {
         {"txtOutputAverage", "Output Average"},
         {"scrlOutputAverage", "Output Average"},
@@ -99,6 +99,24 @@ QString caption(const QWidget& control) {
         {"txtDiaUpstream", "Upstream Diameter"},
         {"cmbTempType", "Temperature input type"},
         {"cmbTempEU", "Temperature unit"},
+        {"txtZEQModelNumber", "ZEQ Model No."},
+        {"txtZEQSerialNumber", "ZEQ SN"},
+        {"txtMeterModelNumber", "Meter Model No."},
+        {"txtMeterSN", "Meter SN"},
+        {"txtBusIDNew", "New BusID"},
+        {"txtComment", "Comment"},
+        {"cmbFluid", "Fluid"},
+        {"txtStAdjMeasured", "Strouhal Adjustment Measured"},
+        {"txtStAdjGoal", "Strouhal Adjustment Goal"},
+        {"txtViscCalcT1", "Viscosity calculator T1"},
+        {"txtViscCalcV1", "Viscosity calculator V1"},
+        {"txtViscCalcT2", "Viscosity calculator T2"},
+        {"txtViscCalcV2", "Viscosity calculator V2"},
+        {"txtViscCalcTmin", "Viscosity calculator Tmin"},
+        {"txtViscCalcTmax", "Viscosity calculator Tmax"},
+        {"txtFOtst", "Freq %1 test"},
+        {"txtLogSampleRate", "Log Sample Rate"},
+        {"txtLogSampleMax", "Log Stop"},
     };
     const QString name = control.objectName();
     if (const auto found = captions.constFind(name); found != captions.cend()) return *found;
@@ -106,6 +124,8 @@ QString caption(const QWidget& control) {
     const QString group = captions.value(name.left(member), name);
     return group.contains(QStringLiteral("%1")) ? group.arg(name.mid(member + 1)) : group;
 }
+
+namespace {
 
 // A text a field cannot store, named with the field and the text.
 VbError unstorable(const QString& field, const QString& text, const VbError& e) {
@@ -132,16 +152,16 @@ E listEnum(const QComboBox& list) {
 }
 
 double number(const QLineEdit& box) {
-    return stored(caption(box), box.text(), ValueText::toDouble);
+    return stored(EditorTransfer::fieldName(box), box.text(), ValueText::toDouble);
 }
 std::optional<double> numberIfAny(const QLineEdit& box) {
-    return stored(caption(box), box.text(), ValueText::tryDouble);
+    return stored(EditorTransfer::fieldName(box), box.text(), ValueText::tryDouble);
 }
 double numberOrZero(const QLineEdit& box) {
     return numberIfAny(box).value_or(0);
 }
 int32_t whole(const QWidget& field, const QString& text) {
-    return stored(caption(field), text, ValueText::toInt32);
+    return stored(EditorTransfer::fieldName(field), text, ValueText::toInt32);
 }
 int32_t whole(const QLineEdit& box) {
     return whole(box, box.text());
@@ -237,7 +257,7 @@ void EditorTransfer::hold(const QString& field, const QString& stored, const QSt
 // A value shows as position value - 1; 0 leaves no selection.
 void EditorTransfer::showList(QComboBox& list, int32_t value) {
     const int32_t shown = std::clamp(value, 0, int32_t(list.count()));
-    if (shown != value) hold(caption(list), QString::number(value), listEntry(list, shown));
+    if (shown != value) hold(fieldName(list), QString::number(value), listEntry(list, shown));
     list.setCurrentIndex(shown - 1);
 }
 
@@ -247,7 +267,7 @@ void EditorTransfer::showList(QComboBox& list, int32_t value) {
 void EditorTransfer::showSpun(QLineEdit& box, SpinBar& bar, double value) {
     const double shown = std::clamp(value, double(bar.Min()), double(bar.Max()));
     if (shown != value)
-        hold(caption(bar), ValueText::fromDouble(value), ValueText::fromDouble(shown));
+        hold(fieldName(bar), ValueText::fromDouble(value), ValueText::fromDouble(shown));
     showNumber(box, shown);
     const QSignalBlocker quiet(bar);
     bar.setValue(ValueText::roundToInt32(shown));

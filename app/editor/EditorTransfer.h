@@ -27,6 +27,10 @@ class EditorTransfer {
 public:
     EditorTransfer(frmSimpleView& editor, ProgramState& state);
 
+    // What a technician reads beside a control, to name it in a message; a member of a control
+    // group is named by its group with its number ("Freq 2 test").
+    static QString fieldName(const QWidget& control);
+
     // Every device value, the status rows, the meter at `shown` (0 = none), the channel tables
     // and last the checksum. False when any step failed.
     bool updateZEQFromGUI(Profile& profile, int32_t shown);

@@ -30,10 +30,11 @@ constexpr int16_t kKeyDelete = 46;
 constexpr int16_t kBackspace = 8;
 constexpr int16_t kEnter = 13;
 
-// The characters a number is typed with: they go into box and cell at once.
+// The characters a number is typed with: they go into box and cell at once. A "," is a decimal
+// point, which the box's entry rule shows as ".".
 bool isNumberChar(int16_t code) {
     return (code >= '0' && code <= '9') || code == '+' || code == '-' || code == '.' ||
-           code == 'E' || code == 'e';
+           code == ',' || code == 'E' || code == 'e';
 }
 
 // Control characters and printable ASCII that no number holds; TAB, 11 and codes from 127 on
@@ -82,7 +83,7 @@ void GridCellEditor::CommitPending() {
 
 void GridCellEditor::GridClick() {
     FlexGrid& grid = *m_grid;
-    if (grid.MouseRow() == 0 || grid.MouseCol() == 0 || s_scrolling) {
+    if (grid.MouseRow() == 0 || grid.MouseCol() == 0 || s_scrolling || !onDataCell()) {
         if (m_box->isVisible()) m_box->hide();
         return;
     }
@@ -211,7 +212,7 @@ bool GridCellEditor::TypeIntoCell(int16_t& keyAscii) {
         keyAscii = 0;
     } else if (keyAscii == kBackspace) {
         const QString text = grid.Text();
-        if (!text.isEmpty()) grid.setText(text.chopped(1));
+        if (!text.isEmpty() && onDataCell()) grid.setText(text.chopped(1));
     } else if (keyAscii == kEnter) {
         commit();
         return true;
@@ -280,8 +281,13 @@ void GridCellEditor::boxLostFocus() {
     GridEditLostFocus();
 }
 
+bool GridCellEditor::onDataCell() const {
+    return m_grid->Row() >= m_grid->FixedRows() && m_grid->Col() >= m_grid->FixedCols();
+}
+
 void GridCellEditor::commit() {
-    m_grid->setText(m_box->text());
+    // The caption row and the number column are the grid's own, never a typed value's.
+    if (onDataCell()) m_grid->setText(m_box->text());
 }
 
 bool GridCellEditor::currentRowEmpty() const {

@@ -111,6 +111,8 @@ protected:
 private:
     bool boxKey(QKeyEvent& event);
     void boxLostFocus();
+    // The current cell is a data cell, neither in the caption row nor in the number column.
+    bool onDataCell() const;
     void commit();
     bool currentRowEmpty() const;
     void appendNumberedRow();

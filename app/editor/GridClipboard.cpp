@@ -3,6 +3,8 @@
 #include <QStringList>
 #include <QWidget>
 
+#include "app/base/NumberEntry.h"
+#include "app/editor/modGridRoutines.h"
 #include "common/ValueText.h"
 #include "common/VbError.h"
 #include "widgets/FlexGrid.h"
@@ -35,6 +37,23 @@ void replaceAll(QString& text, const QString& pattern, const QString& with) {
 QString objectNameOf(const GridClipboard::Entry& entry) {
     const QString name = QString::fromLatin1(entry.name);
     return entry.member == 0 ? name : name + u'_' + QString::number(entry.member);
+}
+
+// A pasted line's cells as the grid keeps numbers, from column `first` of grid row `row` on:
+// "12,5" as "12.5", a blank cell as it is. A cell that is not one number raises, naming it, so
+// a paste changes nothing unless every cell of it can be kept; cells beyond the grid's columns
+// are the grid's to drop.
+QString numberLine(const FlexGrid& grid, const QString& line, int32_t row, int32_t first) {
+    QStringList cells = line.split(kTab);
+    for (qsizetype j = 0; j < cells.size() && first + j < grid.Cols(); ++j) {
+        if (cells[j].trimmed().isEmpty()) continue;
+        const std::optional<QString> kept = cCrypto::DecimalText(cells[j]);
+        if (!kept || !ValueText::tryFiniteDouble(*kept))
+            throw VbError::service(cCrypto::NotOneNumber(
+                modGridRoutines::CellName(grid, row, first + int32_t(j)), cells[j]));
+        cells[j] = *kept;
+    }
+    return cells.join(kTab);
 }
 
 }  // namespace
@@ -96,8 +115,11 @@ QString GridClipboard::AllGridsText(const QWidget& editor, const QString& when) 
 }
 
 void GridClipboard::PasteGrid(FlexGrid& grid, const QString& text) {
-    const QStringList lines = linesOf(text);
-    if (isSteamGrid(grid)) {
+    QStringList lines = linesOf(text);
+    const bool steam = isSteamGrid(grid);
+    for (qsizetype i = 0; i < lines.size(); ++i)
+        lines[i] = numberLine(grid, lines[i], int32_t(steam ? i : i + 1), steam ? 0 : 1);
+    if (steam) {
         grid.setRows(0);
         for (const QString& line : lines) grid.AddItem(line);
         return;
@@ -148,11 +170,21 @@ FlexGrid* GridClipboard::blockTarget(QWidget& editor, const QString& title) {
 }
 
 void GridClipboard::pasteBlock(FlexGrid& grid, const QStringList& lines) {
-    grid.setRows(1);
+    // A block's rows carry their number first; the steam-density grid's hold data only.
+    const bool numbered = !isSteamGrid(grid);
+    QStringList rows;
     for (qsizetype i = 3; i < lines.size(); ++i) {
         if (QString(lines[i]).remove(kTab).trimmed().isEmpty()) break;
-        grid.AddItem(lines[i]);
+        const int32_t row = int32_t(rows.size() + 1);
+        const qsizetype data = numbered ? lines[i].indexOf(kTab) + 1 : 0;
+        if (numbered && data == 0) {
+            rows << lines[i];  // the number alone
+            continue;
+        }
+        rows << lines[i].left(data) + numberLine(grid, lines[i].mid(data), row, numbered ? 1 : 0);
     }
+    grid.setRows(1);
+    for (const QString& row : rows) grid.AddItem(row);
     grid.Refresh();
 }
 

@@ -38,7 +38,9 @@ public:
     static QString AllGridsText(const QWidget& editor, const QString& when);
 
     // Replaces the grid's rows with the text's lines: the steam-density grid every row, any
-    // other its data rows, numbered from 1 in column 0.
+    // other its data rows, numbered from 1 in column 0. Each cell is a number as a decimal box
+    // keeps it ("12,5" is "12.5") or blank; a cell that is not one number raises, naming it, and
+    // the grid stays as it was.
     static void PasteGrid(FlexGrid& grid, const QString& text);
     // The steam-density grid keeps its size with every cell emptied; any other grid keeps its
     // header row and one empty data row.
@@ -47,8 +49,9 @@ public:
     // Blanks after a TAB or a line break, and TABs leading a line, removed.
     static QString Fold(QString text);
     // Pastes each titled block of the text into the grid its title names, below the grid's own
-    // header row. A title naming none of the table grids, or a member number that is no
-    // number, raises to the caller; the grids pasted before keep their new rows.
+    // header row, its cells as PasteGrid takes them. A title naming none of the table grids, a
+    // member number that is no number, or a cell that is not one number raises to the caller;
+    // the grids pasted before keep their new rows.
     static void PasteAllGrids(QWidget& editor, const QString& text);
 
 private:

@@ -20,6 +20,7 @@
 #include <numeric>
 
 #include "app/base/AnsiKeyFilter.h"
+#include "app/base/EntryGuard.h"
 #include "app/base/LoginTimer.h"
 #include "app/base/NumberEntry.h"
 #include "app/base/ProgramState.h"
@@ -467,10 +468,37 @@ void frmSimpleView::connectEntryRules() {
             m_state.EnableSave();
         });
     }
+    guardEntries();
     ui->scrlOutputAverage->setBounds(0, 999);
     ui->scrlInputAverage->setBounds(0, 999);
     ui->scrlInactivity->setBounds(0, 9999);
     ui->scrlInactivity->setPageStep(60);
+}
+
+void frmSimpleView::guardEntries() {
+    DialogService& dialogs = m_services.dialogs;
+    const auto named = [](QWidget* field) {
+        return [field] { return EditorTransfer::fieldName(*field); };
+    };
+    // Every number box: "," is its decimal point, and what cannot become one number stays out.
+    for (const char* name :
+         {"txtOutputAverage", "txtInputAverage", "txtClockFrequency", "txtCarrierFrequency",
+          "txtLowFlowCutOff", "txtInactivity", "txtLinAlpha", "txtLinRefTemp", "txtRotorAMax",
+          "txtRotorAMin", "txtRotorBMax", "txtRotorBMin", "txtStAdjMeasured", "txtStAdjGoal",
+          "txtFreqRatioErrDisplayPercentage", "txtFreqRatioErrOutputFreq", "txtFreqRatioErrRange",
+          "txtErrorTimer", "txtViscCalcT1", "txtViscCalcV1", "txtViscCalcT2", "txtViscCalcV2",
+          "txtViscCalcTmin", "txtViscCalcTmax", "txtPressCoeff", "txtPressRef", "txtStandPress",
+          "txtStandTemp", "txtUnivGasCon", "txtDiaUpstream", "txtDiaThroat", "txtFOtst_1",
+          "txtFOtst_2", "txtLogSampleRate", "txtLogSampleMax"}) {
+        auto& box = control<QLineEdit>(name);
+        EntryGuard::decimal(box, dialogs, named(&box));
+    }
+    // The texts the device is sent take only characters it can hold.
+    for (QLineEdit* box : {ui->txtZEQModelNumber, ui->txtZEQSerialNumber, ui->txtMeterModelNumber,
+                           ui->txtMeterSN, ui->txtBusIDNew})
+        EntryGuard::deviceText(*box, dialogs, named(box));
+    EntryGuard::deviceText(*ui->cmbFluid->lineEdit(), dialogs, named(ui->cmbFluid));
+    EntryGuard::deviceText(*ui->txtComment, dialogs, named(ui->txtComment));
 }
 
 void frmSimpleView::setBusID(const QString& id) {
@@ -1130,13 +1158,22 @@ bool frmSimpleView::setMeterListNumber(int32_t n) {
     return shown;
 }
 
+QString frmSimpleView::storeFailureSentence() const {
+    QString reason = m_storeFailure;
+    if (!reason.isEmpty()) reason[0] = reason[0].toUpper();
+    return reason;
+}
+
+bool frmSimpleView::storeOrTell(const QString& notDone) {
+    if (updateZEQFromGUI()) return true;
+    m_services.dialogs.MsgBox(notDone + QStringLiteral("\r\n\r\n") + storeFailureSentence(),
+                              MessageStyle::vbCritical, QString());
+    return false;
+}
+
 bool frmSimpleView::SaveProfile(int32_t sType, const QString& sFileName) {
     try {
-        if (!updateZEQFromGUI()) {
-            QString reason = storeFailure();
-            if (!reason.isEmpty()) reason[0] = reason[0].toUpper();
-            throw VbError::service(reason);
-        }
+        if (!updateZEQFromGUI()) throw VbError::service(storeFailureSentence());
         if (sType == 2 || sType == 3) notImplemented(sType);
         if (sType != 1) return false;
         QString error;

@@ -115,6 +115,10 @@ public:
     bool updateZEQFromGUI();
     // Why the last store failed: each field that could not be stored with its text.
     QString storeFailure() const { return m_storeFailure; }
+    // The whole editor into the profile, as a Save stores it, for a use that needs the values
+    // shown (a report). When a value cannot be stored, a message says `notDone` and names the
+    // field, and the answer is false.
+    bool storeOrTell(const QString& notDone);
 
     // The main window's file toolbar for the control that has the focus.
     void showNoButtons();
@@ -167,6 +171,8 @@ private:
     void setupGrids();
     void connectHandlers();
     void connectEntryRules();
+    // What numbers and device texts the boxes take, typed or pasted.
+    void guardEntries();
     void Form_Load();
     void Initialize();
     void RegLoad();
@@ -184,6 +190,8 @@ private:
     // shown before and says on the status line that `what` could not be shown.
     bool showProfile(std::shared_ptr<Profile> next, const QString& what);
     void notImplemented(int32_t sType);
+    // The last store's failure as a sentence: its first letter upper-cased.
+    QString storeFailureSentence() const;
     [[noreturn]] static void noControl(const QString& name);
     void createStatusLog();
     // The status log's header (the poll cycle's end markers preset on the way) and data line.

@@ -91,6 +91,15 @@ QString ControlName(const QWidget& control) {
     return control.objectName().remove(memberSuffix);
 }
 
+QString CellName(const FlexGrid& grid, int32_t row, int32_t col) {
+    const QString column = grid.FixedRows() > 0
+                               ? grid.TextMatrix(0, col).trimmed()
+                               : QStringLiteral("column ") +
+                                     QString::number(col - grid.FixedCols() + 1);
+    return grid.ToolTipText() + QStringLiteral(" row ") +
+           QString::number(row - grid.FixedRows() + 1) + QStringLiteral(", ") + column;
+}
+
 void CollectionToGridX(FlexGrid& grid, const TablePoints& table) {
     grid.setRows(1);
     if (table.Count() == 0) {

@@ -26,6 +26,10 @@ namespace modGridRoutines {
 // members of a control array apart ("grdAnalogCal_3" is "grdAnalogCal").
 QString ControlName(const QWidget& control);
 
+// A cell as a message names it: the table, the data row counted from 1, and the column's
+// caption, or its number in a grid without a caption row ("Density row 1, Pounds/Gal").
+QString CellName(const FlexGrid& grid, int32_t row, int32_t col);
+
 // Column 1 of the data rows shows the X of every point; an empty table one row "1" and a
 // blank cell.
 void CollectionToGridX(FlexGrid& grid, const TablePoints& table);

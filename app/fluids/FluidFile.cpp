@@ -90,6 +90,12 @@ FluidFile::Loaded FluidFile::load(const QString& path) {
 
 bool FluidFile::parse(const QString& text) {
     const QByteArray bytes = text.toUtf8();
+    if (const qsizetype deep = xmlTooDeep(bytes); deep >= 0) {
+        m_doc.reset();
+        m_reason =
+            xmlTooDeepReason() + QStringLiteral(" (line %1)").arg(xmlPlace(bytes, deep).line);
+        return false;
+    }
     const pugi::xml_parse_result parsed = m_doc.load_buffer(
         bytes.constData(), std::size_t(bytes.size()), kParseOptions, pugi::encoding_utf8);
     m_reason = parsed ? QString() : utf8(parsed.description());

@@ -3,6 +3,7 @@
 #include <QDate>
 #include <QLocale>
 #include <QMap>
+#include <QRegularExpression>
 #include <QStringList>
 
 #include "common/ValueText.h"
@@ -63,6 +64,29 @@ const QMap<QString, Criterion>& criteria() {
 }
 
 const QString kTimeStampForm = QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz");
+
+// The locale's short date form with its year of two digits written with four ("dd.MM.yy" is
+// "dd.MM.yyyy"), so a date reads the same in every century.
+QString shownForm() {
+    static const QRegularExpression twoDigitYear(QStringLiteral("(?<!y)yy(?!y)"));
+    return QLocale().dateFormat(QLocale::ShortFormat).replace(twoDigitYear, QStringLiteral("yyyy"));
+}
+
+// The shown form taking days and months of one digit too ("6.1.2026").
+QString lenientForm() {
+    static const QRegularExpression day(QStringLiteral("(?<!d)dd(?!d)"));
+    static const QRegularExpression month(QStringLiteral("(?<!M)MM(?!M)"));
+    return shownForm().replace(day, QStringLiteral("d")).replace(month, QStringLiteral("M"));
+}
+
+// A two-digit year read as 19yy brought into the century around this year: at most 20 years
+// ahead of it, otherwise in the hundred years before.
+QDate withinCentury(const QDate& read) {
+    const int thisYear = QDate::currentDate().year();
+    int year = thisYear - thisYear % 100 + read.year() % 100;
+    if (year > thisYear + 20) year -= 100;
+    return read.addYears(year - read.year());
+}
 
 }  // namespace
 
@@ -142,13 +166,13 @@ HistoryQuery::Statement HistoryQuery::buildQuery() {
     const QString stamp = qualified(kProfile, QStringLiteral("TimeStamp"));
     if (!DateStart.isEmpty() && !DateEnd.isEmpty()) {
         conditions << stamp + QStringLiteral(" BETWEEN ? AND ?");
-        s.values << dateValue(DateStart) << dateValue(DateEnd);
+        s.values << dateValue(StartDateBox, DateStart) << dateValue(EndDateBox, DateEnd);
     } else if (!DateStart.isEmpty()) {
         conditions << stamp + QStringLiteral(" > ?");
-        s.values << dateValue(DateStart);
+        s.values << dateValue(StartDateBox, DateStart);
     } else if (!DateEnd.isEmpty()) {
         conditions << stamp + QStringLiteral(" < ?");
-        s.values << dateValue(DateEnd);
+        s.values << dateValue(EndDateBox, DateEnd);
     }
     if (!conditions.isEmpty())
         s.sql += QStringLiteral(" WHERE ") + conditions.join(QStringLiteral(" AND "));
@@ -182,14 +206,35 @@ QVariant HistoryQuery::criteriaValue() const {
     return CriteriaData;
 }
 
-QVariant HistoryQuery::dateValue(const QString& text) {
+QString HistoryQuery::dateText(const QDate& date) {
+    return QLocale().toString(date, shownForm());
+}
+
+std::optional<QDate> HistoryQuery::readDate(const QString& text) {
     const QString t = text.trimmed();
-    QDate date = QDate::fromString(t, Qt::ISODate);
-    if (!date.isValid()) date = QLocale().toDate(t, QLocale::ShortFormat);
-    if (!date.isValid()) date = QDate::fromString(t, QStringLiteral("M/d/yyyy"));
-    if (!date.isValid()) throw VbError::typeMismatch();
+    const QLocale locale;
+    const QString lenient = lenientForm();
+    for (const QDate& date : {QDate::fromString(t, Qt::ISODate), locale.toDate(t, lenient)})
+        if (date.isValid()) return date;
+    const QDate twoDigit = locale.toDate(t, QString(lenient).replace(QStringLiteral("yyyy"),
+                                                                    QStringLiteral("yy")));
+    if (twoDigit.isValid()) return withinCentury(twoDigit);
+    const QDate american = QDate::fromString(t, QStringLiteral("M/d/yyyy"));
+    if (american.isValid()) return american;
+    return std::nullopt;
+}
+
+QString HistoryQuery::dateFault(const QString& box, const QString& text) {
+    if (readDate(text)) return {};
+    return box + QStringLiteral(" \"") + text + QStringLiteral("\" is not a date; type it as ") +
+           dateText(QDate::currentDate()) + QStringLiteral(" for today.");
+}
+
+QVariant HistoryQuery::dateValue(const QString& box, const QString& text) {
+    const std::optional<QDate> date = readDate(text);
+    if (!date) throw VbError::service(dateFault(box, text));
     // The stored time stamps are local "yyyy-MM-dd HH:mm:ss.zzz" texts; a date is its midnight.
-    return date.startOfDay().toString(kTimeStampForm);
+    return date->startOfDay().toString(kTimeStampForm);
 }
 
 int HistoryQuery::entryOfGridColumn(int gridColumn) const {

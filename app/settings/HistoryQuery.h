@@ -5,6 +5,9 @@
 #include <QVariantList>
 #include <array>
 #include <cstdint>
+#include <optional>
+
+class QDate;
 
 namespace zeq {
 
@@ -44,9 +47,22 @@ public:
     int16_t iSortBy = 1;
     bool bSortAscending = true;
 
-    // Raises Type mismatch for a date text that is no date or a number criterion that is no
-    // number, and "Unknown search criterion" for a criterion the list does not hold. When the
-    // sort entry is not ticked it becomes the first ticked one.
+    // The date boxes' captions, which a date that cannot be read is told by.
+    static inline const QString StartDateBox = QStringLiteral("Start Date");
+    static inline const QString EndDateBox = QStringLiteral("End Date");
+
+    // A date as the date boxes show it: the locale's short form with a four-digit year.
+    static QString dateText(const QDate& date);
+    // A date box's text in that form (days and months of one digit too), or with a two-digit
+    // year taken within the century around this year, or as "yyyy-MM-dd" or "M/d/yyyy";
+    // nothing when it is none of them.
+    static std::optional<QDate> readDate(const QString& text);
+    // What a date box holding `text` is told when its text cannot be read; empty when it can.
+    static QString dateFault(const QString& box, const QString& text);
+
+    // Raises the date fault for a date text that is no date, Type mismatch for a number
+    // criterion that is no number, and "Unknown search criterion" for a criterion the list does
+    // not hold. When the sort entry is not ticked it becomes the first ticked one.
     Statement buildQuery();
     // The qualified column of the search condition; empty when there is no condition.
     QString criteriaColumn() const;
@@ -65,7 +81,7 @@ private:
     bool shown(int i) const;
     bool hasCriterion() const;
     bool numericCriterion() const;
-    static QVariant dateValue(const QString& text);
+    static QVariant dateValue(const QString& box, const QString& text);
 };
 
 }  // namespace zeq

@@ -4,6 +4,8 @@
 #include <QSignalBlocker>
 #include <algorithm>
 
+#include "app/base/EntryGuard.h"
+#include "app/services/Services.h"
 #include "app/settings/KestrixDisplaySet.h"
 #include "common/modTVIcommon.h"
 #include "profile/Profile.h"
@@ -17,6 +19,10 @@ KestrixDisplayPage::KestrixDisplayPage(Services& services, QWidget* parent)
       m_file(services, QStringLiteral("Display"), QStringLiteral("kxd")) {
     ui->setupUi(this);
     txtKestrix = {ui->txtKestrix_0, ui->txtKestrix_1, ui->txtKestrix_2, ui->txtKestrix_3};
+    for (qsizetype line = 0; line < txtKestrix.size(); ++line)
+        EntryGuard::deviceText(*txtKestrix[line], services.dialogs, [line] {
+            return QStringLiteral("Kestrix Display line ") + QString::number(line + 1);
+        });
     connect(ui->scrlKestrix, &QScrollBar::valueChanged, this, [this] { scrlKestrix_Change(); });
     connect(ui->cmdKestrixNew, &QPushButton::clicked, this, [this] { cmdKestrixNew_Click(); });
     connect(ui->cmdKestrixSave, &QPushButton::clicked, this, [this] { cmdKestrixSave_Click(); });

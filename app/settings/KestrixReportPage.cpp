@@ -2,6 +2,8 @@
 
 #include <QPlainTextEdit>
 
+#include "app/base/EntryGuard.h"
+#include "app/services/Services.h"
 #include "app/settings/KestrixReportSet.h"
 #include "common/VbError.h"
 #include "profile/Profile.h"
@@ -33,6 +35,12 @@ KestrixReportPage::KestrixReportPage(Services& services, QWidget* parent)
       ui(std::make_unique<Ui::KestrixReportPage>()),
       m_file(services, QStringLiteral("Report"), QStringLiteral("kxr")) {
     ui->setupUi(this);
+    const auto named = [](const char* part) {
+        return [part] { return QStringLiteral("Kestrix Report ") + QString::fromLatin1(part); };
+    };
+    EntryGuard::deviceText(*ui->txtKestrixReportHeader, services.dialogs, named("Header"));
+    EntryGuard::deviceText(*ui->txtKestrixReportBody, services.dialogs, named("Body"));
+    EntryGuard::deviceText(*ui->txtKestrixReportFooter, services.dialogs, named("Footer"));
     for (QPlainTextEdit* box : {ui->txtKestrixReportHeader, ui->txtKestrixReportFooter})
         connect(box, &QPlainTextEdit::textChanged, this, &KestrixReportPage::changed);
     connect(ui->txtKestrixReportBody, &QLineEdit::textChanged, this, &KestrixReportPage::changed);

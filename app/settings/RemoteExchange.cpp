@@ -43,7 +43,52 @@ QString portion(qint64 received, qint64 announced) {
                                 : QStringLiteral("%1 bytes").arg(received);
 }
 
+// Errors that leave no connection made, secure or not.
+bool unreached(QNetworkReply::NetworkError error) {
+    switch (error) {
+        case QNetworkReply::ConnectionRefusedError:
+        case QNetworkReply::HostNotFoundError:
+        case QNetworkReply::TimeoutError:
+        case QNetworkReply::TemporaryNetworkFailureError:
+        case QNetworkReply::NetworkSessionFailedError:
+        case QNetworkReply::UnknownNetworkError:
+            return true;
+        default:
+            return error >= QNetworkReply::ProxyConnectionRefusedError &&
+                   error <= QNetworkReply::UnknownProxyError;
+    }
+}
+
+// A connection to an https address that ended before it was encrypted.
+VbError notSecured(const QUrl& url, QNetworkReply::NetworkError error, QString detail) {
+    const QString server = RemoteExchange::serverName(url);
+    if (error == QNetworkReply::RemoteHostClosedError) {
+        detail = QStringLiteral("the server closed the connection during the handshake");
+    } else if (error == QNetworkReply::SslHandshakeFailedError) {
+        // Qt's text may quote the whole address, whose query carries the password.
+        detail.replace(url.toString(), server);
+    } else {
+        detail = errorName(error);
+    }
+    return VbError::service(
+        QStringLiteral("Could not make a secure connection to %1: %2").arg(server, detail));
+}
+
 }  // namespace
+
+VbError RemoteExchange::redirected(const QUrl& url, const QUrl& target, Purpose purpose) {
+    // Another address is named by itself; a page of this one by its path too. Never the query.
+    const QString other =
+        sameAddress(url, target)
+            ? target.adjusted(QUrl::RemoveQuery | QUrl::RemoveFragment | QUrl::RemoveUserInfo)
+                  .toString()
+            : serverName(target);
+    return VbError::service(QStringLiteral("The remote store %1 sent the request on to %2; "
+                                           "nothing was %3")
+                                .arg(serverName(url), other,
+                                     purpose == Purpose::Retrieve ? QStringLiteral("retrieved")
+                                                                  : QStringLiteral("stored")));
+}
 
 RemoteExchange::RemoteExchange(std::chrono::milliseconds timeout, qint64 maxAnswerBytes)
     : m_timeout(timeout), m_maxAnswerBytes(maxAnswerBytes) {}
@@ -58,6 +103,9 @@ QString RemoteExchange::serverName(const QUrl& url) {
 QNetworkRequest RemoteExchange::request(const QUrl& url) {
     QNetworkRequest r(url);
     r.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::AlwaysNetwork);
+    // Each redirect is judged before anything goes to its target (wait()).
+    r.setAttribute(QNetworkRequest::RedirectPolicyAttribute,
+                   QNetworkRequest::UserVerifiedRedirectPolicy);
     // Uncompressed, so the body that arrives can be held against the length announced: the
     // network layer may end a reply whose connection closed early as though it were whole.
     r.setRawHeader("Accept-Encoding", "identity");
@@ -65,26 +113,52 @@ QNetworkRequest RemoteExchange::request(const QUrl& url) {
 }
 
 RemoteExchange::Answer RemoteExchange::get(const QUrl& url) {
-    return wait(m_manager.get(request(url)), url);
+    return wait(m_manager.get(request(url)), url, Purpose::Retrieve);
 }
 
 RemoteExchange::Answer RemoteExchange::post(const QUrl& url, const Headers& headers,
                                             const QByteArray& body) {
     QNetworkRequest r = request(url);
     for (const auto& [name, value] : headers) r.setRawHeader(name, value);
-    return wait(m_manager.post(r, body), url);
+    return wait(m_manager.post(r, body), url, Purpose::Store);
 }
 
-RemoteExchange::Answer RemoteExchange::wait(QNetworkReply* raw, const QUrl& url) {
+bool RemoteExchange::sameAddress(const QUrl& a, const QUrl& b) {
+    const auto defaultPort = [](const QUrl& url) {
+        return url.scheme().compare(QStringLiteral("https"), Qt::CaseInsensitive) == 0 ? 443 : 80;
+    };
+    return a.scheme().compare(b.scheme(), Qt::CaseInsensitive) == 0 &&
+           a.host().compare(b.host(), Qt::CaseInsensitive) == 0 &&
+           a.port(defaultPort(a)) == b.port(defaultPort(b));
+}
+
+RemoteExchange::Answer RemoteExchange::wait(QNetworkReply* raw, const QUrl& url, Purpose purpose) {
     std::unique_ptr<QNetworkReply, ReplyDeleter> reply(raw);
-    enum class Stop { None, TooLarge, TimedOut } stop = Stop::None;
+    enum class Stop { None, TooLarge, TimedOut, Redirected } stop = Stop::None;
     qint64 received = 0;
     qint64 announced = -1;
+    bool secured = false;
+    QUrl redirectedTo;
     auto abortFor = [&](Stop why) {
         if (stop != Stop::None) return;
         stop = why;
         reply->abort();
     };
+    // A redirect is followed only where it stays at the configured address and keeps the
+    // request: a POST answered 301, 302 or 303 would go on as a GET, whose page would read as
+    // the store's answer. Nothing is sent to any other address.
+    QObject::connect(reply.get(), &QNetworkReply::redirected, reply.get(), [&](const QUrl& to) {
+        const QUrl target = reply->url().resolved(to);
+        const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+        const bool keepsRequest = purpose == Purpose::Retrieve || status == 307 || status == 308;
+        if (sameAddress(url, target) && keepsRequest) {
+            emit reply->redirectAllowed();
+            return;
+        }
+        redirectedTo = target;
+        abortFor(Stop::Redirected);
+    });
+    QObject::connect(reply.get(), &QNetworkReply::encrypted, reply.get(), [&] { secured = true; });
     QObject::connect(reply.get(), &QNetworkReply::downloadProgress, reply.get(),
                      [&](qint64 bytes, qint64 total) {
                          received = bytes;
@@ -105,10 +179,20 @@ RemoteExchange::Answer RemoteExchange::wait(QNetworkReply* raw, const QUrl& url)
 
     const QString server = serverName(url);
     if (stop == Stop::TooLarge) throw tooLarge(server, m_maxAnswerBytes);
-    Answer answer;
-    answer.status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+    if (stop == Stop::Redirected) throw redirected(url, redirectedTo, purpose);
     const QNetworkReply::NetworkError error = reply->error();
     const double seconds = double(m_timeout.count()) / 1000.0;
+    if (url.scheme().compare(QStringLiteral("https"), Qt::CaseInsensitive) == 0 && !secured) {
+        if (stop == Stop::TimedOut)
+            throw VbError::service(QStringLiteral("Could not make a secure connection to %1 "
+                                                  "within %2 s")
+                                       .arg(server)
+                                       .arg(seconds));
+        if (error != QNetworkReply::NoError && !unreached(error))
+            throw notSecured(url, error, reply->errorString());
+    }
+    Answer answer;
+    answer.status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
     if (stop == Stop::TimedOut && answer.status == 0 && received == 0)
         throw VbError::service(
             QStringLiteral("No answer from %1 within %2 s").arg(server).arg(seconds));

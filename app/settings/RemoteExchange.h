@@ -13,12 +13,17 @@ class QNetworkRequest;
 
 namespace zeq {
 
+class VbError;
+
 // One synchronous HTTP exchange with the remote profile store: the call returns once the whole
 // answer is in, the time-out has passed since the request began (however slowly the answer
 // trickles), or the answer grew too large. While it waits the program's windows repaint and its
 // timers run, but take no input. An answer that ends before its announced length, or whose
 // connection ends early, is a failure, never an answer. Failures raise VbError with a text that
-// names the server but never the request's query, which carries the operator's password.
+// names the server but never the request's query, which carries the operator's password. A
+// redirect is followed only within the configured address (for a POST only one that keeps the
+// method and body, 307 or 308); any other fails the exchange before anything is sent there. An
+// https address whose connection cannot be made secure says so.
 class RemoteExchange {
 public:
     struct Answer {
@@ -43,8 +48,13 @@ public:
     static QString serverName(const QUrl& url);
 
 private:
+    enum class Purpose { Retrieve, Store };
+
     static QNetworkRequest request(const QUrl& url);
-    Answer wait(QNetworkReply* reply, const QUrl& url);
+    // Scheme, host and port alike.
+    static bool sameAddress(const QUrl& a, const QUrl& b);
+    static VbError redirected(const QUrl& url, const QUrl& target, Purpose purpose);
+    Answer wait(QNetworkReply* reply, const QUrl& url, Purpose purpose);
 
     QNetworkAccessManager m_manager;
     std::chrono::milliseconds m_timeout;

@@ -5,7 +5,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
-#include <QLocale>
 #include <QRegularExpressionValidator>
 #include <QScreen>
 #include <QSpinBox>
@@ -26,6 +25,7 @@
 #include "app/settings/OperatorLogin.h"
 #include "app/settings/OptionsHost.h"
 #include "app/settings/RememberedPassword.h"
+#include "app/settings/HistoryQuery.h"
 #include "app/settings/frmHistory.h"
 #include "app/settings/modRemote.h"
 #include "common/SettingsStore.h"
@@ -180,9 +180,8 @@ void frmOptions::Initialize() {
          },
          [this] {
              const QDate today = m_services.clock.now().date();
-             const QLocale locale;
-             ui->txtStartDate->setText(locale.toString(today, QLocale::ShortFormat));
-             ui->txtEndDate->setText(locale.toString(today.addDays(1), QLocale::ShortFormat));
+             ui->txtStartDate->setText(HistoryQuery::dateText(today));
+             ui->txtEndDate->setText(HistoryQuery::dateText(today.addDays(1)));
              ui->cmbCriteria->setCurrentIndex(0);
          },
          [this] { fillLink(); }, [this] { fillFromEditor(); },
@@ -568,6 +567,17 @@ Profile& frmOptions::profile() const {
 }
 
 void frmOptions::cmdGenerate_Click() {
+    // A date that cannot be read is told here, at its box, before any window opens.
+    for (const auto& [box, caption] : {std::pair{ui->txtStartDate, HistoryQuery::StartDateBox},
+                                       std::pair{ui->txtEndDate, HistoryQuery::EndDateBox}}) {
+        if (box->text().isEmpty()) continue;
+        const QString fault = HistoryQuery::dateFault(caption, box->text());
+        if (fault.isEmpty()) continue;
+        m_services.dialogs.MsgBox(fault, MessageStyle::vbExclamation, QString());
+        box->setFocus();
+        box->selectAll();
+        return;
+    }
     // The window outlives this dialog: what it asks of the program goes to the main window.
     OptionsHost& main = m_main;
     const auto editorText = [&main](const char* name) {

@@ -156,6 +156,13 @@ void modRemote::retrieve(const QString& serialNumber, const QString& location, T
     const QString text = answerText(answer);
     XmlDocument document;
     const XmlDocument::ParseResult parsed = document.load(text);
+    if (parsed.tooDeep)
+        throw VbError::service(
+            QStringLiteral("The remote store %1 answered a document that cannot be read: %2 "
+                           "(line %3: %4)")
+                .arg(RemoteExchange::serverName(url), parsed.reason)
+                .arg(parsed.line)
+                .arg(parsed.srcText));
     const pugi::xpath_node_set elements =
         parsed ? document.document().select_nodes("//Profile") : pugi::xpath_node_set();
     // Only a well-formed list says the store holds none.

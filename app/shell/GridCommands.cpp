@@ -11,6 +11,7 @@
 #include "app/editor/GridClipboard.h"
 #include "app/editor/frmSimpleView.h"
 #include "app/services/ClockService.h"
+#include "app/services/MessageStyle.h"
 #include "app/services/Services.h"
 #include "app/shell/frmMain.h"
 #include "common/GeneralDate.h"
@@ -90,8 +91,21 @@ void GridCommands::mnuVorCopy_Click() {
 void GridCommands::mnuVorPaste_Click() {
     const frmSimpleView* editor = m_main.frmS();
     if (!editor) return;
-    if (FlexGrid* grid = GridClipboard::tableGrid(*editor, editor->focusWidget()))
+    FlexGrid* grid = GridClipboard::tableGrid(*editor, editor->focusWidget());
+    if (!grid) return;
+    try {
         GridClipboard::PasteGrid(*grid, QGuiApplication::clipboard()->text());
+    } catch (const std::exception& e) {
+        pasteRefused(QStringLiteral("mnuVorPaste_Click"), e);
+    }
+}
+
+void GridCommands::pasteRefused(const QString& procedure, const std::exception& e) {
+    const QString why = errorDescription(e);
+    m_main.state().LogError(QStringLiteral("Error in frmMain : ") + procedure + QStringLiteral("\r\n") +
+                            why);
+    m_main.services().dialogs.MsgBox(why, MessageStyle::vbOKOnly + MessageStyle::vbExclamation,
+                                     QString());
 }
 
 void GridCommands::mnuVorClear_Click() {
@@ -123,8 +137,7 @@ void GridCommands::mnuGridPasteAll_Click() {
     try {
         GridClipboard::PasteAllGrids(*editor, text);
     } catch (const std::exception& e) {
-        m_main.state().LogError(QStringLiteral("Error in frmMain : mnuGridPasteAll_Click\r\n") +
-                                errorDescription(e));
+        pasteRefused(QStringLiteral("mnuGridPasteAll_Click"), e);
     }
 }
 

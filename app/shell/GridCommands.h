@@ -1,6 +1,8 @@
 #pragma once
 
 #include <QObject>
+#include <QString>
+#include <exception>
 
 class QAction;
 class QMenu;
@@ -46,6 +48,8 @@ private:
     // True when the focus was on a table grid or on the edit box of one the route serves; a
     // box is then closed and its grid focused.
     bool routeToGrid(Route route) const;
+    // A paste refused (a cell that is not one number, a block for no grid): told and logged.
+    void pasteRefused(const QString& procedure, const std::exception& e);
 
     frmMain& m_main;
     QMenu& m_menu;

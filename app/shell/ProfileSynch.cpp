@@ -3,6 +3,7 @@
 #include <QStringList>
 #include <QToolBar>
 
+#include "app/base/DeviceTexts.h"
 #include "app/base/LoginTimer.h"
 #include "app/base/NumberEntry.h"
 #include "app/connection/WriteLog.h"
@@ -107,6 +108,10 @@ QString ProfileSynch::storeAndSave() {
                    ? QStringLiteral("the editor's values could not all be stored in the profile")
                    : failed;
     }
+    // A text the device would get with "?" in place of a character is no write: the device and
+    // the history would hold different texts.
+    if (const QString unwritable = DeviceTexts::unwritable(*view.oProfile()); !unwritable.isEmpty())
+        return unwritable;
     if (!view.oProfile()->SaveProfileToDb(view.databaseLocation()))
         return QStringLiteral("the current profile could not be saved to the history database");
     view.showSavedBy();

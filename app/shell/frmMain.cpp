@@ -334,6 +334,8 @@ void frmMain::getProfile(const QString& busID) {
 
 void frmMain::mnuReport_Click() {
     if (!m_frmS) return;
+    // The report shows what the editor shows, not the profile as last loaded or saved.
+    if (!m_frmS->storeOrTell(QStringLiteral("No report was made."))) return;
     modReport::CreateReport(
         *m_frmS->oProfile(),
         modReport::ReportContext{m_services, [this](const QString& text) { setStatusText(text); },

@@ -53,3 +53,20 @@ TEST(Cp1252, Utf8FormIsThatOfTheDecodedText) {
     const QByteArray ascii(100, 'x');
     EXPECT_TRUE(Cp1252::toUtf8(ascii).isSharedWith(ascii));
 }
+
+TEST(Cp1252, FirstUnmappableIsTheCharacterEncodingWouldReplace) {
+    const struct {
+        QString text;
+        QString first;
+    } cases[] = {
+        {QString::fromUtf8("T\u00B0 \u00B5 \u00E4 & <x> \u20AC5"), ""},  // all in the code page
+        {QString::fromUtf8("a\u03A9b\u03B1"), QString::fromUtf8("\u03A9")},
+        {QString::fromUtf8("x\U0001F600y"), QString::fromUtf8("\U0001F600")},  // the pair whole
+        {QString("x") + QChar(0xD83D) + "y", QString(QChar(0xD83D))},
+        {"", ""},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(Cp1252::firstUnmappable(c.text), c.first) << c.text.toStdString();
+        EXPECT_EQ(Cp1252::encode(c.text).contains('?'), !c.first.isEmpty());
+    }
+}

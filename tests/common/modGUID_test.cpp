@@ -6,6 +6,8 @@
 
 #include "common/VbError.h"
 #include "common/XmlDocument.h"
+#include "tests/support/NestedXml.h"
+#include "tests/support/QStringPrinter.h"
 
 using namespace zeq;
 
@@ -110,6 +112,56 @@ TEST(XmlDocument, ParseErrorGivesReasonLineAndSource) {
     EXPECT_FALSE(result.reason.isEmpty());
     EXPECT_EQ(result.line, 2);
     EXPECT_EQ(result.srcText, "\t<BusID>1</Bus>");
+}
+
+TEST(XmlDocument, ANestingPastTheBoundIsRefusedAtItsPlace) {
+    const struct {
+        int levels;
+        bool loads;
+    } cases[] = {{MaxXmlDepth, true}, {MaxXmlDepth + 1, false}, {100000, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.levels);
+        XmlDocument doc;
+        const auto result = doc.load(
+            QString::fromLatin1("<a>\r\n" + test::nestedElements(c.levels - 1) + "\r\n</a>"));
+        EXPECT_EQ(bool(result), c.loads);
+        if (c.loads) continue;
+        EXPECT_TRUE(result.tooDeep);
+        EXPECT_EQ(result.reason, xmlTooDeepReason());
+        EXPECT_EQ(result.line, 2);
+        // Where the first element too deep begins, not the whole line.
+        EXPECT_TRUE(result.srcText.startsWith("...") && result.srcText.endsWith("...") &&
+                    result.srcText.contains("<x><x>"))
+            << result.srcText.toStdString();
+        EXPECT_LE(result.srcText.size(), 86);
+        EXPECT_FALSE(doc.root());
+    }
+}
+
+TEST(XmlDocument, AFailureIsToldWithAFewDozenCharactersOfItsLine) {
+    const struct {
+        QByteArray text;
+        int line;
+        QString excerpt;
+    } cases[] = {
+        // A short line whole, its CR left off.
+        {"<a>\r\n<b></c>\r\n</a>", 2, "<b></c>"},
+        // A long one cut 40 characters either side of the place (the name of the end tag), on
+        // whole characters.
+        {"<a>" + QByteArray("\xc3\xa9").repeated(100) + "</b>" + QByteArray(100, 'z') + "</a>", 1,
+         "..." + QString(u'\u00e9').repeated(38) + "</b>" + QString(38, u'z') + "..."},
+        // Far down a long document, past a million elements.
+        {"<a>\n" + QByteArray("<x/>").repeated(1000000) + "</b>", 2,
+         ".../>" + QString("<x/>").repeated(9) + "</b>"},
+    };
+    for (const auto& c : cases) {
+        XmlDocument doc;
+        const auto result = doc.load(QString::fromUtf8(c.text));
+        EXPECT_FALSE(result);
+        EXPECT_FALSE(result.tooDeep);
+        EXPECT_EQ(result.line, c.line);
+        EXPECT_EQ(result.srcText.toStdString(), c.excerpt.toStdString());
+    }
 }
 
 TEST(XmlDocument, NoEntityExpansionFromDoctype) {

@@ -176,6 +176,11 @@ TEST(ZeqLink, ExitStatusAndTextSayWhatTheDeviceHolds) {
          3,
          {"Connection closed by ZEQ. The ZEQ was erased and is partly written: ",
           "\nnot written: parameter "}},
+        {"every reply for another meter",
+         {"--answer-as-meter", "07"},
+         false,
+         1,
+         {"zeqlink: The ZEQ sent items for meter 07, which this profile cannot hold.\n"}},
     };
     for (const auto& c : cases) {
         OnSample<SimProcess> rig(1, 2, c.faults);
@@ -191,9 +196,13 @@ TEST(ZeqLink, ExitStatusAndTextSayWhatTheDeviceHolds) {
         }
         for (const QString& text : c.says)
             EXPECT_TRUE(run.errors.contains(text)) << c.name << ": " << run.errors.toStdString();
-        // A read that ended is saved, the warning or not.
+        // Told once, with no message of the profile library before it.
+        EXPECT_LE(run.errors.count("zeqlink: "), 1) << c.name;
+        EXPECT_FALSE(run.errors.contains("Error in "))
+            << c.name << ": " << run.errors.toStdString();
+        // A read that ended is saved, the warning or not; one that failed is not.
         if (!c.write) {
-            EXPECT_TRUE(QFileInfo::exists(out)) << c.name;
+            EXPECT_EQ(QFileInfo::exists(out), c.status != 1) << c.name;
         }
     }
 }

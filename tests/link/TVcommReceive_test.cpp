@@ -207,16 +207,31 @@ QStringList events(const LinkHarness& h) {
     return found;
 }
 
+// A request, the one reply frame that follows it (its body), and what the link raises for it.
+struct Answered {
+    const char* what;
+    std::function<void(TVcomm&)> ask;
+    QByteArray body;
+    QStringList log;
+};
+
+template <std::size_t N>
+void expectEvents(const Answered (&cases)[N]) {
+    for (const Answered& c : cases) {
+        LinkHarness h;
+        h.openLink();
+        c.ask(*h.comm);
+        h.log.clear();
+        h.reply(c.body);
+        EXPECT_EQ(events(h), c.log) << c.what;
+    }
+}
+
 // On the bus a frame from another address answers nothing asked: it is named, and changes
 // nothing else; the device asked is heard as before.
 TEST(TVcommReceive, AReplyIsTakenOnlyFromTheBusIdAsked) {
     const QString from02 = "replyIgnored:02|a frame from bus 02 while bus 01 was asked; ignored";
-    const struct {
-        const char* what;
-        std::function<void(TVcomm&)> ask;
-        QByteArray body;
-        QStringList log;
-    } cases[] = {
+    const Answered cases[] = {
         {"a read of bus 1 answered from 02",
          [](TVcomm& c) { c.RequestProfileRead("1", "00", ProfileParameterID(9)); },
          "0200P09=9.9}",
@@ -250,25 +265,74 @@ TEST(TVcommReceive, AReplyIsTakenOnlyFromTheBusIdAsked) {
          "0200P09=9.9}",
          {"commReceived:02|00|0200P09=9.9}", "Profile:02|00|9.9|9"}},
     };
-    for (const auto& c : cases) {
-        LinkHarness h;
-        h.openLink();
-        c.ask(*h.comm);
-        h.log.clear();
-        h.reply(c.body);
-        EXPECT_EQ(events(h), c.log) << c.what;
-    }
+    expectEvents(cases);
 }
 
-// The frame from another bus id does not stand for the answer: the request is sent again after
-// the answer time, as when nothing came, and given up as usual; its own answer stops it.
-TEST(TVcommReceive, AFrameFromAnotherBusIdLeavesTheRequestToBeResent) {
-    for (const bool own : {false, true}) {
+// A reply names the meter it concerns: one for another meter than the request went to is another
+// meter's answer, named and changing nothing else. The device level ("00") answers for any meter;
+// the device's run poll is answered with the reports of every meter.
+TEST(TVcommReceive, AReplyIsTakenOnlyFromTheMeterAsked) {
+    const QString meter07 =
+        "replyIgnored:01|a frame from bus 01 for meter 07 while meter %1 was asked; ignored";
+    const Answered cases[] = {
+        {"the status of meter 01 answered for meter 07",
+         [](TVcomm& c) { c.RequestStatus("01", "01", "00000100:00000000"); },
+         "0107R01=270:Hz:5:100}",
+         {meter07.arg("01")}},
+        {"the status answered by its meter",
+         [](TVcomm& c) { c.RequestStatus("01", "01", "00000100:00000000"); },
+         "0101R01=270:Hz:5:100}",
+         {"commReceived:01|01|0101R01=270:Hz:5:100}", "StatusReport:01|01|270|Hz|5|1|100"}},
+        {"the status answered after the next request went out",
+         [](TVcomm& c) {
+             c.RequestStatus("01", "01", "00000100:00000000");
+             c.RequestSetRTC("01", "00", "2024-05-06T07:08:09:000");
+         },
+         "0101R01=270:Hz:5:100}",
+         {"commReceived:01|01|0101R01=270:Hz:5:100}", "StatusReport:01|01|270|Hz|5|1|100"}},
+        {"the status answered at the device level",
+         [](TVcomm& c) { c.RequestStatus("01", "01", "00000100:00000000"); },
+         "0100R01=270:Hz:5:100}",
+         {"commReceived:01|00|0100R01=270:Hz:5:100}", "StatusReport:01|00|270|Hz|5|1|100"}},
+        {"the device clock answered for meter 07",
+         [](TVcomm& c) { c.RequestProfileRead("1", "00", ProfileParameterID(229)); },
+         "0107PE5=2020-01-01T00:00:00:000}",
+         {meter07.arg("00")}},
+        {"the clock set acknowledged for meter 07",
+         [](TVcomm& c) { c.RequestSetRTC("01", "00", "2024-05-06T07:08:09:000"); },
+         "0107PE5=OK}",
+         {meter07.arg("00")}},
+        {"a console request answered for meter 07",
+         [](TVcomm& c) { c.Send("0100P09=?\r\n"); },
+         "0107P09=9.9}",
+         {meter07.arg("00")}},
+        {"hexadecimal digits in either case name one meter",
+         [](TVcomm& c) { c.RequestProfileRead("01", "0A", ProfileParameterID(16)); },
+         "010aP10=1}",
+         {"commReceived:01|0a|010aP10=1}", "Profile:01|0a|1|16"}},
+        {"the device's run poll answered with a meter's reports",
+         [](TVcomm& c) { c.RequestRunPoll("01", "00"); },
+         "0102R18=1:Hz:2}",
+         {"commReceived:01|02|0102R18=1:Hz:2}", "Status:01|02|1:Hz:2|24"}},
+        {"a run poll of one meter answered for another",
+         [](TVcomm& c) { c.RequestRunPoll("01", "01"); },
+         "0107R18=1:Hz:2}",
+         {meter07.arg("01")}},
+    };
+    expectEvents(cases);
+}
+
+// A frame from another bus id or for another meter does not stand for the answer: the request
+// is sent again after the answer time, as when nothing came, and given up as usual; its own
+// answer stops it.
+TEST(TVcommReceive, AFrameFromAnotherBusIdOrMeterLeavesTheRequestToBeResent) {
+    for (const QByteArray body : {"0200P09=9.9}", "0107P09=9.9}", "0100P09=3.2}"}) {
+        const bool own = body.startsWith("0100");
         LinkHarness h;
         h.openLink();
         h.comm->RequestProfileRead("01", "00", ProfileParameterID(9));
         h.clock->advance(50);
-        h.reply(own ? "0100P09=3.2}" : "0200P09=9.9}");
+        h.reply(body);
         h.clock->advance(99);
         EXPECT_EQ(h.socket->written.size(), 1) << own;
         h.clock->advance(1);

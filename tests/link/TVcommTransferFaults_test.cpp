@@ -3,6 +3,7 @@
 #include <functional>
 
 #include "LinkTransferRig.h"
+#include "common/Notifier.h"
 #include "link/LinkFrame.h"
 #include "link/LinkIntervals.h"
 #include "link/ReplyGuard.h"
@@ -436,6 +437,35 @@ std::unique_ptr<LinkTransferRig> readStream(const QList<Sent>& stream,
         rig->h.clock->advance(1);
     }
     return rig;
+}
+
+// Items for a meter the profile cannot hold would fail one by one and then every step of the
+// read's check: the read ends at the first of them, told once; the rest of its stream is dropped
+// and the link answers the next request as before.
+TEST(TVcommTransferFaults, AReadAllForAMeterTheProfileCannotHoldEndsOnce) {
+    const struct {
+        QByteArray meter;  // every frame's
+        QString error;
+    } cases[] = {
+        // Meter 07's own id item names meter 01.
+        {"07", "sendError:01|The ZEQ sent items for meter 07, which this profile cannot hold."},
+        // A meter's items for the device level, with no meter to go to.
+        {"00", "sendError:01|The ZEQ sent items for meter 00, which this profile cannot hold."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.meter.constData());
+        QList<Sent> stream = writeOrder(twoMeters());
+        for (Sent& s : stream) s.meter = c.meter;
+        const RecordingNotifier boxes;
+        const auto rig = readStream(stream, [](const Sent&) { return false; });
+        EXPECT_TRUE(boxes.messages().isEmpty()) << boxes.messages().join(u'\n').toStdString();
+        EXPECT_EQ(rig->h.entries("sendError"), QStringList{c.error});
+        EXPECT_TRUE(rig->h.entries("ProfileReadAll").isEmpty());
+        EXPECT_TRUE(rig->h.entries("Profile:").isEmpty());
+        rig->h.comm->RequestProfileRead("01", "00", ProfileParameterID(9));
+        rig->h.reply("0100P09=3.2}");
+        EXPECT_EQ(rig->h.entries("Profile:"), QStringList{"Profile:01|00|3.2|9"});
+    }
 }
 
 // A read-all is whole when every parameter of the write order came as often as it is sent and

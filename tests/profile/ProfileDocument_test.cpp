@@ -11,6 +11,7 @@
 #include "common/Notifier.h"
 #include "profile/Profile.h"
 #include "tests/profile/SampleProfile.h"
+#include "tests/support/NestedXml.h"
 #include "tests/support/TestPaths.h"
 
 using namespace zeq;
@@ -470,6 +471,44 @@ TEST(ProfileDocument, FileErrors) {
         p.setTechName(QStringLiteral("kept"));
         EXPECT_FALSE(p.LoadProfileFromXMLFile(c.path));
         EXPECT_EQ(notes.messages(), QStringList{c.message});
+        EXPECT_EQ(p.TechName(), QStringLiteral("kept"));
+    }
+}
+
+// Files no writer makes: each fails in a message of a few lines, its place a short excerpt.
+TEST(ProfileDocument, DeepOrBrokenFilesFailWithAShortMessage) {
+    const QString folder = test::freshFolder();
+    const QString unable = QStringLiteral("Unable to load profile:\r\n");
+    // 40 characters either side of the first element too deep.
+    const QString deepPlace = QStringLiteral("...>") + QString("<x>").repeated(26) + "<...";
+    const struct {
+        const char* name;
+        QByteArray bytes;
+        QString message;
+    } cases[] = {
+        {"deep firmware",
+         "<Profile>\r\n\t<firmware>" + test::nestedElements(100000) + "</firmware>\r\n</Profile>",
+         unable + xmlTooDeepReason() + QStringLiteral("\r\n\r\nSource text: ") + deepPlace +
+             QStringLiteral("\r\n\r\nLine: 2")},
+        // 3 MB on one line, never closed: told by its depth as soon as that is too deep.
+        {"unclosed", "<Profile>" + test::nestedElements(1000000, false),
+         unable + xmlTooDeepReason() + QStringLiteral("\r\n\r\nSource text: ") + deepPlace +
+             QStringLiteral("\r\n\r\nLine: 1")},
+        // 3 MB on one line, broken at its end.
+        {"broken", "<Profile>" + QByteArray("<x/>").repeated(750000) + "</Profil>",
+         unable + QStringLiteral("Start-end tags mismatch\r\n\r\nSource text: .../>") +
+             QString("<x/>").repeated(9) + QStringLiteral("</Profil>\r\n\r\nLine: 1")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString path = folder + QStringLiteral("/") + c.name + QStringLiteral(".tvp");
+        writeBytes(path, c.bytes);
+        RecordingNotifier notes;
+        Profile p;
+        p.setTechName(QStringLiteral("kept"));
+        EXPECT_FALSE(p.LoadProfileFromXMLFile(path));
+        ASSERT_EQ(notes.messages().size(), 1);
+        EXPECT_EQ(notes.messages()[0].toStdString(), c.message.toStdString());
         EXPECT_EQ(p.TechName(), QStringLiteral("kept"));
     }
 }

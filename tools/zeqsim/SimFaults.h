@@ -23,6 +23,7 @@ struct SimFaults {
     bool lfAfterCr = false;          // LF after every frame's CR
     int closeAfterBytes = -1;        // close the connection once this many reply bytes are out
     QByteArray answerAsBus;          // answer with this bus id instead of the device's
+    QByteArray answerAsMeter;        // every reply frame names this meter id
     int lineRateBaud = 0;            // every byte takes 10 bits at this rate
 
     // The n-th reply frame (from 0) is sent twice, as a gateway that repeats a frame does.

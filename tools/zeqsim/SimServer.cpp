@@ -161,8 +161,10 @@ QByteArray SimServer::replyFrame(const QByteArray& bus, const SimDevice::Reply& 
     if (inRead >= 0 && inRead == m_faults.dropFrameOfEveryRead) return {};
     const auto style =
         index == m_faults.wrongChecksumAtFrame ? SimCodec::ChecksumStyle::Wrong : m_faults.checksum;
-    QByteArray frame = SimCodec::reply(m_faults.answerAsBus.isEmpty() ? bus : m_faults.answerAsBus,
-                                       reply.meter, reply.items, style);
+    QByteArray frame =
+        SimCodec::reply(m_faults.answerAsBus.isEmpty() ? bus : m_faults.answerAsBus,
+                        m_faults.answerAsMeter.isEmpty() ? reply.meter : m_faults.answerAsMeter,
+                        reply.items, style);
     if (m_faults.lfAfterCr) frame += '\n';
     if (index == m_faults.repeatReplyFrameAt ||
         (inRead >= 0 && inRead == m_faults.repeatFrameOfEveryRead))

@@ -83,6 +83,7 @@ bool setFaults(const QCommandLineParser& parser, zeq::sim::SimFaults& faults) {
             return false;
         }
     }
+    faults.answerAsMeter = parser.value("answer-as-meter").toLatin1();
     return true;
 }
 
@@ -120,6 +121,7 @@ int main(int argc, char** argv) {
                       "Answer the Erase All OK and every other write step with TEXT, keeping "
                       "nothing of it.",
                       "TEXT"});
+    parser.addOption({"answer-as-meter", "Name meter ID on every reply frame.", "ID"});
     parser.process(app);
     if (parser.isSet("tcp") == parser.isSet("serial")) {
         std::fprintf(stderr, "zeqsim: give exactly one of --tcp PORT and --serial DEVICE\n");

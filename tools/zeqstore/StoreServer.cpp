@@ -6,6 +6,7 @@
 #include <QTimer>
 #include <QUrl>
 #include <QUrlQuery>
+#include <cctype>
 
 #include "common/Cp1252.h"
 #include "common/XmlDocument.h"
@@ -18,11 +19,16 @@ constexpr qint64 kMaxHeaderBytes = 64 * 1024;
 const QByteArray kRetrievePath = "/ZEQ15/RetrieveProfile.asp";
 const QByteArray kStorePath = "/ZEQ15/StoreProfile.asp";
 const QByteArray kText = "text/plain; charset=windows-1252";
+const QByteArray kMoved = "/moved";
 
 QByteArray reasonOf(int status) {
     switch (status) {
         case 200:
             return "OK";
+        case 302:
+            return "Found";
+        case 307:
+            return "Temporary Redirect";
         case 400:
             return "Bad Request";
         case 403:
@@ -99,6 +105,11 @@ void StoreServer::readFrom(QTcpSocket* socket) {
 }
 
 bool StoreServer::parse(const QByteArray& data, Request& request, QByteArray* refusal) {
+    // No request line begins so: a client speaking another protocol (a secure handshake).
+    if (!data.isEmpty() && !std::isalpha(static_cast<unsigned char>(data[0]))) {
+        *refusal = "400";
+        return false;
+    }
     const qsizetype end = data.indexOf("\r\n\r\n");
     if (end < 0) {
         if (data.size() > kMaxHeaderBytes) *refusal = "400";
@@ -140,7 +151,13 @@ StoreServer::Reply StoreServer::answer(const Request& request) {
     auto value = [&](const QString& name) {
         return query.queryItemValue(name, QUrl::FullyDecoded);
     };
-    const QByteArray path = url.path(QUrl::FullyEncoded).toLatin1();
+    QByteArray path = url.path(QUrl::FullyEncoded).toLatin1();
+    if (path.startsWith(kMoved + '/')) {
+        path.remove(0, kMoved.size());
+    } else if (m_mode == Mode::Redirect) {
+        return {request.method == "POST" ? 307 : 302, kText, "Moved",
+                m_redirectTarget.toUtf8() + kMoved + request.target};
+    }
     if (path != kRetrievePath && path != kStorePath) return {404, kText, "Not Found"};
     const auto user = m_users.constFind(value(QStringLiteral("Login")).toLower());
     if (user == m_users.constEnd() || *user != value(QStringLiteral("Password")))
@@ -189,6 +206,10 @@ bool StoreServer::keep(const QByteArray& document) {
     return true;
 }
 
+void StoreServer::keepUnread(const QString& serialNumber, const QByteArray& text) {
+    m_profiles[serialNumber.toLower()].append({QString(), text});
+}
+
 QList<QByteArray> StoreServer::profiles(const QString& serialNumber) const {
     QList<QByteArray> out;
     for (const auto& [guid, document] : m_profiles.value(serialNumber.toLower())) out << document;
@@ -205,6 +226,7 @@ std::optional<StoreServer::Mode> StoreServer::modeNamed(const QString& name) {
         {QStringLiteral("cut-body"), Mode::CutBody},
         {QStringLiteral("closed-mid-answer"), Mode::ClosedMidAnswer},
         {QStringLiteral("trickle"), Mode::Trickle},
+        {QStringLiteral("redirect"), Mode::Redirect},
     };
     const auto mode = modes.constFind(name);
     if (mode == modes.constEnd()) return std::nullopt;
@@ -216,6 +238,7 @@ void StoreServer::send(QTcpSocket* socket, const Reply& reply) const {
     const QByteArray& body = m_mode == Mode::CutXml ? half : reply.body;
     QByteArray head = "HTTP/1.1 " + QByteArray::number(reply.status) + ' ' +
                       reasonOf(reply.status) + "\r\nContent-Type: " + reply.contentType;
+    if (!reply.location.isEmpty()) head += "\r\nLocation: " + reply.location;
     if (m_mode == Mode::Chunked) {
         head += "\r\nTransfer-Encoding: chunked\r\nConnection: close\r\n\r\n";
         for (const QByteArray& chunk : {half, reply.body.mid(half.size())})

@@ -40,6 +40,7 @@ public:
         CutBody,          // the first half of the answer, its whole length announced; then closes
         ClosedMidAnswer,  // as CutBody, closing only a trickle interval later
         Trickle,          // the answer one byte per trickle interval
+        Redirect,         // every request sent on to the redirect target (302, a POST 307)
     };
 
     static constexpr qint64 MaxRequestBytes = qint64(64) << 20;
@@ -56,11 +57,17 @@ public:
     bool readUsers(const QString& path);
     void setMode(Mode mode) { m_mode = mode; }
     // The mode of its command-line name ("chunked", "silent", "html", "error-document", "cut-xml",
-    // "cut-body", "closed-mid-answer", "trickle"); nothing for another name.
+    // "cut-body", "closed-mid-answer", "trickle", "redirect"); nothing for another name.
     static std::optional<Mode> modeNamed(const QString& name);
     void setTrickleInterval(std::chrono::milliseconds interval) { m_trickleInterval = interval; }
+    // Where Redirect sends a request: this base address, then "/moved" and the request's own
+    // path and query. Paths under "/moved" are served as the paths below it, and never sent on,
+    // so a target of the server's own address is a redirect that can be followed.
+    void setRedirectTarget(const QString& baseAddress) { m_redirectTarget = baseAddress; }
     // Keeps a profile document as though it had been posted.
     bool keep(const QByteArray& document);
+    // Keeps any text as a profile of that serial number, unread: a document no store would take.
+    void keepUnread(const QString& serialNumber, const QByteArray& text);
 
     QList<QByteArray> profiles(const QString& serialNumber) const;
     const QList<Request>& requests() const { return m_requests; }
@@ -70,6 +77,7 @@ private:
         int status;
         QByteArray contentType;
         QByteArray body;
+        QByteArray location = {};  // of a redirect
     };
 
     void accept();
@@ -90,6 +98,7 @@ private:
     QList<Request> m_requests;
     Mode m_mode = Mode::Normal;
     std::chrono::milliseconds m_trickleInterval{5000};
+    QString m_redirectTarget;
     // Last, so its connections (its children) go while the state their handlers use remains.
     QTcpServer m_server;
 };

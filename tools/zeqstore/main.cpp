@@ -1,9 +1,11 @@
 // zeqstore: the remote profile store's test server on 127.0.0.1.
 //   zeqstore [--port N] [--user LOGIN:PASSWORD]... [--users FILE] [--fault NAME [--trickle-ms N]]
+//            [--redirect-to ADDRESS]
 // FILE holds one "login:password" a line. A fault makes every answer a bad one (silent, html,
 // error-document, cut-xml, cut-body, closed-mid-answer, trickle: one byte every N ms, 5000 unless
-// told), or "chunked" a healthy one in chunks. The server prints its base address, to be set as the
-// program's remote store address, and runs until it is stopped.
+// told; redirect: every request sent on to ADDRESS, its path and query kept under "/moved", this
+// server's own address unless told), or "chunked" a healthy one in chunks. The server prints its
+// base address, to be set as the program's remote store address, and runs until it is stopped.
 #include <QCommandLineParser>
 #include <QCoreApplication>
 #include <cstdio>
@@ -24,14 +26,18 @@ int main(int argc, char** argv) {
                                    QStringLiteral("FILE"));
     const QCommandLineOption fault(QStringLiteral("fault"),
                                    QStringLiteral("Answer badly: silent, html, error-document, "
-                                                  "cut-xml, cut-body, closed-mid-answer, trickle; "
-                                                  "or whole in chunks: chunked."),
+                                                  "cut-xml, cut-body, closed-mid-answer, trickle, "
+                                                  "redirect; or whole in chunks: chunked."),
                                    QStringLiteral("NAME"));
     const QCommandLineOption trickleMs(QStringLiteral("trickle-ms"),
                                        QStringLiteral("Milliseconds between two bytes of a "
                                                       "trickling answer."),
                                        QStringLiteral("N"), QStringLiteral("5000"));
-    parser.addOptions({port, user, users, fault, trickleMs});
+    const QCommandLineOption redirectTo(QStringLiteral("redirect-to"),
+                                        QStringLiteral("Where the redirect fault sends requests "
+                                                       "(http://HOST:PORT)."),
+                                        QStringLiteral("ADDRESS"));
+    parser.addOptions({port, user, users, fault, trickleMs, redirectTo});
     parser.process(app);
 
     zeq::StoreServer server;
@@ -69,6 +75,8 @@ int main(int argc, char** argv) {
                      qPrintable(parser.value(port)));
         return 1;
     }
+    server.setRedirectTarget(parser.isSet(redirectTo) ? parser.value(redirectTo)
+                                                      : server.baseAddress());
     std::printf("%s\n", qPrintable(server.baseAddress()));
     std::fflush(stdout);
     return app.exec();

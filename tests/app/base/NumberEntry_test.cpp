@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QLineEdit>
+#include <optional>
 #include <set>
 
 #include "app/services/MessageStyle.h"
@@ -31,12 +32,12 @@ std::set<int16_t> passedCodes(int16_t (*filter)(int16_t&, QLineEdit&, const QStr
 }  // namespace
 
 TEST(KeyFilters, PassExactlyTheirKeySets) {
-    std::set<int16_t> decimal = {8, 9, 45, 46, 58, 69, 101, 127};
+    std::set<int16_t> decimal = {8, 9, 44, 45, 46, 58, 69, 101, 127};
     for (int16_t c = '0'; c <= '9'; ++c) decimal.insert(c);
     std::set<int16_t> hex = {8};
     for (const char* digits : {"0123456789", "ABCDEF", "abcdef"})
         for (const char* d = digits; *d; ++d) hex.insert(int16_t(*d));
-    EXPECT_EQ(passedCodes(cCrypto::FilterNumericKey), decimal);  // ":" passes, "+" does not
+    EXPECT_EQ(passedCodes(cCrypto::FilterNumericKey), decimal);  // ":" and "," pass, "+" not
     EXPECT_EQ(passedCodes(cCrypto::FilterHexKey), hex);          // "E" is a hex digit here
 }
 
@@ -48,6 +49,42 @@ TEST(KeyFilters, EscPutsTheFocusTextBack) {
         EXPECT_EQ(key, 0);
         EXPECT_EQ(box.text(), "12.5");
     }
+}
+
+TEST(DecimalText, OneNumberOrItsStartWithACommaForItsPoint) {
+    const struct {
+        const char* entered;
+        std::optional<QString> kept;
+    } cases[] = {
+        {"12,5", "12.5"},
+        {"0,25", "0.25"},
+        {"9,5E-6", "9.5E-6"},
+        {",5", ".5"},
+        {"12,", "12."},
+        {" 12,5 ", "12.5"},
+        {"-1.5e+3", "-1.5e+3"},
+        // Starts of a number stand: more keys may follow.
+        {"", ""},
+        {"-", "-"},
+        {".", "."},
+        {"-.", "-."},
+        {"2.5E-", "2.5E-"},
+        {"2.5E-0", "2.5E-0"},
+        // Never one number, whatever follows.
+        {"1.234,5", std::nullopt},
+        {"1,234.5", std::nullopt},
+        {"1 234,5", std::nullopt},
+        {"1,2,3", std::nullopt},
+        {"1.2.3", std::nullopt},
+        {"e5", std::nullopt},
+        {".e5", std::nullopt},
+        {"1e5e", std::nullopt},
+        {"1:30", std::nullopt},
+        {"12a", std::nullopt},
+        {"\u0661\u0662", std::nullopt},  // digits of another script
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(cCrypto::DecimalText(QString::fromUtf8(c.entered)), c.kept) << c.entered;
 }
 
 TEST(RangeChecks, EmptyOrInRangeElseTheMessage) {

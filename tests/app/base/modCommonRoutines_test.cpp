@@ -48,8 +48,18 @@ TEST(FormatNumericText, CutsToSevenDigitsAsTyped) {
         {".5", ".5"},
         {"1.5e3", "1.5E+3"},
         {"1e-5", "1E-5"},
-        {"0.00001", "1E-05"},
         {"12.", "12."},
+        // What the text becomes never changes with its form: a plain text stays plain, an
+        // exponent keeps its sign and digits as typed, so the next key still extends it.
+        {"0.00001", "0.00001"},
+        {"0.000012", "0.000012"},
+        {"2.5e-0", "2.5E-0"},
+        {"2.5E-05", "2.5E-05"},
+        {"1e-05", "1E-05"},
+        {"1e0", "1E+0"},
+        {"12.5e3", "12.5E+3"},
+        {"1.50e3", "1.5E+3"},
+        {"9.99999999e1", "10E+1"},
         // Unfinished or no number: unchanged.
         {"", ""},
         {"-", "-"},
@@ -75,8 +85,8 @@ TEST(FormatNumericText, CutsToSevenDigitsAsTyped) {
         {"1.2345675", "1.2345680"},
         {"-1.2345675", "-1.2345680"},
         {"12345678", "12345680"},
-        {"123456789012345678", "1.234568E+17"},
-        {"1.23456789e-20", "1.23457E-20"},
+        {"123456789012345678", "123456800000000000"},
+        {"1.23456789e-20", "1.234568E-20"},
         // Leading zeros go: they never change the number.
         {"05", "5"},
         {"007", "7"},
@@ -130,6 +140,12 @@ TEST(FormatNumericTextBox, TypingKeyByKey) {
         {"1.23456789", NumberKind::Decimal, "1.23456800"},
         // The exponent's sign is inserted before the digit typed; the caret stays at the end.
         {"1.5e30", NumberKind::Decimal, "1.5E+30"},
+        // An exponent of zero digits so far keeps its sign; a plain text never turns into one.
+        {"2.5E-05", NumberKind::Decimal, "2.5E-05"},
+        {"1e-05", NumberKind::Decimal, "1E-05"},
+        {"9.5e-6", NumberKind::Decimal, "9.5E-6"},
+        {"0.000025", NumberKind::Decimal, "0.000025"},
+        {"123456789012345678", NumberKind::Decimal, "123456800000000000"},
         {"39321655", NumberKind::WholeNumber, "39321655"},
         {"39321655", NumberKind::Decimal, "39321660"},
     };

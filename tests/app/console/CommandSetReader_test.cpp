@@ -5,6 +5,7 @@
 #include "app/console/CommandSetDocument.h"
 #include "common/Notifier.h"
 #include "tests/app/console/ConsoleFiles.h"
+#include "tests/support/NestedXml.h"
 
 using namespace zeq;
 
@@ -220,6 +221,8 @@ TEST(CommandSetDocument, RefusesMalformedFiles) {
         {"text after root", "<r/>junk", "Invalid at the top level"},
         {"bad attribute", "<r a=1/>", "attribute"},
         {"too large", QByteArray(CommandSetDocument::MaxBytes + 1, ' '), "larger than 4 MiB"},
+        {"too deep", "<r>\n" + test::nestedElements(100000) + "</r>",
+         "nested more than 256 levels deep (line 2)"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

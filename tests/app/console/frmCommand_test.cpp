@@ -199,3 +199,31 @@ TEST(frmCommand, NoSetsLeaveBlankSetAndSendDisabled) {
     EXPECT_FALSE(c.find<QPushButton>("cmdSendCommand")->isEnabled());
     EXPECT_EQ(c.find<QListWidget>("lstCommands")->count(), 0);
 }
+
+// A set's name is the user's text: the menu and the frame show it as it stands. A save after one
+// edit changes that edit in the file and nothing else, however many commands were looked at.
+TEST(frmCommand, ASetNameShowsAsItStandsAndASaveChangesOnlyTheEdit) {
+    QByteArray shipped =
+        test::ConsoleFiles::read(QStringLiteral(ZEQ_SOURCE_DIR "/data/commandset.xml"));
+    shipped.replace("<displayName>ZEQ Requests</displayName>",
+                    "<displayName>Set &amp; Co</displayName>");
+    Console c(shipped);
+    const QList<QAction*> items = c.find<QMenu>("mnuCommandSet")->actions();
+    ASSERT_EQ(items.size(), 2);  // the placeholder, then the set
+    EXPECT_EQ(items[1]->iconText(), "Set & Co") << "what the menu shows";
+    EXPECT_EQ(c.find<QGroupBox>("fraCommand")->title(), "Set && Co") << "shown as Set & Co";
+
+    auto& list = *c.find<QListWidget>("lstCommands");
+    for (int row = list.count() - 1; row >= 0; --row) list.setCurrentRow(row);
+    ASSERT_EQ(list.currentItem()->text(), "Read Parameter");
+    QLineEdit& value = *c.find<QLineEdit>("txtField_1");
+    value.selectAll();
+    QTest::keyClicks(&value, "12");
+    c.find<QAction>("mnuSaveSet")->trigger();
+
+    QByteArray expected = shipped;
+    const QByteArray before = "<defaultItem>?</defaultItem>";
+    expected.replace(expected.indexOf(before), before.size(), "<defaultItem>12</defaultItem>");
+    EXPECT_EQ(c.files.custom(), expected);
+    EXPECT_TRUE(c.files.errors.isEmpty()) << c.files.errors.join(u'\n').toStdString();
+}

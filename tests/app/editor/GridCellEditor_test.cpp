@@ -84,16 +84,17 @@ TEST(GridCellEditor, ClickOpensTheBoxOverTheCellWithItsTextSelected) {
 TEST(GridCellEditor, OnlyNumberCharactersReachTheCell) {
     Form form;
     form.click(1, 1);
+    // A "," is a number character: the editor's entry rule makes it the decimal point.
     form.type("-1.5e3 ,/a+x");
-    EXPECT_EQ(form.box->text(), "-1.5e3+");
-    EXPECT_EQ(form.grid->TextMatrix(1, 1), "-1.5e3+");
+    EXPECT_EQ(form.box->text(), "-1.5e3,+");
+    EXPECT_EQ(form.grid->TextMatrix(1, 1), "-1.5e3,+");
     form.key(Qt::Key_V, Qt::ControlModifier);  // a control character: dropped
-    EXPECT_EQ(form.box->text(), "-1.5e3+");
+    EXPECT_EQ(form.box->text(), "-1.5e3,+");
 
     // A character above 127 shows in the box and reaches the cell with the next commit.
     QTest::sendKeyEvent(QTest::Click, form.box, Qt::Key_unknown, QStringLiteral("\u00e9"), {});
     EXPECT_TRUE(form.box->text().endsWith(QStringLiteral("\u00e9")));
-    EXPECT_EQ(form.grid->TextMatrix(1, 1), "-1.5e3+");
+    EXPECT_EQ(form.grid->TextMatrix(1, 1), "-1.5e3,+");
     form.key(Qt::Key_Return);
     EXPECT_TRUE(form.grid->TextMatrix(1, 1).endsWith(QStringLiteral("\u00e9")));
 }

@@ -80,6 +80,51 @@ TEST(GridClipboard, PasteGridNumbersTheLinesUnderTheHeader) {
     }
 }
 
+// Pasted cells go through the rule of a typed number: "," is the decimal point, and a cell that
+// is not one number refuses the whole paste, naming it.
+TEST(GridClipboard, PasteTakesCommasAsPointsAndRefusesWhatIsNotOneNumber) {
+    struct Case {
+        const char* text;
+        const char* grid;
+        const char* refused;
+    } cases[] = {
+        {"12,5\t0,25\r\n9,5E-6\t\r\n", "IDX|GPM|Hz/1|12.5|0.25/2|9.5E-6|", ""},
+        {" 1,5 \t2\t,9\r\n", "IDX|GPM|Hz/1|1.5|2", ""},  // beyond the last column: dropped
+        {"1\t2\r\n3\t1.234,5\r\n", "IDX|GPM|Hz/1|9|9",
+         "Linearization Table row 2, Hz: \"1.234,5\" is not one number, so it was not put in. A "
+         "number takes one decimal point (\".\" or \",\") and no thousands separator."},
+        {"1 234,5\t2\r\n", "IDX|GPM|Hz/1|9|9",
+         "Linearization Table row 1, GPM: \"1 234,5\" is not one number, so it was not put in. A "
+         "number takes one decimal point (\".\" or \",\") and no thousands separator."},
+        {"Temp\tVisc\r\n", "IDX|GPM|Hz/1|9|9",
+         "Linearization Table row 1, GPM: \"Temp\" is not one number, so it was not put in. A "
+         "number takes one decimal point (\".\" or \",\") and no thousands separator."},
+    };
+    for (const Case& c : cases) {
+        FlexGrid grid;
+        grid.setObjectName("grdLin");
+        grid.setToolTip("Linearization Table");
+        setCells(grid, "IDX|GPM|Hz/1|9|9");
+        QString refused;
+        try {
+            GridClipboard::PasteGrid(grid, c.text);
+        } catch (const VbError& e) {
+            refused = e.description();
+        }
+        EXPECT_EQ(cells(grid), c.grid) << c.text;
+        EXPECT_EQ(refused, c.refused) << c.text;
+    }
+    Tables t;
+    setCells(t.grid("grdTemp"), "IDX|Counts|Fahrenheit/1|7|7");
+    GridClipboard::PasteAllGrids(t.editor,
+                                 "Copied on x\r\n\r\n\r\ngrdTemp\t1\r\nH\r\n1\t100\t32,5\r\n");
+    EXPECT_EQ(cells(t.grid("grdTemp")), "IDX|Counts|Fahrenheit/1|100|32.5");
+    EXPECT_THROW(GridClipboard::PasteAllGrids(
+                     t.editor, "Copied on x\r\n\r\n\r\ngrdTemp\t1\r\nH\r\n1\t1.0,0\t3\r\n"),
+                 VbError);
+    EXPECT_EQ(cells(t.grid("grdTemp")), "IDX|Counts|Fahrenheit/1|100|32.5");
+}
+
 TEST(GridClipboard, ClearGridLeavesOneEmptyDataRow) {
     FlexGrid grid;
     setCells(grid, "IDX|GPM|Hz/1|1|1/2|2|2/3|3|3/4|4|4/5|5|5/6|6|6/7|7|7/8|8|8/9|9|9/10|0|0");
@@ -144,7 +189,7 @@ TEST(GridClipboard, AllGridsRoundTripKeepsEachGridsHeader) {
     setCells(source.grid("grdAnalogCalTest_1"), "IDX|Desired VDC|Counts/1|5|2048/2|10|4095");
     setCells(source.grid("grdAnalogIn_3"), "IDX|GPM|Hz/1|3|30");
     setCells(source.grid("grdTemp"), "IDX|Counts|Fahrenheit/1|100|32");
-    for (int r = 0; r < 3; ++r) source.grid("grdVor").AddItem(QString("a%1\tb%1").arg(r));
+    for (int r = 0; r < 3; ++r) source.grid("grdVor").AddItem(QString("1%1\t2%1").arg(r));
     const QString text = GridClipboard::AllGridsText(source.editor, "now");
 
     Tables target;
@@ -158,7 +203,7 @@ TEST(GridClipboard, AllGridsRoundTripKeepsEachGridsHeader) {
     // The source header carries no data rows: the target keeps its own.
     EXPECT_EQ(cells(target.grid("grdPCBOsc")), "IDX|Counts|Hertz/1|7|7");
     // The steam-density grid keeps its row 0; the rows below are replaced.
-    EXPECT_EQ(cells(target.grid("grdVor")), "kept|X|Y/a0|b0|/a1|b1|/a2|b2|");
+    EXPECT_EQ(cells(target.grid("grdVor")), "kept|X|Y/10|20|/11|21|/12|22|");
 }
 
 TEST(GridClipboard, FoldingTrimsSpreadsheetText) {

@@ -306,7 +306,9 @@ TEST(frmSimpleView, AnAverageOutsideItsBarIsSavedAsTheBarHoldsIt) {
     EditorFixture f;
     f.open();
     // Saved from the menu while the box still has the focus: it was never left.
+    f.get<QLineEdit>("txtOutputAverage").clear();
     f.type("txtOutputAverage", "5000");
+    f.get<QLineEdit>("txtInactivity").clear();
     f.type("txtInactivity", "-5");
     const QString path = QDir(f.home).filePath(QStringLiteral("averages.tvp"));
     ASSERT_TRUE(f.editor->SaveProfile(1, path));

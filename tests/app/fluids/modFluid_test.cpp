@@ -9,6 +9,7 @@
 #include "tests/app/editor/GridCells.h"
 #include "tests/app/fluids/FluidEditor.h"
 #include "tests/support/FileSizeLimit.h"
+#include "tests/support/NestedXml.h"
 #include "tests/support/TestPaths.h"
 
 using namespace zeq;
@@ -245,31 +246,36 @@ TEST_F(FluidStore, DeletingANameNotStoredWritesNothing) {
 }
 
 TEST_F(FluidStore, AStoreThatDoesNotLoadIsToldAndKept) {
-    QFile file(storePath);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write("<Fluids><Fluid name='x'>");
-    file.close();
-    const QByteArray before = readAll(storePath);
-    FluidEditor e(folder);
-    e.cmbFluid.addItem("kept");
-    e.store.LoadCustomFluids(e.cmbFluid, {});
-    EXPECT_EQ(listed(e.cmbFluid), QStringList({"kept"}));
-    load(e, "x");
-    typeFluid(e, "Water", "1");
-    EXPECT_FALSE(e.store.saveCustomFluid(e.controls));
-    EXPECT_FALSE(e.store.deleteCustomFluid("x"));
-    // Each message names the store and why it did not load.
-    const QString why = "\r\nFluid store " + storePath + ": not a fluid store (";
-    const QStringList prompts = e.services.dialogs.prompts();
-    const QStringList heads = {"Failed to load fluids\r\nError while loading fluids xml file.",
-                               "Failed to load fluids\r\nError while loading fluids xml file.",
-                               "Failed to save fluid(Water)\r\nError while loading fluids xml file.",
-                               "Failed to load fluids\r\nError while loading fluids xml file."};
-    ASSERT_EQ(prompts.size(), heads.size());
-    for (qsizetype i = 0; i < heads.size(); ++i)
-        EXPECT_TRUE(prompts[i].startsWith(heads[i] + why)) << prompts[i].toStdString();
-    EXPECT_EQ(readAll(storePath), before);
-    EXPECT_EQ(listed(e.cmbFluid), QStringList({"kept"}));
+    // Not well-formed, and nested too deep.
+    for (const QByteArray& text :
+         {QByteArray("<Fluids><Fluid name='x'>"),
+          "<Fluids><Fluid name='x'>" + test::nestedElements(100000) + "</Fluid></Fluids>"}) {
+        QFile file(storePath);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(text);
+        file.close();
+        const QByteArray before = readAll(storePath);
+        FluidEditor e(folder);
+        e.cmbFluid.addItem("kept");
+        e.store.LoadCustomFluids(e.cmbFluid, {});
+        EXPECT_EQ(listed(e.cmbFluid), QStringList({"kept"}));
+        load(e, "x");
+        typeFluid(e, "Water", "1");
+        EXPECT_FALSE(e.store.saveCustomFluid(e.controls));
+        EXPECT_FALSE(e.store.deleteCustomFluid("x"));
+        // Each message names the store and why it did not load.
+        const QString why = "\r\nFluid store " + storePath + ": not a fluid store (";
+        const QStringList prompts = e.services.dialogs.prompts();
+        const QStringList heads = {"Failed to load fluids\r\nError while loading fluids xml file.",
+                                   "Failed to load fluids\r\nError while loading fluids xml file.",
+                                   "Failed to save fluid(Water)\r\nError while loading fluids xml file.",
+                                   "Failed to load fluids\r\nError while loading fluids xml file."};
+        ASSERT_EQ(prompts.size(), heads.size());
+        for (qsizetype i = 0; i < heads.size(); ++i)
+            EXPECT_TRUE(prompts[i].startsWith(heads[i] + why)) << prompts[i].toStdString();
+        EXPECT_EQ(readAll(storePath), before);
+        EXPECT_EQ(listed(e.cmbFluid), QStringList({"kept"}));
+    }
 }
 
 TEST_F(FluidStore, AFailedSaveLeavesTheOldFile) {

@@ -8,6 +8,7 @@
 #include "app/reports/ReportWorkbook.h"
 #include "app/reports/modReport.h"
 #include "tests/app/reports/ReportFixtures.h"
+#include "tests/support/NestedXml.h"
 #include "tests/support/TestPaths.h"
 
 using namespace zeq;
@@ -222,6 +223,9 @@ TEST(ReportWorkbook, TemplatesThatCannotBeReadAreRefused) {
             "<ReportTemplate><Sheet><Style range='A1' fill='99'/></Sheet></ReportTemplate>"),
         QStringLiteral(
             "<ReportTemplate><Sheet><Number cell='A1' value='x'/></Sheet></ReportTemplate>"),
+        QStringLiteral("<ReportTemplate><Sheet>") +
+            QString::fromLatin1(test::nestedElements(100000)) +
+            QStringLiteral("</Sheet></ReportTemplate>"),
     };
     for (const QString& body : cases) {
         const QString path = writeTemplate(body);

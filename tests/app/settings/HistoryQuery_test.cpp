@@ -2,11 +2,16 @@
 
 #include <gtest/gtest.h>
 
+#include <QDate>
+#include <QLocale>
+#include <QRegularExpression>
+
 #include "app/settings/HistoryRecords.h"
 #include "app/settings/HistorySettings.h"
 #include "common/SettingsStore.h"
 #include "common/VbError.h"
 #include "tests/app/settings/HistoryDb.h"
+#include "tests/support/QStringPrinter.h"
 
 using namespace zeq;
 
@@ -218,3 +223,60 @@ TEST(HistorySettingsTest, DefaultsRoundTripAndClamp) {
 }
 
 }  // namespace
+
+// The date boxes' texts in the locales a technician may run: shown with four-digit years, read in
+// the form shown, and a text that is no date told by the box it stands in.
+TEST(HistoryDateText, ReadInTheFormShownInEveryLocale) {
+    const QDate day(2026, 12, 16);
+    const int century = QDate::currentDate().year() / 100 * 100;
+    const struct {
+        const char* locale;
+        const char* shown;
+        QStringList alsoRead;  // other texts of the same day
+        QStringList noDate;
+    } cases[] = {
+        {"de_DE", "16.12.2026", {"16.12.26", "2026-12-16"}, {"16.13.2026", "12/16/2026x", "1612"}},
+        {"C", "16 Dec 2026", {"16 Dec 26", "2026-12-16", "12/16/2026"}, {"16.12.2026", "Dec"}},
+        {"en_US", "12/16/2026", {"12/16/26", "2026-12-16"}, {"16/12/2026"}},
+        {"fr_FR", "16/12/2026", {"16/12/26"}, {"12/16/2026x"}},
+        {"tr_TR", "16.12.2026", {"16.12.26"}, {"16-12-2026"}},
+        {"ru_RU", "16.12.2026", {"16.12.26"}, {"32.12.2026"}},
+    };
+    const QLocale ambient;
+    for (const auto& c : cases) {
+        QLocale::setDefault(QLocale(QString::fromLatin1(c.locale)));
+        const QString shown = HistoryQuery::dateText(day);
+        EXPECT_EQ(shown, c.shown) << c.locale;
+        EXPECT_EQ(HistoryQuery::readDate(shown), day) << c.locale;
+        for (const QString& text : c.alsoRead) {
+            QDate expected = day;
+            if (text.endsWith(QStringLiteral("26"))) expected = day.addYears(century + 26 - 2026);
+            EXPECT_EQ(HistoryQuery::readDate(text), expected) << c.locale << " " << text.toStdString();
+        }
+        for (const QString& text : c.noDate) {
+            EXPECT_EQ(HistoryQuery::readDate(text), std::nullopt) << c.locale << " " << text.toStdString();
+            EXPECT_EQ(HistoryQuery::dateFault(HistoryQuery::StartDateBox, text),
+                      "Start Date \"" + text + "\" is not a date; type it as " +
+                          HistoryQuery::dateText(QDate::currentDate()) + " for today.")
+                << c.locale;
+        }
+        EXPECT_EQ(HistoryQuery::dateFault(HistoryQuery::EndDateBox, shown), QString());
+        // A day or month of one digit is read too.
+        EXPECT_EQ(HistoryQuery::readDate(HistoryQuery::dateText(QDate(2026, 1, 6))
+                                             .remove(QRegularExpression("(?<![0-9])0"))),
+                  QDate(2026, 1, 6))
+            << c.locale;
+    }
+    QLocale::setDefault(ambient);
+}
+
+TEST_F(HistoryQueryTest, ADateThatIsNoDateNamesItsBox) {
+    query.DateEnd = QStringLiteral("soon");
+    try {
+        query.buildQuery();
+        ADD_FAILURE() << "no fault";
+    } catch (const VbError& e) {
+        EXPECT_TRUE(e.description().startsWith("End Date \"soon\" is not a date; type it as "))
+            << e.description().toStdString();
+    }
+}

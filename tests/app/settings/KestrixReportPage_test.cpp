@@ -4,6 +4,7 @@
 
 #include <QDir>
 #include <QLineEdit>
+#include <QApplication>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -150,9 +151,21 @@ TEST(KestrixReportPage, ExportWritesTheFixtureAndImportReadsItBack) {
     EXPECT_TRUE(q.services.dialogs.questions().isEmpty());
 }
 
+TEST(KestrixReportPage, ABoxTakesOnlyCharactersOfTheCodePage) {
+    ReportPage p;
+    KestrixFixtures::type(p.body(), "Flow \u0101\u00B0F");
+    KestrixFixtures::type(p.header(), "Head \u0101");
+    QApplication::processEvents();
+    EXPECT_EQ(p.body()->text(), "Flow \u00B0F");
+    EXPECT_EQ(p.header()->toPlainText(), "Head ");
+    const QString told = "Kestrix Report %1 takes only characters the ZEQ can hold: \"\u0101\" is "
+                         "none of them, so nothing was put in.";
+    EXPECT_EQ(p.services.dialogs.prompts(), (QStringList{told.arg("Body"), told.arg("Header")}));
+}
+
 TEST(KestrixReportPage, ExportRefusesACharacterOutsideTheCodePage) {
     ReportPage p;
-    KestrixFixtures::type(p.body(), "Flow \u0101");
+    p.body()->setText("Flow \u0101");  // as a profile may hold it
     const QString path = p.file("out.kxr");
     p.services.fileDialog.answer(path);
     p.click("cmdExportKestrixReport");

@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QLabel>
+#include <QLocale>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPlainTextEdit>
@@ -18,6 +19,7 @@
 
 #include "app/base/ProgramState.h"
 #include "app/editor/frmSimpleView.h"
+#include "app/settings/HistoryQuery.h"
 #include "app/settings/OperatorLogin.h"
 #include "app/settings/PasswordHash.h"
 #include "app/settings/cCrypto.h"
@@ -32,6 +34,7 @@
 #include "profile/MeterInfo.h"
 #include "profile/Meters.h"
 #include "profile/Profile.h"
+#include "tests/app/settings/HistoryDb.h"
 #include "tests/app/shell/MainWindowFixture.h"
 #include "tests/app/support/FakeSecretStore.h"
 #include "tests/support/TestPaths.h"
@@ -403,6 +406,73 @@ TEST_F(OptionsTest, GenerateOpensAHistoryWindowWithTheFiltersAndClosesWithoutApp
     EXPECT_EQ(shown.DateEnd, "") << "an empty box leaves the window's own value";
     EXPECT_EQ(shown.CriteriaType, "Meter Serial Number");
     EXPECT_EQ(shown.CriteriaData, "SN-7");
+}
+
+// The history window's date boxes as the dialog fills them and as typed, in the program's locale
+// (the tests run in C, and again under LC_ALL=de_DE.UTF-8).
+class HistoryDates : public OptionsTest {
+protected:
+    // Two profiles stored now and one a week before, in the editor's database.
+    void SetUp() override {
+        OptionsTest::SetUp();
+        fixture.services.clock.set(QDateTime::currentDateTime());
+        for (const char* serial : {"A-1", "A-2", "OLD"})
+            ids << QString::number(db.add({"Ann", "Acme", serial, "01", 1, {}}));
+        db.setTimeStamp(ids.takeLast().toLongLong(),
+                        QDateTime::currentDateTime().addDays(-7).toString("yyyy-MM-dd HH:mm:ss.zzz"));
+        main->frmS()->findChild<QLabel*>("lblDatabaseLocation")->setText(db.path());
+    }
+    void TearDown() override {
+        QLocale::setDefault(ambient);
+        OptionsTest::TearDown();
+    }
+    // Generate with the boxes as they are; the profile ids the window lists.
+    QStringList generate() {
+        click("cmdGenerate");
+        const auto windows = main->findChildren<frmHistory*>();
+        if (windows.size() != 1) return {QStringLiteral("windows: %1").arg(windows.size())};
+        const FlexGrid& grid = *windows.front()->findChild<FlexGrid*>("grdSummary");
+        QStringList listed;
+        for (int r = 1; r < grid.Rows(); ++r) listed << grid.TextMatrix(r, 0);
+        return listed;
+    }
+
+    test::HistoryDb db;
+    QStringList ids;
+    const QLocale ambient;
+};
+
+TEST_F(HistoryDates, TheBoxesShowFourDigitYearsAndTheirDefaultsFindTodaysProfiles) {
+    open();
+    const QDate today = QDate::currentDate();
+    EXPECT_EQ(control<QLineEdit>("txtStartDate").text(), HistoryQuery::dateText(today));
+    EXPECT_EQ(control<QLineEdit>("txtEndDate").text(), HistoryQuery::dateText(today.addDays(1)));
+    EXPECT_TRUE(control<QLineEdit>("txtStartDate").text().contains(QString::number(today.year())));
+    EXPECT_EQ(generate(), ids);
+    EXPECT_TRUE(fixture.services.dialogs.prompts().isEmpty());
+}
+
+TEST_F(HistoryDates, GermanDatesOfFourAndOfTwoDigitYearsFindTodaysProfiles) {
+    QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+    const QDate today = QDate::currentDate();
+    for (const char* form : {"dd.MM.yyyy", "dd.MM.yy", "d.M.yyyy"}) {
+        open();
+        type("txtStartDate", today.toString(QString::fromLatin1(form)));
+        type("txtEndDate", today.addDays(1).toString(QString::fromLatin1(form)));
+        EXPECT_EQ(generate(), ids) << form;
+        for (frmHistory* window : main->findChildren<frmHistory*>()) delete window;
+    }
+}
+
+TEST_F(HistoryDates, ADateThatCannotBeReadIsToldAtItsBoxAndNoWindowOpens) {
+    open();
+    type("txtEndDate", "16.13.2026x");
+    click("cmdGenerate");
+    EXPECT_FALSE(dialog.isNull()) << "the dialog stays for the date to be mended";
+    EXPECT_TRUE(main->findChildren<frmHistory*>().isEmpty());
+    EXPECT_EQ(fixture.services.dialogs.prompts(),
+              QStringList{"End Date \"16.13.2026x\" is not a date; type it as " +
+                          HistoryQuery::dateText(QDate::currentDate()) + " for today."});
 }
 
 TEST_F(OptionsTest, ClockPageAsksOnceAndSetsOnlyWhenLoggedIn) {

@@ -14,8 +14,10 @@
 #include "common/Cp1252.h"
 #include "common/Notifier.h"
 #include "common/VbError.h"
+#include "common/XmlDocument.h"
 #include "tests/app/settings/HistoryDb.h"
 #include "tests/app/support/ScriptedDialogService.h"
+#include "tests/support/NestedXml.h"
 #include "tests/support/QStringPrinter.h"
 #include "tools/zeqstore/StoreServer.h"
 
@@ -284,6 +286,35 @@ TEST_F(ModRemoteTest, RetrievePassesOverAProfileThatDoesNotLoad) {
         << errors[0].toStdString();
 }
 
+TEST_F(ModRemoteTest, AnAnswerNestedTooDeepFailsAndStoresNothing) {
+    // Inside a profile, and outside any.
+    const QByteArray deep = test::nestedElements(100000);
+    const QByteArray answers[] = {
+        "<Profile guid='D'><firmware>" + deep + "</firmware></Profile>",
+        deep,
+    };
+    for (const QByteArray& answer : answers) {
+        StoreServer store;
+        ASSERT_TRUE(store.listen());
+        store.addUser(QStringLiteral("tech"), QStringLiteral("p&Zq=1"));
+        store.keep(documentOf(spec(QStringLiteral("Good"))));
+        store.keepUnread(QStringLiteral("SN-9"), answer);
+        remote.setAddress(store.baseAddress());
+        remote.retrieveProfiles(QStringLiteral("SN-9"), db.path());
+        ASSERT_EQ(errors.size(), 1);
+        EXPECT_TRUE(matches(
+            errors[0], QStringLiteral("Error in modRemote:retrieveProfiles\r\nThe remote store "
+                                      "%1 answered a document that cannot be read: %2 (line "
+                                      "#: ...*<x><x>*...)\r\nNo profile was stored.")
+                           .arg(store.baseAddress(), xmlTooDeepReason())))
+            << errors[0].toStdString();
+        EXPECT_LT(errors[0].size(), 400);
+        EXPECT_EQ(db.count(QStringLiteral("profile")), 0);
+        errors.clear();
+        dialogs.clear();
+    }
+}
+
 TEST_F(ModRemoteTest, StoreSendsTheStoredDocument) {
     const qint64 id = db.add(spec(QStringLiteral("Stored")));
     remote.SendProfiles(QString::number(id), db.path());
@@ -373,6 +404,62 @@ TEST_F(ModRemoteTest, AStoreWhoseAnswerBreaksOffFails) {
         status.clear();
         dialogs.clear();
     }
+}
+
+TEST_F(ModRemoteTest, ARedirectIsFollowedOnlyWithinTheStoresAddress) {
+    const qint64 id = db.add(spec(QStringLiteral("Stored")));
+    server.keep(documentOf(spec(QStringLiteral("Kept"))));
+    // The other address holds a profile and lets the operator in: a followed redirect would
+    // store its profile, or hand it the operator's profile and password.
+    StoreServer other;
+    ASSERT_TRUE(other.listen());
+    other.addUser(QStringLiteral("tech"), QStringLiteral("p&Zq=1"));
+    other.keep(documentOf(spec(QStringLiteral("Elsewhere"))));
+    server.setMode(StoreServer::Mode::Redirect);
+    server.setRedirectTarget(other.baseAddress());
+    const QString sentOn = QStringLiteral("The remote store %1 sent the request on to %2; ")
+                               .arg(server.baseAddress(), other.baseAddress());
+
+    remote.retrieveProfiles(QStringLiteral("SN-9"), db.path());
+    const QString retrieved =
+        sentOn + QStringLiteral("nothing was retrieved\r\nNo profile was stored.");
+    EXPECT_EQ(errors,
+              QStringList{QStringLiteral("Error in modRemote:retrieveProfiles\r\n") + retrieved});
+    EXPECT_EQ(dialogs.prompts(), QStringList{retrieved});
+    remote.SendProfiles(QString::number(id), db.path());
+    const QString stored = sentOn + QStringLiteral(
+                                        "nothing was stored\r\nThe store did not confirm that "
+                                        "it kept the profile.");
+    ASSERT_EQ(errors.size(), 2);
+    EXPECT_EQ(errors[1], QStringLiteral("Error in modRemote:SendProfiles\r\n") + stored);
+    expectNoSecrets();
+    EXPECT_TRUE(other.requests().isEmpty());
+    EXPECT_EQ(db.count(QStringLiteral("profile")), 1);
+    EXPECT_EQ(server.profiles(QStringLiteral("SN-9")).size(), 1);
+
+    // Within the same address a GET is followed, and a POST answered 307 goes again whole.
+    errors.clear();
+    dialogs.clear();
+    server.setRedirectTarget(server.baseAddress());
+    remote.retrieveProfiles(QStringLiteral("SN-9"), db.path());
+    EXPECT_EQ(dialogs.prompts(), QStringList{QStringLiteral("1 profiles retrieved.")});
+    EXPECT_EQ(db.count(QStringLiteral("profile")), 2);
+    remote.SendProfiles(QString::number(id), db.path());
+    EXPECT_TRUE(errors.isEmpty()) << errors.join(u'\n').toStdString();
+    EXPECT_EQ(server.profiles(QStringLiteral("SN-9")).size(), 2);
+    EXPECT_TRUE(other.requests().isEmpty());
+}
+
+TEST_F(ModRemoteTest, AnHttpsAddressOfAPlainHttpServerSaysTheConnectionIsNotSecure) {
+    QString address = server.baseAddress();
+    remote.setAddress(address.replace(QStringLiteral("http://"), QStringLiteral("https://")));
+    remote.retrieveProfiles(QStringLiteral("SN-9"), db.path());
+    ASSERT_EQ(errors.size(), 1);
+    EXPECT_TRUE(matches(errors[0], QStringLiteral("Error in modRemote:retrieveProfiles\r\nCould "
+                                                  "not make a secure connection to %1: *")
+                                       .arg(address)))
+        << errors[0].toStdString();
+    expectNoSecrets();
 }
 
 TEST_F(ModRemoteTest, AnswerLargerThanTheLimitIsRefused) {

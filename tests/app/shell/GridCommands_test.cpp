@@ -150,6 +150,29 @@ TEST(GridCommands, AllGridsRoundTripOnTheEditor) {
     EXPECT_EQ(f.lastError(), QString());
 }
 
+TEST(GridCommands, APasteOfWhatIsNotOneNumberIsToldAndChangesNothing) {
+    Commands f;
+    FlexGrid& density = f.grid("grdDensity");
+    const auto row1 = [&density] {
+        return density.TextMatrix(1, 1) + u'|' + density.TextMatrix(1, 2);
+    };
+    density.setTextMatrix(1, 1, "60");
+    density.setTextMatrix(1, 2, "7");
+    f.focus(density);
+    QGuiApplication::clipboard()->setText("70\t1.234,5\r\n");
+    f.run("mnuVorPaste");
+    EXPECT_EQ(density.Rows(), 2);
+    EXPECT_EQ(row1(), "60|7");
+    const QString refused =
+        "Density row 1, Pounds/Gal: \"1.234,5\" is not one number, so it was not put in. A number "
+        "takes one decimal point (\".\" or \",\") and no thousands separator.";
+    EXPECT_EQ(f.services.dialogs.prompts(), QStringList{refused});
+    EXPECT_EQ(f.lastError(), "Error in frmMain : mnuVorPaste_Click\r\n" + refused);
+    QGuiApplication::clipboard()->setText("70\t0,9\r\n");
+    f.run("mnuVorPaste");
+    EXPECT_EQ(row1(), "70|0.9");
+}
+
 TEST(GridCommands, PasteAllWithAnUnknownTitleIsReported) {
     Commands f;
     QGuiApplication::clipboard()->setText(

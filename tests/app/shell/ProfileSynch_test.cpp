@@ -396,6 +396,27 @@ TEST(ProfileSynch, AReadAnsweredFromAnotherBusIdIsIgnored) {
     }
 }
 
+// Every reply names meter 07, which the profile read cannot hold: the read and the synch end
+// in one status line and one Errors row, with no box, and the editor keeps its profile.
+TEST(ProfileSynch, AReadForAMeterTheProfileCannotHoldFailsOnce) {
+    const QString failure = "The ZEQ sent items for meter 07, which this profile cannot hold.";
+    for (const int button : {kRead, kWrite}) {
+        TransferRig rig;
+        rig.state().bLoggedIn = true;
+        const int errorsBefore = rig.errorCount();
+        const QString guid = rig.profile().GUID();
+        rig.sim.faults().answerAsMeter = "07";
+        EXPECT_TRUE(rig.press(button, "Communication error: " + failure)) << button;
+        QTest::qWait(200);
+        EXPECT_EQ(rig.main->statusText(), "Communication error: " + failure) << button;
+        EXPECT_EQ(rig.errorCount(), errorsBefore + 1) << button;
+        EXPECT_TRUE(rig.fixture.services.dialogs.questions().isEmpty()) << button;
+        EXPECT_TRUE(rig.toolbarEnabled()) << button;
+        EXPECT_EQ(rig.profile().GUID(), guid) << button;
+        EXPECT_EQ(rig.received("P0=Erase All"), 0) << button;
+    }
+}
+
 TEST(ProfileSynch, CtrlWriteWritesAtTheNewBusIdWithoutAReadOrAHistoryStep) {
     TransferRig rig;
     rig.state().bLoggedIn = true;

@@ -16,7 +16,7 @@ constexpr int kWrite = 1, kRead = 2;
 
 TEST(UnstorableValue, AWriteStopsNamingTheFieldAndItsText) {
     const QString reason =
-        QStringLiteral(R"(Low Flow Cutoff holds "2.3.75", which is not a number)");
+        QStringLiteral(R"(Low Flow Cutoff holds "1E+999", which is out of range)");
     TransferRig rig;
     rig.state().bLoggedIn = true;
     rig.main->show();
@@ -24,8 +24,9 @@ TEST(UnstorableValue, AWriteStopsNamingTheFieldAndItsText) {
     QLineEdit& box = rig.control<QLineEdit>("txtLowFlowCutOff");
     box.setFocus();
     box.selectAll();
-    QTest::keyClicks(&box, QStringLiteral("2.3.75"));
-    ASSERT_EQ(box.text(), QStringLiteral("2.3.75"));
+    // A number's form, past what a double holds: the box takes it, the profile cannot.
+    QTest::keyClicks(&box, QStringLiteral("1e999"));
+    ASSERT_EQ(box.text(), QStringLiteral("1E+999"));
     for (const bool ctrl : {false, true}) {
         SCOPED_TRACE(ctrl ? "direct write" : "synch");
         rig.fixture.services.keyboard.setModifiers(ctrl ? Qt::ControlModifier : Qt::NoModifier);
