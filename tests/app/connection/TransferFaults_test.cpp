@@ -63,6 +63,30 @@ TEST(TransferFaults, AWriteTheDeviceStopsAnsweringSaysWhatWasNotWritten) {
     expectIdle(rig);
 }
 
+// A device that refuses every step after the erase: the write ends at its first refusal, quoting
+// the device, and sends nothing more.
+TEST(TransferFaults, AWriteTheDeviceRefusesEndsAtOnceQuotingTheDevice) {
+    TransferRig rig;
+    rig.state().bLoggedIn = true;
+    ASSERT_TRUE(rig.press(kRead, "Uploaded profile from ZEQ"));
+    rig.sim.faults().refusal = "ERR 12 rejected";
+    ASSERT_TRUE(rig.press(kWrite, "Communication error: ")) << rig.main->statusText().toStdString();
+    const QString description = QString(
+                                    "The ZEQ refused parameter 1 of meter 00: \"ERR 12 rejected\". "
+                                    "The ZEQ was erased and nothing was written after the erase: "
+                                    "%1 parameters were not written.")
+                                    .arg(rig.main->comm().NotWrittenParameters().size());
+    EXPECT_EQ(rig.main->statusText(), "Communication error: " + description);
+    EXPECT_TRUE(lastError(rig).startsWith(description + "\r\nNot written: parameter 1 of meter 00"))
+        << lastError(rig).toStdString();
+    EXPECT_EQ(rig.fixture.services.dialogs.prompts(),
+              QStringList{description + "\r\n\r\nWrite the profile again, or press Undo to put "
+                                        "the backup of the ZEQ back."});
+    EXPECT_EQ(rig.received("P1="), 1) << "refused, not resent";
+    EXPECT_EQ(rig.received("P2="), 0);
+    expectIdle(rig);
+}
+
 // A reply frame lost once: the read reads again and shows the device's profile whole. Lost from
 // every read: the last read is shown, with what it lacks.
 TEST(TransferFaults, AReadMissingAReplyFrameIsShownWithTheIncompleteWarning) {
