@@ -35,6 +35,7 @@ public:
     std::unique_ptr<zeq::LinkTimer> createTimer(std::function<void()>) override {
         return std::make_unique<Idle>();
     }
+    int64_t nowMs() const override { return 0; }
 };
 
 }  // namespace

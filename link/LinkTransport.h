@@ -20,7 +20,10 @@ public:
     virtual bool open(const QString& address, uint16_t port, QString* error) = 0;
     virtual void close() = 0;
     virtual bool isOpen() const = 0;
+    // Hands the bytes to the system at once, not at the event loop's next turn.
     virtual bool write(const QByteArray& bytes) = 0;
+    // Reports, through received(), what the system holds already but has not reported yet.
+    virtual void readWaiting() {}
     // Serial only: the rate of the open port; false with `error` when the port refuses it.
     virtual bool setBaudRate(int32_t baud, QString* error) = 0;
 

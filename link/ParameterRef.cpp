@@ -1,23 +1,86 @@
 #include "link/ParameterRef.h"
 
+#include <QHash>
 #include <QStringList>
+
+#include "profile/WriteOrder.h"
 
 namespace zeq {
 
+namespace {
+
+// A table as the editor and the Options window show it, by the id of its rows.
+QString tableName(int32_t rowId) {
+    static const QHash<int32_t, QString> names = {
+        {62, QStringLiteral("the linearization table")},
+        {64, QStringLiteral("the ratio table")},
+        {68, QStringLiteral("the Cfactor/KFactor linearization table")},
+        {71, QStringLiteral("the pressure table")},
+        {74, QStringLiteral("the pressure differential table")},
+        {76, QStringLiteral("the generic linearization table")},
+        {82, QStringLiteral("the viscosity table")},
+        {84, QStringLiteral("the density table")},
+        {86, QStringLiteral("the viscosity coefficient table")},
+        {89, QStringLiteral("column A of the compressability constants")},
+        {91, QStringLiteral("column B of the compressability constants")},
+        {93, QStringLiteral("column C of the compressability constants")},
+        {95, QStringLiteral("column D of the compressability constants")},
+        {101, QStringLiteral("the pressure correction coefficients")},
+        {114, QStringLiteral("the PCB temperature table")},
+        {116, QStringLiteral("the PCB oscillation table")},
+        {131, QStringLiteral("the temperature table")},
+        {163, QStringLiteral("the analog output 1 table")},
+        {165, QStringLiteral("the analog calibration 1 table")},
+        {171, QStringLiteral("the analog output 2 table")},
+        {173, QStringLiteral("the analog calibration 2 table")},
+        {179, QStringLiteral("the analog output 3 table")},
+        {181, QStringLiteral("the analog calibration 3 table")},
+        {187, QStringLiteral("the analog output 4 table")},
+        {189, QStringLiteral("the analog calibration 4 table")},
+        {194, QStringLiteral("the frequency output 1 table")},
+        {202, QStringLiteral("the frequency output 2 table")},
+        {211, QStringLiteral("the analog input 1 table")},
+        {219, QStringLiteral("the analog input 2 table")},
+        {223, QStringLiteral("the analog input 3 table")},
+        {225, QStringLiteral("the Kestrix display screens")},
+        {232, QStringLiteral("the Kestrix report texts")},
+    };
+    return names.value(rowId, QStringLiteral("the table"));
+}
+
+QString ofMeter(const QString& meterID) {
+    return QStringLiteral(" of meter ") + meterID;
+}
+
+}  // namespace
+
 QString ParameterRef::text() const {
-    const QString parameter =
-        QStringLiteral("parameter %1 of meter %2").arg(int32_t(ipid)).arg(meterID);
-    return row > 0 ? QStringLiteral("row %1 of ").arg(row) + parameter : parameter;
+    const int32_t id = int32_t(ipid);
+    const QString parameter = QStringLiteral(" (parameter %1)").arg(id) + ofMeter(meterID);
+    if (WriteOrder::isRowId(id)) {
+        const QString table = tableName(id) + parameter;
+        return row > 0 ? QStringLiteral("row %1 of ").arg(row) + table : table;
+    }
+    if (WriteOrder::isRowId(id + 1))
+        return QStringLiteral("the row count of ") + tableName(id + 1) + parameter;
+    return QStringLiteral("parameter %1").arg(id) + ofMeter(meterID);
 }
 
 QString ParameterRef::listText(const QList<ParameterRef>& parameters) {
     QStringList runs;
     for (qsizetype i = 0; i < parameters.size();) {
+        const ParameterRef& p = parameters[i];
         qsizetype end = i + 1;
-        while (end < parameters.size() && parameters[end] == parameters[i]) ++end;
+        while (end < parameters.size() && parameters[end] == p) ++end;
         const qsizetype times = end - i;
-        runs.append(times == 1 ? parameters[i].text()
-                               : parameters[i].text() + QStringLiteral(" (%1 times)").arg(times));
+        if (p.row == 0 && WriteOrder::isRowId(int32_t(p.ipid))) {
+            // Rows not told apart by their place: counted.
+            runs.append((times == 1 ? QStringLiteral("a row of ")
+                                    : QStringLiteral("%1 rows of ").arg(times)) +
+                        p.text());
+        } else {
+            runs.append(times == 1 ? p.text() : p.text() + QStringLiteral(" (%1 times)").arg(times));
+        }
         i = end;
     }
     return runs.join(QStringLiteral(", "));

@@ -14,10 +14,13 @@ struct ParameterRef {
     QString meterID;
     int16_t row = 0;  // 0: the parameter, not one row of it
 
-    // "parameter 62 of meter 01"; "row 2 of parameter 62 of meter 01".
+    // "parameter 17 of meter 01"; a table named as a technician finds it: "the linearization
+    // table (parameter 62) of meter 01", "row 2 of the linearization table (parameter 62) of
+    // meter 01", "the row count of the linearization table (parameter 61) of meter 01".
     QString text() const;
-    // The parameters joined by ", ", a run of one parameter written once with its count
-    // ("parameter 62 of meter 01 (3 times)"): the rows of a table share one id.
+    // The parameters joined by ", ", a run of one parameter with its count: rows by their
+    // number ("3 rows of the linearization table (parameter 62) of meter 01"), others by their
+    // times ("parameter 13 of meter 01 (3 times)").
     static QString listText(const QList<ParameterRef>& parameters);
 
     friend bool operator==(const ParameterRef&, const ParameterRef&) = default;

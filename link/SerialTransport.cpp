@@ -53,7 +53,14 @@ void SerialTransport::close() {
 }
 
 bool SerialTransport::write(const QByteArray& bytes) {
-    return m_port.isOpen() && m_port.write(bytes) == bytes.size();
+    if (!m_port.isOpen() || m_port.write(bytes) != bytes.size()) return false;
+    m_port.flush();
+    return true;
+}
+
+void SerialTransport::readWaiting() {
+    // A look that finds nothing sets a time-out error, which portError passes over.
+    if (m_port.isOpen()) m_port.waitForReadyRead(0);
 }
 
 bool SerialTransport::setBaudRate(int32_t baud, QString* error) {

@@ -18,6 +18,7 @@ public:
     void close() override;
     bool isOpen() const override { return m_port.isOpen(); }
     bool write(const QByteArray& bytes) override;
+    void readWaiting() override;
     bool setBaudRate(int32_t baud, QString* error) override;
 
     // "Serial port 3 (/dev/ttyUSB0)"; without the path when there is none.

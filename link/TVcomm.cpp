@@ -84,6 +84,7 @@ TVcomm::TVcomm(std::unique_ptr<LinkTransport> serial, std::unique_ptr<LinkTransp
     m_transferWindow = m_scheduler->createTimer([this] { transferWindowTick(); });
     m_progressTimer = m_scheduler->createTimer([this] { progressTick(); });
     m_buildTimer = m_scheduler->createTimer([this] { buildProfileTick(); });
+    m_streamStall = m_scheduler->createTimer([this] { streamStallTick(); });
     connectTransport(*m_serial);
     connectTransport(*m_tcp);
     connect(m_tcp.get(), &LinkTransport::closedByPeer, this, &TVcomm::peerClosed);
@@ -128,13 +129,13 @@ void TVcomm::setsLastSent(const QString& value) {
 // ---- send path
 
 bool TVcomm::Send(const QString& sText) {
-    return transmit({Cp1252::encode(sText)});
+    return transmit({Cp1252::encode(sText)}) == Handed::Written;
 }
 
 bool TVcomm::SendTo(const QString& ReceiverAddress, const QString& meterID, const QString& Text_) {
     if (ReceiverAddress.isEmpty() || Text_.isEmpty()) return false;
     const auto frame = checkedFrame(ReceiverAddress, meterID, Text_, QString(), resendFor(Text_));
-    return frame && transmit(*frame);
+    return frame && transmit(*frame) == Handed::Written;
 }
 
 TVcomm::Resend TVcomm::resendFor(const QString& items) {
@@ -166,40 +167,48 @@ std::optional<QString> TVcomm::sendableToken() {
     return token;
 }
 
-bool TVcomm::transmit(const Outgoing& frame) {
+TVcomm::Handed TVcomm::transmit(const Outgoing& frame) {
     return m_rs232 ? SendMScomm(frame) : SendTelnet(frame);
 }
 
-bool TVcomm::SendMScomm(const Outgoing& frame) {
-    if (!m_serial->isOpen() && !OpenMScomm()) return false;
+TVcomm::Handed TVcomm::SendMScomm(const Outgoing& frame) {
+    if (!m_serial->isOpen() && !OpenMScomm()) return Handed::Failed;
     if (!m_okToSend) {
         m_postponed = frame;  // one slot: the latest request wins
         if (!m_sendDelay->isActive()) m_sendDelay->start(LinkIntervals::SendPauseMs);
-        return false;
+        return Handed::Postponed;
     }
     return writeTo(*m_serial, frame);
 }
 
-bool TVcomm::SendTelnet(const Outgoing& frame) {
+TVcomm::Handed TVcomm::SendTelnet(const Outgoing& frame) {
     if (!m_tcp->isOpen()) {
         m_tcp->close();
         if (!OpenTelnet()) {
             emit Offline(text(frame.bytes.mid(1, 2)));
-            return false;
+            return Handed::Failed;
         }
     }
     return writeTo(*m_tcp, frame);
 }
 
-bool TVcomm::writeTo(LinkTransport& transport, const Outgoing& frame) {
+TVcomm::Handed TVcomm::writeTo(LinkTransport& transport, const Outgoing& frame) {
     emit WatchComm(LinkFrame::masked(text(frame.bytes), LinkSettings::accessToken()));
     m_lastSent = frame;
     if (!frame.isResend) {
         m_noResponseCount = 0;
+        m_writtenAfter = m_bytesReceived;
+        m_awaitedAt = m_scheduler->nowMs() + wireMs(frame);
+        m_answerBegun = false;
         noteAskedMeter(frame.bytes);
     }
     transport.write(frame.bytes);
-    return true;
+    return Handed::Written;
+}
+
+int TVcomm::wireMs(const Outgoing& frame) const {
+    if (!m_rs232 || m_baud <= 0) return 0;
+    return int((frame.bytes.size() * 10000LL + m_baud - 1) / m_baud);  // ten bits a byte
 }
 
 QString TVcomm::checksum(const QString& sString) const {
@@ -208,6 +217,7 @@ QString TVcomm::checksum(const QString& sString) const {
 
 void TVcomm::StopRequesting() {
     m_noResponse->stop();
+    m_postponed.timed = false;  // it goes, but is not resent
     m_calGuard.cancel();
     m_transferGuard.cancel();
     m_okToSend = true;
@@ -215,24 +225,42 @@ void TVcomm::StopRequesting() {
 
 void TVcomm::sendDelayTick() {
     m_okToSend = true;
-    const Outgoing frame = m_postponed;
-    m_postponed = {};
-    if (!frame.bytes.isEmpty()) transmit(frame);
+    const Outgoing frame = std::exchange(m_postponed, {});
+    if (frame.bytes.isEmpty()) return;
+    if (frame.timed) {
+        sendTimed(frame);
+    } else {
+        transmit(frame);
+    }
 }
 
 void TVcomm::noResponseTick() {
     if (m_lastSent.bytes.isEmpty() || m_lastSent.resend == Resend::Never) return;
     if (m_lastSent.resend == Resend::WhileTransfer && !transferRunning()) return;
+    if (answerWaiting()) return;
     if (m_lastSent.resend == Resend::Counted && ++m_noResponseCount > LinkIntervals::MaxResends) {
         frameGivenUp();
         return;
     }
     Outgoing again = m_lastSent;
     again.isResend = true;
-    transmit(again);
+    again.timed = true;
+    sendTimed(again);
     m_calGuard.resent(again.bytes);
     m_transferGuard.resent(again.bytes);
-    m_noResponse->start(m_answerMs);
+}
+
+bool TVcomm::answerWaiting() {
+    LinkTransport& link = m_rs232 ? *m_serial : *m_tcp;
+    if (!link.isOpen()) return false;
+    const qint64 lastReply = m_replyStart;
+    // Waiting still while it is read, so that a reply begun holds the resend as one come in time.
+    m_noResponse->start(m_wait.ms());
+    link.readWaiting();
+    // A reply began (its path has the timer now), or the request ended meanwhile.
+    if (m_replyStart != lastReply || !m_noResponse->isActive()) return true;
+    m_noResponse->stop();
+    return false;
 }
 
 // ---- requests
@@ -309,16 +337,29 @@ void TVcomm::request(const QString& busId, const QString& meterId, const QString
     }
 }
 
-void TVcomm::sendRequest(const Outgoing& frame) {
-    transmit(frame);
-    setResponseTimeout();
+void TVcomm::sendRequest(Outgoing frame) {
+    // A transfer keeps what it learnt of the device's answers; a request outside one starts anew.
+    if (!transferRunning()) restartWait();
+    frame.timed = true;
+    sendTimed(frame);
 }
 
-void TVcomm::setResponseTimeout() {
-    m_answerMs = LinkSettings::answerTime();
-    m_calGuard.setResendInterval(m_answerMs);
-    m_transferGuard.setResendInterval(m_answerMs);
-    m_noResponse->start(m_answerMs);
+void TVcomm::sendTimed(const Outgoing& frame) {
+    if (transmit(frame) != Handed::Postponed) armAnswerTimer(frame);
+}
+
+void TVcomm::armAnswerTimer(const Outgoing& frame) {
+    m_noResponse->start(m_wait.ms() + wireMs(frame));
+}
+
+void TVcomm::restartWait() {
+    m_wait.restart(LinkSettings::answerTime());
+    applyWait();
+}
+
+void TVcomm::applyWait() {
+    m_calGuard.setResendInterval(m_wait.ms());
+    m_transferGuard.setResendInterval(m_wait.ms());
 }
 
 // ---- transports
@@ -426,6 +467,7 @@ QHash<QString, QString> TVcomm::WriteProperties() const {
 // ---- receive path
 
 void TVcomm::bytesArrived(const QByteArray& bytes) {
+    m_bytesReceived += bytes.size();
     m_rawInput += bytes;
     if (m_draining) return;  // a handler yielded mid-frame: these wait for the current batch
     m_draining = true;
@@ -435,9 +477,13 @@ void TVcomm::bytesArrived(const QByteArray& bytes) {
         for (char byte : batch) receiveByte(byte);
     }
     m_draining = false;
+    // A stream that stops before its end is not waited for to the window's end.
+    if (m_readAll && m_streamBegun && !m_transferGuard.settling())
+        m_streamStall->start(m_transferGuard.settleMs());
 }
 
 void TVcomm::receiveByte(char byte) {
+    ++m_bytesSeen;
     emit WatchComm(text(QByteArray(1, byte)));
     if (m_discardingFrame) {
         m_discardingFrame = byte != LinkFrame::FrameEnd;
@@ -454,10 +500,13 @@ void TVcomm::HandleIncoming() {
         if (line) emit CommandReceived(line->header, line->text);
         return;
     }
+    if (m_incoming.size() == 1) m_replyStart = m_bytesSeen;
     // A reply has begun: no resend while it comes.
     if (m_noResponse->isActive()) {
         m_noResponse->stop();
         m_resendHeld = true;
+        if (!std::exchange(m_answerBegun, true))
+            m_latencyMs = m_scheduler->nowMs() - m_awaitedAt;
     }
     if (!m_incoming.endsWith(LinkFrame::FrameEnd)) {
         if (m_incoming.size() > LinkIntervals::MaxFrameBytes) discardLongFrame();
@@ -489,12 +538,16 @@ void TVcomm::checkFrame(const QByteArray& frame, bool resendHeld) {
     }
     const QByteArray body = frame.mid(1, length - 4);
     const QString busId = text(frame.mid(1, 2));
+    if (m_readAll && !m_transferGuard.settling()) m_streamBegun = true;
     if (LinkFrame::checksum(body) != frame.mid(length - 3, 2)) {
         emit commReceivedBad(busId, text(frame));
-        if (m_writeAll) {
+        if (m_transferGuard.settling()) {
+            // Most likely a stale answer: the settle time starts anew for the others.
+            m_transferGuard.staleItem(false);
+        } else if (m_writeAll) {
             unreadableInWriteAll();
-        } else if (m_readAll) {  // the read-all is abandoned; reading again loses nothing
-            finishTransfer(BadChecksumText);
+        } else if (m_readAll) {
+            unreadableInReadAll();
         } else {
             emit sendError(busId, unreadableReplyText());
         }
@@ -549,7 +602,10 @@ void TVcomm::noteAskedMeter(const QByteArray& sent) {
 }
 
 void TVcomm::ignoreFrame(const QString& busId, const QString& description, bool resendHeld) {
-    if (resendHeld) m_noResponse->start(m_answerMs);
+    if (resendHeld) {
+        m_noResponse->start(m_wait.ms());
+        m_answerBegun = false;  // not the answer
+    }
     emit replyIgnored(busId, description);
 }
 
@@ -673,12 +729,15 @@ void TVcomm::handleProfile(const QString& sBusID, const QString& sMeterID, Profi
                                             LinkSettings::accessToken())};
             m_progressTimer->start(LinkIntervals::EventDelayMs);
             buildProfile(sBusID, sMeterID, ipid, sValue);
+        } else if (m_writeAll && answersStep(ipid)) {
+            refused(sValue);
+            return;
         } else {
             emit Profile(sBusID, sMeterID, sValue, ipid);
         }
     } else if (m_writeAll) {
         // Only the acknowledgement of the frame outstanding moves the write-all on.
-        if (m_stepPending && ipid == m_step.ipid && !stepAnswered()) return;
+        if (answersStep(ipid) && !stepAnswered()) return;
     } else {
         emit ProfileOk(sBusID, sMeterID, ipid);
     }
@@ -686,6 +745,7 @@ void TVcomm::handleProfile(const QString& sBusID, const QString& sMeterID, Profi
 }
 
 void TVcomm::staleTransferItem(ProfileParameterID ipid) {
+    learnLateDevice();
     if (m_staleStreams) {
         m_transferGuard.staleItem(ipid == ProfileParameterID(255));
         return;
@@ -700,6 +760,12 @@ void TVcomm::staleTransferItem(ProfileParameterID ipid) {
             m_unacknowledged.removeLast();
     }
     m_transferGuard.staleItem(true);
+}
+
+void TVcomm::learnLateDevice() {
+    const int64_t latency = m_answeredLatencyMs >= 0 ? m_answeredLatencyMs
+                                                     : m_scheduler->nowMs() - m_answeredAt;
+    if (m_wait.learn(latency)) applyWait();
 }
 
 void TVcomm::sendTransferFrame(const Outgoing& frame) {
@@ -721,13 +787,60 @@ bool TVcomm::RequestProfileReadAll(const QString& BusID) {
     m_transferBus = m_profile->BusID();
     m_meterIndex = 1;
     m_readAll = true;
+    m_readTry = 1;
+    m_readOpening = *opening;
+    m_streamBegun = false;
     m_readAllVerdict = {};
     m_readAllCheck.clear();
     m_notWritten.clear();
     m_windowMs = LinkIntervals::ReadAllWindowMs;
     m_transferWindow->start(m_windowMs);
+    restartWait();
     sendTransferFrame(*opening);
     return true;
+}
+
+void TVcomm::readAgain() {
+    ++m_readTry;
+    m_profile = std::make_shared<zeq::Profile>();
+    m_profile->setBusID(m_transferBus);
+    m_streamBegun = false;
+    m_readAllCheck.clear();
+    sendTransferFrame(m_readOpening);
+}
+
+void TVcomm::streamStallTick() {
+    // The last try waits for the window, as a device that stopped answering.
+    if (!m_readAll || !m_streamBegun || m_readTry >= MaxReadTries) return;
+    endStream(true);
+    readAgain();
+}
+
+void TVcomm::endStream(bool stoppedShort) {
+    m_streamStall->stop();
+    // The streams answering the opening's copies stay out of the profile handed over and out of
+    // the next try's, and so does the rest of a stream that stopped short.
+    closeAwaited(stoppedShort);
+    m_staleStreams = true;
+}
+
+void TVcomm::closeAwaited(bool givenUp) {
+    m_answeredLatencyMs = m_answerBegun ? m_latencyMs : -1;
+    m_answeredAt = m_awaitedAt;
+    if (givenUp) {
+        m_transferGuard.givenUp();
+    } else {
+        m_transferGuard.answered();
+    }
+}
+
+void TVcomm::unreadableInReadAll() {
+    // Reading again loses nothing: the stream's end reads again while tries are left (the check
+    // misses what the frame held, or the stream stops short when it held the end).
+    if (m_readTry < MaxReadTries) return;
+    // The rest of the stream, still coming, is dropped unseen.
+    endStream(true);
+    finishTransfer(BadChecksumText);
 }
 
 void TVcomm::buildProfile(const QString& sBusID, const QString& sMeterID, ProfileParameterID ipid,
@@ -755,13 +868,16 @@ void TVcomm::buildProfile(const QString& sBusID, const QString& sMeterID, Profil
     }
     for (const QString& message : told) Notifier::show(message);
     if (ipid == ProfileParameterID(255)) {
-        // The stream is complete: a stream answering a copy of the opening stays out of the
-        // profile handed over.
+        endStream(false);
+        const ReadAllCheck::Verdict verdict = m_readAllCheck.incompleteness(*m_profile);
+        if (!verdict.warning.isEmpty() && m_readTry < MaxReadTries) {
+            readAgain();
+            return;
+        }
+        m_readAllVerdict = verdict;
         m_transferWindow->stop();
         m_okToSend = true;
         m_readAll = false;
-        m_transferGuard.answered();
-        m_staleStreams = true;
         m_handover = {sBusID, sMeterID, m_profile};
         if (!m_writeAll) m_profile.reset();
         m_buildTimer->start(LinkIntervals::EventDelayMs);
@@ -777,8 +893,9 @@ void TVcomm::progressTick() {
 void TVcomm::buildProfileTick() {
     const Handover done = std::exchange(m_handover, {});
     if (!done.profile) return;
-    m_readAllVerdict = m_readAllCheck.incompleteness(*done.profile);
+    m_handingOver = true;
     emit ProfileReadAll(done.bus, done.meter, done.profile);
+    m_handingOver = false;
 }
 
 bool TVcomm::RequestProfileWriteAll(const ProfilePtr& ProfileToWrite, const QString& BusID) {
@@ -801,6 +918,10 @@ bool TVcomm::RequestProfileWriteAll(const ProfilePtr& ProfileToWrite, const QStr
         emit sendError(target, fault);
         return false;
     }
+    // A synch writes to the device it has just read: what the read learnt of it still holds.
+    const bool sameDevice =
+        m_handingOver &&
+        LinkFrame::sameBus(Cp1252::encode(target), Cp1252::encode(m_transferBus));
     m_profile = ProfileToWrite;
     m_transferBus = target;
     m_meterIndex = 1;
@@ -808,12 +929,15 @@ bool TVcomm::RequestProfileWriteAll(const ProfilePtr& ProfileToWrite, const QStr
     m_step = {ProfileParameterID(0), QStringLiteral("00"), QString()};
     m_stepPending = true;
     m_erased = false;
+    m_writtenAfterErase = false;
     m_lateAnswers = false;
     m_givenUpInRow = 0;
+    m_tables.clear();
     m_unacknowledged.clear();
     m_duplicated.clear();
     m_windowMs = LinkIntervals::WriteAllWindowMs;
     m_transferWindow->start(m_windowMs);
+    if (!sameDevice) restartWait();
     sendTransferFrame(*opening);
     return true;
 }
@@ -863,31 +987,68 @@ QString TVcomm::lateAnswersPhrase() const {
     return QStringLiteral(
                "the ZEQ answers later than the Answer Time of %1 ms: raise it in "
                "Options > Comm")
-        .arg(m_answerMs);
+        .arg(m_wait.settingMs());
+}
+
+ParameterRef TVcomm::stepRef(const WriteStep& step) {
+    const bool row = WriteOrder::isRowId(int32_t(step.ipid));
+    return {step.ipid, step.meterID, row ? rowNumber(step.value) : int16_t(0)};
 }
 
 void TVcomm::closeStep(bool givenUp) {
-    // A row frame sent more than once may have been taken more than once, answered or not.
-    if (WriteOrder::isRowId(int32_t(m_step.ipid)) && m_transferGuard.resends() > 0) {
-        const ParameterRef row{m_step.ipid, m_step.meterID, rowNumber(m_step.value)};
-        if (!m_duplicated.contains(row)) m_duplicated.append(row);
+    // A row frame sent more than once may have been taken more than once, answered or not; one
+    // given up may have been taken any number of times. Its table goes again.
+    const bool resent = m_transferGuard.resends() > 0;
+    if (WriteOrder::isRowId(int32_t(m_step.ipid)) && (resent || givenUp)) {
+        const ParameterRef row = stepRef(m_step);
+        if (resent && !m_duplicated.contains(row)) m_duplicated.append(row);
+        m_tables.doubtful(m_step);
     }
-    if (givenUp) {
-        m_transferGuard.givenUp();
-    } else {
-        m_transferGuard.answered();
-    }
+    closeAwaited(givenUp);
     m_staleStreams = false;
     m_answered = {m_step.ipid, m_step.meterID};
     m_answeredGivenUp = givenUp;
     m_stepPending = false;
 }
 
+bool TVcomm::answersStep(ProfileParameterID ipid) const {
+    return m_stepPending && ipid == m_step.ipid && m_replyStart > m_writtenAfter;
+}
+
 bool TVcomm::stepAnswered() {
     closeStep(false);
     m_givenUpInRow = 0;
-    if (m_step.ipid == ProfileParameterID(0)) m_erased = true;
+    if (m_step.ipid == ProfileParameterID(0)) {
+        m_erased = true;
+    } else {
+        m_writtenAfterErase = true;
+    }
     return writeAllStep(m_step.ipid);
+}
+
+void TVcomm::refused(const QString& answer) {
+    const QString what = m_step.ipid == ProfileParameterID(0)
+                             ? QStringLiteral("the Erase All")
+                             : stepRef(m_step).text();
+    endTransfer(QStringLiteral("The ZEQ refused %1: \"%2\"").arg(what, answer));
+}
+
+std::optional<TVcomm::WriteStep> TVcomm::nextStep(ProfileParameterID acked) {
+    const auto next = WriteStream::next(*m_profile, m_meterIndex, acked);
+    if (!next) return next;
+    const auto table = m_tables.again(*next);
+    if (!table) return next;
+    forgetRows(*table);
+    return WriteStream::tableStart(*m_profile, m_meterIndex, table->countId);
+}
+
+void TVcomm::forgetRows(const TableRewrite::Table& table) {
+    const auto rowId = ProfileParameterID(int32_t(table.countId) + 1);
+    const auto ofTable = [&](const ParameterRef& p) {
+        return p.ipid == rowId && p.meterID == table.meterID;
+    };
+    m_duplicated.removeIf(ofTable);
+    m_unacknowledged.removeIf(ofTable);
 }
 
 bool TVcomm::writeAllStep(ProfileParameterID acked) {
@@ -900,7 +1061,7 @@ bool TVcomm::writeAllStep(ProfileParameterID acked) {
         emit ProfileWriteAllFinished(m_transferBus, meterId);
         return false;
     }
-    const auto step = WriteStream::next(*m_profile, m_meterIndex, acked);
+    const auto step = nextStep(acked);
     if (!step) {
         endTransfer(QStringLiteral("Profile Write All stopped: the parameter after %1 could not be "
                                    "encoded.")
@@ -917,6 +1078,7 @@ bool TVcomm::writeAllStep(ProfileParameterID acked) {
                     stepFault(*step, m_meterIndex, fault));
         return false;
     }
+    m_tables.sending(*step);
     m_step = *step;
     m_stepPending = true;
     emit ProfileProgress(int16_t(step->ipid),
@@ -935,6 +1097,7 @@ void TVcomm::frameGivenUp() {
     closeStep(true);
     // A device may not know every id: pass it over, but keep it on the list.
     m_unacknowledged.append(m_answered);
+    if (m_givenUpInRow == 0) m_firstGivenUp = stepRef(m_step);
     if (++m_givenUpInRow >= LinkIntervals::MaxGivenUpInRow) {
         stoppedAnswering();
         return;
@@ -944,12 +1107,8 @@ void TVcomm::frameGivenUp() {
 }
 
 void TVcomm::stoppedAnswering() {
-    const ParameterRef& first =
-        m_unacknowledged[m_unacknowledged.size() - LinkIntervals::MaxGivenUpInRow];
-    finishTransfer(QStringLiteral("The ZEQ stopped answering at parameter %1 (meter %2). ")
-                       .arg(int32_t(first.ipid))
-                       .arg(first.meterID) +
-                   writeAllLeft(QStringLiteral("It")));
+    finishTransfer(QStringLiteral("The ZEQ stopped answering at ") + m_firstGivenUp.text() +
+                   QStringLiteral(". ") + writeAllLeft(QStringLiteral("It")));
 }
 
 QList<ParameterRef> TVcomm::notWritten() {
@@ -969,9 +1128,12 @@ QList<ParameterRef> TVcomm::notWritten() {
 
 QString TVcomm::writeAllLeft(const QString& subject) {
     m_notWritten = notWritten();
-    QString left = subject +
-                   (m_erased ? QStringLiteral(" was erased and is partly written")
-                             : QStringLiteral(" may have been erased")) +
+    const QString state = !m_erased             ? QStringLiteral(" may have been erased")
+                          : m_writtenAfterErase ? QStringLiteral(" was erased and is partly written")
+                                                : QStringLiteral(
+                                                      " was erased and nothing was written after "
+                                                      "the erase");
+    QString left = subject + state +
                    QStringLiteral(": %1 parameters were not written").arg(m_notWritten.size());
     if (!m_duplicated.isEmpty()) left += QStringLiteral("; ") + duplicatedRowsPhrase();
     if (m_lateAnswers) left += QStringLiteral("; ") + lateAnswersPhrase();
@@ -979,15 +1141,11 @@ QString TVcomm::writeAllLeft(const QString& subject) {
 }
 
 void TVcomm::unreadableInWriteAll() {
-    if (m_transferGuard.settling()) {
-        // Most likely the answer to a copy: the settle time starts anew for the others.
-        m_transferGuard.staleItem(false);
-        return;
-    }
-    if (!m_stepPending) return;
+    // One come before the frame went out answered an earlier one (a repeat of it).
+    if (!m_stepPending || m_replyStart <= m_writtenAfter) return;
     // What the device took of the frame is unknown: it goes again, as when no answer came.
     m_transferGuard.unreadable();
-    m_noResponse->start(m_answerMs);
+    m_noResponse->start(m_wait.ms());
 }
 
 QString TVcomm::StopTransfer() {
@@ -1022,6 +1180,7 @@ void TVcomm::dropTransfer() {
     m_writeAll = false;
     m_stepPending = false;
     m_transferWindow->stop();
+    m_streamStall->stop();
     m_noResponse->stop();
     m_transferGuard.cancel();
     // Its frame held back by the pause after a reply would still go out at the pause's end.

@@ -9,11 +9,13 @@
 #include <memory>
 #include <optional>
 
+#include "link/AnswerWait.h"
 #include "link/CalRecordAssembler.h"
 #include "link/ConsoleLines.h"
 #include "link/ParameterRef.h"
 #include "link/ReadAllCheck.h"
 #include "link/ReplyGuard.h"
+#include "link/TableRewrite.h"
 #include "link/WriteStream.h"
 #include "profile/CalDataParamaterID.h"
 #include "profile/ProfileParameterID.h"
@@ -73,25 +75,30 @@ public:
     // token setting that fails it is reported as a settings fault.
     bool SendTo(const QString& ReceiverAddress, const QString& meterID, const QString& Text_);
 
-    // Reads a whole profile into a new Profile, handed over by ProfileReadAll. False when the
+    // Reads a whole profile into a new Profile, handed over by ProfileReadAll. A stream that
+    // comes incomplete (ReadAllCheck), stops short of its end or, but on the last try, holds a
+    // frame that fails its checksum is read again, up to MaxReadTries in all. False when the
     // request was refused.
     bool RequestProfileReadAll(const QString& BusID);
-    // Why the profile last handed over by ProfileReadAll may not be all the device holds: a
-    // parameter that every such read carries did not come, or a table came with other than the
-    // rows its count announced (ReadAllCheck). Empty when it came whole.
+    static constexpr int MaxReadTries = 3;
+    // Why the profile last handed over by ProfileReadAll may not be all the device holds: on its
+    // last try a parameter that every such read carries did not come, or a table came with other
+    // than the rows its count announced (ReadAllCheck). Empty when it came whole.
     const QString& ReadAllWarning() const { return m_readAllVerdict.warning; }
     // The same as a phrase, naming only what is wrong with it.
     const QString& ReadAllShortfall() const { return m_readAllVerdict.shortfall; }
     // Writes the caller's profile parameter by parameter, each after the previous one's "OK";
     // the bus id defaults to the profile's. A profile without meters, or with a frame that
     // fails the check (a value too long for one frame included), is refused (false) with
-    // sendError before anything is sent. After three frames in a row given up unanswered the
-    // write-all ends with sendError, as every early end does, saying what was not written.
+    // sendError before anything is sent. A table whose row frame the device may have taken
+    // other than once is sent again whole (TableRewrite). After three frames in a row given up
+    // unanswered, or at a step the device answers with other than "OK" (its refusal, quoted),
+    // the write-all ends with sendError, as every early end does, saying what was not written.
     bool RequestProfileWriteAll(const ProfilePtr& ProfileToWrite, const QString& BusID = {});
     // What the last write-all left undone. Parameters passed over unacknowledged after every
-    // resend; rows whose frame went out more than once, so the device may hold them twice
-    // whether or not it answered every copy; and, after a write-all that ended early, every
-    // parameter not written, in write order.
+    // resend; rows whose frame went out more than once in their table's last pass, so the device
+    // may hold them twice whether or not it answered every copy; and, after a write-all that
+    // ended early, every parameter not written, in write order.
     const QList<ParameterRef>& UnacknowledgedParameters() const { return m_unacknowledged; }
     const QList<ParameterRef>& DuplicatedRows() const { return m_duplicated; }
     const QList<ParameterRef>& NotWrittenParameters() const { return m_notWritten; }
@@ -189,8 +196,10 @@ private:
         QByteArray bytes;
         Resend resend = Resend::Never;
         bool isResend = false;
+        bool timed = false;  // a request: the no-response timer runs once it has gone out
         bool transfer = false;  // a read-all or write-all frame
     };
+    enum class Handed { Written, Postponed, Failed };
 
     void connectTransport(LinkTransport& transport);
     // The resend rule of a frame by its first item's id: ids above 0 are counted.
@@ -218,6 +227,16 @@ private:
     // The write-all frame outstanding is answered or given up: the guard expects the answers to
     // its copies, and it becomes the frame those answers belong to.
     void closeStep(bool givenUp);
+    // Whether a "P" item answers the write-all frame outstanding: its id, and a reply begun
+    // after the frame went out (a line that repeats a reply sends the copy on its heels).
+    bool answersStep(ProfileParameterID ipid) const;
+    // The frame after `acked`: the stream's next, or the count of a table to send again.
+    std::optional<WriteStep> nextStep(ProfileParameterID acked);
+    // A table goes again: its count empties it on the device, so what its rows left is undone.
+    void forgetRows(const TableRewrite::Table& table);
+    static ParameterRef stepRef(const WriteStep& step);
+    // The device answered the write-all frame outstanding with other than "OK".
+    void refused(const QString& answer);
     // The "OK" of the write-all frame outstanding.
     bool stepAnswered();
     bool writeAllStep(ProfileParameterID acked);
@@ -232,6 +251,21 @@ private:
     QString lateAnswersPhrase() const;
     // A reply that failed its checksum during a write-all: taken as no reply.
     void unreadableInWriteAll();
+    // The same during a read-all: the stream is read again at its end while tries are left.
+    void unreadableInReadAll();
+    // The next try of a read-all, once the answers to the last one's copies are in.
+    void readAgain();
+    void streamStallTick();
+    // This try's stream is over, whole or `stoppedShort`.
+    void endStream(bool stoppedShort);
+    // The request awaiting its answer is answered or given up: the guard expects the answers to
+    // its copies, and how late its answer began is kept for them.
+    void closeAwaited(bool givenUp);
+    // An answer to a copy came: the device answered the copy before it too, that late.
+    void learnLateDevice();
+    // The answer time setting, from a transfer's or a request's start.
+    void restartWait();
+    void applyWait();
     // A transfer ends early: `cause`, and for a write-all what it left.
     void endTransfer(const QString& cause);
     void finishTransfer(const QString& description);
@@ -244,12 +278,18 @@ private:
     // A single request: checked, sent, and the no-response timer armed.
     void request(const QString& busId, const QString& meterId, const QString& head,
                  const QString& value);
-    void sendRequest(const Outgoing& frame);
-    void setResponseTimeout();
-    bool transmit(const Outgoing& frame);
-    bool SendMScomm(const Outgoing& frame);
-    bool SendTelnet(const Outgoing& frame);
-    bool writeTo(LinkTransport& transport, const Outgoing& frame);
+    void sendRequest(Outgoing frame);
+    // A request or its copy sent, the no-response timer armed as it goes out.
+    void sendTimed(const Outgoing& frame);
+    // From the frame's last byte leaving: a serial line sends it at its rate.
+    void armAnswerTimer(const Outgoing& frame);
+    int wireMs(const Outgoing& frame) const;
+    // An answer the system holds but has not handed over yet is no missing answer: read first.
+    bool answerWaiting();
+    Handed transmit(const Outgoing& frame);
+    Handed SendMScomm(const Outgoing& frame);
+    Handed SendTelnet(const Outgoing& frame);
+    Handed writeTo(LinkTransport& transport, const Outgoing& frame);
     bool OpenMScomm();
     bool OpenTelnet();
     void SetBaudRate(int32_t rate);
@@ -312,11 +352,21 @@ private:
     QByteArray m_rawInput;    // received, not yet processed
     bool m_draining = false;  // bytes are being processed; later arrivals wait their turn
     QByteArray m_incoming;    // the reply frame being assembled, from its "$"
+    // Bytes received and bytes processed since the start; where the last reply frame began, and
+    // how many had been received when the frame awaiting its answer went out.
+    qint64 m_bytesReceived = 0;
+    qint64 m_bytesSeen = 0;
+    qint64 m_replyStart = 0;
+    qint64 m_writtenAfter = 0;
     bool m_discardingFrame = false;
     bool m_resendHeld = false;  // the frame being assembled stopped the no-response timer
     ConsoleLines m_console;
 
     bool m_readAll = false;
+    int m_readTry = 0;
+    Outgoing m_readOpening;
+    bool m_streamBegun = false;  // this try's stream has begun
+    std::unique_ptr<LinkTimer> m_streamStall;
     bool m_writeAll = false;
     ProfilePtr m_profile;  // being filled by a read-all, or the caller's during a write-all
     QString m_transferBus;
@@ -327,14 +377,24 @@ private:
     ParameterRef m_answered;
     bool m_answeredGivenUp = false;
     bool m_erased = false;       // the device acknowledged the write-all's Erase All
+    bool m_writtenAfterErase = false;  // and a parameter after it
     bool m_lateAnswers = false;  // an answer came for a copy of a frame sent again
     int m_givenUpInRow = 0;
+    ParameterRef m_firstGivenUp;  // of those given up in a row
+    TableRewrite m_tables;
     QList<ParameterRef> m_unacknowledged;
     QList<ParameterRef> m_duplicated;
     QList<ParameterRef> m_notWritten;
     ReadAllCheck::Verdict m_readAllVerdict;
     ReadAllCheck m_readAllCheck;
-    int m_answerMs = LinkIntervals::NoResponseMs;
+    AnswerWait m_wait;
+    // When the frame awaiting its answer went out, and how long its answer took to begin; the
+    // same of the frame last answered (-1: given up), for the answers to its copies.
+    int64_t m_awaitedAt = 0;
+    bool m_answerBegun = false;
+    int64_t m_latencyMs = 0;
+    int64_t m_answeredAt = 0;
+    int64_t m_answeredLatencyMs = -1;
     // The openings and write-all steps; m_staleStreams when its stale answers are read-all
     // streams (each ending with the checksum item) rather than single acknowledgements.
     ReplyGuard m_transferGuard;
@@ -344,6 +404,7 @@ private:
     std::unique_ptr<LinkTimer> m_progressTimer;
     std::unique_ptr<LinkTimer> m_buildTimer;
     Progress m_progress;
+    bool m_handingOver = false;  // ProfileReadAll is being raised
     // A read-all profile complete and waiting for its event, with the last item's bus and meter.
     struct Handover {
         QString bus, meter;

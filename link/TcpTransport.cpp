@@ -51,12 +51,22 @@ void TcpTransport::close() {
 }
 
 bool TcpTransport::write(const QByteArray& bytes) {
-    return isOpen() && m_socket.write(bytes) == bytes.size();
+    if (!isOpen() || m_socket.write(bytes) != bytes.size()) return false;
+    m_socket.flush();
+    return true;
+}
+
+void TcpTransport::readWaiting() {
+    if (!isOpen()) return;
+    m_polling = true;
+    m_socket.waitForReadyRead(0);
+    m_polling = false;
 }
 
 void TcpTransport::socketError(QAbstractSocket::SocketError error) {
     // A close by the peer is reported by disconnected(), not as a failure.
     if (error == QAbstractSocket::RemoteHostClosedError || m_closing) return;
+    if (m_polling && error == QAbstractSocket::SocketTimeoutError) return;
     emit failed(m_socket.errorString());
 }
 

@@ -17,6 +17,7 @@ public:
     void close() override;
     bool isOpen() const override { return m_socket.state() == QAbstractSocket::ConnectedState; }
     bool write(const QByteArray& bytes) override;
+    void readWaiting() override;
     bool setBaudRate(int32_t, QString*) override { return true; }
 
 private:
@@ -25,6 +26,7 @@ private:
 
     QTcpSocket m_socket;
     bool m_closing = false;
+    bool m_polling = false;  // a look for waiting bytes that finds none is no failure
 };
 
 }  // namespace zeq

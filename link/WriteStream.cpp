@@ -29,9 +29,23 @@ std::optional<WriteStream::Step> WriteStream::next(Profile& profile, int16_t& me
         id = ProfileParameterID(n == 112 ? 128 : 254);
         value = profile.ParameterID(id, meterId);
     }
+    return framed(meterIndex, id, meterId, *value);
+}
+
+std::optional<WriteStream::Step> WriteStream::tableStart(Profile& profile, int16_t meterIndex,
+                                                         ProfileParameterID countId) {
+    const auto meter = profile.Meters()->find(int32_t(meterIndex));
+    if (!meter) return std::nullopt;
+    // Rendering the count sets the table's cursor back to its first row.
+    return framed(meterIndex, countId, meter->IDinZEQ(),
+                  profile.ParameterID(countId, meter->IDinZEQ()));
+}
+
+WriteStream::Step WriteStream::framed(int16_t meterIndex, ProfileParameterID id,
+                                      const QString& meterId, const QString& value) {
+    const int32_t n = int32_t(id);
     const bool meterLevel = (n >= 10 && n <= 95) || (n >= 128 && n <= 131);
-    if (meterIndex == 1 && !meterLevel) meterId = QStringLiteral("00");
-    return Step{id, meterId, *value};
+    return Step{id, meterIndex == 1 && !meterLevel ? QStringLiteral("00") : meterId, value};
 }
 
 std::optional<QList<WriteStream::Step>> WriteStream::all(Profile& profile) {

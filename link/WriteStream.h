@@ -26,6 +26,10 @@ public:
     // to the next meter after its 254; nothing when the profile cannot render it.
     static std::optional<Step> next(Profile& profile, int16_t& meterIndex,
                                     ProfileParameterID acked);
+    // The count frame of the table `countId` of the meter at `meterIndex`, its rows to follow
+    // from the first again; nothing when the meter is not held.
+    static std::optional<Step> tableStart(Profile& profile, int16_t meterIndex,
+                                          ProfileParameterID countId);
     // Every frame, the checksum's included; nothing when one cannot be rendered.
     static std::optional<QList<Step>> all(Profile& profile);
     // One item of a read-all stored into `profile`: a meter id not held yet adds that meter.
@@ -38,6 +42,12 @@ public:
     static bool holds(const Profile& profile, const QString& meterID);
     // The meter an item's meter id names: "00" stands for the first meter.
     static QString meterOf(const Profile& profile, const QString& meterID);
+
+private:
+    // The frame of `id` with the meter id it goes with: the first meter's device-level ids go
+    // with "00".
+    static Step framed(int16_t meterIndex, ProfileParameterID id, const QString& meterId,
+                       const QString& value);
 };
 
 }  // namespace zeq

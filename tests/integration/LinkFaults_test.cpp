@@ -51,13 +51,6 @@ QStringList rotorSum(Profile& profile) {
     return points;
 }
 
-QStringList withoutRepeats(const QStringList& points) {
-    QStringList once;
-    for (const QString& p : points)
-        if (once.isEmpty() || once.back() != p) once.append(p);
-    return once;
-}
-
 struct FaultsRig {
     FaultsRig() : connected(rig.connectLink()) {
         QObject::connect(&rig.comm, &TVcomm::ProfileReadAll,
@@ -78,67 +71,48 @@ struct FaultsRig {
     ProfilePtr read;
 };
 
-// Late while the first meter's rotor-sum table is written (its count and its five rows): up to
-// the answer time the write is clean; later, every copy of a row the device took is one more
-// row on it, and the write names that table's rows. The read-back shows exactly that.
-TEST(LinkFaults, LateAnswersAreAbsorbedAndRowsTakenTwiceNamed) {
+// Late while the first meter's rotor-sum table is written (its five rows, and what follows until
+// the next table): up to the answer time the write is clean; later, the row sent twice has the
+// table sent again from its count, the link waits longer for the device from then on, and the
+// device holds the profile. Read back while the device is still late, the profile comes whole.
+TEST(LinkFaults, LateAnswersAreWaitedForAndTheDeviceHoldsTheProfile) {
     const auto profile = heldSample();
     const QStringList written = rotorSum(*profile);
     ASSERT_EQ(written.size(), 5);
     for (const int delayMs : {90, 150, 400}) {
         FaultsRig f;
         ASSERT_TRUE(f.connected);
-        bool slowed = false;
         QObject::connect(&f.rig.comm, &TVcomm::ProfileProgress, [&](int16_t id, auto) {
-            if (id == 61 && !slowed) f.rig.sim.faults().replyDelayMs = delayMs;
-            if (id == 63 && !slowed) {
-                slowed = true;
-                f.rig.sim.faults().replyDelayMs = 0;
-            }
+            if (id == 62) f.rig.sim.faults().replyDelayMs = delayMs;
+            if (id == 63) f.rig.sim.faults().replyDelayMs = 0;
         });
         f.rig.comm.RequestProfileWriteAll(profile);
         ASSERT_TRUE(f.waitFor("ProfileWriteAllFinished", 60000)) << delayMs;
         EXPECT_TRUE(f.rig.entries("sendError").isEmpty()) << delayMs;
-        EXPECT_TRUE(f.rig.comm.UnacknowledgedParameters().isEmpty()) << delayMs;
-        // Later than the answer time the rows go twice or more; at 90 ms only a machine too busy
-        // to answer in time sends a copy, and then the result says so as well.
-        // Every row whose frame went more than once is named, by its place in the table.
-        qsizetype rowFrames = 0;
-        QList<ParameterRef> twice;
-        QHash<QByteArray, int> sends;
+        EXPECT_EQ(f.rig.comm.WriteAllShortfalls(), QStringList()) << delayMs;
+        // The table's count frames and row frames as the device received them.
+        qsizetype counts = 0, rows = 0;
         for (const auto& frame : f.rig.sim.recorder().receivedFrames()) {
-            const auto& items = frame.request->items;
-            if (frame.request->meter != "01" || items.front().id != 62) continue;
-            ++rowFrames;
-            const QByteArray& value = items.front().value;
-            if (++sends[value] == 2)
-                twice.append({ProfileParameterID(62), "01",
-                              int16_t(value.left(value.indexOf(':')).toInt() + 1)});
+            if (frame.request->meter != "01") continue;
+            counts += frame.request->items.front().id == 61;
+            rows += frame.request->items.front().id == 62;
         }
-        const bool late = rowFrames > written.size();
+        // Later than the answer time the first row goes twice and the table again; at 90 ms only
+        // a machine too busy to answer in time sends a copy.
         if (delayMs > LinkIntervals::NoResponseMs) {
-            EXPECT_TRUE(late) << delayMs;
-            EXPECT_EQ(twice.size(), written.size()) << delayMs;
+            EXPECT_EQ(counts, 2) << delayMs;
+            EXPECT_GE(rows, 2 * written.size() + 1) << delayMs;
         }
-        EXPECT_EQ(f.rig.comm.DuplicatedRows(), twice) << delayMs;
+        EXPECT_EQ(rows > written.size(), counts > 1) << delayMs;
 
-        // Read back while the device is still late: the streams answering the copies of the
-        // opening are dropped.
         f.rig.sim.faults().replyDelayMs = delayMs;
         const ProfilePtr back = f.readBack();
         ASSERT_TRUE(back) << delayMs;
         EXPECT_EQ(f.rig.entries("ProfileReadAll").size(), 1) << delayMs;
         EXPECT_TRUE(f.rig.entries("Profile:").isEmpty()) << delayMs;
-        EXPECT_TRUE(back->isSameAs(f.rig.device.profile().get())) << delayMs;
-        const QStringList held = rotorSum(*back);
-        EXPECT_EQ(withoutRepeats(held), written) << delayMs;
-        EXPECT_EQ(held.size() > written.size(), late) << delayMs;
-        // The device sends all it holds, its rows twice included: the read came whole. Only what
-        // was written can tell (the program's history).
         EXPECT_EQ(f.rig.comm.ReadAllWarning(), QString()) << delayMs;
-        if (!late) {
-            EXPECT_TRUE(back->isSameAs(profile.get())) << delayMs;
-        }
+        EXPECT_TRUE(back->isSameAs(profile.get())) << delayMs;
+        EXPECT_EQ(rotorSum(*back), written) << delayMs;
     }
 }
 
@@ -153,10 +127,10 @@ TEST(LinkFaults, AWriteCutShortNamesWhatIsNotWritten) {
         const char* name;
         std::function<void(sim::SimFaults&)> fault;
         qsizetype unacknowledged;  // the first frame of the write order not acknowledged
-        QString text;  // the error, naming the first <id> (meter <m>) and <n> not written
+        QString text;  // the error, naming the <first> not acknowledged and <n> not written
     } cases[] = {
         {"silent after 40 requests", [](sim::SimFaults& f) { f.silentAfterRequests = 40; }, 39,
-         "The ZEQ stopped answering at parameter <id> (meter <m>). It was " + erased},
+         "The ZEQ stopped answering at <first>. It was " + erased},
         {"connection cut", [](sim::SimFaults& f) { f.closeAfterBytes = 15 * 30 + 7; }, 29,
          "Connection closed by ZEQ. The ZEQ was " + erased},
     };
@@ -169,8 +143,7 @@ TEST(LinkFaults, AWriteCutShortNamesWhatIsNotWritten) {
         const QList<ParameterRef> left = order.mid(c.unacknowledged);
         const ParameterRef& first = left.front();
         const QString text = QString(c.text)
-                                 .replace("<id>", QString::number(int32_t(first.ipid)))
-                                 .replace("<m>", first.meterID)
+                                 .replace("<first>", first.text())
                                  .replace("<n>", QString::number(left.size()));
         EXPECT_EQ(f.rig.entries("sendError"), QStringList({"sendError:01|" + text})) << c.name;
         EXPECT_EQ(f.rig.comm.NotWrittenParameters(), left) << c.name;
@@ -191,8 +164,9 @@ TEST(LinkFaults, AWriteCutShortNamesWhatIsNotWritten) {
     }
 }
 
-// A read-all that lost a reply frame still ends, naming what that frame carried.
-TEST(LinkFaults, AReadMissingAReplyFrameEndsWithTheIncompleteWarning) {
+// A read-all that lost a reply frame reads again and comes whole; a device that loses a frame of
+// every read is read three times, and the warning names what the last read lacked.
+TEST(LinkFaults, AReadMissingAReplyFrameReadsAgain) {
     FaultsRig f;
     ASSERT_TRUE(f.connected);
     f.rig.device.setProfile(heldSample());
@@ -206,15 +180,25 @@ TEST(LinkFaults, AReadMissingAReplyFrameEndsWithTheIncompleteWarning) {
     f.rig.sim.faults().dropReplyFrameAt = 3;
     const ProfilePtr read = f.readBack();
     ASSERT_TRUE(read);
-    EXPECT_FALSE(read->isSameAs(f.rig.device.profile().get()));
+    EXPECT_TRUE(read->isSameAs(f.rig.device.profile().get()));
+    EXPECT_EQ(f.rig.comm.ReadAllWarning(), QString());
+    const auto openings = [&] {
+        qsizetype n = 0;
+        for (const auto& frame : f.rig.sim.recorder().receivedFrames())
+            n += frame.request && frame.request->items.front().id == 0;
+        return n;
+    };
+    EXPECT_EQ(openings(), 2);
+
+    f.rig.sim.recorder().clear();
+    f.rig.sim.faults().dropFrameOfEveryRead = 3;
+    const ProfilePtr incomplete = f.readBack();
+    ASSERT_TRUE(incomplete);
+    EXPECT_FALSE(incomplete->isSameAs(f.rig.device.profile().get()));
     EXPECT_EQ(f.rig.comm.ReadAllWarning(), "The profile read is incomplete: the ZEQ did not send " +
                                                ParameterRef::listText(lost) +
                                                ". Read again before you write.");
-    // Read again: the device holds the profile and nothing is missing now.
-    const ProfilePtr again = f.readBack();
-    ASSERT_TRUE(again);
-    EXPECT_TRUE(again->isSameAs(f.rig.device.profile().get()));
-    EXPECT_EQ(f.rig.comm.ReadAllWarning(), QString());
+    EXPECT_EQ(openings(), TVcomm::MaxReadTries);
 }
 
 // A garbled acknowledgement is taken as none: the frame goes again, the write completes, and the

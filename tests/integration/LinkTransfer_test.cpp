@@ -110,14 +110,28 @@ TEST_P(LinkTransfer, UnansweredParametersArePassedOverAndListed) {
     EXPECT_EQ(sends, 6);
 }
 
-TEST_P(LinkTransfer, BadChecksumMidStreamEndsTheReadAll) {
-    rig.device.setProfile(sampleProfile());
+// A reply frame of the stream that fails its checksum has the profile read again; only when the
+// last try brings one too does the read end without a profile.
+TEST_P(LinkTransfer, BadChecksumMidStreamReadsAgain) {
+    rig.device.holdWritten(sampleProfile());
     rig.sim.faults().wrongChecksumAtFrame = 3;
+    ProfilePtr read;
+    QObject::connect(&rig.comm, &TVcomm::ProfileReadAll,
+                     [&](auto, auto, const ProfilePtr& p) { read = p; });
+    rig.comm.RequestProfileReadAll("01");
+    ASSERT_TRUE(waitFor("ProfileReadAll"));
+    EXPECT_TRUE(read->isSameAs(rig.device.profile().get()));
+    EXPECT_EQ(rig.comm.ReadAllWarning(), QString());
+    EXPECT_EQ(rig.entries("commReceivedBad").size(), 1);
+    EXPECT_TRUE(rig.entries("sendError").isEmpty());
+
+    rig.log.clear();
+    rig.sim.faults().checksum = sim::SimCodec::ChecksumStyle::Wrong;
     rig.comm.RequestProfileReadAll("01");
     ASSERT_TRUE(waitFor("sendError"));
-    LinkRig::pause(300);
+    EXPECT_EQ(rig.entries("sendError").front(),
+              "sendError:01|Failed reading all profile values from ZEQ.");
     EXPECT_TRUE(rig.entries("ProfileReadAll").isEmpty());
-    EXPECT_EQ(rig.entries("commReceivedBad").size(), 1);
 }
 
 TEST_P(LinkTransfer, MeterlessProfileIsRefusedBeforeAnythingIsSent) {

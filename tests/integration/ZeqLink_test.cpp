@@ -142,8 +142,10 @@ TEST(ZeqLink, ExitStatusAndTextSayWhatTheDeviceHolds) {
         QStringList says;
     } cases[] = {
         {"late answers to a read", {"--delay", "150"}, false, 0, {}},
-        {"a reply frame of the read lost",
-         {"--drop-reply", "3"},
+        {"late answers to a write", {"--delay", "150"}, true, 0, {}},
+        {"a reply frame of the read lost, read again", {"--drop-reply", "3"}, false, 0, {}},
+        {"a frame of every read lost",
+         {"--drop-read-frame", "3"},
          false,
          4,
          {"The profile read is incomplete: the ZEQ did not send parameter ",
@@ -152,8 +154,21 @@ TEST(ZeqLink, ExitStatusAndTextSayWhatTheDeviceHolds) {
          {"--silent-after", "30"},
          true,
          3,
-         {"The ZEQ stopped answering at parameter ",
-          "It was erased and is partly written: ", "\nnot written: parameter "}},
+         {"The ZEQ stopped answering at ", "It was erased and is partly written: ",
+          "\nnot written: parameter "}},
+        {"silent after the erase",
+         {"--silent-after", "1"},
+         true,
+         3,
+         {"The ZEQ stopped answering at parameter 1 of meter 00. It was erased and nothing was "
+          "written after the erase: "}},
+        {"every write step refused",
+         {"--refuse-writes", "ERR 12 rejected"},
+         true,
+         3,
+         {"zeqlink: The ZEQ refused parameter 1 of meter 00: \"ERR 12 rejected\". The ZEQ was "
+          "erased and nothing was written after the erase: ",
+          "\nnot written: parameter 1 of meter 00, "}},
         {"an acknowledgement garbled, its frame sent again", {"--garble-reply", "12"}, true, 0, {}},
         {"the connection cut",
          {"--close-after", "200"},
@@ -211,11 +226,11 @@ QByteArray head(int id) {
     return "P" + QByteArray::number(id, 16).toUpper().rightJustified(2, '0') + "=";
 }
 
-// One reply frame of the read reaches the host twice. A frame of table rows adds rows the device
-// does not hold: the read warns, naming the table, and exits 4 with the profile saved. A frame
-// of values, of a meter's comment lines or of a table's count with its rows is only stored
-// again: the read is clean.
-TEST(ZeqLink, AReadWithAReplyFrameTwiceWarnsOnlyForTableRows) {
+// One reply frame of the read reaches the host twice: the read is read again and comes whole.
+// The same frame of every read twice: a frame of table rows adds rows the device does not hold,
+// so the read warns, naming the table, and exits 4 with the profile saved; a frame of values, of a
+// meter's comment lines or of a table's count with its rows is only stored again: it is clean.
+TEST(ZeqLink, AReadWithAReplyFrameTwiceReadsAgainAndWarnsOnlyForTableRowsEveryTime) {
     QTemporaryDir dir;
     Profile filled;  // the channel tables with rows too
     sample::fillProfile(filled, 2, 5, 5);
@@ -230,9 +245,11 @@ TEST(ZeqLink, AReadWithAReplyFrameTwiceWarnsOnlyForTableRows) {
         std::function<bool(const QByteArray&)> frame;
         QString table;  // empty: the read is clean
     } cases[] = {
-        {"a point table's rows", startsWith(211), "parameter 211 of meter 00"},
-        {"a linearization table's rows", startsWith(68), "parameter 68 of meter 01"},
-        {"Kestrix display rows", startsWith(225), "parameter 225 of meter 00"},
+        {"a point table's rows", startsWith(211), "the analog input 1 table (parameter 211) of meter 00"},
+        {"a linearization table's rows", startsWith(68),
+         "the Cfactor/KFactor linearization table (parameter 68) of meter 01"},
+        {"Kestrix display rows", startsWith(225),
+         "the Kestrix display screens (parameter 225) of meter 00"},
         {"values", startsWith(5), ""},
         {"comment lines", startsWith(13), ""},
         {"a table's count with its rows",
@@ -244,22 +261,26 @@ TEST(ZeqLink, AReadWithAReplyFrameTwiceWarnsOnlyForTableRows) {
     for (const auto& c : cases) {
         const int frame = replyFrame(sample, c.frame);
         ASSERT_GE(frame, 0) << c.name;
-        SimProcess sim(sample, {"--repeat-reply", QString::number(frame + 1)});
-        ASSERT_NE(sim.port, 0) << c.name;
-        const QString out = dir.filePath("read.tvp");
-        QFile::remove(out);
-        const LinkRun run = zeqlink({"read", "--tcp", sim.address(), "--bus", "01", "--out", out});
-        EXPECT_TRUE(QFileInfo::exists(out)) << c.name;
-        if (c.table.isEmpty()) {
-            EXPECT_EQ(run.status, 0) << c.name << ": " << run.errors.toStdString();
-            EXPECT_EQ(run.errors, QString()) << c.name;
-            continue;
+        for (const char* fault : {"--repeat-reply", "--repeat-read-frame"}) {
+            const bool everyRead = QByteArray(fault) == "--repeat-read-frame";
+            SimProcess sim(sample, {fault, QString::number(frame + 1)});
+            ASSERT_NE(sim.port, 0) << c.name;
+            const QString out = dir.filePath("read.tvp");
+            QFile::remove(out);
+            const LinkRun run =
+                zeqlink({"read", "--tcp", sim.address(), "--bus", "01", "--out", out});
+            EXPECT_TRUE(QFileInfo::exists(out)) << c.name;
+            if (c.table.isEmpty() || !everyRead) {
+                EXPECT_EQ(run.status, 0) << c.name << fault << ": " << run.errors.toStdString();
+                EXPECT_EQ(run.errors, QString()) << c.name << fault;
+                continue;
+            }
+            EXPECT_EQ(run.status, 4) << c.name << ": " << run.errors.toStdString();
+            EXPECT_TRUE(run.errors.startsWith("zeqlink: The profile read is incomplete: " +
+                                              c.table + " came with "))
+                << c.name << ": " << run.errors.toStdString();
+            EXPECT_TRUE(run.errors.contains(" rows where its count announced ")) << c.name;
         }
-        EXPECT_EQ(run.status, 4) << c.name << ": " << run.errors.toStdString();
-        EXPECT_TRUE(run.errors.startsWith("zeqlink: The profile read is incomplete: " + c.table +
-                                          " came with "))
-            << c.name << ": " << run.errors.toStdString();
-        EXPECT_TRUE(run.errors.contains(" rows where its count announced ")) << c.name;
     }
 }
 
@@ -283,7 +304,7 @@ TEST(ZeqLink, ATimeOutAfterTheEraseSaysTheZeqMayHaveBeenErased) {
         {"answers lost after 30 requests",
          {"--mute-after", "30"},
          "5",
-         "zeqlink: The ZEQ stopped answering at parameter "},
+         "zeqlink: The ZEQ stopped answering at "},
     };
     for (const auto& c : cases) {
         OnSample<SimProcess> rig(1, 2, c.faults);
@@ -332,9 +353,9 @@ TEST(ZeqLink, ProfilesWrittenReadBackWithoutAWarning) {
     }
 }
 
-// The acknowledgement of a table's row lost: the link sends the row again, and the write says
-// the device may hold that row twice, by its place in its table.
-TEST(ZeqLink, AWriteWhoseRowAcknowledgementIsLostNamesThatRow) {
+// The acknowledgement of a table's row lost: the link sends the row again, then the table again
+// from its count, and the device holds the profile, which reads back as written.
+TEST(ZeqLink, AWriteWhoseRowAcknowledgementIsLostWritesThatTableAgain) {
     QTemporaryDir dir;
     Profile board;
     ASSERT_TRUE(board.LoadProfileFromXMLFile(ZEQ_SOURCE_DIR "/data/default.tvp"));
@@ -359,10 +380,15 @@ TEST(ZeqLink, AWriteWhoseRowAcknowledgementIsLostNamesThatRow) {
     SimProcess sim(file, {"--drop-reply", QString::number(row + 2)});
     ASSERT_NE(sim.port, 0);
     const LinkRun run = zeqlink({"write", "--tcp", sim.address(), "--bus", "01", file});
-    EXPECT_EQ(run.status, 3) << run.errors.toStdString();
-    EXPECT_EQ(run.errors,
-              "zeqlink: the ZEQ may hold duplicated rows: row 1 of parameter 114 of meter 00 (read "
-              "it back and write it again)\n");
+    EXPECT_EQ(run.status, 0) << run.errors.toStdString();
+    EXPECT_EQ(run.errors, QString());
+    const QString out = dir.filePath("read.tvp");
+    const LinkRun read = zeqlink({"read", "--tcp", sim.address(), "--bus", "01", "--out", out});
+    ASSERT_EQ(read.status, 0) << read.errors.toStdString();
+    Profile back;
+    ASSERT_TRUE(back.LoadProfileFromXMLFile(out));
+    ASSERT_EQ(back.PCBTemperatureInput()->Count(), 1);
+    EXPECT_EQ(back.PCBTemperatureInput()->Item(1).X, "0.75");
 }
 
 TEST(ZeqLink, ExitStatusForBadUsageAndFailure) {

@@ -17,6 +17,7 @@ bool FakeTransport::open(const QString& address, uint16_t port, QString* error) 
 bool FakeTransport::write(const QByteArray& bytes) {
     written.append(bytes);
     if (m_log) m_log->append(QStringLiteral("write:") + Cp1252::decode(bytes));
+    if (onWrite) onWrite(bytes);
     return true;
 }
 

@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QList>
 #include <QStringList>
+#include <functional>
 
 #include "link/LinkTransport.h"
 
@@ -30,6 +31,7 @@ public:
     bool refuseOpen = false;
     bool refuseBaud = false;
     QList<QByteArray> written;
+    std::function<void(const QByteArray&)> onWrite;  // a peer that takes every write
     QStringList opened;  // address:port of every open
     int32_t baudRate = 0;
 

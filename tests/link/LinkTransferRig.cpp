@@ -8,6 +8,10 @@ QByteArray Sent::ack() const {
     return "P" + QByteArray::number(id, 16).toUpper().rightJustified(2, '0') + "=OK}";
 }
 
+QByteArray Sent::carried() const {
+    return "P" + QByteArray::number(id, 16).toUpper().rightJustified(2, '0') + "=" + value + "}";
+}
+
 ParameterRef Sent::rowRef() const {
     return {ProfileParameterID(id), QString::fromLatin1(meter),
             int16_t(value.left(value.indexOf(':')).toInt() + 1)};
@@ -49,6 +53,12 @@ QList<Sent> writeOrder(const std::shared_ptr<Profile>& profile) {
             order.append(lastSent(*rig.h.socket));
     }
     return order;
+}
+
+QList<QByteArray> streamOf(const std::shared_ptr<Profile>& profile) {
+    QList<QByteArray> frames;
+    for (const Sent& s : writeOrder(profile)) frames.append("01" + s.meter + s.carried());
+    return frames;
 }
 
 QList<ParameterRef> refs(const QList<Sent>& frames) {

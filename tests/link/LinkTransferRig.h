@@ -8,6 +8,13 @@
 #include "link/ParameterRef.h"
 #include "profile/Profile.h"
 
+namespace zeq {
+// Failure messages name a parameter as the link does.
+inline void PrintTo(const ParameterRef& p, std::ostream* os) {
+    *os << p.text().toStdString();
+}
+}  // namespace zeq
+
 namespace zeq::test {
 
 // One request frame as written: its first item's id, the meter id and the value.
@@ -16,16 +23,15 @@ struct Sent {
     QByteArray meter;
     QByteArray value;
 
-    // The reply item that acknowledges it ("P1C=OK}").
+    // The reply item that acknowledges it ("P1C=OK}"), and the one that carries its value in a
+    // read-all ("P1C=TV-1}").
     QByteArray ack() const;
+    QByteArray carried() const;
     ParameterRef ref() const { return {ProfileParameterID(id), QString::fromLatin1(meter)}; }
     // The row it writes, numbered from 1 by the point number its value starts with.
     ParameterRef rowRef() const;
 };
 
-inline void PrintTo(const ParameterRef& p, std::ostream* os) {
-    *os << p.text().toStdString();
-}
 
 // The id, meter and value of the last frame written.
 Sent lastSent(const FakeTransport& link);
@@ -43,6 +49,8 @@ struct LinkTransferRig {
 
 // Every frame of a write-all of `profile` after the Erase All, each acknowledged at once.
 QList<Sent> writeOrder(const std::shared_ptr<Profile>& profile);
+// The reply frames (bus id on) of a read-all of `profile`, one item each, in write order.
+QList<QByteArray> streamOf(const std::shared_ptr<Profile>& profile);
 QList<ParameterRef> refs(const QList<Sent>& frames);
 
 }  // namespace zeq::test

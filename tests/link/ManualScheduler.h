@@ -14,6 +14,7 @@ public:
     // Moves the clock on by `ms`, firing every timer that runs out meanwhile.
     void advance(int ms);
     long long now() const { return m_now; }
+    int64_t nowMs() const override { return m_now; }
     // How many timers are armed now.
     int activeTimers() const;
 

@@ -4,6 +4,7 @@
 #include "common/Notifier.h"
 #include "common/SettingsStore.h"
 #include "link/LinkFrame.h"
+#include "link/LinkIntervals.h"
 
 namespace zeq::test {
 namespace {
@@ -95,6 +96,27 @@ TEST(TVcommSend, StopRequestingDuringPauseStillSendsThePostponedFrame) {
     EXPECT_TRUE(h.serialPort->written.isEmpty());
     h.clock->advance(15);
     EXPECT_EQ(h.serialPort->written.size(), 1);
+}
+
+// The answer time runs from when the frame has gone out: on a serial line after the pause after a
+// reply and after its bytes have left at the line's rate, for each copy alike.
+TEST(TVcommSend, OnASerialLineTheAnswerTimeRunsOnceTheFrameHasGoneOut) {
+    LinkHarness h(true);
+    h.openLink();  // 19200 baud
+    h.reply("0100P05=1}");
+    h.comm->RequestProfileRead("01", "00", ProfileParameterID(9));
+    h.clock->advance(LinkIntervals::SendPauseMs - 1);
+    EXPECT_TRUE(h.serialPort->written.isEmpty());
+    h.clock->advance(1);
+    ASSERT_EQ(h.serialPort->written.size(), 1);
+    const int wireMs = int((h.serialPort->written[0].size() * 10000 + 19199) / 19200);
+    EXPECT_GE(wireMs, 10);  // ten bits a byte
+    for (int sent = 1; sent <= 3; ++sent) {
+        h.clock->advance(LinkIntervals::NoResponseMs + wireMs - 1);
+        EXPECT_EQ(h.serialPort->written.size(), sent);
+        h.clock->advance(1);
+        EXPECT_EQ(h.serialPort->written.size(), sent + 1);
+    }
 }
 
 TEST(TVcommSend, TcpSendsAreNeverPaused) {

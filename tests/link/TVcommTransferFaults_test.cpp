@@ -4,8 +4,10 @@
 
 #include "LinkTransferRig.h"
 #include "common/Notifier.h"
+#include "link/LinkFrame.h"
 #include "link/LinkIntervals.h"
 #include "link/ReplyGuard.h"
+#include "link/TableRewrite.h"
 #include "profile/WriteOrder.h"
 
 namespace zeq::test {
@@ -13,69 +15,72 @@ namespace {
 
 constexpr int SettleMs = ReplyGuard::SettleResends * LinkIntervals::NoResponseMs;
 
-// The rows of `order`, each named by its place in its table.
-QList<ParameterRef> rowsOf(const QList<Sent>& order) {
-    QList<ParameterRef> rows;
-    for (const Sent& s : order)
-        if (WriteOrder::isRowId(s.id)) rows.append(s.rowRef());
-    return rows;
-}
-
-const QString kLate = QStringLiteral(
-    "the ZEQ answers later than the Answer Time of 100 ms: raise it in Options > Comm");
-
 // A garbled copy of the reply that acknowledges `s`.
 QByteArray garbledAck(const Sent& s) {
     return "$01" + s.meter + s.ack() + "00\r";
 }
 
-// A device slower than the answer time gets every frame twice and answers both copies: the
-// second answer is absorbed, never taken for the next frame, every row named, and the result
-// says that the answer time is too short for this device.
-TEST(TVcommTransferFaults, AnswersToResentCopiesAreAbsorbedAndTwiceTakenRowsNamed) {
+// A device slower than the answer time gets its first frame twice and answers both copies: the
+// second answer is absorbed, never taken for the next frame, and from then on the link waits
+// longer for it, half as much again as it took, so every later frame goes once.
+TEST(TVcommTransferFaults, ADeviceSlowerThanTheAnswerTimeIsWaitedForLongerOnceItAnswersACopy) {
     const QList<Sent> order = writeOrder(twoMeters());
     LinkTransferRig rig;
     rig.h.comm->RequestProfileWriteAll(twoMeters());
-    QList<Sent> steps;
+    rig.h.clock->advance(150);  // the copy goes at 100, the first answer comes at 150
+    ASSERT_EQ(rig.h.socket->written.size(), 2);
+    rig.ack();
+    ASSERT_EQ(rig.h.socket->written.size(), 2) << "the next frame waits for the copy's answer";
+    rig.ack();
+    ASSERT_EQ(rig.h.socket->written.size(), 3);
+    QList<Sent> steps{lastSent(*rig.h.socket)};
     for (int guard = 0; guard < 5000 && rig.h.entries("ProfileWriteAllFinished").isEmpty();
          ++guard) {
         const qsizetype before = rig.h.socket->written.size();
-        rig.h.clock->advance(150);  // the copy goes at 100 ms, the first answer comes at 150
-        ASSERT_EQ(rig.h.socket->written.size(), before + 1);
+        rig.h.clock->advance(224);  // 150 ms and a half again, less one
+        ASSERT_EQ(rig.h.socket->written.size(), before) << "sent again at " << steps.size();
         rig.ack();
-        ASSERT_EQ(rig.h.socket->written.size(), before + 1) << "the next frame waits";
-        rig.ack();  // the copy's answer
         if (rig.h.entries("ProfileWriteAllFinished").isEmpty())
             steps.append(lastSent(*rig.h.socket));
     }
     ASSERT_EQ(refs(steps), refs(order));
-    EXPECT_EQ(rig.h.socket->written.size(), 2 * (order.size() + 1));
     EXPECT_TRUE(rig.h.comm->UnacknowledgedParameters().isEmpty());
-    ASSERT_FALSE(rowsOf(order).isEmpty());
-    EXPECT_EQ(rig.h.comm->DuplicatedRows(), rowsOf(order));
-    EXPECT_EQ(
-        rig.h.comm->WriteAllShortfalls(),
-        QStringList({"the ZEQ may hold duplicated rows: " + ParameterRef::listText(rowsOf(order)) +
-                         " (read it back and write it again)",
-                     kLate}));
-    rig.h.clock->advance(60000);
-    EXPECT_TRUE(rig.h.entries("sendError").isEmpty());
+    EXPECT_TRUE(rig.h.comm->DuplicatedRows().isEmpty());
+    EXPECT_EQ(rig.h.comm->WriteAllShortfalls(), QStringList());
+    // The next write starts from the setting again.
+    rig.h.comm->RequestProfileWriteAll(twoMeters());
+    const qsizetype before = rig.h.socket->written.size();
+    rig.h.clock->advance(LinkIntervals::NoResponseMs);
+    EXPECT_EQ(rig.h.socket->written.size(), before + 1);
 }
 
 // The OK of a frame lost: the copy sent after the answer time is answered and the write goes on.
-// A row frame sent twice may have added its row twice, answered twice or not, and is named; a
-// value frame sent twice only set its value twice.
-TEST(TVcommTransferFaults, ARowFrameSentTwiceIsNamedWhetherOrNotTheDeviceAnsweredTwice) {
+// A row frame sent twice may have added its row twice, answered twice or not, so its table goes
+// again from its count, whole, once its last row is answered; a value frame sent twice only set
+// its value twice. The write is then complete.
+TEST(TVcommTransferFaults, ATableWhoseRowFrameWentTwiceIsSentAgainWhole) {
     const QList<Sent> order = writeOrder(twoMeters());
     const auto firstRow = std::find_if(order.begin(), order.end(),
                                        [](const Sent& s) { return WriteOrder::isRowId(s.id); });
     ASSERT_NE(firstRow, order.end());
+    const auto count = firstRow - 1;
+    const auto after = std::find_if(firstRow, order.end(),
+                                    [&](const Sent& s) { return !(s.ref() == firstRow->ref()); });
+    // The stream with the table once more after its last row.
+    QList<Sent> expected(order.begin(), after);
+    expected += QList<Sent>(count, after);
+    expected += QList<Sent>(after, order.end());
     LinkTransferRig rig;
     rig.h.comm->RequestProfileWriteAll(twoMeters());
+    QList<Sent> steps;
+    bool rowLost = false;
     for (int guard = 0; guard < 5000 && rig.h.entries("ProfileWriteAllFinished").isEmpty();
          ++guard) {
         const Sent s = lastSent(*rig.h.socket);
-        const bool lose = s.id == 3 || (s.ref() == firstRow->ref() && s.value == firstRow->value);
+        if (guard > 0) steps.append(s);
+        const bool lose =
+            s.id == 3 || (!rowLost && s.ref() == firstRow->ref() && s.value == firstRow->value);
+        rowLost = rowLost || (lose && s.id != 3);
         const qsizetype before = rig.h.socket->written.size();
         if (lose) {
             rig.h.clock->advance(LinkIntervals::NoResponseMs);  // its OK was lost
@@ -85,17 +90,67 @@ TEST(TVcommTransferFaults, ARowFrameSentTwiceIsNamedWhetherOrNotTheDeviceAnswere
         rig.ack();
         // The answer the first copy never got is waited for, then the next frame goes.
         if (lose) rig.h.clock->advance(SettleMs);
-        if (rig.h.entries("ProfileWriteAllFinished").isEmpty()) {
-            ASSERT_EQ(rig.h.socket->written.size(), before + (lose ? 2 : 1));
+    }
+    EXPECT_EQ(refs(steps), refs(expected));
+    EXPECT_TRUE(rig.h.comm->DuplicatedRows().isEmpty());
+    EXPECT_TRUE(rig.h.comm->UnacknowledgedParameters().isEmpty());
+    EXPECT_EQ(rig.h.comm->WriteAllShortfalls(), QStringList());
+    EXPECT_TRUE(rig.h.entries("sendError").isEmpty());
+}
+
+// A line that repeats an answer sends the copy on its heels, before the next frame has gone out:
+// it answers none, even the next row of a table, whose frames share their id.
+TEST(TVcommTransferFaults, AnAnswerRepeatedOnItsHeelsAnswersNoLaterFrame) {
+    const QList<Sent> order = writeOrder(twoMeters());
+    const auto firstRow = std::find_if(order.begin(), order.end(),
+                                       [](const Sent& s) { return WriteOrder::isRowId(s.id); });
+    ASSERT_EQ((firstRow + 1)->ref(), firstRow->ref());
+    LinkTransferRig rig;
+    rig.h.comm->RequestProfileWriteAll(twoMeters());
+    while (!(lastSent(*rig.h.socket).ref() == firstRow->ref())) rig.ack();
+    const qsizetype before = rig.h.socket->written.size();
+    const QByteArray body = "01" + firstRow->meter + firstRow->ack();
+    const QByteArray reply = "$" + body + LinkFrame::checksum(body) + "\r";
+    rig.h.socket->feed(reply + reply);
+    ASSERT_EQ(rig.h.socket->written.size(), before + 1);
+    EXPECT_EQ(lastSent(*rig.h.socket).value, (firstRow + 1)->value);
+    QList<Sent> steps;
+    for (int guard = 0; guard < 5000 && rig.h.entries("ProfileWriteAllFinished").isEmpty();
+         ++guard) {
+        steps.append(lastSent(*rig.h.socket));
+        rig.ack();
+    }
+    EXPECT_EQ(refs(steps), refs(order.mid(firstRow - order.begin() + 1)));
+    EXPECT_EQ(rig.h.comm->WriteAllShortfalls(), QStringList());
+}
+
+// A table whose row frames keep going twice is sent again three times at most, then the write
+// goes on and names the rows the device may hold twice after the last pass.
+TEST(TVcommTransferFaults, ATableSentAgainThreeTimesInDoubtNamesItsRows) {
+    const QList<Sent> order = writeOrder(twoMeters());
+    const auto firstRow = std::find_if(order.begin(), order.end(),
+                                       [](const Sent& s) { return WriteOrder::isRowId(s.id); });
+    ASSERT_NE(firstRow, order.end());
+    LinkTransferRig rig;
+    rig.h.comm->RequestProfileWriteAll(twoMeters());
+    int passes = 0;
+    for (int guard = 0; guard < 5000 && rig.h.entries("ProfileWriteAllFinished").isEmpty();
+         ++guard) {
+        const Sent s = lastSent(*rig.h.socket);
+        if (s.ref() == (firstRow - 1)->ref()) ++passes;
+        if (s.ref() == firstRow->ref() && s.value == firstRow->value) {
+            rig.h.clock->advance(LinkIntervals::NoResponseMs);  // every pass loses its OK
+            rig.ack();
+            rig.h.clock->advance(SettleMs);
+        } else {
+            rig.ack();
         }
     }
+    EXPECT_EQ(passes, 1 + TableRewrite::MaxRounds);
     EXPECT_EQ(rig.h.comm->DuplicatedRows(), QList<ParameterRef>({firstRow->rowRef()}));
-    EXPECT_EQ(firstRow->rowRef().row, 1);
-    EXPECT_TRUE(rig.h.comm->UnacknowledgedParameters().isEmpty());
     EXPECT_EQ(rig.h.comm->WriteAllShortfalls(),
               QStringList({"the ZEQ may hold duplicated rows: " + firstRow->rowRef().text() +
                            " (read it back and write it again)"}));
-    EXPECT_TRUE(rig.h.entries("sendError").isEmpty());
 }
 
 // A reply that fails its checksum during a write-all is taken as no reply: the frame goes again
@@ -108,7 +163,6 @@ TEST(TVcommTransferFaults, AGarbledAcknowledgementIsTakenAsNoneAndTheFrameGoesAg
                                        [](const Sent& s) { return WriteOrder::isRowId(s.id); });
     ASSERT_NE(firstRow, order.end());
     for (const Sent& target : {order[5], *firstRow}) {
-        const bool row = WriteOrder::isRowId(target.id);
         LinkTransferRig rig;
         rig.h.comm->RequestProfileWriteAll(twoMeters());
         while (!(lastSent(*rig.h.socket).ref() == target.ref())) rig.ack();
@@ -140,10 +194,8 @@ TEST(TVcommTransferFaults, AGarbledAcknowledgementIsTakenAsNoneAndTheFrameGoesAg
         EXPECT_TRUE(rig.h.entries("sendError").isEmpty()) << target.id;
         EXPECT_EQ(rig.h.entries("commReceivedBad").size(), 2) << target.id;
         EXPECT_TRUE(rig.h.comm->UnacknowledgedParameters().isEmpty()) << target.id;
-        QList<ParameterRef> twice;
-        if (row) twice.append(target.rowRef());
-        if (WriteOrder::isRowId(next.id)) twice.append(next.rowRef());
-        EXPECT_EQ(rig.h.comm->DuplicatedRows(), twice) << target.id;
+        // A table with a row frame sent twice went again whole.
+        EXPECT_TRUE(rig.h.comm->DuplicatedRows().isEmpty()) << target.id;
     }
 }
 
@@ -159,11 +211,9 @@ TEST(TVcommTransferFaults, AFrameWhoseAnswersAreAllGarbledIsGivenUpAsUnanswered)
         rig.h.clock->advance(LinkIntervals::NoResponseMs);
     }
     EXPECT_EQ(rig.h.entries("sendError"),
-              QStringList({QString("sendError:01|The ZEQ stopped answering at parameter %1 "
-                                   "(meter %2). It was erased and is partly written: %3 "
-                                   "parameters were not written.")
-                               .arg(order[4].id)
-                               .arg(QString(order[4].meter))
+              QStringList({QString("sendError:01|The ZEQ stopped answering at %1. It was erased "
+                                   "and is partly written: %2 parameters were not written.")
+                               .arg(order[4].ref().text())
                                .arg(order.size() - 4)}));
     EXPECT_EQ(rig.h.socket->written.size(), 1 + 4 + 3 * 6);
     EXPECT_EQ(rig.h.comm->NotWrittenParameters(), refs(order.mid(4)));
@@ -198,11 +248,9 @@ TEST(TVcommTransferFaults, ThreeFramesGivenUpInARowEndTheWriteAll) {
     EXPECT_TRUE(rig.h.entries("sendError").isEmpty());
     rig.h.clock->advance(1);
     EXPECT_EQ(rig.h.entries("sendError"),
-              QStringList({QString("sendError:01|The ZEQ stopped answering at parameter %1 "
-                                   "(meter %2). It was erased and is partly written: %3 "
-                                   "parameters were not written.")
-                               .arg(stopped.id)
-                               .arg(QString(stopped.meter))
+              QStringList({QString("sendError:01|The ZEQ stopped answering at %1. It was erased "
+                                   "and is partly written: %2 parameters were not written.")
+                               .arg(stopped.ref().text())
                                .arg(order.size() - 4)}));
     EXPECT_EQ(rig.h.comm->NotWrittenParameters(), refs(order.mid(4)));
     EXPECT_EQ(rig.h.socket->written.size(), 1 + 4 + 3 * 6);
@@ -212,30 +260,39 @@ TEST(TVcommTransferFaults, ThreeFramesGivenUpInARowEndTheWriteAll) {
 }
 
 // A device that answers only after six sends is slow, not silent: a late answer takes the frame
-// off the unacknowledged list and the count of frames given up in a row starts again.
+// off the unacknowledged list, the count of frames given up in a row starts again, and the link
+// waits for it half as much again as it took for every later frame.
 TEST(TVcommTransferFaults, ALateAnswerToAGivenUpFrameCountsAsItsAcknowledgement) {
     LinkTransferRig rig;
     rig.h.comm->RequestProfileWriteAll(twoMeters());
     rig.ack();
+    const Sent given = lastSent(*rig.h.socket);
+    rig.h.clock->advance(600);
+    ASSERT_EQ(rig.h.comm->UnacknowledgedParameters(), QList<ParameterRef>({given.ref()}));
+    rig.h.reply("01" + given.meter + given.ack());
+    EXPECT_TRUE(rig.h.comm->UnacknowledgedParameters().isEmpty());
+    for (int copy = 1; copy < 6; ++copy) rig.h.reply("01" + given.meter + given.ack());
+    ASSERT_NE(lastSent(*rig.h.socket).id, given.id) << "the next frame went after the copies";
     for (int frame = 0; frame < 4; ++frame) {
-        const Sent given = lastSent(*rig.h.socket);
-        rig.h.clock->advance(600);
-        ASSERT_EQ(rig.h.comm->UnacknowledgedParameters(), QList<ParameterRef>({given.ref()}));
-        rig.h.reply("01" + given.meter + given.ack());
-        EXPECT_TRUE(rig.h.comm->UnacknowledgedParameters().isEmpty());
-        for (int copy = 1; copy < 6; ++copy) rig.h.reply("01" + given.meter + given.ack());
-        ASSERT_NE(lastSent(*rig.h.socket).id, given.id) << "the next frame went after the copies";
+        const qsizetype before = rig.h.socket->written.size();
+        rig.h.clock->advance(899);
+        ASSERT_EQ(rig.h.socket->written.size(), before) << frame;
+        rig.ack();
     }
+    EXPECT_TRUE(rig.h.comm->UnacknowledgedParameters().isEmpty());
     EXPECT_TRUE(rig.h.entries("sendError").isEmpty());
 }
 
 // However a write-all ends early, the device is known to be erased (or possibly erased) and
-// every parameter from the one outstanding on is listed as not written.
+// every parameter from the one outstanding on is listed as not written. A device's refusal of a
+// step ends the write at once, quoting it.
 TEST(TVcommTransferFaults, AWriteAllEndingEarlySaysWhatWasNotWritten) {
     const QList<Sent> order = writeOrder(twoMeters());
-    const QString erased = QStringLiteral(
-        " The ZEQ was erased and is partly written: %1 "
-        "parameters were not written.");
+    const QString partly = QStringLiteral(
+        " The ZEQ was erased and is partly written: %1 parameters were not written.");
+    const QString nothing = QStringLiteral(
+        " The ZEQ was erased and nothing was written after the erase: %1 parameters were not "
+        "written.");
     const struct {
         const char* name;
         int acks;  // the Erase All counts as one
@@ -247,13 +304,18 @@ TEST(TVcommTransferFaults, AWriteAllEndingEarlySaysWhatWasNotWritten) {
         {"socket failure", 10,
          [](LinkTransferRig& r) { emit r.h.socket->failed("The network is unreachable"); },
          "The network is unreachable."},
-        {"device busy until the window ends", 10,
+        {"connection closed after the erase", 1,
+         [](LinkTransferRig& r) { r.h.socket->closeByPeer(); }, "Connection closed by ZEQ."},
+        {"a step refused", 10,
          [](LinkTransferRig& r) {
-             const Sent s = lastSent(*r.h.socket);
-             r.h.reply("01" + s.meter + "P" + QByteArray::number(s.id, 16) + "=busy}");
-             r.h.clock->advance(LinkIntervals::WriteAllWindowMs);
+             Sent s = lastSent(*r.h.socket);
+             s.value = "ERR 12 rejected";
+             r.h.reply("01" + s.meter + s.carried());
          },
-         "Profile Write All timed out."},
+         "The ZEQ refused " + order[9].ref().text() + ": \"ERR 12 rejected\"."},
+        {"the first step refused", 1,
+         [](LinkTransferRig& r) { r.h.reply("0100P01=ERR 3}"); },
+         "The ZEQ refused parameter 1 of meter 00: \"ERR 3\"."},
     };
     for (const auto& c : cases) {
         LinkTransferRig rig;
@@ -262,8 +324,8 @@ TEST(TVcommTransferFaults, AWriteAllEndingEarlySaysWhatWasNotWritten) {
         c.end(rig);
         rig.h.clock->advance(LinkIntervals::SendPauseMs);  // the pause after the last reply
         const QList<Sent> left = order.mid(c.acks - 1);
-        EXPECT_EQ(rig.h.entries("sendError"),
-                  QStringList({"sendError:01|" + c.cause + erased.arg(left.size())}))
+        const QString state = (c.acks == 1 ? nothing : partly).arg(left.size());
+        EXPECT_EQ(rig.h.entries("sendError"), QStringList({"sendError:01|" + c.cause + state}))
             << c.name;
         EXPECT_EQ(rig.h.comm->NotWrittenParameters(), refs(left)) << c.name;
         EXPECT_EQ(rig.h.clock->activeTimers(), 0) << c.name;
@@ -329,7 +391,16 @@ TEST(TVcommTransferFaults, NoProgressFollowsTheEndOfAReadAll) {
         std::function<void(LinkTransferRig&)> end;
         QString error;
     } cases[] = {
-        {"a garbled reply", [](LinkTransferRig& r) { r.h.socket->feed("$0100P03=S1}00\r"); },
+        {"a garbled reply on the last try",
+         [](LinkTransferRig& r) {
+             for (int again = 1; again < TVcomm::MaxReadTries; ++again) {
+                 r.h.socket->feed("$0100P03=S1}00\r");
+                 r.h.clock->advance(2 * SettleMs);  // the stream stops short: read again
+                 r.h.reply("0100P02=ZQ-16}");
+             }
+             r.h.log.clear();
+             r.h.socket->feed("$0100P03=S1}00\r");
+         },
          "sendError:01|Failed reading all profile values from ZEQ."},
         {"the connection closed", [](LinkTransferRig& r) { r.h.socket->closeByPeer(); },
          "sendError:01|Connection closed by ZEQ"},
@@ -347,20 +418,24 @@ TEST(TVcommTransferFaults, NoProgressFollowsTheEndOfAReadAll) {
 }
 
 // A read-all fed `stream`, the frames of a write in the order a device streams them, less the
-// items `lost` picks and those `twice` picks twice.
+// items `lost` picks and those `twice` picks twice, on every try the link makes.
 std::unique_ptr<LinkTransferRig> readStream(const QList<Sent>& stream,
                                             const std::function<bool(const Sent&)>& lost,
                                             const std::function<bool(const Sent&)>& twice = {}) {
-    auto rig = std::make_unique<LinkTransferRig>();
-    rig->h.comm->RequestProfileReadAll("01");
+    QList<QByteArray> frames;
     for (const Sent& s : stream) {
         if (lost(s)) continue;
         const QByteArray frame = "01" + s.meter + "P" +
                                  QByteArray::number(s.id, 16).toUpper().rightJustified(2, '0') +
                                  "=" + s.value + "}";
-        for (int copies = twice && twice(s) ? 2 : 1; copies > 0; --copies) rig->h.reply(frame);
+        for (int copies = twice && twice(s) ? 2 : 1; copies > 0; --copies) frames.append(frame);
     }
-    rig->h.clock->advance(1);
+    auto rig = std::make_unique<LinkTransferRig>();
+    rig->h.comm->RequestProfileReadAll("01");
+    for (qsizetype openings = 0; openings < rig->h.socket->written.size(); ++openings) {
+        for (const QByteArray& frame : frames) rig->h.reply(frame);
+        rig->h.clock->advance(1);
+    }
     return rig;
 }
 
@@ -422,25 +497,36 @@ TEST(TVcommTransferFaults, AReadAllSaysWhatItLacksAndNothingWhenItCameWhole) {
         {"a device-level value", nth(230, "00", 1),
          lead + "the ZEQ did not send parameter 230 of meter 00" + tail},
         {"a row", nth(62, "01", 2),
-         lead + "parameter 62 of meter 01 came with 1 of its 2 rows" + tail},
+         lead + "the linearization table (parameter 62) of meter 01 came with 1 of its 2 rows" + tail},
         {"a table's count, its rows come all the same", [](const Sent& s) { return s.id == 113; },
-         lead + "the ZEQ did not send parameter 113 of meter 00" + tail},
+         lead +
+             "the ZEQ did not send the row count of the PCB temperature table (parameter 113) of "
+             "meter 00" +
+             tail},
         {"a Kestrix report row and a count",
          [](const Sent& s) { return s.id == 232 || s.id == 193; },
          lead +
-             "the ZEQ did not send parameter 193 of meter 00; parameter 232 of meter 00 came "
-             "with 0 of its 6 rows" +
+             "the ZEQ did not send the row count of the frequency output 1 table (parameter 193) "
+             "of meter 00; the Kestrix report texts (parameter 232) of meter 00 came with 0 of "
+             "its 6 rows" +
              tail},
         {"a row twice", none,
-         lead + "parameter 62 of meter 02 came with 3 rows where its count announced 2" + tail,
+         lead +
+             "the linearization table (parameter 62) of meter 02 came with 3 rows where its count "
+             "announced 2" +
+             tail,
          nth(62, "02", 2)},
         {"a Kestrix display row twice", none,
-         lead + "parameter 225 of meter 00 came with 7 rows where its count announced 6" + tail,
+         lead +
+             "the Kestrix display screens (parameter 225) of meter 00 came with 7 rows where its "
+             "count announced 6" +
+             tail,
          nth(225, "00", 1)},
         {"a row twice and another lost", nth(62, "01", 1),
          lead +
-             "parameter 62 of meter 01 came with 1 of its 2 rows; parameter 62 of meter 02 came "
-             "with 3 rows where its count announced 2" +
+             "the linearization table (parameter 62) of meter 01 came with 1 of its 2 rows; the "
+             "linearization table (parameter 62) of meter 02 came with 3 rows where its count "
+             "announced 2" +
              tail,
          nth(62, "02", 1)},
         {"a comment line twice", none, "", nth(13, "01", 2)},
@@ -455,6 +541,9 @@ TEST(TVcommTransferFaults, AReadAllSaysWhatItLacksAndNothingWhenItCameWhole) {
         EXPECT_EQ(rig->h.entries("ProfileReadAll").size(), 1) << c.name;
         EXPECT_EQ(rig->h.comm->ReadAllWarning(), c.warning)
             << c.name << ": " << rig->h.comm->ReadAllWarning().toStdString();
+        // Read again while it came incomplete, and only then warned.
+        EXPECT_EQ(rig->h.socket->written.size(), c.warning.isEmpty() ? 1 : TVcomm::MaxReadTries)
+            << c.name;
     }
 }
 

@@ -13,19 +13,25 @@
 namespace zeq::test {
 namespace {
 
+// Seven items are no whole profile: it is read again, twice, before it is handed over as it
+// came, with what it lacks.
 TEST(TVcommTransfer, ReadAllBuildsANewProfileAddingMetersAsTheyAppear) {
     LinkTransferRig rig;
     rig.h.comm->RequestProfileReadAll("1");
-    EXPECT_EQ(rig.h.socket->written.back(), LinkFrame::request("01", "00", "P00=?:0000"));
-    rig.h.reply("0100P02=ZQ-16}P03=S1}P04=2.5}");
-    rig.h.reply("0101P0A=M1}");
-    rig.h.reply("010AP0A=M10}");
-    rig.h.reply("0101P0B=SN1}");
-    rig.h.clock->advance(1);
-    EXPECT_EQ(rig.h.entries("ProfileProgress"),
-              QStringList({"ProfileProgress:11|<<  $0101P0B=SN1"}));
-    rig.h.reply("0100PFF=ABCD}");
-    EXPECT_FALSE(rig.read);  // handed over from the event timer, after the frame
+    for (int again = 0; again < TVcomm::MaxReadTries; ++again) {
+        ASSERT_EQ(rig.h.socket->written.size(), again + 1);
+        EXPECT_EQ(rig.h.socket->written.back(), LinkFrame::request("01", "00", "P00=?:0000"));
+        rig.h.log.clear();
+        rig.h.reply("0100P02=ZQ-16}P03=S1}P04=2.5}");
+        rig.h.reply("0101P0A=M1}");
+        rig.h.reply("010AP0A=M10}");
+        rig.h.reply("0101P0B=SN1}");
+        rig.h.clock->advance(1);
+        EXPECT_EQ(rig.h.entries("ProfileProgress"),
+                  QStringList({"ProfileProgress:11|<<  $0101P0B=SN1"}));
+        rig.h.reply("0100PFF=ABCD}");
+        EXPECT_FALSE(rig.read);  // handed over from the event timer, after the frame
+    }
     rig.h.clock->advance(1);
     ASSERT_TRUE(rig.read);
     EXPECT_EQ(rig.h.entries("ProfileReadAll"), QStringList({"ProfileReadAll:01|00"}));
@@ -34,7 +40,6 @@ TEST(TVcommTransfer, ReadAllBuildsANewProfileAddingMetersAsTheyAppear) {
     EXPECT_EQ(rig.read->Meters()->Item("0A")->ModelNumber(), "M10");
     EXPECT_EQ(rig.read->ZEQModelNumber(), "ZQ-16");
     EXPECT_EQ(rig.read->CheckSumOfAllValues(), "ABCD");
-    // Seven items are no whole profile.
     EXPECT_TRUE(rig.h.comm->ReadAllWarning().startsWith(
         "The profile read is incomplete: the ZEQ did not send parameter 1 of meter 00, "
         "parameter 5 of meter 00, "));
@@ -56,30 +61,35 @@ TEST(TVcommTransfer, ReadAllRequestIsResentOnlyWhileItsWindowRuns) {
 }
 
 // A device slow to begin its stream is sent the opening again and streams the profile twice; a
-// synch's write-all started on the read waits until the second stream is in.
+// synch's write-all started on the read waits until the second stream is in, and then waits for
+// each answer of the device half as much again as the stream took to begin.
 TEST(TVcommTransfer, AStreamAnsweringACopyOfTheOpeningIsAbsorbed) {
     LinkTransferRig rig;
     QObject::connect(rig.h.comm.get(), &TVcomm::ProfileReadAll, [&](auto, auto, auto) {
         rig.h.comm->RequestProfileWriteAll(twoMeters(), "01");
     });
+    const QList<QByteArray> stream = streamOf(twoMeters());
     rig.h.comm->RequestProfileReadAll("01");
     rig.h.clock->advance(150);
     ASSERT_EQ(rig.h.socket->written.size(), 2);  // the opening and its resend
-    rig.h.reply("0100P02=ZQ-16}P03=S1}");
-    rig.h.reply("0101P0A=M1}PFF=ABCD}");
+    for (const QByteArray& frame : stream) rig.h.reply(frame);
     rig.h.log.clear();
     rig.h.reply("0100P02=ZQ-15}");  // the second stream begins before the hand-over
     rig.h.clock->advance(5);
-    rig.h.reply("0102P0A=M2}");
+    for (const QByteArray& frame : stream.mid(2, stream.size() - 3)) rig.h.reply(frame);
     ASSERT_TRUE(rig.read);
-    EXPECT_EQ(rig.read->ZEQModelNumber(), "ZQ-16");
-    EXPECT_EQ(rig.read->Meters()->Count(), 1);
+    EXPECT_EQ(rig.read->ZEQModelNumber(), twoMeters()->ZEQModelNumber());
+    EXPECT_EQ(rig.read->Meters()->Count(), 2);
     EXPECT_TRUE(rig.h.entries("Profile:").isEmpty());
     EXPECT_EQ(rig.h.entries("ProfileReadAll").size(), 1);
     EXPECT_EQ(rig.h.socket->written.size(), 2);  // the Erase All waits for the second stream
-    rig.h.reply("0101PFF=ABCD}");
+    rig.h.reply(stream.back());
     EXPECT_EQ(rig.h.socket->written.size(), 3);
     EXPECT_EQ(lastSent(*rig.h.socket).value, "Erase All:0000");
+    rig.h.clock->advance(224);
+    EXPECT_EQ(rig.h.socket->written.size(), 3);
+    rig.h.clock->advance(1);
+    EXPECT_EQ(rig.h.socket->written.size(), 4);
     EXPECT_TRUE(rig.h.entries("sendError").isEmpty());
 }
 
@@ -126,17 +136,22 @@ TEST(TVcommTransfer, OnlyTheOutstandingFrameIsAcknowledged) {
     rig.h.reply("0100P00=OK}");  // a late duplicate of the Erase All acknowledgement
     rig.h.reply("0100P07=OK}");  // not outstanding
     EXPECT_EQ(rig.h.socket->written.size(), 2);
-    rig.h.reply("0100P01=busy}");  // not OK: raised as a value, the write-all waits
-    EXPECT_EQ(rig.h.entries("Profile:"), QStringList({"Profile:01|00|busy|1"}));
+    rig.h.reply("0100P07=busy}");  // not OK and not outstanding: raised as a value
+    EXPECT_EQ(rig.h.entries("Profile:"), QStringList({"Profile:01|00|busy|7"}));
     EXPECT_EQ(rig.h.socket->written.size(), 2);
     EXPECT_TRUE(rig.h.entries("ProfileOk").isEmpty());
-    rig.h.clock->advance(40000);
+    EXPECT_TRUE(rig.h.entries("sendError").isEmpty());
+    // Not OK for the frame outstanding: the device refused it, and the write ends at once.
+    rig.h.reply("0100P01=busy}");
     const QList<Sent> order = writeOrder(twoMeters());
     EXPECT_EQ(rig.h.entries("sendError"),
-              QStringList({QString("sendError:01|Profile Write All timed out. The ZEQ was erased "
-                                   "and is partly written: %1 parameters were not written.")
+              QStringList({QString("sendError:01|The ZEQ refused parameter 1 of meter 00: "
+                                   "\"busy\". The ZEQ was erased and nothing was written after "
+                                   "the erase: %1 parameters were not written.")
                                .arg(order.size())}));
     EXPECT_EQ(rig.h.comm->NotWrittenParameters(), refs(order));
+    rig.h.clock->advance(60000);
+    EXPECT_EQ(rig.h.socket->written.size(), 2);
 }
 
 // A write at a new bus id goes to the id the device answers at now; the device may take the new
@@ -281,7 +296,7 @@ TEST(TVcommTransfer, WriteAllStartedInsideProfileReadAllKeepsRunning) {
     QObject::connect(rig.h.comm.get(), &TVcomm::ProfileReadAll,
                      [&](auto, auto, auto) { rig.h.comm->RequestProfileWriteAll(edited, "01"); });
     rig.h.comm->RequestProfileReadAll("01");
-    rig.h.reply("0100PFF=0}");
+    for (const QByteArray& frame : streamOf(twoMeters())) rig.h.reply(frame);
     rig.h.clock->advance(1);
     EXPECT_EQ(lastSent(*rig.h.socket).value, "Erase All:0000");
     rig.ack();

@@ -6,10 +6,11 @@
 // Exit status: 0 done; 1 failed (the control's error text on standard error); 2 bad usage, an
 // --out that cannot be written, or a request the control refused before sending anything (its
 // reason on standard error); 3 a write-all that left the device other than written: parameters
-// unacknowledged, rows whose frame went more than once so the device may hold them twice, or an
-// end after the erase went out, --timeout's included, with parameters not written (listed on
-// standard error); 4 a read-all that did not come whole (the profile is saved, what is missing
-// or came twice on standard error).
+// unacknowledged, rows the device may hold twice after every rewrite of their table, or an end
+// after the erase went out (the device's refusal of a step and --timeout's included) with
+// parameters not written (listed on standard error); 4 a read-all that did not come whole
+// however often it was read again (the profile of the last try is saved, what it lacks or
+// brought twice on standard error).
 // --serial and --token are stored in the settings (options\ports\30, options\accesstoken),
 // where the control reads them; without ZEQ_HOME those settings live in a temporary folder for
 // the run, so a user's own settings are never changed.

@@ -30,6 +30,13 @@ struct SimFaults {
     int repeatReplyFrameAt = -1;
     // Requests after the first n are acted on, but their answers are lost on the way back.
     int muteAfterRequests = -1;
+    // The n-th frame (from 0) of every read-all answer is never sent, or sent twice: a device
+    // whose every read comes incomplete.
+    int dropFrameOfEveryRead = -1;
+    int repeatFrameOfEveryRead = -1;
+    // Not empty: the Erase All is answered "OK", every other write step with this text, and the
+    // device keeps nothing of it (a device that refuses what it is sent).
+    QByteArray refusal;
 };
 
 }  // namespace zeq::sim

@@ -89,9 +89,22 @@ void SimServer::frameIn(const QByteArray& frame) {
     if (!request || dropped(*request)) return;
     SimDevice* target = device(request->bus);
     if (!target) return;
+    if (const auto refused = refusalOf(*request)) {
+        answer(target->bus(), {*refused});
+        return;
+    }
+    const bool readAll = request->items.size() == 1 && request->items[0].letter == 'P' &&
+                         request->items[0].id == 0 && request->items[0].value.startsWith('?');
     const QList<SimDevice::Reply> replies = target->answer(*request);
     if (m_faults.muteAfterRequests >= 0 && m_requestsSeen > m_faults.muteAfterRequests) return;
-    answer(target->bus(), replies);
+    answer(target->bus(), replies, readAll);
+}
+
+std::optional<SimDevice::Reply> SimServer::refusalOf(const SimCodec::Request& request) const {
+    if (m_faults.refusal.isEmpty() || request.items.size() != 1) return std::nullopt;
+    const SimCodec::Item& item = request.items[0];
+    if (item.letter != 'P' || item.value.startsWith('?') || item.id == 0) return std::nullopt;
+    return SimDevice::Reply{request.meter, SimCodec::item('P', item.id, m_faults.refusal)};
 }
 
 void SimServer::consoleLineIn(const QByteArray& line) {
@@ -120,15 +133,17 @@ bool SimServer::dropped(const SimCodec::Request& request) {
     return true;
 }
 
-void SimServer::answer(const QByteArray& bus, const QList<SimDevice::Reply>& replies) {
+void SimServer::answer(const QByteArray& bus, const QList<SimDevice::Reply>& replies,
+                       bool readAll) {
     if (m_faults.closeAfterBytes >= 0) {
         m_writer.closeAfter(m_faults.closeAfterBytes);
         m_faults.closeAfterBytes = -1;
     }
     const int delayMs = m_faults.replyDelayMs + m_faults.replyDelayOfBus.value(bus);
     QByteArray together;
+    int inRead = 0;
     for (const SimDevice::Reply& reply : replies) {
-        const QByteArray frame = replyFrame(bus, reply);
+        const QByteArray frame = replyFrame(bus, reply, readAll ? inRead++ : -1);
         if (frame.isEmpty()) continue;
         if (m_faults.oneWritePerAnswer) {
             together += frame;
@@ -139,9 +154,11 @@ void SimServer::answer(const QByteArray& bus, const QList<SimDevice::Reply>& rep
     if (!together.isEmpty()) queueFrame(together, delayMs);
 }
 
-QByteArray SimServer::replyFrame(const QByteArray& bus, const SimDevice::Reply& reply) {
+QByteArray SimServer::replyFrame(const QByteArray& bus, const SimDevice::Reply& reply,
+                                 int inRead) {
     const int index = m_framesSent++;
     if (index == m_faults.dropReplyFrameAt) return {};
+    if (inRead >= 0 && inRead == m_faults.dropFrameOfEveryRead) return {};
     const auto style =
         index == m_faults.wrongChecksumAtFrame ? SimCodec::ChecksumStyle::Wrong : m_faults.checksum;
     QByteArray frame =
@@ -149,7 +166,9 @@ QByteArray SimServer::replyFrame(const QByteArray& bus, const SimDevice::Reply& 
                         m_faults.answerAsMeter.isEmpty() ? reply.meter : m_faults.answerAsMeter,
                         reply.items, style);
     if (m_faults.lfAfterCr) frame += '\n';
-    if (index == m_faults.repeatReplyFrameAt) frame += frame;
+    if (index == m_faults.repeatReplyFrameAt ||
+        (inRead >= 0 && inRead == m_faults.repeatFrameOfEveryRead))
+        frame += frame;
     return frame;
 }
 

@@ -8,6 +8,7 @@
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <map>
+#include <optional>
 #include <memory>
 
 #include "tools/zeqsim/SimDevice.h"
@@ -51,10 +52,15 @@ private:
     void bytesIn();
     void frameIn(const QByteArray& frame);
     void consoleLineIn(const QByteArray& line);
-    void answer(const QByteArray& bus, const QList<SimDevice::Reply>& replies);
+    // `readAll`: the replies answer a read-all, and the faults of every read strike them.
+    void answer(const QByteArray& bus, const QList<SimDevice::Reply>& replies,
+                bool readAll = false);
     bool dropped(const SimCodec::Request& request);
-    // The frame of one reply as the faults make it; empty when it is left out.
-    QByteArray replyFrame(const QByteArray& bus, const SimDevice::Reply& reply);
+    // The frame of one reply as the faults make it, `inRead` its place in a read-all answer (-1
+    // outside one); empty when it is left out.
+    QByteArray replyFrame(const QByteArray& bus, const SimDevice::Reply& reply, int inRead);
+    // The refusal of a write step, when the faults ask for one.
+    std::optional<SimDevice::Reply> refusalOf(const SimCodec::Request& request) const;
     void queueFrame(const QByteArray& frame, int delayMs);
 
     QTcpServer m_server;

@@ -2,7 +2,8 @@
 //   zeqsim (--tcp PORT | --serial DEVICE) [--bus ID]... [--profile FILE.tvp] [--line-rate BAUD]
 //          [--drop LETTER:ID:COUNT]... [--seed N] [--old-report-style] [--delay MS]
 //          [--silent-after N] [--drop-reply N] [--garble-reply N] [--close-after BYTES]
-//          [--mute-after N] [--repeat-reply N]
+//          [--mute-after N] [--repeat-reply N] [--drop-read-frame N] [--repeat-read-frame N]
+//          [--refuse-writes TEXT]
 // With --tcp 0 it picks a free port; the port it listens on is printed on the first line.
 // A device holds the --profile, at its own bus id, as a write of it leaves a device, with the
 // checksum of what it then holds, so that a read of it matches.
@@ -65,6 +66,23 @@ bool setFaults(const QCommandLineParser& parser, zeq::sim::SimFaults& faults) {
     }
     faults.muteAfterRequests = *mute;
     faults.repeatReplyFrameAt = *repeat - 1;
+    const auto dropRead = count(parser, "drop-read-frame", 1, 0);
+    const auto repeatRead = count(parser, "repeat-read-frame", 1, 0);
+    if (!dropRead || !repeatRead) {
+        std::fprintf(stderr,
+                     "zeqsim: --drop-read-frame and --repeat-read-frame need a number from 1\n");
+        return false;
+    }
+    faults.dropFrameOfEveryRead = *dropRead - 1;
+    faults.repeatFrameOfEveryRead = *repeatRead - 1;
+    if (parser.isSet("refuse-writes")) {
+        faults.refusal = parser.value("refuse-writes").toLatin1();
+        if (faults.refusal.isEmpty() || faults.refusal.contains('}') ||
+            faults.refusal.contains('\r')) {
+            std::fprintf(stderr, "zeqsim: --refuse-writes needs a text without \"}\"\n");
+            return false;
+        }
+    }
     faults.answerAsMeter = parser.value("answer-as-meter").toLatin1();
     return true;
 }
@@ -95,6 +113,14 @@ int main(int argc, char** argv) {
     parser.addOption({"mute-after",
                       "Act on every request, but lose the answers to all after the first N.", "N"});
     parser.addOption({"repeat-reply", "Send the N-th reply frame (the first is 1) twice.", "N"});
+    parser.addOption({"drop-read-frame",
+                      "Never send the N-th frame (the first is 1) of any read-all answer.", "N"});
+    parser.addOption({"repeat-read-frame",
+                      "Send the N-th frame (the first is 1) of every read-all answer twice.", "N"});
+    parser.addOption({"refuse-writes",
+                      "Answer the Erase All OK and every other write step with TEXT, keeping "
+                      "nothing of it.",
+                      "TEXT"});
     parser.addOption({"answer-as-meter", "Name meter ID on every reply frame.", "ID"});
     parser.process(app);
     if (parser.isSet("tcp") == parser.isSet("serial")) {

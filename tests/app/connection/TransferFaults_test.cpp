@@ -50,10 +50,9 @@ TEST(TransferFaults, AWriteTheDeviceStopsAnsweringSaysWhatWasNotWritten) {
     ASSERT_GT(left.size(), 3);
     const QString description =
         QString(
-            "The ZEQ stopped answering at parameter %1 (meter %2). It was erased and is "
-            "partly written: %3 parameters were not written.")
-            .arg(int32_t(left.front().ipid))
-            .arg(left.front().meterID)
+            "The ZEQ stopped answering at %1. It was erased and is partly written: %2 "
+            "parameters were not written.")
+            .arg(left.front().text())
             .arg(left.size());
     EXPECT_EQ(rig.main->statusText(), "Communication error: " + description);
     EXPECT_EQ(lastError(rig), description + "\r\nNot written: " + ParameterRef::listText(left));
@@ -64,9 +63,44 @@ TEST(TransferFaults, AWriteTheDeviceStopsAnsweringSaysWhatWasNotWritten) {
     expectIdle(rig);
 }
 
-TEST(TransferFaults, AReadMissingAReplyFrameIsShownWithTheIncompleteWarning) {
+// A device that refuses every step after the erase: the write ends at its first refusal, quoting
+// the device, and sends nothing more.
+TEST(TransferFaults, AWriteTheDeviceRefusesEndsAtOnceQuotingTheDevice) {
     TransferRig rig;
-    rig.sim.faults().dropReplyFrameAt = 0;  // the GUID, the model and the serial number
+    rig.state().bLoggedIn = true;
+    ASSERT_TRUE(rig.press(kRead, "Uploaded profile from ZEQ"));
+    rig.sim.faults().refusal = "ERR 12 rejected";
+    ASSERT_TRUE(rig.press(kWrite, "Communication error: ")) << rig.main->statusText().toStdString();
+    const QString description = QString(
+                                    "The ZEQ refused parameter 1 of meter 00: \"ERR 12 rejected\". "
+                                    "The ZEQ was erased and nothing was written after the erase: "
+                                    "%1 parameters were not written.")
+                                    .arg(rig.main->comm().NotWrittenParameters().size());
+    EXPECT_EQ(rig.main->statusText(), "Communication error: " + description);
+    EXPECT_TRUE(lastError(rig).startsWith(description + "\r\nNot written: parameter 1 of meter 00"))
+        << lastError(rig).toStdString();
+    EXPECT_EQ(rig.fixture.services.dialogs.prompts(),
+              QStringList{description + "\r\n\r\nWrite the profile again, or press Undo to put "
+                                        "the backup of the ZEQ back."});
+    EXPECT_EQ(rig.received("P1="), 1) << "refused, not resent";
+    EXPECT_EQ(rig.received("P2="), 0);
+    expectIdle(rig);
+}
+
+// A reply frame lost once: the read reads again and shows the device's profile whole. Lost from
+// every read: the last read is shown, with what it lacks.
+TEST(TransferFaults, AReadMissingAReplyFrameIsShownWithTheIncompleteWarning) {
+    {
+        TransferRig rig;
+        rig.sim.faults().dropReplyFrameAt = 0;
+        ASSERT_TRUE(rig.press(kRead, "Uploaded profile from ZEQ"))
+            << rig.main->statusText().toStdString();
+        EXPECT_EQ(rig.main->comm().ReadAllWarning(), QString());
+        EXPECT_EQ(rig.received("P0=?"), 2);
+        EXPECT_EQ(rig.errorCount(), 0);
+    }
+    TransferRig rig;
+    rig.sim.faults().dropFrameOfEveryRead = 0;  // the GUID, the model and the serial number
     ASSERT_TRUE(rig.press(kRead, "The profile read is incomplete"))
         << rig.main->statusText().toStdString();
     const QString warning = rig.main->comm().ReadAllWarning();
@@ -96,14 +130,14 @@ int frameStartingWith(sim::SimDevice& device, int id) {
 // synch that did asks before the erase.
 TEST(TransferFaults, AReadWithARowFrameTwiceWarnsAndASynchAfterItAsks) {
     const QString warning =
-        "The profile read is incomplete: parameter 62 of meter 01 came with 6 rows where its "
-        "count announced 4. Read again before you write.";
+        "The profile read is incomplete: the linearization table (parameter 62) of meter 01 came "
+        "with 6 rows where its count announced 4. Read again before you write.";
     // A device whose linearization table holds four rows, the last two in a frame of their own,
     // which comes twice.
     const auto fourRows = [](TransferRig& rig) {
         for (const char* row : {"0:100:1", "1:200:2", "2:300:3", "3:400:4"})
             rig.device->setValue(62, "01", row);
-        rig.sim.faults().repeatReplyFrameAt = frameStartingWith(*rig.device, 62);
+        rig.sim.faults().repeatFrameOfEveryRead = frameStartingWith(*rig.device, 62);
     };
     {
         TransferRig rig;
@@ -154,8 +188,9 @@ TEST(TransferFaults, AWriteOfAProfileShownFromAnIncompleteReadAsksFirst) {
     for (const auto& c : cases) {
         TransferRig rig;
         rig.state().bLoggedIn = true;
-        rig.sim.faults().dropReplyFrameAt = 0;  // the GUID, the model and the serial number
+        rig.sim.faults().dropFrameOfEveryRead = 0;  // the GUID, the model and the serial number
         ASSERT_TRUE(rig.press(kRead, "The profile read is incomplete")) << c.name;
+        rig.sim.faults().dropFrameOfEveryRead = -1;  // the synch's backup read comes whole
         const qsizetype reads = rig.received("P0=?");
         rig.fixture.services.dialogs.answer(c.answer);
         if (c.ctrl) rig.fixture.services.keyboard.setModifiers(Qt::ControlModifier);
@@ -243,9 +278,10 @@ TEST(TransferFaults, ASynchWhoseBackupReadDiffersAsksBeforeTheErase) {
     }
 }
 
-// Late while the first table rows are written: the write is not reported complete, it names the
-// rows the device took twice, and a read-back shows the device differs from what was written.
-TEST(TransferFaults, AWriteToALateDeviceNamesTheRowsItMayHoldTwice) {
+// Late while the first table rows are written: the row sent twice has its table written again,
+// the link waits longer for the device from then on, the synch is complete and a read-back is
+// clean.
+TEST(TransferFaults, AWriteToALateDeviceEndsCompleteWithTheDeviceHoldingTheProfile) {
     TransferRig rig;
     rig.state().bLoggedIn = true;
     ASSERT_TRUE(rig.press(kRead, "Uploaded profile from ZEQ"));
@@ -258,31 +294,20 @@ TEST(TransferFaults, AWriteToALateDeviceNamesTheRowsItMayHoldTwice) {
         if (slowRow == 0 && WriteOrder::isRowId(id)) {
             slowRow = id;
             rig.sim.faults().replyDelayMs = 150;
-        } else if (slowRow > 0 && id != slowRow) {
+        } else if (slowRow > 0 && id != slowRow && id != slowRow - 1) {
             slowRow = -1;
             rig.sim.faults().replyDelayMs = 0;
         }
     });
-    ASSERT_TRUE(rig.press(kWrite, "Profile synch incomplete"))
+    ASSERT_TRUE(rig.press(kWrite, "Profile synch complete"))
         << rig.main->statusText().toStdString();
-    const QList<ParameterRef>& rows = rig.main->comm().DuplicatedRows();
-    ASSERT_EQ(rows.size(), 1);
-    EXPECT_EQ(rows.front().row, 1);
-    const QString text = "Profile synch incomplete (GUID:" + rig.profile().GUID() +
-                         "): the ZEQ may hold duplicated rows: " + rows.front().text() +
-                         " (read it back and write it again); the ZEQ answers later than the "
-                         "Answer Time of 100 ms: raise it in Options > Comm";
-    EXPECT_EQ(rig.main->statusText(), text);
-    EXPECT_EQ(lastError(rig), "Error in frmSimpleView : ZEQuploadComplete\r\n" + text);
+    EXPECT_EQ(rig.main->statusText(), "Profile synch complete (GUID:" + rig.profile().GUID() + ")");
+    EXPECT_TRUE(rig.main->comm().DuplicatedRows().isEmpty());
+    EXPECT_EQ(rig.received("P61="), 2) << "the table went again";
+    EXPECT_EQ(rig.errorCount(), 0);
     expectIdle(rig);
-    // Read back, the device holds the row twice where the history holds it once.
-    const QString guid = rig.profile().GUID();
-    ASSERT_TRUE(rig.press(kRead, "The ZEQ holds other values than this program last wrote to it"))
-        << rig.main->statusText().toStdString();
-    EXPECT_EQ(rig.main->statusText(),
-              "The ZEQ holds other values than this program last wrote to it (GUID:" + guid +
-                  "): parameter 61 of meter 01 is \"2\", written \"1\"; row 2 of parameter 62 of "
-                  "meter 01: the ZEQ holds \"1:100:12.5\", not written.");
+    ASSERT_TRUE(rig.press(kRead, "Uploaded profile from ZEQ")) << rig.main->statusText().toStdString();
+    EXPECT_EQ(rig.errorCount(), 0);
 }
 
 }  // namespace
@@ -303,7 +328,8 @@ TEST(TransferFaults, AReadTheLinkEndsEndsAtOnceWithItsReason) {
     } cases[] = {
         {"the connection cut", [](sim::SimFaults& f) { f.closeAfterBytes = 1000; },
          "Communication error: Connection closed by ZEQ"},
-        {"a reply garbled", [](sim::SimFaults& f) { f.wrongChecksumAtFrame = 4; },
+        {"every reply garbled",
+         [](sim::SimFaults& f) { f.checksum = sim::SimCodec::ChecksumStyle::Wrong; },
          "Communication error: Failed reading all profile values from ZEQ."},
     };
     for (const auto& c : cases) {
@@ -312,7 +338,8 @@ TEST(TransferFaults, AReadTheLinkEndsEndsAtOnceWithItsReason) {
         ASSERT_TRUE(rig.press(kRead, "Communication error: ", 10000))
             << c.name << ": " << rig.main->statusText().toStdString();
         QTest::qWait(100);  // anything of the read still due
-        EXPECT_EQ(rig.main->statusText(), c.status) << c.name;
+        EXPECT_EQ(rig.main->statusText(), c.status)
+            << c.name << ": " << rig.main->statusText().toStdString();
         expectIdle(rig);
         rig.timers().advance(TransferWatchdog::kInterval);
         EXPECT_EQ(rig.main->statusText(), c.status) << c.name;
@@ -321,7 +348,8 @@ TEST(TransferFaults, AReadTheLinkEndsEndsAtOnceWithItsReason) {
 }
 
 // A garbled acknowledgement during a write is taken as none: the frame goes again and the write
-// completes; a row frame sent twice is named, since the device may have added the row twice.
+// completes; a row frame sent twice has its table written again, since the device may have added
+// the row twice.
 TEST(TransferFaults, AGarbledAcknowledgementIsSentAgainAndTheWriteCompletes) {
     for (const int id : {6, 62}) {
         TransferRig rig;
@@ -340,16 +368,11 @@ TEST(TransferFaults, AGarbledAcknowledgementIsSentAgainAndTheWriteCompletes) {
             rig.sim.faults().checksum = sim::SimCodec::ChecksumStyle::Correct;
         });
         const bool row = WriteOrder::isRowId(id);
-        ASSERT_TRUE(rig.press(kWrite, row ? "Profile synch incomplete" : "Profile synch complete"))
+        ASSERT_TRUE(rig.press(kWrite, "Profile synch complete"))
             << id << ": " << rig.main->statusText().toStdString();
         EXPECT_TRUE(garbled) << id;
-        EXPECT_EQ(rig.received("P" + QByteArray::number(id) + "="), 2) << id;
-        if (row) {
-            EXPECT_EQ(rig.main->statusText(),
-                      "Profile synch incomplete (GUID:" + rig.profile().GUID() +
-                          "): the ZEQ may hold duplicated rows: row 1 of parameter 62 of meter 01 "
-                          "(read it back and write it again)");
-        }
+        EXPECT_EQ(rig.received("P" + QByteArray::number(id) + "="), row ? 3 : 2) << id;
+        EXPECT_TRUE(rig.main->comm().DuplicatedRows().isEmpty()) << id;
         EXPECT_TRUE(rig.fixture.services.dialogs.prompts().isEmpty()) << id;
         expectIdle(rig);
     }

@@ -1,0 +1,147 @@
+#include <gtest/gtest.h>
+
+#include <QRegularExpression>
+
+#include "LinkTransferRig.h"
+#include "ScriptedLine.h"
+#include "link/LinkIntervals.h"
+#include "profile/WriteOrder.h"
+
+// Reads and writes over a line that loses, delays (up to 600 ms), repeats, garbles and splits
+// the odd frame but keeps passing them: each seed a plan of its own, every transfer ends true.
+// A line that goes silent or is cut ends honestly, naming what the device lacks.
+namespace zeq::test {
+namespace {
+
+constexpr int kSeeds = 100;
+
+// What a device holds, as it streams it for a read-all; its checksum text left out when the
+// comparison is of values only (a device keeps the text it was last sent).
+QList<QByteArray> held(sim::SimDevice& device, bool checksum) {
+    QList<QByteArray> items;
+    for (const auto& reply : device.answer({device.bus(), "00", {{'P', 0, "?:0000"}}}))
+        for (const QByteArray& item : reply.items.split('}'))
+            if (!item.isEmpty() && (checksum || !item.startsWith("PFF=")))
+                items.append(reply.meter + item);
+    return items;
+}
+
+struct LineRig {
+    LineRig() {
+        h.openLink();
+        QObject::connect(h.comm.get(), &TVcomm::ProfileReadAll,
+                         [this](auto, auto, const ProfilePtr& p) { read = p; });
+    }
+    // Runs the clock until the transfer ends; false when it never does.
+    bool runToEnd() {
+        for (int ms = 0; ms < 600000; ms += 100) {
+            if (!h.entries("ProfileWriteAllFinished").isEmpty() ||
+                !h.entries("ProfileReadAll").isEmpty() || !h.entries("sendError").isEmpty())
+                return true;
+            h.clock->advance(100);
+        }
+        return false;
+    }
+    QString events() const { return h.log.filter(QRegularExpression("^[^w]")).join('\n'); }
+
+    LinkHarness h;
+    sim::SimDevice device{"01"};
+    ScriptedLine line{*h.socket, *h.clock, device};
+    ProfilePtr read;
+};
+
+// The number of reply frames of a read-all of `profile`.
+int streamFrames(const std::shared_ptr<Profile>& profile) {
+    sim::SimDevice device("01");
+    device.holdWritten(profile);
+    return int(device.answer({"01", "00", {{'P', 0, "?:0000"}}}).size());
+}
+
+TEST(TVcommLineFaults, EveryWriteLeavesTheDeviceHoldingTheProfile) {
+    const int span = int(writeOrder(twoMeters()).size());
+    sim::SimDevice expected("01");
+    expected.holdWritten(twoMeters());
+    for (uint32_t seed = 1; seed <= kSeeds; ++seed) {
+        LineRig rig;
+        rig.line.setPlan(ScriptedLine::randomPlan(seed, 1 + int(seed % 5), span));
+        ASSERT_TRUE(rig.h.comm->RequestProfileWriteAll(twoMeters()));
+        ASSERT_TRUE(rig.runToEnd()) << seed;
+        EXPECT_EQ(rig.h.entries("ProfileWriteAllFinished").size(), 1)
+            << seed << "\n" << rig.events().toStdString();
+        EXPECT_EQ(rig.h.comm->WriteAllShortfalls(), QStringList()) << seed;
+        EXPECT_EQ(held(rig.device, false), held(expected, false)) << seed;
+    }
+}
+
+TEST(TVcommLineFaults, EveryReadBringsWhatTheDeviceHolds) {
+    const int span = 2 * streamFrames(twoMeters());
+    for (uint32_t seed = 1; seed <= kSeeds; ++seed) {
+        LineRig rig;
+        rig.device.holdWritten(twoMeters());
+        rig.line.setPlan(ScriptedLine::randomPlan(seed, 1 + int(seed % 4), span));
+        ASSERT_TRUE(rig.h.comm->RequestProfileReadAll("01"));
+        ASSERT_TRUE(rig.runToEnd()) << seed;
+        ASSERT_TRUE(rig.read) << seed << "\n" << rig.events().toStdString();
+        EXPECT_EQ(rig.h.comm->ReadAllWarning(), QString()) << seed;
+        sim::SimDevice copy("01");
+        copy.setProfile(rig.read);
+        EXPECT_EQ(held(copy, true), held(rig.device, true)) << seed;
+    }
+}
+
+// Silent or cut from some reply frame on: a write names from its first unanswered frame on all
+// it did not write, and the device holds the rest; a read ends without a profile.
+TEST(TVcommLineFaults, ALineThatGoesSilentOrIsCutEndsHonestly) {
+    const QList<Sent> order = writeOrder(twoMeters());
+    const int frames = streamFrames(twoMeters());
+    for (uint32_t seed = 1; seed <= 20; ++seed) {
+        for (const bool cut : {false, true}) {
+            const int at = 1 + int((seed * 7919u) % uint32_t(order.size() - 1));
+            ScriptedLine::Plan plan;
+            plan.seed = seed;
+            (cut ? plan.cutFrom : plan.silentFrom) = at;
+            LineRig write;
+            write.line.setPlan(plan);
+            write.h.comm->RequestProfileWriteAll(twoMeters());
+            ASSERT_TRUE(write.runToEnd()) << seed;
+            EXPECT_TRUE(write.h.entries("ProfileWriteAllFinished").isEmpty()) << seed;
+            ASSERT_EQ(write.h.entries("sendError").size(), 1) << seed;
+            EXPECT_TRUE(write.h.entries("sendError")[0].contains(" parameters were not written"))
+                << seed;
+            // Reply frame `at` answers the write order's frame at - 1 (the Erase All's is 0).
+            // On a silent line, a table whose last rows were given up goes again from its count
+            // before the third frame given up in a row ends the write.
+            qsizetype first = at - 1;
+            qsizetype rowsLeft = 0;
+            while (WriteOrder::isRowId(order[first].id) &&
+                   order[first + rowsLeft].ref() == order[first].ref())
+                ++rowsLeft;
+            if (!cut && rowsLeft > 0 && rowsLeft < LinkIntervals::MaxGivenUpInRow)
+                while (WriteOrder::isRowId(order[first].id)) --first;
+            EXPECT_EQ(ParameterRef::listText(write.h.comm->NotWrittenParameters()).toStdString(),
+                      ParameterRef::listText(refs(order.mid(first))).toStdString())
+                << seed << (cut ? " cut" : " silent") << " at " << at;
+            sim::SimDevice part("01");
+            part.answer({"01", "00", {{'P', 0, "Erase All"}}});
+            for (const Sent& s : order.mid(0, at - (cut ? 0 : 1)))
+                part.answer({"01", s.meter, {{'P', s.id, s.value}}});
+            EXPECT_EQ(held(write.device, false), held(part, false)) << seed;
+
+            LineRig read;
+            read.device.holdWritten(twoMeters());
+            plan.cutFrom = plan.silentFrom = -1;
+            (cut ? plan.cutFrom : plan.silentFrom) = int((seed * 104729u) % uint32_t(frames));
+            read.line.setPlan(plan);
+            read.h.comm->RequestProfileReadAll("01");
+            ASSERT_TRUE(read.runToEnd()) << seed;
+            EXPECT_FALSE(read.read) << seed;
+            EXPECT_EQ(read.h.entries("sendError"),
+                      QStringList({cut ? "sendError:01|Connection closed by ZEQ"
+                                       : "sendError:01|Profile Read All timed out"}))
+                << seed;
+        }
+    }
+}
+
+}  // namespace
+}  // namespace zeq::test
