@@ -40,6 +40,17 @@ void expectIdle(TransferRig& rig) {
     EXPECT_FALSE(rig.state().bSynchActive);
 }
 
+// A write that ended at parameter 1: the status line, the Errors window with what was not
+// written, and a message box with what to do.
+void expectEndAtTheFirstParameterTold(const TransferRig& rig, const QString& description) {
+    EXPECT_EQ(rig.main->statusText(), "Communication error: " + description);
+    EXPECT_TRUE(lastError(rig).startsWith(description + "\r\nNot written: parameter 1 of meter 00"))
+        << lastError(rig).toStdString();
+    EXPECT_EQ(rig.fixture.services.dialogs.prompts(),
+              QStringList{description + "\r\n\r\nWrite the profile again, or press Undo to put "
+                                        "the backup of the ZEQ back."});
+}
+
 TEST(TransferFaults, AWriteTheDeviceStopsAnsweringSaysWhatWasNotWritten) {
     TransferRig rig;
     rig.state().bLoggedIn = true;
@@ -76,12 +87,7 @@ TEST(TransferFaults, AWriteTheDeviceRefusesEndsAtOnceQuotingTheDevice) {
                                     "The ZEQ was erased and nothing was written after the erase: "
                                     "%1 parameters were not written.")
                                     .arg(rig.main->comm().NotWrittenParameters().size());
-    EXPECT_EQ(rig.main->statusText(), "Communication error: " + description);
-    EXPECT_TRUE(lastError(rig).startsWith(description + "\r\nNot written: parameter 1 of meter 00"))
-        << lastError(rig).toStdString();
-    EXPECT_EQ(rig.fixture.services.dialogs.prompts(),
-              QStringList{description + "\r\n\r\nWrite the profile again, or press Undo to put "
-                                        "the backup of the ZEQ back."});
+    expectEndAtTheFirstParameterTold(rig, description);
     EXPECT_EQ(rig.received("P1="), 1) << "refused, not resent";
     EXPECT_EQ(rig.received("P2="), 0);
     expectIdle(rig);
@@ -230,12 +236,7 @@ TEST(TransferFaults, AnUnansweredEraseLeavesTheWritesEndOnTheStatusLine) {
             "Profile Write All timed out. The ZEQ may have been erased: %1 parameters were "
             "not written.")
             .arg(left);
-    EXPECT_EQ(rig.main->statusText(), "Communication error: " + description);
-    EXPECT_TRUE(lastError(rig).startsWith(description + "\r\nNot written: parameter 1 of meter 00"))
-        << lastError(rig).toStdString();
-    EXPECT_EQ(rig.fixture.services.dialogs.prompts(),
-              QStringList{description + "\r\n\r\nWrite the profile again, or press Undo to put "
-                                        "the backup of the ZEQ back."});
+    expectEndAtTheFirstParameterTold(rig, description);
     expectIdle(rig);
 }
 
