@@ -11,12 +11,6 @@ namespace {
 // Below this much free room a write of a settings file, a log line or a database page fails.
 constexpr qint64 kFullBelowBytes = 64 * 1024;
 
-QString withSystemText(const QString& words, const QString& systemText) {
-    return systemText.isEmpty() || systemText == words
-               ? words
-               : words + QStringLiteral(" (") + systemText + u')';
-}
-
 // The nearest folder or file on the way to `path` that exists.
 QString existingAbove(const QString& path) {
     QString at = QFileInfo(path).absolutePath();
@@ -25,6 +19,12 @@ QString existingAbove(const QString& path) {
 }
 
 }  // namespace
+
+QString FileFault::withSystemText(const QString& words, const QString& systemText) {
+    return systemText.isEmpty() || systemText == words
+               ? words
+               : words + QStringLiteral(" (") + systemText + u')';
+}
 
 QString FileFault::whyNotWritten(const QString& path, const QString& systemText) {
     const QFileInfo file(path);

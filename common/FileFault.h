@@ -13,6 +13,8 @@ public:
     // said) when none of these holds, or after the words when it adds something.
     static QString whyNotWritten(const QString& path, const QString& systemText = QString());
     static QString whyNotRead(const QString& path, const QString& systemText = QString());
+    // The words, and after them in brackets what the system said when it adds something.
+    static QString withSystemText(const QString& words, const QString& systemText);
     // "<what> <path>: <why>".
     static QString named(const QString& what, const QString& path, const QString& why);
 };

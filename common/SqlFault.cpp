@@ -2,6 +2,8 @@
 
 #include <QSqlError>
 
+#include "common/FileFault.h"
+
 namespace zeq {
 
 int SqlFault::code(const QSqlError& error) {
@@ -39,8 +41,7 @@ QString SqlFault::cause(const QSqlError& error) {
         default:
             return error.text();
     }
-    const QString text = error.text().trimmed();
-    return text.isEmpty() ? words : words + QStringLiteral(" (") + text + u')';
+    return FileFault::withSystemText(words, error.text().trimmed());
 }
 
 }  // namespace zeq

@@ -43,9 +43,12 @@ std::optional<WriteStream::Step> WriteStream::tableStart(Profile& profile, int16
 
 WriteStream::Step WriteStream::framed(int16_t meterIndex, ProfileParameterID id,
                                       const QString& meterId, const QString& value) {
+    return Step{id, meterIndex == 1 && !isMeterLevel(id) ? QStringLiteral("00") : meterId, value};
+}
+
+bool WriteStream::isMeterLevel(ProfileParameterID id) {
     const int32_t n = int32_t(id);
-    const bool meterLevel = (n >= 10 && n <= 95) || (n >= 128 && n <= 131);
-    return Step{id, meterIndex == 1 && !meterLevel ? QStringLiteral("00") : meterId, value};
+    return (n >= 10 && n <= 95) || (n >= 128 && n <= 131);
 }
 
 std::optional<QList<WriteStream::Step>> WriteStream::all(Profile& profile) {

@@ -40,6 +40,9 @@ public:
     // held (its device-level items need none), another's only under a meter id the frames can
     // carry back, held under it, with an id item that names it too.
     static bool holds(const Profile& profile, const QString& meterID);
+    // Whether `id` is one of a meter's own parameters, which go with the meter's id on every
+    // frame; the others are the device's, which the first meter's frames carry with "00".
+    static bool isMeterLevel(ProfileParameterID id);
     // The meter an item's meter id names: "00" stands for the first meter.
     static QString meterOf(const Profile& profile, const QString& meterID);
 

@@ -28,10 +28,6 @@ QString fieldOf(int32_t id) {
     return fields.value(id, QStringLiteral("parameter ") + QString::number(id));
 }
 
-bool meterLevel(int32_t id) {
-    return (id >= 10 && id <= 95) || (id >= 128 && id <= 131);
-}
-
 }  // namespace
 
 QString unwritable(Profile& profile) {
@@ -41,10 +37,11 @@ QString unwritable(Profile& profile) {
         const QString character = Cp1252::firstUnmappable(step.value);
         if (character.isEmpty()) continue;
         const int32_t id = int32_t(step.ipid);
-        const QString field = meterLevel(id) ? QStringLiteral("Meter ") +
-                                                   WriteStream::meterOf(profile, step.meterID) +
-                                                   u' ' + fieldOf(id)
-                                             : fieldOf(id);
+        const QString field = WriteStream::isMeterLevel(step.ipid)
+                                  ? QStringLiteral("Meter ") +
+                                        WriteStream::meterOf(profile, step.meterID) + u' ' +
+                                        fieldOf(id)
+                                  : fieldOf(id);
         return QStringLiteral("the ") + field + QStringLiteral(" holds \"") + character +
                QStringLiteral("\", which the ZEQ cannot hold");
     }

@@ -231,25 +231,25 @@ void ProfileSynch::synchWrite(const std::shared_ptr<Profile>& device, const QStr
     const QString location = editor().databaseLocation();
     // The device is erased by the write: it goes only once its profile and the edited one are
     // both in the history.
-    const auto stop = [this](const QString& why) { return stopSynch(why); };
     runSteps({
         [&] {
             return writeDespite(warning) ||
-                   stop(m_main.comm().ReadAllWarning().isEmpty()
-                            ? QStringLiteral("the ZEQ holds other values than this program last "
-                                             "wrote to it")
-                            : QStringLiteral("the backup read is incomplete"));
+                   stopSynch(
+                       m_main.comm().ReadAllWarning().isEmpty()
+                           ? QStringLiteral("the ZEQ holds other values than this program last "
+                                            "wrote to it")
+                           : QStringLiteral("the backup read is incomplete"));
         },
         [&] {
             return device->GUID() == ProfileTransfer::kPlaceholderGUID ||
                    device->SaveProfileToDb(location) ||
-                   stop(QStringLiteral(
+                   stopSynch(QStringLiteral(
                        "the ZEQ's profile could not be saved to the history database as a backup"));
         },
         then([&] { status(QStringLiteral("Saving current profile")); }),
         [&] {
             const QString failed = storeAndSave();
-            return failed.isEmpty() || stop(failed);
+            return failed.isEmpty() || stopSynch(failed);
         },
         then([&] {
             transfer().history().recordSynch(device->GUID(), current.GUID());
