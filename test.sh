@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Checks that app/'s folders stand in layers, installs what is missing, builds the test
+# Checks that the source folders stand in layers, installs what is missing, builds the test
 # configuration (AddressSanitizer and UndefinedBehaviorSanitizer) and runs every test with ctest;
 # then builds the libraries as another project's subdirectory, checks an install into a temporary
 # prefix, and fuzzes briefly.

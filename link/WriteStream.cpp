@@ -4,32 +4,17 @@
 #include "profile/MeterInfo.h"
 #include "profile/Meters.h"
 #include "profile/Profile.h"
+#include "profile/WriteOrder.h"
 
 namespace zeq {
 
+using P = ProfileParameterID;
+
 std::optional<WriteStream::Step> WriteStream::next(Profile& profile, int16_t& meterIndex,
                                                    ProfileParameterID acked) {
-    const auto meters = profile.Meters();
-    const auto meter = meters->find(int32_t(meterIndex));
-    if (!meter) return std::nullopt;
-    QString meterId = meter->IDinZEQ();
-    ProfileParameterID id = acked;
-    std::optional<QString> value;
-    if (id == ProfileParameterID(254) && meters->Count() >= meterIndex + 1) {
-        meterId = meters->find(int32_t(++meterIndex))->IDinZEQ();
-        id = ProfileParameterID(10);
-        value = profile.ParameterID(id, meterId);
-    } else {
-        value = profile.ParameterIDNext(id, meterId);
-    }
-    if (!value) return std::nullopt;
-    const int32_t n = int32_t(id);
-    if (meterIndex > 1 && (n == 112 || n == 192)) {
-        // Later meters skip the board table and end before the device's channel tables.
-        id = ProfileParameterID(n == 112 ? 128 : 254);
-        value = profile.ParameterID(id, meterId);
-    }
-    return framed(meterIndex, id, meterId, *value);
+    const std::optional<WriteOrder::Item> item = WriteOrder::step(profile, meterIndex, acked);
+    if (!item) return std::nullopt;
+    return framed(meterIndex, item->id, item->meterId, item->value);
 }
 
 std::optional<WriteStream::Step> WriteStream::tableStart(Profile& profile, int16_t meterIndex,
@@ -43,22 +28,22 @@ std::optional<WriteStream::Step> WriteStream::tableStart(Profile& profile, int16
 
 WriteStream::Step WriteStream::framed(int16_t meterIndex, ProfileParameterID id,
                                       const QString& meterId, const QString& value) {
-    return Step{id, meterIndex == 1 && !isMeterLevel(id) ? QStringLiteral("00") : meterId, value};
+    return Step{id, meterIndex == 1 && !carriesMeterId(id) ? QStringLiteral("00") : meterId, value};
 }
 
-bool WriteStream::isMeterLevel(ProfileParameterID id) {
-    const int32_t n = int32_t(id);
-    return (n >= 10 && n <= 95) || (n >= 128 && n <= 131);
+bool WriteStream::carriesMeterId(ProfileParameterID id) {
+    return (id >= P::pid_Meter_Model_Number && id <= P::pid_Fluid_Comp_Const_D_XY) ||
+           (id >= P::pid_Temperature_Type && id <= P::pid_Temperature_XY);
 }
 
 std::optional<QList<WriteStream::Step>> WriteStream::all(Profile& profile) {
     QList<Step> steps;
     int16_t meterIndex = 1;
-    for (auto step = next(profile, meterIndex, ProfileParameterID(0)); step;
+    for (auto step = next(profile, meterIndex, P::pid_Erase_All); step;
          step = next(profile, meterIndex, step->ipid)) {
         if (int32_t(step->ipid) <= 0) break;  // an id outside the order: the walk is lost
         steps.append(*step);
-        if (step->ipid == ProfileParameterID(255)) return steps;
+        if (step->ipid == P::pid_Checksum) return steps;
     }
     return std::nullopt;
 }

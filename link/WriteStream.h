@@ -11,9 +11,8 @@ namespace zeq {
 
 class Profile;
 
-// The frames of a write-all after its Erase All, in the order a device takes them and streams
-// them back for a read-all: meter by meter, each parameter's id with the meter id on its frame
-// and its value text, ending with the checksum (255).
+// The frames of a write-all after its Erase All: the items of WriteOrder, in the order a device
+// takes them and streams them back for a read-all, each with the meter id its frame carries.
 class WriteStream {
 public:
     struct Step {
@@ -40,9 +39,11 @@ public:
     // held (its device-level items need none), another's only under a meter id the frames can
     // carry back, held under it, with an id item that names it too.
     static bool holds(const Profile& profile, const QString& meterID);
-    // Whether `id` is one of a meter's own parameters, which go with the meter's id on every
-    // frame; the others are the device's, which the first meter's frames carry with "00".
-    static bool isMeterLevel(ProfileParameterID id);
+    // Whether the first meter's frame of `id` carries the meter's id rather than "00" (a later
+    // meter's frames all carry its id): 10 to 95 and 128 to 131, as the device addresses them.
+    // Not the rule of where the profile keeps a value: the device takes the meter's 96 to 101
+    // under "00", and a report flag under the meter's id wherever the profile keeps it.
+    static bool carriesMeterId(ProfileParameterID id);
     // The meter an item's meter id names: "00" stands for the first meter.
     static QString meterOf(const Profile& profile, const QString& meterID);
 

@@ -148,10 +148,9 @@ public:
     // returns that id's value text (an empty text when the next id is 0, an id outside the
     // order, or -1, the end after the checksum 255). A failing step, of the order or of the
     // rendering, is reported in a message box and returns nothing (std::nullopt) with iPID
-    // unchanged: the writer must abort the write-all. The writer itself moves on after a
-    // meter's 254 (id 10 for the next meter, rendered with ParameterID) and, for every meter
-    // after the first, sends 128 where a step gives 112; after the last meter's 254 the next
-    // step gives 255.
+    // unchanged: the writer must abort the write-all. The moves between meters, and what a
+    // later meter writes in place of a step, are WriteOrder::step's; after the last meter's 254
+    // the next step gives 255.
     std::optional<QString> ParameterIDNext(ProfileParameterID& iPID,
                                            const QString& sMeterIDinZEQ = QStringLiteral("01"));
 

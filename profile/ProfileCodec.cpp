@@ -294,11 +294,20 @@ bool convertsFirst(int32_t id) {
     return id == 49 || id == 50 || id == 52 || id == 128 || id == 129;
 }
 
-bool isMeterLevel(int32_t id) {
+// Whether the value of `id` is kept in the selected meter rather than in the profile: the
+// meter's report rows and statuses, identity, report mask, linearization, fluid and temperature
+// input. Not the rule of the meter id on a write-all's frames (WriteStream::carriesMeterId),
+// which follows how the device addresses ids: it takes the meter's 96 to 101 under "00".
+bool isStoredInMeter(int32_t id) {
     if (meterRowOfFlag(id) >= 0 || meterRowOfStatus(id) >= 0) return true;
-    if (id >= 10 && id <= 14) return true;
-    if (id >= 47 && id <= 101) return id != 53 && id != 54 && id != 57 && id != 58;
-    return id >= 128 && id <= 131;
+    const P pid = P(id);
+    if (pid >= P::pid_Meter_Model_Number && pid <= P::pid_Meter_Type) return true;
+    if (pid >= P::pid_Report_Mask && pid <= P::pid_PressureCorrectionCoefficient_XY) {
+        // The rotor tables are not kept.
+        return pid != P::pid_Lin_Rotor_A_Points && pid != P::pid_Lin_Rotor_A_XY &&
+               pid != P::pid_Lin_Rotor_B_Points && pid != P::pid_Lin_Rotor_B_XY;
+    }
+    return pid >= P::pid_Temperature_Type && pid <= P::pid_Temperature_XY;
 }
 
 void setMeterValue(Profile& p, MeterInfo& m, int32_t id, const QString& value, int32_t bounded) {
@@ -621,7 +630,7 @@ QString ProfileCodec::get(Profile& p, ProfileParameterID pid, const QString& met
     if (std::optional<DeviceTable> table = tableFor(p, id - 1, meter)) return table->next();
     if (std::optional<QString> text = deviceText(p, id)) return *text;
     if (id == 47) return maskTextWith(p, need(meter));
-    if (!isMeterLevel(id)) return {};
+    if (!isStoredInMeter(id)) return {};
     return meterText(need(meter), id).value_or(QString());
 }
 
@@ -636,7 +645,7 @@ void ProfileCodec::let(Profile& p, ProfileParameterID pid, const QString& meterI
             return;
         }
     }
-    if (setDeviceValue(p, id, meterId, value) || !isMeterLevel(id)) return;
+    if (setDeviceValue(p, id, meterId, value) || !isStoredInMeter(id)) return;
     const int32_t bounded = convertsFirst(id) ? atLeastOne(value) : 0;
     const std::shared_ptr<MeterInfo> meter = selectMeter(p, meterId);
     MeterInfo& m = need(meter);

@@ -37,7 +37,7 @@ QString unwritable(Profile& profile) {
         const QString character = Cp1252::firstUnmappable(step.value);
         if (character.isEmpty()) continue;
         const int32_t id = int32_t(step.ipid);
-        const QString field = WriteStream::isMeterLevel(step.ipid)
+        const QString field = WriteStream::carriesMeterId(step.ipid)
                                   ? QStringLiteral("Meter ") +
                                         WriteStream::meterOf(profile, step.meterID) + u' ' +
                                         fieldOf(id)

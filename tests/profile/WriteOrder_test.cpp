@@ -1,5 +1,8 @@
+#include "profile/WriteOrder.h"
+
 #include <gtest/gtest.h>
 
+#include <QDirIterator>
 #include <vector>
 
 #include "common/Notifier.h"
@@ -10,6 +13,7 @@
 #include "profile/Meters.h"
 #include "profile/PCB_TemperatureInput.h"
 #include "profile/Profile.h"
+#include "profile/ProfileDocument.h"
 #include "profile/RotorA.h"
 #include "profile/RotorB.h"
 #include "profile/cls_AnalogInputs.h"
@@ -19,50 +23,35 @@
 #include "profile/cls_Pressure.h"
 #include "profile/cls_PressureDiff.h"
 #include "profile/cls_TemperatureInput.h"
+#include "tests/support/TestPaths.h"
 
 using namespace zeq;
 using P = ProfileParameterID;
 
 namespace {
 
-struct Item {
-    int id;
-    QString meter;
-    QString value;
-};
+using Item = WriteOrder::Item;
 
-// Writes the profile as the device link does: the walk for each meter, 10 at the start of a
-// later meter, 128 in place of 112 for a later meter, and 255 after the last meter's 254.
+// Every item of a write-all of the profile, as the device link sends them after its Erase All.
 std::vector<Item> writeAll(Profile& p) {
     std::vector<Item> items;
-    const int meters = p.Meters()->Count();
-    int position = 1;
-    QString meter = p.Meters()->Item(1)->IDinZEQ();
-    P id = P::pid_Erase_All;
-    for (;;) {
-        std::optional<QString> text = p.ParameterIDNext(id, meter);
-        if (!text) {
+    int16_t position = 1;
+    for (P id = P::pid_Erase_All;;) {
+        const std::optional<Item> item = WriteOrder::step(p, position, id);
+        if (!item) {
             ADD_FAILURE() << "step failed after " << items.size() << " items";
             break;
         }
-        if (int(id) == -1) break;
-        if (position > 1 && id == P::pid_PCB_Temperature_EU) {
-            id = P::pid_Temperature_Type;
-            text = p.ParameterID(id, meter);
-        }
-        items.push_back({int(id), meter, *text});
-        if (id == P::pid_End_of_meter && position < meters) {
-            meter = p.Meters()->Item(++position)->IDinZEQ();
-            id = P::pid_Meter_Model_Number;
-            items.push_back({10, meter, p.ParameterID(id, meter)});
-        }
+        if (int(item->id) == -1) break;
+        items.push_back(*item);
+        id = item->id;
     }
     return items;
 }
 
 std::vector<int> ids(const std::vector<Item>& items) {
     std::vector<int> out;
-    for (const Item& i : items) out.push_back(i.id);
+    for (const Item& i : items) out.push_back(int(i.id));
     return out;
 }
 
@@ -124,7 +113,8 @@ TEST(WriteOrder, OneMeterProfile) {
     EXPECT_EQ(ids(items), order.seq);
     EXPECT_TRUE(notes.messages().isEmpty());
     EXPECT_EQ(items[3].value, "0");  // 4, the output average
-    EXPECT_EQ(std::count_if(items.begin(), items.end(), [](const Item& i) { return i.id == 13; }),
+    EXPECT_EQ(std::count_if(items.begin(), items.end(),
+                            [](const Item& i) { return i.id == P::pid_Comment; }),
               4);
 }
 
@@ -141,7 +131,53 @@ TEST(WriteOrder, TwoMeterProfileWritesTheDeviceSectionOnce) {
     order.add({255});
     const std::vector<Item> items = writeAll(p);
     EXPECT_EQ(ids(items), order.seq);
-    EXPECT_EQ(items.back().meter, "02");
+    EXPECT_EQ(items.back().meterId, "02");
+    EXPECT_TRUE(notes.messages().isEmpty());
+}
+
+// A read-all gives a later meter the id its id item names, the first meter's or "00" too. The
+// meter test then takes it for the first meter: its walk, over the first meter's values, skips
+// the board tables as every later meter's does but runs on through the analog outputs, and ends
+// where the frequency outputs begin.
+TEST(WriteOrder, LaterMeterNamedAsTheFirstEndsBeforeTheFrequencyOutputs) {
+    for (const QString name : {"01", "00"}) {
+        RecordingNotifier notes;
+        Profile p;
+        p.Meters()->AddMeter(meterWithTables("01"));
+        p.Meters()->AddMeter(std::make_shared<MeterInfo>());
+        p.AnalogOutputs(3)->Add_Cal(1, 2);
+        p.setParameterID(P::pid_MeterID, "02", name);
+        ASSERT_EQ(p.Meters()->Item(2)->IDinZEQ(), name);
+        const std::map<int, int> points = {{75, 1}, {63, 1}, {100, 1}, {130, 3}, {180, 1}};
+        Order order{points, {}};
+        order.range(1, 8);
+        order.meter(true);
+        const auto firstEnd = order.seq.size();
+        Order second{points, {}};
+        second.meter(true);
+        std::erase_if(second.seq,
+                      [](int id) { return (id >= 112 && id <= 116) || (id >= 192 && id <= 235); });
+        order.seq.insert(order.seq.end(), second.seq.begin(), second.seq.end());
+        order.add({255});
+        const std::vector<Item> items = writeAll(p);
+        EXPECT_EQ(ids(items), order.seq) << name.toStdString();
+        ASSERT_EQ(items.size(), order.seq.size());
+        for (auto item = items.begin() + firstEnd; item != items.end(); ++item)
+            EXPECT_EQ(item->meterId, name) << int(item->id);
+        EXPECT_TRUE(notes.messages().isEmpty()) << name.toStdString();
+    }
+}
+
+// The walk stands still where no meter stands at the position it is given.
+TEST(WriteOrder, StepWithoutAMeterAtThePositionGivesNothing) {
+    RecordingNotifier notes;
+    Profile p;
+    p.Meters()->AddMeter(std::make_shared<MeterInfo>());
+    for (const int16_t at : {int16_t(0), int16_t(2)}) {
+        int16_t position = at;
+        EXPECT_FALSE(WriteOrder::step(p, position, P::pid_End_of_meter)) << at;
+        EXPECT_EQ(position, at);
+    }
     EXPECT_TRUE(notes.messages().isEmpty());
 }
 
@@ -306,6 +342,19 @@ void fill(Profile& p) {
     p.setReportMasks("40020F00:00001800");
 }
 
+// The profile a device holding `items` streams back: each item stored under its meter's id, a
+// meter id not held yet adding that meter.
+void readBack(const std::vector<Item>& items, Profile& copy) {
+    for (const Item& item : items) {
+        if (item.meterId != QStringLiteral("00") && !copy.Meters()->find(item.meterId)) {
+            auto meter = std::make_shared<MeterInfo>();
+            meter->setIDinZEQ(item.meterId);
+            copy.Meters()->AddMeter(meter);
+        }
+        copy.setParameterID(item.id, item.meterId, item.value);
+    }
+}
+
 TEST(WriteOrder, WalkReadBackGivesTheSameFingerprint) {
     RecordingNotifier notes;
     Profile original;
@@ -313,15 +362,58 @@ TEST(WriteOrder, WalkReadBackGivesTheSameFingerprint) {
     const std::vector<Item> items = writeAll(original);
 
     Profile copy;
-    for (const Item& item : items) {
-        if (item.meter.toInt(nullptr, 16) > copy.Meters()->Count()) {
-            copy.Meters()->AddMeter(std::make_shared<MeterInfo>());
-        }
-        copy.setParameterID(P(item.id), item.meter, item.value);
-    }
+    readBack(items, copy);
     EXPECT_TRUE(notes.messages().isEmpty()) << notes.messages().join("|").toStdString();
     EXPECT_EQ(copy.toString().toStdString(), original.toString().toStdString());
     EXPECT_EQ(copy.ChecksumActual(), original.ChecksumActual());
+}
+
+// Every fixture and shipped profile, of one meter or sixteen: each meter's section comes under
+// its own id in the profile's order, and a later meter's is the first one's without the board
+// tables and the device section (the sections compared by their ids, rows left out).
+TEST(WriteOrder, EveryFixtureProfileWritesEachMeterInTurn) {
+    QStringList files;
+    QDirIterator found(test::fixturePath(QString()), {QStringLiteral("*.tvp")}, QDir::Files,
+                       QDirIterator::Subdirectories);
+    while (found.hasNext()) files.append(found.next());
+    files.append(QStringLiteral(ZEQ_SOURCE_DIR "/data/default.tvp"));
+    files.sort();
+    ASSERT_GE(files.size(), 5);
+    for (const QString& file : files) {
+        const std::string name = file.toStdString();
+        RecordingNotifier notes;
+        Profile p;
+        ASSERT_TRUE(ProfileDocument::loadFile(p, file)) << name;
+        const int32_t meters = p.Meters()->Count();
+        if (meters == 0) continue;  // the link writes no profile without a meter
+        const std::vector<Item> items = writeAll(p);
+        ASSERT_FALSE(items.empty()) << name;
+        EXPECT_EQ(items.back().id, P::pid_Checksum) << name;
+        std::vector<std::vector<int>> sections;
+        QStringList owners;
+        for (auto item = items.begin(); item + 1 != items.end(); ++item) {
+            const int id = int(item->id);
+            if (item->id == P::pid_Meter_Model_Number) {
+                sections.emplace_back();
+                owners.append(item->meterId);
+            }
+            if (sections.empty() || WriteOrder::isRowId(id)) continue;
+            EXPECT_EQ(item->meterId, owners.back()) << name << " " << id;
+            if (sections.back().empty() || sections.back().back() != id)
+                sections.back().push_back(id);
+        }
+        ASSERT_EQ(int32_t(sections.size()), meters) << name;
+        std::vector<int> later = sections[0];
+        std::erase_if(later,
+                      [](int id) { return (id >= 112 && id <= 127) || (id >= 160 && id <= 235); });
+        for (int32_t k = 0; k < meters; ++k) {
+            EXPECT_EQ(owners[k], p.Meters()->Item(k + 1)->IDinZEQ()) << name;
+            if (k > 0) {
+                EXPECT_EQ(sections[size_t(k)], later) << name << " meter " << k + 1;
+            }
+        }
+        EXPECT_TRUE(notes.messages().isEmpty()) << name;
+    }
 }
 
 }  // namespace
