@@ -223,7 +223,8 @@ void EntryGuard::lineEdited(QLineEdit& box, const QString& text) {
 bool EntryGuard::spinTakes(QLineEdit& line, const QString& text) {
     const Edit edit{text, insertedBy(text, differenceOf(m_last, text))};
     if (edit.inserted.isEmpty() || m_rule(edit)) return true;
-    // The line drops the edit itself; the keys typed before its message are taken back with it.
+    // The line drops the edit; the take-back and its one message wait until the line is done
+    // with it, and take back too what is typed meanwhile.
     if (m_takingBack) return false;
     m_takingBack = true;
     const bool wholeEntry = m_keyTyped;
