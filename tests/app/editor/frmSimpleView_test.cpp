@@ -688,5 +688,27 @@ TEST(frmSimpleView, TabWalksThroughTheCommentAndPutsNoTabInIt) {
     ASSERT_GE(at, 0);
     EXPECT_FALSE(xml.mid(at, xml.indexOf("</Comment>", at) - at).contains('\t'));
 }
+// The last box of a page before a tab widget whose tabs wrap onto rows: Tab goes on into that
+// widget's page, and Shift+Tab comes back.
+TEST(frmSimpleView, TabLeavesTheLastBoxOfAPage) {
+    EditorFixture f;
+    f.open();
+    const struct {
+        const char* from;
+        const char* to;
+    } cases[] = {
+        {"txtLowFlowCutOff", "cmbMeterType"},  // into Linearization, past its hidden strip
+        {"txtPressRef", "cmbFreqOut1_1"},      // into Frequency Out
+    };
+    for (const auto& c : cases) {
+        QWidget& from = f.get(c.from);
+        from.setFocus(Qt::MouseFocusReason);
+        QTest::keyClick(&from, Qt::Key_Tab);
+        EXPECT_EQ(QApplication::focusWidget(), &f.get(c.to)) << c.from;
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab, Qt::ShiftModifier);
+        EXPECT_EQ(QApplication::focusWidget(), &from) << c.from;
+    }
+}
+
 }  // namespace
 }  // namespace zeq
