@@ -56,14 +56,19 @@ std::optional<QString> decimalRule(const EntryGuard::Edit& edit) {
     return cCrypto::DecimalText(edit.text);
 }
 
-// A spin box's number, its prefix, suffix or special text aside, takes none of the characters
-// that make a fraction, an exponent or a thousands separator. The texts the box shows itself
-// hold none of them, as long as it shows no group separators.
+// What a spin box's text says of its number, its prefix and suffix aside.
+QString numberOf(const QSpinBox& box, QString text) {
+    if (text.startsWith(box.prefix())) text.remove(0, box.prefix().size());
+    if (text.endsWith(box.suffix())) text.chop(box.suffix().size());
+    return text;
+}
+
+// A spin box's number, or its special text, holds none of the characters that make a fraction,
+// an exponent or a thousands separator. The texts the box shows itself hold none of them, as
+// long as it shows no group separators.
 EntryGuard::Rule wholeNumberRule(const QSpinBox& box) {
     return [&box](const EntryGuard::Edit& edit) -> std::optional<QString> {
-        QString number = edit.text;
-        if (number.startsWith(box.prefix())) number.remove(0, box.prefix().size());
-        if (number.endsWith(box.suffix())) number.chop(box.suffix().size());
+        const QString number = numberOf(box, edit.text);
         if (number == box.specialValueText()) return edit.text;
         const QString notWhole = QStringLiteral(".,eE") + box.locale().groupSeparator();
         if (std::any_of(number.cbegin(), number.cend(),
@@ -91,8 +96,8 @@ private:
 // A character typed as itself, not a shortcut such as Ctrl+V (AltGr may come as Ctrl+Alt).
 bool isTypedCharacter(const QKeyEvent& key) {
     const Qt::KeyboardModifiers mods = key.modifiers();
-    const bool shortcut = (mods & (Qt::ControlModifier | Qt::MetaModifier)) &&
-                          !(mods & Qt::AltModifier);
+    const bool shortcut =
+        (mods & (Qt::ControlModifier | Qt::MetaModifier)) && !(mods & Qt::AltModifier);
     return !shortcut && !key.text().isEmpty() && key.text().at(0).isPrint();
 }
 
@@ -139,10 +144,7 @@ EntryGuard::Refused deviceTextRefused(DialogService& dialogs, EntryGuard::FieldN
 }  // namespace
 
 EntryGuard::EntryGuard(QObject& box, Rule rule, Refused refused, TakeBack typedKey)
-    : QObject(&box),
-      m_rule(std::move(rule)),
-      m_refused(std::move(refused)),
-      m_typedKey(typedKey) {}
+    : QObject(&box), m_rule(std::move(rule)), m_refused(std::move(refused)), m_typedKey(typedKey) {}
 
 void EntryGuard::install(QLineEdit& box, Rule rule, Refused refused, TakeBack typedKey) {
     auto* guard = new EntryGuard(box, std::move(rule), std::move(refused), typedKey);
@@ -193,7 +195,8 @@ void EntryGuard::entryBegins() {
 
 void EntryGuard::editing() {
     m_inEdit = true;
-    QMetaObject::invokeMethod(this, [this] { m_inEdit = false; }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        this, [this] { m_inEdit = false; }, Qt::QueuedConnection);
 }
 
 void EntryGuard::lineEdited(QLineEdit& box, const QString& text) {
@@ -297,8 +300,8 @@ void EntryGuard::wholeNumber(QSpinBox& box, DialogService& dialogs, FieldName fi
     QLineEdit& line = *box.findChild<QLineEdit*>();
     auto* guard = new EntryGuard(
         box, wholeNumberRule(box),
-        [&dialogs, field = std::move(field)](const Edit& edit, const QString& kept) {
-            tell(dialogs, cCrypto::NotAWholeNumber(field(), edit.text, kept));
+        [&dialogs, &box, field = std::move(field)](const Edit& edit, const QString& kept) {
+            tell(dialogs, cCrypto::NotAWholeNumber(field(), numberOf(box, edit.text), kept));
         },
         TakeBack::Entry);
     guard->m_spin = &box;

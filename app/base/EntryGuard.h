@@ -87,8 +87,8 @@ private:
     Rule m_rule;
     Refused m_refused;
     TakeBack m_typedKey;
-    QString m_last;        // the text last accepted or set by the program
-    QString m_entryStart;  // the text the box held when the entry began
+    QString m_last;              // the text last accepted or set by the program
+    QString m_entryStart;        // the text the box held when the entry began
     QSpinBox* m_spin = nullptr;  // a spin box's value, its text aside, is what it goes back to
     int m_entryValue = 0;
     bool m_keyTyped = false;  // the input being handled is a typed character

@@ -50,8 +50,8 @@ bool validRange(const QString& text, double low, double high, DialogService& dia
     return false;
 }
 
-const QString kOneNumber = QStringLiteral(
-    "A number takes one decimal point (\".\" or \",\") and no thousands separator.");
+const QString kOneNumber =
+    QStringLiteral("A number takes one decimal point (\".\" or \",\") and no thousands separator.");
 
 // "so St Pres Ref keeps 7", or that it stays empty.
 QString keeps(const QString& field, const QString& kept) {
@@ -99,8 +99,9 @@ QString NotOneNumber(const QString& field, const QString& text, const QString& k
 
 QString NotAWholeNumber(const QString& field, const QString& text, const QString& kept) {
     return u'"' + text + QStringLiteral("\" is not a whole number, ") + keeps(field, kept) +
-           QStringLiteral(". It takes digits only: no decimal point, exponent or thousands "
-                          "separator.");
+           QStringLiteral(
+               ". It takes digits only: no decimal point, exponent or thousands "
+               "separator.");
 }
 
 QString PadTo2(QString& text) {

@@ -68,8 +68,9 @@ struct EnteredBox {
 };
 
 QString keeps(const QString& text, const QString& kept) {
-    return QStringLiteral("\"%1\" is not one number, so Low Flow Cutoff %2. A number takes one "
-                          "decimal point (\".\" or \",\") and no thousands separator.")
+    return QStringLiteral(
+               "\"%1\" is not one number, so Low Flow Cutoff %2. A number takes one "
+               "decimal point (\".\" or \",\") and no thousands separator.")
         .arg(text, kept.isEmpty() ? QStringLiteral("stays empty") : "keeps " + kept);
 }
 
@@ -107,7 +108,8 @@ TEST(EntryGuard, DecimalBoxTakesACommaAsItsPointAndRefusesWhatIsNoNumber) {
         if (c.paste) paste(box, QString::fromLatin1(c.paste));
         const char* entry = c.keys ? c.keys : c.paste;
         EXPECT_EQ(box.text(), c.after) << c.before << "|" << entry;
-        const QStringList told = c.refused ? QStringList{keeps(c.refused, c.before)} : QStringList();
+        const QStringList told =
+            c.refused ? QStringList{keeps(c.refused, c.before)} : QStringList();
         EXPECT_EQ(entered.dialogs.prompts(), told) << entry;
     }
 }
@@ -235,8 +237,8 @@ TEST(EntryGuard, AWholeNumberSpinBoxRefusesFractionsAndSeparators) {
         const QStringList told =
             c.refused.isEmpty()
                 ? QStringList()
-                : QStringList{'"' + c.refused + "\" is not a whole number, so Answer Time keeps 100" +
-                              rule};
+                : QStringList{'"' + c.refused +
+                              "\" is not a whole number, so Answer Time keeps 100" + rule};
         EXPECT_EQ(dialogs.prompts(), told) << entry.toStdString();
     }
 }
@@ -264,7 +266,7 @@ TEST(EntryGuard, AWholeNumberSpinBoxShowsItsOwnTextsWithoutAWord) {
     EXPECT_EQ(box.value(), 0) << "the entry began with the box entered at None";
     EXPECT_EQ(box.text(), "None");
     EXPECT_EQ(dialogs.prompts(),
-              QStringList{"\"1. sec\" is not a whole number, so Login Timeout keeps None. It takes "
+              QStringList{"\"1.\" is not a whole number, so Login Timeout keeps None. It takes "
                           "digits only: no decimal point, exponent or thousands separator."});
 }
 

@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QTextEdit>
 
+#include "app/editor/modGridRoutines.h"
 #include "common/ValueText.h"
 #include "profile/MeterInfo.h"
 #include "profile/Meters.h"
@@ -14,7 +15,6 @@
 #include "profile/cls_Fluid.h"
 #include "profile/cls_Grid.h"
 #include "profile/cls_Linearization.h"
-#include "app/editor/modGridRoutines.h"
 #include "tests/app/editor/EditorFixture.h"
 #include "tests/app/support/TypeUntilTold.h"
 #include "tests/support/QStringPrinter.h"
@@ -110,8 +110,8 @@ TEST_F(TypedNumbers, ARefusedKeyTakesBackTheWholeEntry) {
         const char* kept;
         const char* refused;  // the text told
     } cases[] = {
-        {"1.234,5", "7", "1.234,"}, {"1,234.5", "7", "1.234."}, {"12,5,3", "7", "12.5,"},
-        {"1.2.3", "7", "1.2."},     {"12,5", "12.5", nullptr},   {"2.5E-05", "2.5E-05", nullptr},
+        {"1.234,5", "7", "1.234,"},    {"1,234.5", "7", "1.234."}, {"12,5,3", "7", "12.5,"},
+        {"1.2.3", "7", "1.2."},        {"12,5", "12.5", nullptr},  {"2.5E-05", "2.5E-05", nullptr},
         {"-0,001", "-0.001", nullptr},
     };
     const auto check = [&](QLineEdit& box, const QString& field, const auto& c) {
@@ -131,8 +131,8 @@ TEST_F(TypedNumbers, ARefusedKeyTakesBackTheWholeEntry) {
         test::typeUntilTold(ref, QString::fromLatin1(c.keys), f.services.dialogs);
         check(ref, QStringLiteral("St Pres Ref"), c);
 
-        for (const auto& [name, boxName] : {std::pair{"grdDensity", "txtgrdDensity"},
-                                            std::pair{"grdVor", "txtGrdVor"}}) {
+        for (const auto& [name, boxName] :
+             {std::pair{"grdDensity", "txtgrdDensity"}, std::pair{"grdVor", "txtGrdVor"}}) {
             FlexGrid& grid = f.grid(QString::fromLatin1(name));
             grid.setTextMatrix(1, 1, QStringLiteral("7"));
             f.click(grid, 1, 1);

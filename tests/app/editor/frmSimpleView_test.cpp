@@ -649,7 +649,6 @@ TEST(frmSimpleView, EveryTabStripShowsAllItsTabsWholeAndItsPagesWhole) {
     }
 }
 
-
 // Tab walks the header in reading order, through the comment and on past it; Shift+Tab walks
 // back. The Tab key puts no tab into the comment the device is sent.
 TEST(frmSimpleView, TabWalksThroughTheCommentAndPutsNoTabInIt) {

@@ -19,8 +19,8 @@
 namespace zeq {
 namespace {
 
-const QString kRule = QStringLiteral(
-    ". It takes digits only: no decimal point, exponent or thousands separator.");
+const QString kRule =
+    QStringLiteral(". It takes digits only: no decimal point, exponent or thousands separator.");
 
 // The options dialog shown on a fresh settings file, one number box entered.
 struct TypedOptionNumbers : ::testing::Test {
@@ -61,7 +61,7 @@ TEST_F(TypedOptionNumbers, AFractionOrThousandsSeparatorIsRefusedAndTheBoxKeepsI
     };
     const struct {
         const char* keys;
-        const char* refused;  // the text told, the box's suffix aside
+        const char* refused;  // the text told
     } cases[] = {
         {"1.234,5", "1."}, {"1,234.5", "1,"}, {"12,5,3", "12,"}, {"1.2.3", "1."},
         {"1.000", "1."},   {"150,5", "150,"}, {"1e3", "1e"},
@@ -73,7 +73,7 @@ TEST_F(TypedOptionNumbers, AFractionOrThousandsSeparatorIsRefusedAndTheBoxKeepsI
             test::typeUntilTold(box, QString::fromLatin1(c.keys), fixture.services.dialogs);
             EXPECT_EQ(box.value(), before) << b.box << " " << c.keys;
             EXPECT_EQ(box.text(), b.shown) << b.box << " " << c.keys;
-            EXPECT_EQ(told(), QStringList{'"' + QString::fromLatin1(c.refused) + box.suffix() +
+            EXPECT_EQ(told(), QStringList{'"' + QString::fromLatin1(c.refused) +
                                           "\" is not a whole number, so " + b.field + " keeps " +
                                           b.shown + kRule})
                 << b.box << " " << c.keys;
@@ -97,7 +97,7 @@ TEST_F(TypedOptionNumbers, WholeNumbersTypedOrPastedAreTakenAndApplied) {
     QTest::keyClick(&timeout, Qt::Key_V, Qt::ControlModifier);
     QApplication::processEvents();
     EXPECT_EQ(timeout.value(), 45);
-    EXPECT_EQ(told(), QStringList{"\"1.000 min\" is not a whole number, so Login Timeout keeps 45 min" +
+    EXPECT_EQ(told(), QStringList{"\"1.000\" is not a whole number, so Login Timeout keeps 45 min" +
                                   kRule});
 
     dialog->findChild<QPushButton*>(QStringLiteral("cmdOK"))->click();
