@@ -30,6 +30,8 @@ TabRows::TabRows(QTabWidget& tabs) : QWidget(tabs.parentWidget()), m_tabs(tabs) 
     setFont(tabs.font());
     const int ownStrip = tabs.tabBar()->sizeHint().height();
     tabs.tabBar()->hide();
+    // The tab widget hands its focus to its strip: hidden, the strip would hold Tab where it was.
+    tabs.tabBar()->setFocusPolicy(Qt::NoFocus);
     layoutRows();
     const QRect area = tabs.geometry();
     setGeometry(area.x(), area.y(), area.width(), height());

@@ -50,6 +50,15 @@ bool validRange(const QString& text, double low, double high, DialogService& dia
     return false;
 }
 
+const QString kOneNumber =
+    QStringLiteral("A number takes one decimal point (\".\" or \",\") and no thousands separator.");
+
+// "so St Pres Ref keeps 7", or that it stays empty.
+QString keeps(const QString& field, const QString& kept) {
+    return QStringLiteral("so ") + field +
+           (kept.isEmpty() ? QStringLiteral(" stays empty") : QStringLiteral(" keeps ") + kept);
+}
+
 }  // namespace
 
 int16_t FilterNumericKey(int16_t& KeyAscii, QLineEdit& activeControl, const QString& focusText) {
@@ -80,8 +89,19 @@ std::optional<QString> DecimalText(const QString& text) {
 
 QString NotOneNumber(const QString& field, const QString& text) {
     return field + QStringLiteral(": \"") + text +
-           QStringLiteral("\" is not one number, so it was not put in. A number takes one decimal "
-                          "point (\".\" or \",\") and no thousands separator.");
+           QStringLiteral("\" is not one number, so it was not put in. ") + kOneNumber;
+}
+
+QString NotOneNumber(const QString& field, const QString& text, const QString& kept) {
+    return u'"' + text + QStringLiteral("\" is not one number, ") + keeps(field, kept) +
+           QStringLiteral(". ") + kOneNumber;
+}
+
+QString NotAWholeNumber(const QString& field, const QString& text, const QString& kept) {
+    return u'"' + text + QStringLiteral("\" is not a whole number, ") + keeps(field, kept) +
+           QStringLiteral(
+               ". It takes digits only: no decimal point, exponent or thousands "
+               "separator.");
 }
 
 QString PadTo2(QString& text) {

@@ -31,8 +31,14 @@ bool ValidCarrierFrequency(const QString& text, DialogService& dialogs);
 // typed ("1.234,5", "1 234,5", "1.2.3", "e5"). A number's start ("", "-", "1.", "2.5E-")
 // stands.
 std::optional<QString> DecimalText(const QString& text);
-// What a field is told when `text`, entered into it, is not one number.
+// What a field is told when `text`, entered into it, is not one number and nothing of it was
+// put in.
 QString NotOneNumber(const QString& field, const QString& text);
+// The same told by a box that went back to `kept` ("... so St Pres Ref keeps 7").
+QString NotOneNumber(const QString& field, const QString& text, const QString& kept);
+// What a whole-number box is told when `text`, entered into it, holds a decimal point, an
+// exponent or a thousands separator, and the box went back to `kept`.
+QString NotAWholeNumber(const QString& field, const QString& text, const QString& kept);
 
 // A one-character text gets a "0" in front, in the caller's variable too.
 QString PadTo2(QString& text);

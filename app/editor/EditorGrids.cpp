@@ -164,8 +164,8 @@ void EditorGrids::wireSteamGrid() {
         grid, m_editor.control<QLineEdit>(QStringLiteral("txtGrdVor")),
         GridCellEditor::GridMouseDownHandler | GridCellEditor::GridScrollHandler);
     m_pairs.append(pair);
-    guardCell(grid, pair->box());
     new SteamGridEditor(*pair);
+    guardCell(grid, pair->box());  // after the key filters, so that it sees each key first
     enableSaveOnSelChange(grid);
     enableSaveOnEdit(grid);
 }

@@ -12,6 +12,7 @@
 #include <exception>
 #include <functional>
 
+#include "app/base/EntryGuard.h"
 #include "app/base/FilePickers.h"
 #include "app/base/LoginTimer.h"
 #include "app/base/ProgramState.h"
@@ -109,6 +110,11 @@ frmOptions::frmOptions(OptionsHost& main, SecretStore& secrets, PasswordHash has
     ui->cmbBaudRate->addItems(kBaudRates);
     ui->txtLoginTimeout->setRange(0, modCommonRoutines::kMaxLoginTimeout);
     ui->spnAnswerTime->setRange(LinkIntervals::MinAnswerMs, LinkIntervals::MaxAnswerMs);
+    // Whole numbers: "1,5" or "1.000" is told, not taken as 15 or 1000.
+    EntryGuard::wholeNumber(*ui->txtLoginTimeout, m_services.dialogs,
+                            [] { return QStringLiteral("Login Timeout"); });
+    EntryGuard::wholeNumber(*ui->spnAnswerTime, m_services.dialogs,
+                            [] { return QStringLiteral("Answer Time"); });
     QStringList criteria = kCriteria;
     criteria.sort();
     ui->cmbCriteria->addItems(criteria);

@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QLabel>
+#include <QLineEdit>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTest>
@@ -52,4 +53,34 @@ TEST(TabRows, TabsTooManyForTheWidthWrapAndTheWidgetsBelowMakeRoom) {
     tabs->setTabEnabled(1, false);
     QTest::mouseClick(&rows, Qt::LeftButton, {}, rows.tabRect(1).center());
     EXPECT_EQ(tabs->currentIndex(), 3) << "a disabled tab is not chosen";
+}
+
+// The own strip, hidden, takes no focus: Tab passes from the box before the tab widget into its
+// page and on, where it would otherwise stop at the hidden strip and leave the focus where it was.
+TEST(TabRows, TabWalksPastTheHiddenStrip) {
+    QWidget window;
+    window.resize(400, 300);
+    auto* before = new QLineEdit(&window);
+    before->setGeometry(0, 0, 100, 20);
+    auto* tabs = new QTabWidget(&window);
+    tabs->setGeometry(0, 30, 120, 150);
+    auto* page = new QWidget;
+    auto* inPage = new QLineEdit(page);
+    tabs->addTab(page, QStringLiteral("Linearization"));
+    for (const char* caption : {"Ratio", "Pressure", "Temperature"})
+        tabs->addTab(new QWidget, QString::fromLatin1(caption));
+    auto* after = new QLineEdit(&window);
+    after->setGeometry(0, 250, 100, 20);
+    window.show();
+    QApplication::setActiveWindow(&window);
+    ASSERT_TRUE(TabRows::needed(*tabs));
+    TabRows rows(*tabs);
+
+    before->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(before, Qt::Key_Tab);
+    EXPECT_EQ(QApplication::focusWidget(), inPage);
+    QTest::keyClick(inPage, Qt::Key_Tab);
+    EXPECT_EQ(QApplication::focusWidget(), after);
+    QTest::keyClick(after, Qt::Key_Backtab, Qt::ShiftModifier);
+    EXPECT_EQ(QApplication::focusWidget(), inPage);
 }

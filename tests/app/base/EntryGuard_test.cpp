@@ -6,10 +6,13 @@
 #include <QClipboard>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QSpinBox>
 #include <QTest>
 #include <QTextEdit>
+#include <functional>
 
 #include "tests/app/support/ScriptedDialogService.h"
+#include "tests/app/support/TypeUntilTold.h"
 #include "tests/support/QStringPrinter.h"
 
 using namespace zeq;
@@ -48,23 +51,49 @@ QString textOf(const QWidget& box) {
     return qobject_cast<const QPlainTextEdit*>(&box)->toPlainText();
 }
 
+// A box holding a value in a window, entered by the user: its entry begins with that value.
+struct EnteredBox {
+    explicit EnteredBox(const QString& text) {
+        box.setText(text);
+        EntryGuard::decimal(box, dialogs, [] { return QStringLiteral("Low Flow Cutoff"); });
+        window.show();
+        QApplication::setActiveWindow(&window);
+        box.setFocus(Qt::TabFocusReason);
+        QApplication::processEvents();
+    }
+    ScriptedDialogService dialogs;
+    QWidget window;
+    QLineEdit& box = *new QLineEdit(&window);
+    QLineEdit& next = *new QLineEdit(&window);
+};
+
+QString keeps(const QString& text, const QString& kept) {
+    return QStringLiteral(
+               "\"%1\" is not one number, so Low Flow Cutoff %2. A number takes one "
+               "decimal point (\".\" or \",\") and no thousands separator.")
+        .arg(text, kept.isEmpty() ? QStringLiteral("stays empty") : "keeps " + kept);
+}
+
 }  // namespace
 
 TEST(EntryGuard, DecimalBoxTakesACommaAsItsPointAndRefusesWhatIsNoNumber) {
-    const QString refusal =
-        QStringLiteral("Low Flow Cutoff: \"%1\" is not one number, so it was not put in. A number "
-                       "takes one decimal point (\".\" or \",\") and no thousands separator.");
     const struct {
         const char* before;
-        const char* keys;   // typed at the end
-        const char* paste;  // or pasted over the whole text
+        const char* keys;   // typed over the whole text
+        const char* paste;  // or pasted over it
         const char* after;
-        const char* refused;
+        const char* refused;  // the text told
     } cases[] = {
-        {"", "12,5", nullptr, "12.5", nullptr},
-        {"", "9,5E-6", nullptr, "9.5E-6", nullptr},
-        {"", "1.234,5", nullptr, "1.2345", "1.234,"},  // the comma refused, the 5 a new key
-        {"", "1e5e", nullptr, "1e5", "1e5e"},
+        {"7", "12,5", nullptr, "12.5", nullptr},
+        {"7", "9,5E-6", nullptr, "9.5E-6", nullptr},
+        {"7", "-0,001", nullptr, "-0.001", nullptr},
+        // A refused key takes back the whole entry, not the key alone.
+        {"7", "1.234,5", nullptr, "7", "1.234,"},
+        {"7", "1,234.5", nullptr, "7", "1.234."},
+        {"7", "12,5,3", nullptr, "7", "12.5,"},
+        {"7", "1.2.3", nullptr, "7", "1.2."},
+        {"7", "1e5e", nullptr, "7", "1e5e"},
+        {"", "1.2.3", nullptr, "", "1.2."},
         {"7", nullptr, "12,5", "12.5", nullptr},
         {"7", nullptr, " 0,25 ", "0.25", nullptr},
         {"7", nullptr, "1.234,5", "7", "1.234,5"},
@@ -72,19 +101,173 @@ TEST(EntryGuard, DecimalBoxTakesACommaAsItsPointAndRefusesWhatIsNoNumber) {
         {"7", nullptr, "1,234.5", "7", "1,234.5"},
     };
     for (const auto& c : cases) {
-        ScriptedDialogService dialogs;
-        QLineEdit box(QString::fromLatin1(c.before));
-        EntryGuard::decimal(box, dialogs, [] { return QStringLiteral("Low Flow Cutoff"); });
-        if (c.keys) type(box, QString::fromLatin1(c.keys));
-        if (c.paste) {
-            box.selectAll();
-            paste(box, QString::fromLatin1(c.paste));
-        }
-        EXPECT_EQ(box.text(), c.after) << c.before << "|" << (c.keys ? c.keys : c.paste);
+        EnteredBox entered(QString::fromLatin1(c.before));
+        QLineEdit& box = entered.box;
+        box.selectAll();
+        if (c.keys) test::typeUntilTold(box, QString::fromLatin1(c.keys), entered.dialogs);
+        if (c.paste) paste(box, QString::fromLatin1(c.paste));
+        const char* entry = c.keys ? c.keys : c.paste;
+        EXPECT_EQ(box.text(), c.after) << c.before << "|" << entry;
         const QStringList told =
-            c.refused ? QStringList{refusal.arg(QString::fromLatin1(c.refused))} : QStringList();
-        EXPECT_EQ(dialogs.prompts(), told) << (c.keys ? c.keys : c.paste);
+            c.refused ? QStringList{keeps(c.refused, c.before)} : QStringList();
+        EXPECT_EQ(entered.dialogs.prompts(), told) << entry;
     }
+}
+
+// Where the entry a refused key takes back began: when the box was last entered, or last set by
+// the program; not when the box put the user's text in its own form, nor when a menu or another
+// window had the focus for a while. A refused paste takes back only itself.
+TEST(EntryGuard, ARefusedKeyTakesBackTheEntryFromWhereItBegan) {
+    const auto typed = [](EnteredBox& e, const char* keys) {
+        QTest::keyClicks(&e.box, QString::fromLatin1(keys));
+    };
+    const struct {
+        const char* name;
+        std::function<void(EnteredBox&)> before;
+        const char* keys;  // typed then, up to their refusal
+        const char* kept;
+    } cases[] = {
+        {"entered again",
+         [&](EnteredBox& e) {
+             e.box.selectAll();
+             typed(e, "12");
+             e.next.setFocus(Qt::TabFocusReason);
+             e.box.setFocus(Qt::MouseFocusReason);
+             e.box.end(false);
+         },
+         ".5.", "12"},
+        {"set by the program while entered",
+         [&](EnteredBox& e) {
+             e.box.selectAll();
+             typed(e, "12");
+             e.box.setText(QStringLiteral("9"));
+         },
+         ".5.", "9"},
+        {"put in its own form while typed",
+         [&](EnteredBox& e) {
+             QObject::connect(&e.box, &QLineEdit::textChanged, &e.box, [&e](const QString& t) {
+                 if (t.contains(u'e')) e.box.setText(QString(t).replace(u'e', u'E'));
+             });
+             e.box.selectAll();
+             typed(e, "1e");
+         },
+         "5,", "7"},
+        {"a menu or another window had the focus",
+         [&](EnteredBox& e) {
+             e.box.selectAll();
+             typed(e, "12");
+             for (const Qt::FocusReason reason :
+                  {Qt::PopupFocusReason, Qt::ActiveWindowFocusReason}) {
+                 QFocusEvent out(QEvent::FocusOut, reason);
+                 QFocusEvent in(QEvent::FocusIn, reason);
+                 QApplication::sendEvent(&e.box, &out);
+                 QApplication::sendEvent(&e.box, &in);
+             }
+         },
+         ".5.", "7"},
+        {"a paste refused meanwhile",
+         [&](EnteredBox& e) {
+             e.box.selectAll();
+             typed(e, "1.");
+             QGuiApplication::clipboard()->setText(QStringLiteral("2,5"));
+             QTest::keyClick(&e.box, Qt::Key_V, Qt::ControlModifier);
+             EXPECT_EQ(e.box.text(), "1.") << "a refused paste takes back only itself";
+             EXPECT_EQ(e.dialogs.prompts(), QStringList{keeps("1.2,5", "1.")});
+             e.dialogs.clear();
+             e.box.end(false);
+         },
+         ".", "7"},
+    };
+    for (const auto& c : cases) {
+        EnteredBox e(QStringLiteral("7"));
+        c.before(e);
+        test::typeUntilTold(e.box, QString::fromLatin1(c.keys), e.dialogs);
+        EXPECT_EQ(e.box.text(), c.kept) << c.name;
+        ASSERT_EQ(e.dialogs.prompts().size(), 1) << c.name;
+        EXPECT_TRUE(e.dialogs.prompts()[0].contains("so Low Flow Cutoff keeps " +
+                                                    QString::fromLatin1(c.kept) + '.'))
+            << c.name << ": " << e.dialogs.prompts()[0].toStdString();
+        EXPECT_EQ(e.box.selectedText(), e.box.text()) << c.name << ": the next key begins anew";
+    }
+}
+
+// A spin box of whole numbers takes neither a decimal point nor a thousands separator in any
+// form; the spin box alone would take "1.000" as 1000 in German, "1,5" as 15 in English.
+TEST(EntryGuard, AWholeNumberSpinBoxRefusesFractionsAndSeparators) {
+    const QString rule = QStringLiteral(
+        ". It takes digits only: no decimal point, exponent or thousands separator.");
+    const struct {
+        const char* keys;
+        const QString paste;
+        int value;
+        QString refused;
+    } cases[] = {
+        {"150", {}, 150, {}},
+        {"1,5", {}, 100, "1,"},
+        {"150,5", {}, 100, "150,"},  // 150 was the box's value for a moment: taken back too
+        {"1.000", {}, 100, "1."},
+        {"1.234,5", {}, 100, "1."},
+        {"12,5,3", {}, 100, "12,"},
+        {"1e3", {}, 100, "1e"},
+        {nullptr, "2500", 2500, {}},
+        {nullptr, "1.000", 100, "1.000"},
+        {nullptr, "1,000", 100, "1,000"},
+        {nullptr, QString::fromUtf8("1\u202F000"), 100, QString::fromUtf8("1\u202F000")},
+    };
+    for (const auto& c : cases) {
+        ScriptedDialogService dialogs;
+        QSpinBox box;
+        box.setLocale(QLocale(QLocale::French));  // its thousands separator is U+202F
+        box.setRange(50, 5000);
+        box.setValue(100);
+        EntryGuard::wholeNumber(box, dialogs, [] { return QStringLiteral("Answer Time"); });
+        box.show();
+        QApplication::setActiveWindow(&box);
+        box.setFocus(Qt::TabFocusReason);
+        box.selectAll();
+        if (c.keys) test::typeUntilTold(box, QString::fromLatin1(c.keys), dialogs);
+        if (!c.paste.isEmpty()) {
+            QGuiApplication::clipboard()->setText(c.paste);
+            QTest::keyClick(&box, Qt::Key_V, Qt::ControlModifier);
+            QApplication::processEvents();
+        }
+        const QString entry = c.keys ? QString::fromLatin1(c.keys) : c.paste;
+        EXPECT_EQ(box.value(), c.value) << entry.toStdString();
+        EXPECT_EQ(box.text(), QString::number(c.value)) << entry.toStdString();
+        const QStringList told =
+            c.refused.isEmpty()
+                ? QStringList()
+                : QStringList{'"' + c.refused +
+                              "\" is not a whole number, so Answer Time keeps 100" + rule};
+        EXPECT_EQ(dialogs.prompts(), told) << entry.toStdString();
+    }
+}
+
+// The box's own texts (a suffix, a special text for its least value) are no user's entry.
+TEST(EntryGuard, AWholeNumberSpinBoxShowsItsOwnTextsWithoutAWord) {
+    ScriptedDialogService dialogs;
+    QSpinBox box;
+    box.setRange(0, 1440);
+    box.setSuffix(QStringLiteral(" sec"));
+    box.setSpecialValueText(QStringLiteral("None"));
+    EntryGuard::wholeNumber(box, dialogs, [] { return QStringLiteral("Login Timeout"); });
+    for (int value : {30, 0, 1440, 0}) box.setValue(value);
+    EXPECT_EQ(box.text(), "None");
+    box.show();
+    QApplication::setActiveWindow(&box);
+    box.setFocus(Qt::TabFocusReason);
+    box.selectAll();
+    QTest::keyClicks(&box, "45");
+    EXPECT_EQ(box.value(), 45);
+    EXPECT_EQ(box.text(), "45 sec");
+    EXPECT_TRUE(dialogs.prompts().isEmpty()) << dialogs.prompts().join(u'\n').toStdString();
+    box.selectAll();
+    test::typeUntilTold(box, QStringLiteral("1.5"), dialogs);
+    EXPECT_EQ(box.value(), 0) << "the entry began with the box entered at None";
+    EXPECT_EQ(box.text(), "None");
+    EXPECT_EQ(dialogs.prompts(),
+              QStringList{"\"1.\" is not a whole number, so Login Timeout keeps None. It takes "
+                          "digits only: no decimal point, exponent or thousands separator."});
 }
 
 TEST(EntryGuard, TakingOutAndTheProgramsOwnTextsStand) {

@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QTextEdit>
 
+#include "app/editor/modGridRoutines.h"
 #include "common/ValueText.h"
 #include "profile/MeterInfo.h"
 #include "profile/Meters.h"
@@ -15,6 +16,7 @@
 #include "profile/cls_Grid.h"
 #include "profile/cls_Linearization.h"
 #include "tests/app/editor/EditorFixture.h"
+#include "tests/app/support/TypeUntilTold.h"
 #include "tests/support/QStringPrinter.h"
 
 namespace zeq {
@@ -22,9 +24,9 @@ namespace {
 
 using test::EditorFixture;
 
-const QString kNotOneNumber = QStringLiteral(
-    "%1: \"%2\" is not one number, so it was not put in. A number takes one decimal point "
-    "(\".\" or \",\") and no thousands separator.");
+const QString kKeeps = QStringLiteral(
+    "\"%1\" is not one number, so %2 keeps %3. A number takes one decimal point (\".\" or \",\") "
+    "and no thousands separator.");
 
 struct TypedNumbers : ::testing::Test {
     // Types over the whole box, as a technician does after clicking into it.
@@ -99,15 +101,55 @@ TEST_F(TypedNumbers, ACommaIsTheDecimalPointInEveryCell) {
     EXPECT_TRUE(told().isEmpty()) << told().join(u'\n').toStdString();
 }
 
-TEST_F(TypedNumbers, WhatIsNotOneNumberIsRefusedAndTold) {
-    // Typed: the second separator is refused at once; the box keeps the number so far.
-    EXPECT_EQ(type("txtLowFlowCutOff", "1.234,").text(), "1.234");
-    EXPECT_EQ(typeInCell("grdDensity", 1, 2, "1.234,", false).text(), "1.234");
-    EXPECT_EQ(f.grid("grdDensity").TextMatrix(1, 2), "1.234");
-    EXPECT_EQ(told(), (QStringList{kNotOneNumber.arg("Low Flow Cutoff", "1.234,"),
-                                   kNotOneNumber.arg("Density row 1, Pounds/Gal", "1.234,")}));
-    f.services.dialogs.clear();
+// Key by key into a box, a cell and a steam-table cell holding 7: a key that makes the text no
+// number takes back the whole entry, with one message naming the field, and the keys typed while
+// that message is up go to the message box. The number filter's own drops stay silent.
+TEST_F(TypedNumbers, ARefusedKeyTakesBackTheWholeEntry) {
+    const struct {
+        const char* keys;
+        const char* kept;
+        const char* refused;  // the text told
+    } cases[] = {
+        {"1.234,5", "7", "1.234,"},    {"1,234.5", "7", "1.234."}, {"12,5,3", "7", "12.5,"},
+        {"1.2.3", "7", "1.2."},        {"12,5", "12.5", nullptr},  {"2.5E-05", "2.5E-05", nullptr},
+        {"-0,001", "-0.001", nullptr},
+    };
+    const auto check = [&](QLineEdit& box, const QString& field, const auto& c) {
+        EXPECT_EQ(box.text(), c.kept) << field.toStdString() << " " << c.keys;
+        const QStringList told =
+            c.refused ? QStringList{kKeeps.arg(QString::fromLatin1(c.refused), field, "7")}
+                      : QStringList();
+        EXPECT_EQ(f.services.dialogs.prompts(), told) << field.toStdString() << " " << c.keys;
+        f.services.dialogs.clear();
+    };
+    for (const auto& c : cases) {
+        QLineEdit& ref = f.box("txtPressRef");
+        ref.setText(QStringLiteral("7"));
+        f.focus(f.box("txtMeterSN"));
+        f.focus(ref);
+        ref.selectAll();
+        test::typeUntilTold(ref, QString::fromLatin1(c.keys), f.services.dialogs);
+        check(ref, QStringLiteral("St Pres Ref"), c);
 
+        for (const auto& [name, boxName] :
+             {std::pair{"grdDensity", "txtgrdDensity"}, std::pair{"grdVor", "txtGrdVor"}}) {
+            FlexGrid& grid = f.grid(QString::fromLatin1(name));
+            grid.setTextMatrix(1, 1, QStringLiteral("7"));
+            f.click(grid, 1, 1);
+            QLineEdit& box = f.box(QString::fromLatin1(boxName));
+            ASSERT_TRUE(box.isVisible()) << name;
+            test::typeUntilTold(box, QString::fromLatin1(c.keys), f.services.dialogs);
+            EXPECT_EQ(grid.TextMatrix(1, 1), c.kept) << name << " " << c.keys;
+            check(box, modGridRoutines::CellName(grid, 1, 1), c);
+            QTest::keyClick(&box, Qt::Key_Return);
+        }
+    }
+    // A blank or a "+" the number filter drops, without a word.
+    EXPECT_EQ(type("txtPressRef", QStringLiteral("1 2+3")).text(), "123");
+    EXPECT_TRUE(told().isEmpty()) << told().join(u'\n').toStdString();
+}
+
+TEST_F(TypedNumbers, WhatIsNotOneNumberIsRefusedAndTold) {
     // Pasted: nothing changes, in a box and in a cell's box.
     const QStringList pasted = {QStringLiteral("1.234,5"), QStringLiteral("1 234,5")};
     const auto pasteEach = [&](QLineEdit& box) {
@@ -125,10 +167,10 @@ TEST_F(TypedNumbers, WhatIsNotOneNumberIsRefusedAndTold) {
     EXPECT_EQ(cell.text(), "8");
     QTest::keyClick(&cell, Qt::Key_Return);
     EXPECT_EQ(f.grid("grdDensity").TextMatrix(1, 2), "8");
-    EXPECT_EQ(told(), (QStringList{kNotOneNumber.arg("Low Flow Cutoff", pasted[0]),
-                                   kNotOneNumber.arg("Low Flow Cutoff", pasted[1]),
-                                   kNotOneNumber.arg("Density row 1, Pounds/Gal", pasted[0]),
-                                   kNotOneNumber.arg("Density row 1, Pounds/Gal", pasted[1])}));
+    EXPECT_EQ(told(), (QStringList{kKeeps.arg(pasted[0], "Low Flow Cutoff", "7"),
+                                   kKeeps.arg(pasted[1], "Low Flow Cutoff", "7"),
+                                   kKeeps.arg(pasted[0], "Density row 1, Pounds/Gal", "8"),
+                                   kKeeps.arg(pasted[1], "Density row 1, Pounds/Gal", "8")}));
     f.services.dialogs.clear();
 
     // A comma pasted alone is the decimal point there too.

@@ -7,6 +7,7 @@
 #include <QComboBox>
 #include <QDate>
 #include <QDir>
+#include <QFile>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -16,15 +17,19 @@
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTest>
+#include <QTextEdit>
 
 #include "app/editor/SpinBar.h"
 #include "app/shell/ErrorLog.h"
 #include "app/shell/MainStatusBar.h"
 #include "common/BaseFolder.h"
 #include "link/TVcomm.h"
+#include "profile/MeterInfo.h"
+#include "profile/Meters.h"
 #include "profile/Profile.h"
 #include "statusgrid/tviStatora.h"
 #include "tests/app/shell/MainWindowFixture.h"
+#include "tests/support/TestPaths.h"
 #include "widgets/FlexGrid.h"
 #include "widgets/TabRows.h"
 #include "widgets/Twips.h"
@@ -641,6 +646,66 @@ TEST(frmSimpleView, EveryTabStripShowsAllItsTabsWholeAndItsPagesWhole) {
                     << tabs.tabText(i).toStdString() << ": " << child->objectName().toStdString();
             }
         }
+    }
+}
+
+// Tab walks the header in reading order, through the comment and on past it; Shift+Tab walks
+// back. The Tab key puts no tab into the comment the device is sent.
+TEST(frmSimpleView, TabWalksThroughTheCommentAndPutsNoTabInIt) {
+    EditorFixture f;
+    f.open();
+    auto& comment = f.get<QTextEdit>("txtComment");
+    const auto press = [](Qt::Key key, Qt::KeyboardModifiers mods = {}) {
+        QTest::keyClick(QApplication::focusWidget(), key, mods);
+        return QApplication::focusWidget();
+    };
+    f.get("txtBusID").setFocus(Qt::TabFocusReason);
+    QStringList walked;
+    for (int i = 0; i < 7; ++i) walked << press(Qt::Key_Tab)->objectName();
+    EXPECT_EQ(walked, (QStringList{"txtBusIDNew", "txtZEQModelNumber", "txtZEQSerialNumber",
+                                   "txtMeterModelNumber", "txtMeterSN", "txtGUID", "txtComment"}));
+    QTest::keyClicks(&comment, "ab");
+    const QWidget* next = press(Qt::Key_Tab);
+    EXPECT_EQ(next->parentWidget(), &f.get("tabZEQvalues")) << "the tabs beside the comment";
+    EXPECT_EQ(press(Qt::Key_Backtab, Qt::ShiftModifier), &comment);
+    EXPECT_EQ(press(Qt::Key_Tab, Qt::ShiftModifier), &f.get("txtGUID"));
+    comment.setFocus(Qt::MouseFocusReason);
+    press(Qt::Key_Tab, Qt::ControlModifier);
+    EXPECT_EQ(comment.toPlainText(), "ab");
+
+    const QString path = QDir(test::freshFolder()).filePath("tabbed.tvp");
+    ASSERT_TRUE(f.editor->SaveProfile(1, path));
+    Profile saved;
+    ASSERT_TRUE(saved.LoadProfileFromXMLFile(path, false));
+    const QString saved1 = saved.Meters()->Item(1)->Comment_All();
+    EXPECT_TRUE(saved1.startsWith("ab")) << saved1.toStdString();
+    EXPECT_FALSE(saved1.contains(u'\t'));
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray xml = file.readAll();
+    const qsizetype at = xml.indexOf("<Comment>");
+    ASSERT_GE(at, 0);
+    EXPECT_FALSE(xml.mid(at, xml.indexOf("</Comment>", at) - at).contains('\t'));
+}
+// The last box of a page before a tab widget whose tabs wrap onto rows: Tab goes on into that
+// widget's page, and Shift+Tab comes back.
+TEST(frmSimpleView, TabLeavesTheLastBoxOfAPage) {
+    EditorFixture f;
+    f.open();
+    const struct {
+        const char* from;
+        const char* to;
+    } cases[] = {
+        {"txtLowFlowCutOff", "cmbMeterType"},  // into Linearization, past its hidden strip
+        {"txtPressRef", "cmbFreqOut1_1"},      // into Frequency Out
+    };
+    for (const auto& c : cases) {
+        QWidget& from = f.get(c.from);
+        from.setFocus(Qt::MouseFocusReason);
+        QTest::keyClick(&from, Qt::Key_Tab);
+        EXPECT_EQ(QApplication::focusWidget(), &f.get(c.to)) << c.from;
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab, Qt::ShiftModifier);
+        EXPECT_EQ(QApplication::focusWidget(), &from) << c.from;
     }
 }
 

@@ -190,3 +190,30 @@ TEST(KestrixReportPage, AnEmptyOrMissingFileLeavesTheBoxes) {
     ASSERT_EQ(prompts.size(), 1);
     EXPECT_TRUE(prompts[0].startsWith("Error in frmOptions : cmdImportKestrixReport_Click\r\n"));
 }
+
+// Tab and Shift+Tab leave the multi-line boxes as they leave any other; no tab is typed into a
+// text the device is sent.
+TEST(KestrixReportPage, TabAndShiftTabLeaveTheMultiLineBoxes) {
+    ReportPage p;
+    QApplication::setActiveWindow(&p.page);
+    QWidget* exportButton = p.page.findChild<QPushButton*>("cmdExportKestrixReport");
+    const struct {
+        QPlainTextEdit* from;
+        Qt::Key key;
+        Qt::KeyboardModifiers mods;
+        QWidget* to;
+    } cases[] = {
+        {p.header(), Qt::Key_Tab, Qt::NoModifier, p.body()},
+        {p.footer(), Qt::Key_Tab, Qt::NoModifier, exportButton},
+        {p.footer(), Qt::Key_Backtab, Qt::ShiftModifier, p.body()},
+        {p.footer(), Qt::Key_Tab, Qt::ShiftModifier, p.body()},
+    };
+    for (const auto& c : cases) {
+        c.from->setFocus(Qt::MouseFocusReason);
+        QTest::keyClicks(c.from, "x");
+        QTest::keyClick(c.from, c.key, c.mods);
+        EXPECT_EQ(QApplication::focusWidget(), c.to) << c.from->objectName().toStdString();
+    }
+    EXPECT_EQ(p.header()->toPlainText(), "x");
+    EXPECT_EQ(p.footer()->toPlainText(), "xxx");
+}
