@@ -197,8 +197,7 @@ QString ProfileSynch::readWarning(Profile& read) const {
     const QString incomplete = m_main.comm().ReadAllWarning();
     if (!incomplete.isEmpty()) return incomplete;
     Profile written;
-    if (!ProfileHistory::loadStored(written, editor().databaseLocation(), read))
-        return QString();
+    if (!ProfileHistory::loadStored(written, editor().databaseLocation(), read)) return QString();
     return ReadBackComparison::differences(written, read);
 }
 

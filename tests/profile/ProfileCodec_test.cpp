@@ -259,10 +259,10 @@ TEST(ProfileCodec, MaskParameterGivesTheProfileEveryBitOfItsRows) {
         int16_t row;  // the profile row ticked by it
         double mask2;
     } cases[] = {
-        {"00000001:00008004", 11, 0x8000},     // program checksum
-        {"00000000:00020000", 10, 0x20000},    // analog in 3
-        {"00000000:00100000", 15, 0x100000},   // UUT rotor B frequency
-        {"00000000:00001000", 9, 0x1000},      // analog in 2, as before
+        {"00000001:00008004", 11, 0x8000},    // program checksum
+        {"00000000:00020000", 10, 0x20000},   // analog in 3
+        {"00000000:00100000", 15, 0x100000},  // UUT rotor B frequency
+        {"00000000:00001000", 9, 0x1000},     // analog in 2, as before
     };
     for (const auto& c : cases) {
         Fixture f;

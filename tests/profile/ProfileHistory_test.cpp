@@ -202,10 +202,14 @@ TEST_F(ProfileHistoryTest, ValuesKeptInAFormOfTheHistorysOwnAreTheSameState) {
         std::function<void(Profile&)> changed;  // a real change of the same value
     } cases[] = {
         {"comment lines shorter than a line",
-         [&](Profile& p) { lines(p, {"Calibrated with water & glycol at 68 F",
-                                     "Customer: Hydra Test Lab", "", "Line 3 end"}); },
-         [&](Profile& p) { lines(p, {"Calibrated with water & glycol at 68 F",
-                                     "Customer: Hydra Test Lab", "", "Line 3 ended"}); }},
+         [&](Profile& p) {
+             lines(p, {"Calibrated with water & glycol at 68 F", "Customer: Hydra Test Lab", "",
+                       "Line 3 end"});
+         },
+         [&](Profile& p) {
+             lines(p, {"Calibrated with water & glycol at 68 F", "Customer: Hydra Test Lab", "",
+                       "Line 3 ended"});
+         }},
         {"a bus id in lower case", [](Profile& p) { p.setBusID("0a"); },
          [](Profile& p) { p.setBusID("0b"); }},
         {"averages the history keeps as none",

@@ -42,7 +42,8 @@ inline std::shared_ptr<Profile> writtenProfile(const QString& file, const QStrin
     auto profile = std::make_shared<Profile>();
     if (!profile->LoadProfileFromXMLFile(file)) return nullptr;
     profile->setBusID(bus);
-    if (profile->GUID().isEmpty()) profile->setGUID(QStringLiteral("0123456789ABCDEF0123456789ABCDEF"));
+    if (profile->GUID().isEmpty())
+        profile->setGUID(QStringLiteral("0123456789ABCDEF0123456789ABCDEF"));
     return profile;
 }
 
@@ -73,9 +74,8 @@ inline QList<HeldProfile> heldProfiles(const QString& bus) {
                     device.setValue(47, "02", "40000501:00000801");
                 })});
     all.append({"comment lines shorter than 80 characters", holding([](sim::SimDevice& device) {
-                    for (const char* line :
-                         {"0:Calibrated with water & glycol at 68 F", "1:Customer: Hydra Test Lab",
-                          "2:", "3:Line 3 end"})
+                    for (const char* line : {"0:Calibrated with water & glycol at 68 F",
+                                             "1:Customer: Hydra Test Lab", "2:", "3:Line 3 end"})
                         device.setValue(13, "01", line);
                 })});
     return all;

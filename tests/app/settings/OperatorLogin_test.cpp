@@ -337,8 +337,8 @@ TEST_F(OperatorLoginTest, AFailedNewUserLeavesNoneOfItsRows) {
     ASSERT_EQ(messages.size(), 2);
     EXPECT_EQ(messages[0].kind, Kind::Critical);
     EXPECT_EQ(messages[1], (OperatorMessage{Kind::Error, messages[0].text}));
-    EXPECT_TRUE(messages[0].text.startsWith("Error in frmOptions:cmdNewUser_click\r\nHistory database " +
-                                            path + ": refused"))
+    EXPECT_TRUE(messages[0].text.startsWith(
+        "Error in frmOptions:cmdNewUser_click\r\nHistory database " + path + ": refused"))
         << messages[0].text.toStdString();
     EXPECT_EQ(count("technician"), 0);
     EXPECT_EQ(count("company"), 0);
@@ -364,7 +364,8 @@ TEST_F(OperatorLoginTest, NewUserWhereTheDatabaseIsMissingOrUnusable) {
         OperatorLogin::NewUserRequest r = newUser("new", "pw");
         r.database = location;
         EXPECT_FALSE(operators.NewUser(r, [] { return "pw"; }));
-        EXPECT_EQ(messages, Messages({{Kind::Critical, where + error}, {Kind::Error, where + error}}));
+        EXPECT_EQ(messages,
+                  Messages({{Kind::Critical, where + error}, {Kind::Error, where + error}}));
     }
     EXPECT_EQ(QFileInfo(garbage).size(), 4096);
 

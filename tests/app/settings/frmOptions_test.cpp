@@ -81,6 +81,18 @@ protected:
     // Pages not on show take no mouse: the buttons are clicked as a click would.
     void click(const char* button) { control<QPushButton>(button).click(); }
     void tick(const char* box) { control<QCheckBox>(box).click(); }
+    // The dialog opened on `db`, and New User pressed for "ann" of Acme, password confirmed.
+    void newUser(const QString& db) {
+        open();
+        type("txtDatabase", db);
+        type("txtCompany", "Acme");
+        type("txtTechnician", "Ann");
+        click("cmdApply");
+        type("txtLogin", "ann");
+        type("txtPassword", "secret");
+        fixture.services.dialogs.answerText("secret");
+        click("cmdNewUser");
+    }
     QString history() {
         const QString path = QDir(test::freshFolder()).filePath("ZEQ15.db");
         QString error;
@@ -268,17 +280,10 @@ TEST_F(OptionsTest, NewUserOnAFullDiskNamesTheDatabaseAndWhy) {
     QString error;
     ASSERT_TRUE(HistorySchema::createDatabase(db, &error)) << error.toStdString();
     disk.fill();
-    open();
-    type("txtDatabase", db);
-    type("txtTechnician", "Ann");
-    click("cmdApply");
-    type("txtLogin", "ann");
-    type("txtPassword", "secret");
-    fixture.services.dialogs.answerText("secret");
-    click("cmdNewUser");
+    newUser(db);
 
-    const QString said = "Error in frmOptions:cmdNewUser_click\r\nHistory database " + db +
-                         ": the disk is full";
+    const QString said =
+        "Error in frmOptions:cmdNewUser_click\r\nHistory database " + db + ": the disk is full";
     ASSERT_FALSE(fixture.services.dialogs.prompts().isEmpty());
     EXPECT_TRUE(fixture.services.dialogs.prompts().last().startsWith(said))
         << fixture.services.dialogs.prompts().last().toStdString();
@@ -290,15 +295,7 @@ TEST_F(OptionsTest, NewUserOnAFullDiskNamesTheDatabaseAndWhy) {
 
 TEST_F(OptionsTest, NewUserThenLoginFillsTheOperatorAndRemembersThePassword) {
     const QString db = history();
-    open();
-    type("txtDatabase", db);
-    type("txtCompany", "Acme");
-    type("txtTechnician", "Ann");
-    click("cmdApply");
-    type("txtLogin", "ann");
-    type("txtPassword", "secret");
-    fixture.services.dialogs.answerText("secret");
-    click("cmdNewUser");
+    newUser(db);
     EXPECT_FALSE(main->state().bLoggedIn);
 
     type("txtCompany", "");

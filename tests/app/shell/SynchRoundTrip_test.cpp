@@ -152,7 +152,7 @@ QStringList deviceMasks(TransferRig& rig) {
     QStringList masks;
     for (const auto& meter : *rig.device->profile()->Meters())
         masks << rig.device->profile()->ParameterID(ProfileParameterID::pid_Report_Mask,
-                                                     meter->IDinZEQ());
+                                                    meter->IDinZEQ());
     return masks;
 }
 
