@@ -4,12 +4,11 @@
 
 namespace zeq::DeviceForm {
 
-bool take(Profile& profile) {
+void take(Profile& profile) {
     const auto steps = WriteStream::all(profile);
-    if (!steps) return false;
+    if (!steps) return;
     for (const WriteStream::Step& step : *steps)
         WriteStream::store(profile, step.ipid, step.meterID, step.value);
-    return true;
 }
 
 }  // namespace zeq::DeviceForm

@@ -10,9 +10,8 @@ class Profile;
 // style those masks bring). What no frame carries (names, report values) stays as it was.
 namespace DeviceForm {
 
-// False, with the profile unchanged, when its write-all cannot be rendered (a message has said
-// why).
-bool take(Profile& profile);
+// A profile whose write-all cannot be rendered stays as it is (the write then says why).
+void take(Profile& profile);
 
 }  // namespace DeviceForm
 

@@ -113,6 +113,7 @@ QString ProfileSynch::storeAndSave() {
     // the history would hold different texts.
     if (const QString unwritable = DeviceTexts::unwritable(*view.oProfile()); !unwritable.isEmpty())
         return unwritable;
+    // What is stored is what the device holds once written.
     DeviceForm::take(*view.oProfile());
     if (!view.oProfile()->SaveProfileToDb(view.databaseLocation()))
         return QStringLiteral("the current profile could not be saved to the history database");
