@@ -1,13 +1,17 @@
 #include "common/AnsiTextWriter.h"
 
 #include "common/Cp1252.h"
+#include "common/OwnerOnly.h"
 
 namespace zeq {
 
 bool AnsiTextWriter::open(const QString& path, QString* error) {
     m_file.close();
     m_file.setFileName(path);
-    if (m_file.open(QIODevice::WriteOnly | QIODevice::Truncate)) return true;
+    if (m_file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+        OwnerOnly::restrict(path);
+        return true;
+    }
     if (error) *error = m_file.errorString();
     return false;
 }

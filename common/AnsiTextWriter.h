@@ -9,7 +9,8 @@
 namespace zeq {
 
 // A text file in code page 1252 written piece by piece, each piece on disk when write() returns,
-// so a log keeps everything up to a crash. Opening creates the file or empties it.
+// so a log keeps everything up to a crash. Opening creates the file or empties it, and makes it
+// the user's alone, as every log of the program.
 class AnsiTextWriter {
 public:
     AnsiTextWriter() = default;

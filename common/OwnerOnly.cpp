@@ -23,13 +23,17 @@ bool OwnerOnly::makeFolder(const QString& folder) {
     }
     for (const QString& at : missing) {
         if (!QDir().mkdir(at) && !QFileInfo(at).isDir()) return false;
-        QFile::setPermissions(at, kFolder);
+        restrictFolder(at);
     }
     return QFileInfo(folder).isDir();
 }
 
 bool OwnerOnly::restrict(const QString& file) {
     return QFile::setPermissions(file, kFile);
+}
+
+bool OwnerOnly::restrictFolder(const QString& folder) {
+    return QFile::setPermissions(folder, kFolder);
 }
 
 }  // namespace zeq

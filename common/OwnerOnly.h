@@ -14,6 +14,8 @@ public:
     static bool makeFolder(const QString& folder);
     // The file readable and writable by its owner alone.
     static bool restrict(const QString& file);
+    // The folder open to its owner alone.
+    static bool restrictFolder(const QString& folder);
 };
 
 }  // namespace zeq

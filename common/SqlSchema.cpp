@@ -31,8 +31,13 @@ SqlSchema::SqlSchema(QString kind, QList<Table> tables, QStringList indexes)
     for (const Table& t : m_tables) m_version = std::max(m_version, t.since);
 }
 
+QString SqlSchema::fault(const QString& path, const QString& what) const {
+    if (what.startsWith(m_kind + u' ')) return what;
+    return FileFault::named(m_kind, path, what);
+}
+
 bool SqlSchema::fail(const QString& path, const QString& what, QString* error) const {
-    return setError(error, m_kind + u' ' + path + QStringLiteral(": ") + what);
+    return setError(error, fault(path, what));
 }
 
 bool SqlSchema::create(QSqlDatabase& db, QString* error) const {

@@ -42,6 +42,9 @@ public:
     // The file at `path`, open. nullptr on failure, with *error naming the file and what is
     // wrong with it ("not a database", "table <name> missing").
     std::unique_ptr<SqlConnection> open(const QString& path, Missing missing, QString* error) const;
+    // What went wrong with the file at `path` told with the file named ("History database
+    // <path>: the disk is full"); a text that names it already stays as it is.
+    QString fault(const QString& path, const QString& what) const;
 
 private:
     // Builds the file beside `path` and moves it into place only while no file is there, so

@@ -4,6 +4,7 @@
 
 #include "common/SqlConnection.h"
 #include "common/SqlSchema.h"
+#include "common/VbError.h"
 
 namespace zeq {
 
@@ -227,6 +228,11 @@ bool HistorySchema::createDatabase(const QString& path, QString* error) {
 
 std::unique_ptr<SqlConnection> HistorySchema::open(const QString& path, QString* error) {
     return fileSchema().open(path, SqlSchema::Missing::Make, error);
+}
+
+QString HistorySchema::faultOf(const QString& path, const VbError& error) {
+    if (path.isEmpty() || error.number() != VbError::ServiceFailure) return error.description();
+    return fileSchema().fault(path, error.description());
 }
 
 const QStringList& HistorySchema::tableNames() { return schema().tables; }

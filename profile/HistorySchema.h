@@ -8,6 +8,7 @@
 namespace zeq {
 
 class SqlConnection;
+class VbError;
 
 // The tables and columns of the profile history database ("ZEQ15.db"). Statements name tables
 // and columns only from this fixed list; every value is bound.
@@ -26,6 +27,10 @@ public:
     // included) where no file is there yet, refused with a message naming the file and what is
     // wrong where the file is no history database, completed where a newer schema adds tables.
     static std::unique_ptr<SqlConnection> open(const QString& path, QString* error);
+    // The description of `error`, met on the database at `path`: a failure of the database
+    // names the file ("History database <path>: the disk is full (...)"); any other failure,
+    // and one without a path, keeps its own.
+    static QString faultOf(const QString& path, const VbError& error);
 
     static const QStringList& tableNames();
     static const QStringList& pointTableNames();

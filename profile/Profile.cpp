@@ -331,6 +331,17 @@ void Profile::setReportMasksWithoutMeterBits(const QString& text) {
     setReportMask2(ReportTable::bits(ReportMask2()) & ~MeterInfo::RowBits2());
 }
 
+void Profile::shareDeviceReportItems() {
+    const int32_t mask1 = ReportTable::bits(ReportMask1());
+    const int32_t mask2 = ReportTable::bits(ReportMask2());
+    for (const std::shared_ptr<MeterInfo>& meter : *Meters()) {
+        meter->setReportMask1((ReportTable::bits(meter->ReportMask1()) & MeterInfo::RowBits1()) |
+                              mask1);
+        meter->setReportMask2((ReportTable::bits(meter->ReportMask2()) & MeterInfo::RowBits2()) |
+                              mask2);
+    }
+}
+
 udtCalData Profile::CalData(int16_t index) const {
     if (index < 0 || index > kLastCalData) return {};
     return m_calData[size_t(index)];

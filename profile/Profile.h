@@ -161,10 +161,15 @@ public:
     // The mask text of the profile's masks OR those of the meter at that position (from 1); a
     // position without a meter adds nothing.
     QString ReportMasks(int16_t idxMeter) const;
-    // The profile's masks from the text ReportMasks(1) gave (a document's, a history row's):
-    // the bits the meter rows stand for are left to the meters, which keep their own, so a
-    // write sends each meter its own items and not the first meter's.
+    // The profile's masks from a mask text that holds a meter's bits too (ReportMasks(1) of a
+    // document or a history row, a meter's masks as a device gives them): the bits the meter
+    // rows stand for are left to the meters, which keep their own, so a write sends each meter
+    // its own items and not the first meter's.
     void setReportMasksWithoutMeterBits(const QString& text);
+    // Every meter's masks become its own rows' bits with the profile's masks beside them, the
+    // masks a write sends it: the editor, the history and the device then hold the same masks,
+    // and no meter keeps a device-level item the profile's rows no longer tick.
+    void shareDeviceReportItems();
 
     // Kestrix display rows (80 characters) and report rows (82): Get counts from 0, Set and
     // Delete from 1; Set returns the row written (0 for an index past the last row).

@@ -12,7 +12,6 @@
 #include "profile/cls_Fluid.h"
 #include "profile/cls_Linearization.h"
 #include "profile/cls_TemperatureInput.h"
-#include "profile/enuReportMask.h"
 
 namespace zeq {
 
@@ -345,10 +344,10 @@ void setMeterValue(Profile& p, MeterInfo& m, int32_t id, const QString& value, i
             QString masks = value;
             if (masks.endsWith(u':')) masks.chop(1);
             m.setReportMasks(masks);
-            p.setReportMask1(ReportTable::bits(m.ReportMask1()) &
-                             int32_t(enuReportMask::repMask_ZEQMask1));
-            p.setReportMask2(ReportTable::bits(m.ReportMask2()) &
-                             int32_t(enuReportMask::repMask_ZEQMask2));
+            // The profile takes every bit no meter row stands for, as the document and history
+            // readers give it: the rows of checksums, analog in 3 and the UUT values (mask-2
+            // bits 15 to 20) are the profile's too, and come back ticked.
+            p.setReportMasksWithoutMeterBits(m.ReportMasks());
             break;
         }
         case 48:

@@ -6,7 +6,6 @@
 #include <limits>
 #include <optional>
 
-#include "common/FileFault.h"
 #include "common/Notifier.h"
 #include "common/SqlConnection.h"
 #include "common/SqlSteps.h"
@@ -45,8 +44,6 @@ const QString kNoCurrentRecord = QStringLiteral(
     "Either BOF or EOF is True, or the current record has been deleted. Requested operation "
     "requires a current record.");
 
-const QString kHistoryDatabase = QStringLiteral("History database");
-
 // Runs `body` with its errors trapped for `where`; a failure of the database names the file.
 template <typename Body>
 bool trapOnFile(const QString& where, const QString& location, Body&& body) {
@@ -54,11 +51,9 @@ bool trapOnFile(const QString& where, const QString& location, Body&& body) {
         try {
             body();
         } catch (const VbError& e) {
-            if (location.isEmpty() || e.number() != VbError::ServiceFailure ||
-                e.description().startsWith(kHistoryDatabase))
-                throw;
-            throw VbError(e.number(),
-                          FileFault::named(kHistoryDatabase, location, e.description()));
+            const QString described = HistorySchema::faultOf(location, e);
+            if (described == e.description()) throw;
+            throw VbError(e.number(), described);
         }
     });
 }
@@ -84,6 +79,17 @@ double busIdValue(const QString& busId) {
 QString busIdText(const QVariant& stored) {
     const int32_t value = ValueText::roundToInt32(ValueText::toDouble(stored.toString()));
     return QString::number(uint32_t(value), 16).toUpper();
+}
+
+// The bus id a load gives back for `busId` stored; none when it cannot be stored.
+std::optional<QString> busIdReloaded(const QString& busId) {
+    if (busId.isEmpty()) return busId;
+    try {
+        QString text = busIdText(busIdValue(busId));
+        return modGUID::PadID(text);
+    } catch (const VbError&) {
+        return std::nullopt;
+    }
 }
 
 // An empty text is stored as empty text, not as no value.
@@ -174,7 +180,10 @@ bool ProfileHistory::storedUnchanged(Profile& profile, QSqlDatabase& db) {
         if (rows.isEmpty()) return false;
         Profile stored;
         stored.setOldReportStyle(profile.OldReportStyle());
-        if (loadRecordset(stored, rows.first(), db) && profile.isSameAs(&stored)) return true;
+        if (loadRecordset(stored, rows.first(), db)) {
+            takeUnkeptForms(profile, stored);
+            if (profile.isSameAs(&stored)) return true;
+        }
     }
     profile.m_guid = modGUID::NewGUIDHex();
     return false;
@@ -307,9 +316,12 @@ bool ProfileHistory::load(Profile& target, const QString& location, const QStrin
     return loadRow(target, location, column, value, where, true);
 }
 
-bool ProfileHistory::loadStored(Profile& target, const QString& location, const QString& guid) {
-    return loadRow(target, location, QStringLiteral("guid"), guid,
-                   QStringLiteral("profile:LoadProfileFromDb_GUID"), false);
+bool ProfileHistory::loadStored(Profile& target, const QString& location, const Profile& like) {
+    if (!loadRow(target, location, QStringLiteral("guid"), like.m_guid,
+                 QStringLiteral("profile:LoadProfileFromDb_GUID"), false))
+        return false;
+    takeUnkeptForms(like, target);
+    return true;
 }
 
 bool ProfileHistory::loadRow(Profile& target, const QString& location, const QString& column,
@@ -360,6 +372,22 @@ bool ProfileHistory::loadRecordset(Profile& target, const HistoryRow& row, QSqlD
     if (!fill(fresh, row, db)) return false;
     target = std::move(fresh);
     return true;
+}
+
+void ProfileHistory::takeUnkeptForms(const Profile& like, Profile& stored) {
+    if (busIdReloaded(like.m_busID) == stored.m_busID) stored.m_busID = like.m_busID;
+    for (auto [average, kept] : {std::pair{like.m_outputAverage, &stored.m_outputAverage},
+                                 std::pair{like.m_inputAverage, &stored.m_inputAverage}}) {
+        if (!averageKept(average) && *kept == 0) *kept = average;
+    }
+    const std::shared_ptr<Meters>& meters = like.m_meters;
+    if (!meters || !stored.m_meters || meters->Count() != stored.m_meters->Count()) return;
+    for (int16_t i = 1; i <= meters->Count(); ++i) {
+        const MeterInfo& from = *meters->Item(i);
+        MeterInfo& into = *stored.m_meters->Item(i);
+        if (from.Comment_All() != into.Comment_All()) continue;
+        for (int16_t line = 0; line < 4; ++line) into.setComment(line, from.Comment(line));
+    }
 }
 
 void ProfileHistory::keepUnstored(const Profile& from, Profile& into) {

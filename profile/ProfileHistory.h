@@ -22,9 +22,10 @@ public:
     // By guid or by row id; false after a reported failure, with the target unchanged.
     static bool load(Profile& target, const QString& location, const QString& column,
                      const QVariant& value, const QString& where);
-    // The profile stored under `guid`, as load gives it; false without a word when none is (a
-    // failure to read the history is reported).
-    static bool loadStored(Profile& target, const QString& location, const QString& guid);
+    // The profile stored under the GUID of `like`, as load gives it with `like`'s own forms
+    // where the history cannot tell them apart (takeUnkeptForms); false without a word when
+    // none is (a failure to read the history is reported).
+    static bool loadStored(Profile& target, const QString& location, const Profile& like);
     // "<Profiles>" CR LF, the document of every profile stored for the serial number, CR LF,
     // "</Profiles>"; an empty text on any failure. The target holds the last one listed.
     static QString listBySerialNumber(Profile& target, const QString& location,
@@ -53,6 +54,11 @@ private:
     // The name of the row with that id; empty when there is none.
     static QString nameOf(QSqlDatabase& db, const QString& table, const std::optional<QVariant>& id);
 
+    // The history keeps some values only in a form of its own: the comment lines joined, the
+    // bus id as a number, an average only within its range. Where `like`, stored now, would
+    // come back as `stored` holds such a value, `stored` takes `like`'s form of it, so that a
+    // comparison finds only what the history tells apart.
+    static void takeUnkeptForms(const Profile& like, Profile& stored);
     // What the history does not keep, taken from the profile being replaced.
     static void keepUnstored(const Profile& from, Profile& into);
     static bool fill(Profile& profile, const HistoryRow& row, QSqlDatabase& db);

@@ -8,6 +8,7 @@
 #include "app/base/ProgramState.h"
 #include "app/services/MessageStyle.h"
 #include "app/services/Services.h"
+#include "common/OwnerOnly.h"
 #include "common/SettingsStore.h"
 #include "common/ValueText.h"
 #include "common/VbError.h"
@@ -133,6 +134,7 @@ void StatusLog::createFolderOf(const QString& path) {
     const QString folder = path.indexOf(u'.') >= 1 ? QFileInfo(path).path() : path;
     if (folder.isEmpty() || QFileInfo(folder).isDir()) return;
     if (!QDir().mkdir(folder)) throw VbError::service(QStringLiteral("Path not found: ") + folder);
+    OwnerOnly::restrictFolder(folder);
 }
 
 void StatusLog::startStopTimer(const LogEntries& entries) {

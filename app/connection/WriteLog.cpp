@@ -44,7 +44,6 @@ void WriteLog::StartWriteLog(const QString& sSN) {
         report("StartWriteLog", fault(0, error));
         return;
     }
-    OwnerOnly::restrict(pathOf(0));
     put(QStringLiteral("Starting Log for SN: ") + sSN + kTab + modTime::TimeStamp(m_clock) + kCrLf,
         "StartWriteLog");
 }

@@ -1185,11 +1185,11 @@ bool frmSimpleView::SaveProfile(int32_t sType, const QString& sFileName) {
                 error.isEmpty() ? QStringLiteral("The file could not be written.") : error);
         return true;
     } catch (const std::exception& e) {
-        const QString reason = QString::fromUtf8(e.what());
-        m_services.dialogs.MsgBox(QStringLiteral("The profile was not saved to ") + sFileName +
-                                      QStringLiteral("\r\n\r\n") + reason,
-                                  MessageStyle::vbCritical, QString());
-        reportError(QStringLiteral("SaveProfile"), reason);
+        // The Errors window keeps what the box says, the file named.
+        const QString message = QStringLiteral("The profile was not saved to ") + sFileName +
+                                QStringLiteral("\r\n\r\n") + QString::fromUtf8(e.what());
+        m_services.dialogs.MsgBox(message, MessageStyle::vbCritical, QString());
+        reportError(QStringLiteral("SaveProfile"), message);
         return false;
     }
 }

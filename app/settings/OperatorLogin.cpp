@@ -7,6 +7,8 @@
 #include "common/SqlConnection.h"
 #include "common/SqlTransaction.h"
 #include "common/ValueText.h"
+#include "common/VbError.h"
+#include "profile/HistorySchema.h"
 
 namespace zeq {
 
@@ -126,7 +128,14 @@ bool OperatorLogin::NewUser(const NewUserRequest& request, const Confirm& confir
                 break;
         }
     } catch (const std::exception& e) {
-        tell(Kind::Error, kNewUserWhere + kCrLf + errorDescription(e));
+        // No operator was made: said in a box, naming the database when it failed, and kept in
+        // the Errors window.
+        const auto* failure = dynamic_cast<const VbError*>(&e);
+        const QString text =
+            kNewUserWhere + kCrLf +
+            (failure ? HistorySchema::faultOf(request.database, *failure) : errorDescription(e));
+        tell(Kind::Critical, text);
+        tell(Kind::Error, text);
     }
     return false;
 }

@@ -332,10 +332,9 @@ void frmOptions::applyReportMasks() {
     std::shared_ptr<MeterInfo> meter;
     if (view.MeterListNumber() > 0) meter = profile.Meters()->Item(view.MeterListNumber());
     const auto masks = [&] {
-        QList<double> all;
-        for (const ReportRows* rows :
-             {static_cast<ReportRows*>(&profile), static_cast<ReportRows*>(meter.get())})
-            if (rows) all << rows->ReportMask1() << rows->ReportMask2();
+        QList<double> all{profile.ReportMask1(), profile.ReportMask2()};
+        for (const std::shared_ptr<MeterInfo>& m : *profile.Meters())
+            all << m->ReportMask1() << m->ReportMask2();
         return all;
     };
     const QList<double> before = masks();
@@ -358,6 +357,9 @@ void frmOptions::applyReportMasks() {
     };
     apply(profile);
     if (meter) apply(*meter);
+    // Every meter is written the profile's items beside its own; it holds them so from here,
+    // and the history keeps what the device is then sent.
+    profile.shareDeviceReportItems();
     // The report items are the profile's: a change of them is an edit of it.
     if (changed || masks() != before) m_state.EnableSave();
 }

@@ -3,6 +3,7 @@
 #include <QStringList>
 #include <QToolBar>
 
+#include "app/base/DeviceForm.h"
 #include "app/base/DeviceTexts.h"
 #include "app/base/LoginTimer.h"
 #include "app/base/NumberEntry.h"
@@ -112,6 +113,8 @@ QString ProfileSynch::storeAndSave() {
     // the history would hold different texts.
     if (const QString unwritable = DeviceTexts::unwritable(*view.oProfile()); !unwritable.isEmpty())
         return unwritable;
+    // What is stored is what the device holds once written.
+    DeviceForm::take(*view.oProfile());
     if (!view.oProfile()->SaveProfileToDb(view.databaseLocation()))
         return QStringLiteral("the current profile could not be saved to the history database");
     view.showSavedBy();
@@ -195,8 +198,7 @@ QString ProfileSynch::readWarning(Profile& read) const {
     const QString incomplete = m_main.comm().ReadAllWarning();
     if (!incomplete.isEmpty()) return incomplete;
     Profile written;
-    if (!ProfileHistory::loadStored(written, editor().databaseLocation(), read.GUID()))
-        return QString();
+    if (!ProfileHistory::loadStored(written, editor().databaseLocation(), read)) return QString();
     return ReadBackComparison::differences(written, read);
 }
 

@@ -251,6 +251,30 @@ TEST(ProfileCodec, MaskParameterSplitsIntoMeterAndProfileMasks) {
     EXPECT_TRUE(g.notes.messages().isEmpty());
 }
 
+// Every bit no meter row stands for is the profile's: its rows of mask 2 beyond the analog
+// outputs and inputs 1 and 2 come back ticked, as after a document or history load.
+TEST(ProfileCodec, MaskParameterGivesTheProfileEveryBitOfItsRows) {
+    const struct {
+        const char* masks;
+        int16_t row;  // the profile row ticked by it
+        double mask2;
+    } cases[] = {
+        {"00000001:00008004", 11, 0x8000},    // program checksum
+        {"00000000:00020000", 10, 0x20000},   // analog in 3
+        {"00000000:00100000", 15, 0x100000},  // UUT rotor B frequency
+        {"00000000:00001000", 9, 0x1000},     // analog in 2, as before
+    };
+    for (const auto& c : cases) {
+        Fixture f;
+        f.let(47, c.masks);
+        EXPECT_EQ(f.meter().ReportMasks(), c.masks);
+        EXPECT_EQ(f.p.ReportMask2(), c.mask2) << c.masks;
+        for (int16_t row = 0; row <= f.p.ReportItemCount(); ++row)
+            EXPECT_EQ(f.p.ReportItem(row).Enabled, row == c.row) << c.masks << ", row " << row;
+        EXPECT_TRUE(f.notes.messages().isEmpty());
+    }
+}
+
 TEST(ProfileCodec, MaskParameterForAMissingMeterChangesNothing) {
     Fixture f;
     f.let(47, "00000001:00000000", "05");

@@ -190,6 +190,59 @@ TEST_F(ProfileHistoryTest, ChangedProfileGetsNewGuidAndRow) {
     }
 }
 
+// What the history keeps only in a form of its own is the same state in either form: stored
+// again, the profile keeps its GUID and adds no row; a change of the value itself still does.
+TEST_F(ProfileHistoryTest, ValuesKeptInAFormOfTheHistorysOwnAreTheSameState) {
+    const auto lines = [](Profile& p, QStringList texts) {
+        for (int16_t i = 0; i < 4; ++i) p.Meters()->Item(2)->setComment(i, texts.value(i));
+    };
+    const struct {
+        const char* name;
+        std::function<void(Profile&)> held;     // the form the history gives back otherwise
+        std::function<void(Profile&)> changed;  // a real change of the same value
+    } cases[] = {
+        {"comment lines shorter than a line",
+         [&](Profile& p) {
+             lines(p, {"Calibrated with water & glycol at 68 F", "Customer: Hydra Test Lab", "",
+                       "Line 3 end"});
+         },
+         [&](Profile& p) {
+             lines(p, {"Calibrated with water & glycol at 68 F", "Customer: Hydra Test Lab", "",
+                       "Line 3 ended"});
+         }},
+        {"a bus id in lower case", [](Profile& p) { p.setBusID("0a"); },
+         [](Profile& p) { p.setBusID("0b"); }},
+        {"averages the history keeps as none",
+         [](Profile& p) {
+             p.setOutputAverage(660000);
+             p.setInputAverage(-3);
+         },
+         [](Profile& p) { p.setOutputAverage(5); }},
+    };
+    for (const auto& c : cases) {
+        Profile p;
+        fillRich(p, false);
+        c.held(p);
+        ASSERT_TRUE(p.SaveProfileToDb(path())) << c.name;
+        const QString guid = p.GUID();
+        const QStringList before = dump();
+        ASSERT_TRUE(p.SaveProfileToDb(path())) << c.name;
+        EXPECT_EQ(p.GUID(), guid) << c.name;
+        EXPECT_EQ(dump(), before) << c.name;
+
+        // A profile loaded from that row is the same state too, and the stored one unchanged.
+        Profile reloaded = stored(guid, false);
+        ASSERT_TRUE(reloaded.SaveProfileToDb(path())) << c.name;
+        EXPECT_EQ(reloaded.GUID(), guid) << c.name;
+        EXPECT_EQ(dump(), before) << c.name;
+
+        c.changed(p);
+        ASSERT_TRUE(p.SaveProfileToDb(path())) << c.name;
+        EXPECT_NE(p.GUID(), guid) << c.name;
+    }
+    EXPECT_TRUE(m_messages.messages().isEmpty()) << m_messages.messages().join("\n").toStdString();
+}
+
 TEST_F(ProfileHistoryTest, StoredCopyWithoutMetersIsComparedToo) {
     Profile p;
     ASSERT_TRUE(p.SaveProfileToDb(path()));

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 namespace zeq::test {
 
@@ -8,5 +9,7 @@ namespace zeq::test {
 QString fixturePath(const QString& name);
 // A fresh empty folder under ZEQ_HOME for one test.
 QString freshFolder();
+// Every profile document (.tvp) of tests/fixtures and of the shipped data/ folder.
+QStringList profileFiles();
 
 }  // namespace zeq::test

@@ -322,6 +322,15 @@ TEST(StatusLog, StartCreatesOneMissingFolderLevel) {
         const QString folder = QString(c.name).contains('.') ? QFileInfo(entries.txtLogPath).path()
                                                              : entries.txtLogPath;
         EXPECT_EQ(QFileInfo(folder).isDir(), c.folderMade);
+        // A folder made and a log written are the user's alone.
+        constexpr auto kOwnerFile =
+            QFile::ReadOwner | QFile::WriteOwner | QFile::ReadUser | QFile::WriteUser;
+        if (c.folderMade) {
+            EXPECT_EQ(QFile::permissions(folder), kOwnerFile | QFile::ExeOwner | QFile::ExeUser);
+        }
+        if (c.logging) {
+            EXPECT_EQ(QFile::permissions(entries.txtLogPath), kOwnerFile);
+        }
         ASSERT_EQ(rig.errors.size(), c.errorReported ? 1 : 0);
         if (c.errorReported) {
             EXPECT_TRUE(rig.errors[0].startsWith("Error in frmSimpleView : cmdLogStart_Click\r\n"));

@@ -333,9 +333,13 @@ TEST_F(OperatorLoginTest, AFailedNewUserLeavesNoneOfItsRows) {
         "END");
     EXPECT_FALSE(
         operators.NewUser(newUser("new", "pw", "New Tech", "New Co"), [] { return "pw"; }));
-    ASSERT_EQ(messages.size(), 1);
-    EXPECT_EQ(messages[0].kind, Kind::Error);
-    EXPECT_TRUE(messages[0].text.startsWith("Error in frmOptions:cmdNewUser_click\r\nrefused"));
+    // Said in a box and kept in the Errors window, naming the database.
+    ASSERT_EQ(messages.size(), 2);
+    EXPECT_EQ(messages[0].kind, Kind::Critical);
+    EXPECT_EQ(messages[1], (OperatorMessage{Kind::Error, messages[0].text}));
+    EXPECT_TRUE(messages[0].text.startsWith(
+        "Error in frmOptions:cmdNewUser_click\r\nHistory database " + path + ": refused"))
+        << messages[0].text.toStdString();
     EXPECT_EQ(count("technician"), 0);
     EXPECT_EQ(count("company"), 0);
     exec("DROP TRIGGER refuse");
@@ -344,8 +348,8 @@ TEST_F(OperatorLoginTest, AFailedNewUserLeavesNoneOfItsRows) {
     exec("INSERT INTO technician (id, name) VALUES (40000, 'Far')");
     messages.clear();
     EXPECT_FALSE(operators.NewUser(newUser("new", "pw", "Far", "New Co"), [] { return "pw"; }));
-    EXPECT_EQ(messages,
-              Messages({{Kind::Error, "Error in frmOptions:cmdNewUser_click\r\nOverflow"}}));
+    const QString overflow = "Error in frmOptions:cmdNewUser_click\r\nOverflow";
+    EXPECT_EQ(messages, Messages({{Kind::Critical, overflow}, {Kind::Error, overflow}}));
     EXPECT_EQ(count("company"), 0);
     EXPECT_EQ(count("User"), 0);
 }
@@ -360,7 +364,8 @@ TEST_F(OperatorLoginTest, NewUserWhereTheDatabaseIsMissingOrUnusable) {
         OperatorLogin::NewUserRequest r = newUser("new", "pw");
         r.database = location;
         EXPECT_FALSE(operators.NewUser(r, [] { return "pw"; }));
-        EXPECT_EQ(messages, Messages({{Kind::Error, where + error}}));
+        EXPECT_EQ(messages,
+                  Messages({{Kind::Critical, where + error}, {Kind::Error, where + error}}));
     }
     EXPECT_EQ(QFileInfo(garbage).size(), 4096);
 

@@ -38,6 +38,7 @@
 #include "tests/app/shell/MainWindowFixture.h"
 #include "tests/app/support/FakeSecretStore.h"
 #include "tests/support/TestPaths.h"
+#include "tests/support/TinyDisk.h"
 #include "widgets/FlexGrid.h"
 
 using namespace zeq;
@@ -80,6 +81,18 @@ protected:
     // Pages not on show take no mouse: the buttons are clicked as a click would.
     void click(const char* button) { control<QPushButton>(button).click(); }
     void tick(const char* box) { control<QCheckBox>(box).click(); }
+    // The dialog opened on `db`, and New User pressed for "ann" of Acme, password confirmed.
+    void newUser(const QString& db) {
+        open();
+        type("txtDatabase", db);
+        type("txtCompany", "Acme");
+        type("txtTechnician", "Ann");
+        click("cmdApply");
+        type("txtLogin", "ann");
+        type("txtPassword", "secret");
+        fixture.services.dialogs.answerText("secret");
+        click("cmdNewUser");
+    }
     QString history() {
         const QString path = QDir(test::freshFolder()).filePath("ZEQ15.db");
         QString error;
@@ -258,17 +271,31 @@ TEST_F(OptionsTest, CancelLeavesEverythingAsItWas) {
     EXPECT_EQ(settings.ReadString(kHive, kOptions, "company", "?"), "?");
 }
 
+// No operator can be made on a full disk: a box says so, naming the database and why, and the
+// Errors window keeps the same.
+TEST_F(OptionsTest, NewUserOnAFullDiskNamesTheDatabaseAndWhy) {
+    const test::TinyDisk disk;
+    if (!disk.mounted()) GTEST_SKIP() << "no right to mount a small disk for the fault";
+    const QString db = disk.filePath("ZEQ15.db");
+    QString error;
+    ASSERT_TRUE(HistorySchema::createDatabase(db, &error)) << error.toStdString();
+    disk.fill();
+    newUser(db);
+
+    const QString said =
+        "Error in frmOptions:cmdNewUser_click\r\nHistory database " + db + ": the disk is full";
+    ASSERT_FALSE(fixture.services.dialogs.prompts().isEmpty());
+    EXPECT_TRUE(fixture.services.dialogs.prompts().last().startsWith(said))
+        << fixture.services.dialogs.prompts().last().toStdString();
+    frmError* errors = main->errorLog().frmErrorForm();
+    ASSERT_NE(errors, nullptr);
+    FlexGrid& rows = errors->grdComm();
+    EXPECT_EQ(rows.TextMatrix(rows.Rows() - 1, 1), fixture.services.dialogs.prompts().last());
+}
+
 TEST_F(OptionsTest, NewUserThenLoginFillsTheOperatorAndRemembersThePassword) {
     const QString db = history();
-    open();
-    type("txtDatabase", db);
-    type("txtCompany", "Acme");
-    type("txtTechnician", "Ann");
-    click("cmdApply");
-    type("txtLogin", "ann");
-    type("txtPassword", "secret");
-    fixture.services.dialogs.answerText("secret");
-    click("cmdNewUser");
+    newUser(db);
     EXPECT_FALSE(main->state().bLoggedIn);
 
     type("txtCompany", "");

@@ -161,15 +161,25 @@ TEST_F(FirstDay, ReadMakeTheFirstOperatorLogInEditWriteAndTimeOut) {
     EXPECT_EQ(boxes(), QStringList({"Please login to create a new user."}));
     EXPECT_EQ(operators(), 1);
 
+    // The status log started where the program puts it, then stopped.
+    const QString log = child<QLineEdit>(editor(), "txtLogPath").text();
+    ASSERT_TRUE(log.startsWith(QDir(fixture.home).filePath("log/"))) << log.toStdString();
+    child<QPushButton>(editor(), "cmdLogStart").click();
+    ASSERT_TRUE(QFile::exists(log)) << boxes().join("\n").toStdString();
+    child<QPushButton>(editor(), "cmdLogStop").click();
+
     // What the program made for itself is the user's alone; the home was there already.
     constexpr auto kFile =
         QFile::ReadOwner | QFile::WriteOwner | QFile::ReadUser | QFile::WriteUser;
     const QDir home(fixture.home);
-    for (const char* file :
-         {"settings.ini", "database/ZEQ15.db", "WriteLog.xls", "WriteLog1.xls", "fluids.xml"})
-        EXPECT_EQ(QFile::permissions(home.filePath(file)), kFile) << file;
-    EXPECT_EQ(QFile::permissions(home.filePath("database")),
-              kFile | QFile::ExeOwner | QFile::ExeUser);
+    for (const QString& file : {QStringLiteral("settings.ini"), QStringLiteral("database/ZEQ15.db"),
+                                QStringLiteral("WriteLog.xls"), QStringLiteral("WriteLog1.xls"),
+                                QStringLiteral("fluids.xml"), log})
+        EXPECT_EQ(QFile::permissions(home.filePath(file)), kFile) << file.toStdString();
+    for (const char* folder : {"database", "log"})
+        EXPECT_EQ(QFile::permissions(home.filePath(folder)),
+                  kFile | QFile::ExeOwner | QFile::ExeUser)
+            << folder;
 }
 
 }  // namespace

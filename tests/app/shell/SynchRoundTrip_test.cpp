@@ -1,10 +1,11 @@
 #include <gtest/gtest.h>
 
 #include <QFile>
-#include <QSqlDatabase>
-#include <QSqlQuery>
+#include <QFileInfo>
+#include <QListWidget>
 
 #include "tests/app/connection/TransferRig.h"
+#include "tests/support/HeldProfiles.h"
 
 namespace zeq {
 namespace {
@@ -16,21 +17,6 @@ constexpr int kWrite = 1, kRead = 2;
 // Meter 01 as the device holds it after a write of a profile with its report items selected:
 // device-level bits (0x40000500, 0x801) beside the meter's own (0x8007, 0x44).
 const QString kDeviceMasks = QStringLiteral("40008507:00000845");
-
-qint64 profileRows(const QString& database) {
-    qint64 rows = -1;
-    {
-        QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", "count");
-        db.setDatabaseName(database);
-        if (db.open()) {
-            QSqlQuery query(db);
-            if (query.exec("SELECT COUNT(*) FROM profile") && query.next())
-                rows = query.value(0).toLongLong();
-        }
-    }
-    QSqlDatabase::removeDatabase("count");
-    return rows;
-}
 
 QByteArray saveAs(TransferRig& rig, const QString& name) {
     const QString path = QDir(rig.fixture.home).filePath(name);
@@ -80,7 +66,7 @@ TEST(SynchRoundTrip, AProfileWrittenAndReadBackIsTheProfileSaved) {
     ASSERT_FALSE(read.isEmpty());
     EXPECT_TRUE(read.contains("<ReportMask>" + kDeviceMasks.toLatin1() + "</ReportMask>"));
     synch(rig);
-    const qint64 rows = profileRows(rig.database);
+    const qint64 rows = test::storedProfileRows(rig.database);
     EXPECT_EQ(rig.device->profile()->ParameterID(ProfileParameterID::pid_Report_Mask, "01"),
               kDeviceMasks);
     ASSERT_TRUE(rig.press(kRead, "Uploaded profile from ZEQ"));
@@ -97,7 +83,7 @@ TEST(SynchRoundTrip, AProfileWrittenAndReadBackIsTheProfileSaved) {
         ASSERT_TRUE(rig.press(kRead, "Uploaded profile from ZEQ")) << i;
         synch(rig);
     }
-    EXPECT_EQ(profileRows(rig.database), rows);
+    EXPECT_EQ(test::storedProfileRows(rig.database), rows);
     EXPECT_EQ(rig.errorRows(), 0);
 }
 
@@ -122,6 +108,112 @@ TEST(SynchRoundTrip, EachMeterOfAReopenedProfileGetsItsOwnReportItems) {
               "40000501:00000801");
     ASSERT_TRUE(rig.press(kRead, "Uploaded profile from ZEQ"));
     EXPECT_EQ(differences(saveAs(rig, "two again.tvp"), read), "");
+}
+
+// Read, then synched three times: the first synch stores the device's state and the edited one,
+// the next ones find both stored, and nothing asks or warns.
+TEST(SynchRoundTrip, EveryDeviceProfileIsStoredOnceThroughTheWindows) {
+    for (const test::HeldProfile& held : test::heldProfiles("05")) {
+        TransferRig rig;
+        rig.state().bLoggedIn = true;
+        if (!held.hold(*rig.device)) continue;
+        ASSERT_TRUE(rig.press(kRead, "Uploaded profile from ZEQ")) << held.name;
+        QList<qint64> rows;
+        for (int i = 0; i < 3; ++i) {
+            ASSERT_TRUE(rig.press(kWrite, "Profile synch complete", 120000))
+                << held.name << ": " << rig.main->statusText().toStdString();
+            rows << test::storedProfileRows(rig.database);
+        }
+        EXPECT_EQ(rows, QList<qint64>(3, rows.first())) << held.name;
+        EXPECT_LE(rows.first(), 2) << held.name;
+        EXPECT_EQ(rig.errorRows(), 0) << held.name;
+        EXPECT_TRUE(rig.fixture.services.dialogs.questions().isEmpty()) << held.name;
+    }
+}
+
+// A report item ticked or unticked in Options and applied.
+void toggleReportItem(TransferRig& rig, int item) {
+    bool toggled = false;
+    whenModal([item, &toggled](QWidget* dialog) {
+        QListWidgetItem* tick = dialog->findChild<QListWidget*>("lstReportMode")->item(item);
+        tick->setCheckState(tick->checkState() == Qt::Checked ? Qt::Unchecked : Qt::Checked);
+        dialog->findChild<QPushButton*>("cmdApply")->click();
+        dialog->findChild<QPushButton*>("cmdCancel")->click();
+        toggled = true;
+    });
+    rig.main->findChild<QAction*>("mnuViewOptions")->trigger();
+    // The closed dialog goes, as it does once the program is back in its event loop.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(toggled) << item;
+}
+
+// The masks each meter of the device holds, as the write sent them.
+QStringList deviceMasks(TransferRig& rig) {
+    QStringList masks;
+    for (const auto& meter : *rig.device->profile()->Meters())
+        masks << rig.device->profile()->ParameterID(ProfileParameterID::pid_Report_Mask,
+                                                    meter->IDinZEQ());
+    return masks;
+}
+
+// The profile's report rows and every meter's.
+QList<const ReportRows*> allReportRows(const Profile& profile) {
+    QList<const ReportRows*> all{&profile};
+    for (const auto& meter : *profile.mvarMeters()) all << meter.get();
+    return all;
+}
+
+QStringList meterMasks(Profile& profile) {
+    QStringList masks;
+    for (const auto& meter : *profile.Meters()) masks << meter->ReportMasks();
+    return masks;
+}
+
+// Profiles as a technician keeps them, opened from their files: ten synchs add nothing after
+// the first; a report item changed in Options is one new state, whatever synchs follow, and the
+// device then holds the masks the history keeps; an item unticked again leaves every meter.
+TEST(SynchRoundTrip, AProfileFileIsOneStateOverSynchsAndOneMoreAfterAnOptionsChange) {
+    const QString files[] = {test::fixturePath("reports/three_meters.tvp"),
+                             test::fixturePath("profile/meter_new_style.tvp"),
+                             QDir(test::MainWindowFixture::dataFolder()).filePath("default.tvp")};
+    for (const QString& file : files) {
+        const std::string name = QFileInfo(file).fileName().toStdString();
+        TransferRig rig;
+        rig.state().bLoggedIn = true;
+        ASSERT_TRUE(rig.editor().LoadProfile(1, file)) << name;
+        rig.txtBusID().setText("05");
+        synch(rig);
+        const qint64 first = test::storedProfileRows(rig.database);
+        for (int i = 1; i < 10; ++i) synch(rig);
+        EXPECT_EQ(test::storedProfileRows(rig.database), first) << name;
+
+        // The profile's last item (a device-level one) and one of the shown meter's.
+        const int16_t last = rig.profile().ReportItemCount();
+        ASSERT_FALSE(rig.profile().ReportItem(last).Enabled) << name;
+        toggleReportItem(rig, last);
+        toggleReportItem(rig, last + 2);
+        for (int i = 0; i < 3; ++i) synch(rig);
+        EXPECT_EQ(test::storedProfileRows(rig.database), first + 1) << name;
+        EXPECT_TRUE(rig.profile().ReportItem(last).Enabled) << name;
+        Profile stored;
+        ASSERT_TRUE(stored.LoadProfileFromDb_GUID(rig.database, rig.profile().GUID())) << name;
+        EXPECT_EQ(deviceMasks(rig), meterMasks(stored)) << name;
+
+        // Unticked again, it leaves every meter the device holds.
+        toggleReportItem(rig, last);
+        synch(rig);
+
+        const udtReportItem item = rig.profile().ReportItem(last);
+        EXPECT_FALSE(item.Enabled) << name;
+        const Profile& device = *rig.device->profile();
+        for (const ReportRows* rows : allReportRows(device)) {
+            EXPECT_EQ(ReportTable::bits(rows->ReportMask1()) & ReportTable::bits(item.BitMask1), 0)
+                << name;
+            EXPECT_EQ(ReportTable::bits(rows->ReportMask2()) & ReportTable::bits(item.BitMask2), 0)
+                << name;
+        }
+        EXPECT_EQ(rig.errorRows(), 0) << name;
+    }
 }
 
 }  // namespace

@@ -412,8 +412,10 @@ TEST(frmMain, AFailedSaveIsReportedAndChangesNothing) {
     ASSERT_EQ(f.services.dialogs.questions().size(), 1);
     EXPECT_TRUE(f.services.dialogs.prompts()[0].startsWith(QStringLiteral("The profile was not saved")));
     ASSERT_NE(main->errorLog().frmErrorForm(), nullptr);
+    // The Errors row names the file, as the box does.
     EXPECT_TRUE(main->errorLog().frmErrorForm()->grdComm().TextMatrix(1, 1).startsWith(
-        QStringLiteral("Error in frmSimpleView : SaveProfile\r\n")));
+        QStringLiteral("Error in frmSimpleView : SaveProfile\r\nThe profile was not saved to ") +
+        path));
 }
 
 TEST(frmMain, OpenLoadsTheChosenProfileAndACancelChangesNothing) {
