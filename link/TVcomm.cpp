@@ -847,6 +847,7 @@ void TVcomm::buildProfile(const QString& sBusID, const QString& sMeterID, Profil
                           const QString& sValue) {
     m_readAllCheck.received(ipid, sMeterID, sValue);
     QStringList told;
+    const qsizetype leftOut = m_profile->valuesLeftOut().size();
     try {
         const RecordingNotifier library;
         WriteStream::store(*m_profile, ipid, sMeterID, sValue);
@@ -856,9 +857,9 @@ void TVcomm::buildProfile(const QString& sBusID, const QString& sMeterID, Profil
         return;
     }
     // A meter the profile cannot hold fails each of its items and every step of a walk over the
-    // profile: the read ends at the first of them, told once.
-    if ((sMeterID != QStringLiteral("00") || !told.isEmpty()) &&
-        !WriteStream::holds(*m_profile, sMeterID)) {
+    // profile: the read ends at the first of them, told once. A value left out is no such fault.
+    const bool failed = !told.isEmpty() && m_profile->valuesLeftOut().size() == leftOut;
+    if ((sMeterID != QStringLiteral("00") || failed) && !WriteStream::holds(*m_profile, sMeterID)) {
         m_transferGuard.givenUp();  // the rest of the stream is dropped as it comes
         m_staleStreams = true;
         endTransfer(QStringLiteral("The ZEQ sent items for meter %1, which this profile cannot "
@@ -870,7 +871,7 @@ void TVcomm::buildProfile(const QString& sBusID, const QString& sMeterID, Profil
     if (ipid == ProfileParameterID(255)) {
         endStream(false);
         const ReadAllCheck::Verdict verdict = m_readAllCheck.incompleteness(*m_profile);
-        if (!verdict.warning.isEmpty() && m_readTry < MaxReadTries) {
+        if (verdict.readAgain && m_readTry < MaxReadTries) {
             readAgain();
             return;
         }

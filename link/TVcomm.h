@@ -83,7 +83,8 @@ public:
     static constexpr int MaxReadTries = 3;
     // Why the profile last handed over by ProfileReadAll may not be all the device holds: on its
     // last try a parameter that every such read carries did not come, or a table came with other
-    // than the rows its count announced (ReadAllCheck). Empty when it came whole.
+    // than the rows its count announced, or the profile left out values that came (ReadAllCheck).
+    // Empty when it came whole.
     const QString& ReadAllWarning() const { return m_readAllVerdict.warning; }
     // The same as a phrase, naming only what is wrong with it.
     const QString& ReadAllShortfall() const { return m_readAllVerdict.shortfall; }
