@@ -12,6 +12,21 @@ namespace {
 constexpr unsigned kParseOptions =
     (pugi::parse_default | pugi::parse_ws_pcdata_single) & ~pugi::parse_doctype;
 
+// The first element nested too deep. pugixml's own walk: a call per node, where a walk through
+// the node interface takes four.
+class DepthWalker : public pugi::xml_tree_walker {
+public:
+    pugi::xml_node deep;
+
+    bool for_each(pugi::xml_node& node) override {
+        // Below the document, only elements hold nodes: a node at this depth has that many
+        // elements above it.
+        if (depth() < MaxXmlDepth || node.type() != pugi::node_element) return true;
+        deep = node;
+        return false;
+    }
+};
+
 XmlDocument::ParseResult succeeded() {
     XmlDocument::ParseResult result;
     result.ok = true;
@@ -62,17 +77,11 @@ XmlDocument::ParseResult XmlDocument::failure(const QString& reason, qsizetype o
 }
 
 qsizetype xmlTooDeep(const pugi::xml_document& document) {
-    pugi::xml_node deep;
-    xmlWalk(
-        document,
-        [&deep](const pugi::xml_node& node, int depth) {
-            if (deep || node.type() != pugi::node_element) return false;
-            if (depth > MaxXmlDepth) deep = node;
-            return !deep;
-        },
-        [](const pugi::xml_node&, int) {});
+    DepthWalker walker;
+    pugi::xml_node top = document;
+    top.traverse(walker);
     // The parser tells where a node's name begins; its start tag begins one before.
-    return deep ? std::max<qsizetype>(qsizetype(deep.offset_debug()) - 1, 0) : -1;
+    return walker.deep ? std::max<qsizetype>(qsizetype(walker.deep.offset_debug()) - 1, 0) : -1;
 }
 
 QString xmlTooDeepReason() {
