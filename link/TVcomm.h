@@ -179,8 +179,8 @@ signals:
     // A reply that changed nothing, named for the host's error list: a frame from another bus
     // id or for another meter than the last request went to, or too short to check (nothing
     // else is raised for it, and a request it did not answer is still resent), the rest of a
-    // frame from an item that cannot be read, or a status item that is neither a status nor a
-    // report.
+    // frame from an item that cannot be read, a status item that is neither a status nor a
+    // report, or a read-all item whose value the profile left out (Profile::valuesLeftOut).
     void replyIgnored(const QString& BusID, const QString& Description);
     // "Baud" or "Port" changed, for the host's property bag.
     void PropertyChanged(const QString& name);

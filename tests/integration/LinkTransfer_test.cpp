@@ -226,12 +226,14 @@ TEST_P(LinkTransfer, ValuesWithControlBytesAreLeftOutAndNamed) {
     ASSERT_TRUE(read);
     const QStringList leftOut = {"parameter 1 of meter 00", "parameter 5 of meter 00",
                                  "parameter 11 of meter 01", "parameter 11 of meter 02"};
+    // Named in the error list, never in a box that would hold the stream up.
     QStringList told;
     for (const QString& value : leftOut)
-        told << "Error in Profile:let ParameterID\r\nP" + value.mid(1) +
+        told << "replyIgnored:01|Error in Profile:let ParameterID\r\nP" + value.mid(1) +
                     " came with the control character 0x00, which no document can hold: the "
                     "value was not taken.";
-    EXPECT_EQ(boxes.messages(), told);
+    EXPECT_EQ(rig.entries("replyIgnored"), told);
+    EXPECT_TRUE(boxes.messages().isEmpty()) << boxes.messages().join("; ").toStdString();
     EXPECT_EQ(rig.comm.ReadAllShortfall(),
               "the values of " + leftOut.join(", ") +
                   " were left out: they hold control characters no document can hold");
