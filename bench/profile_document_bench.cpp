@@ -1,9 +1,9 @@
 // The profile document of a large profile (16 meters, every table filled to 200 points, the
 // channel tables to 5, Kestrix rows, comments): written, saved and loaded, beside pugixml's bare
 // parse of the same bytes, a bare write of the same bytes to a file and their durable write (the
-// save's own sync and rename); and the failing load of a broken 20 MB file. The run ends with the
-// ratios load / bare parse, save / bare write and save / durable write, the last the save's cost
-// beyond what a file safe on disk takes.
+// save's own sync and rename); and the failing loads of a broken and of a deep 20 MB file. The run
+// ends with the ratios load / bare parse, save / bare write and save / durable write, the last the
+// save's cost beyond what a file safe on disk takes.
 #include <benchmark/benchmark.h>
 
 #include <QFile>
@@ -88,24 +88,38 @@ void LoadProfileFromXMLFile(benchmark::State& state) {
     state.SetBytesProcessed(int64_t(state.iterations()) * f.bytes.size());
 }
 
-// A file no writer makes: 20 MB on one line of elements never closed. It fails, with a short
-// message, in about the time a parse of that size takes.
-void LoadBrokenProfileFile(benchmark::State& state) {
+// A file no writer makes, of 20 MB on one line. It fails, with a short message, in about the time
+// a parse of that size takes.
+void loadFailing(benchmark::State& state, const QString& name, const QByteArray& bytes) {
     Fixture& f = fixture();
-    const QString path = f.dir.filePath(QStringLiteral("broken.tvp"));
+    const QString path = f.dir.filePath(name);
     QFile file(path);
     file.open(QIODevice::WriteOnly);
-    file.write("<Profile>" + QByteArray("<x>").repeated((20 << 20) / 3));
+    file.write(bytes);
     file.close();
     qsizetype shown = 0;
     for (auto _ : state) {
         const RecordingNotifier messages;
         Profile p;
-        if (p.LoadProfileFromXMLFile(path)) state.SkipWithError("a broken file loaded");
+        if (p.LoadProfileFromXMLFile(path)) state.SkipWithError("a file no writer makes loaded");
         shown = messages.messages().join(QString()).size();
     }
     state.counters["message characters"] = double(shown);
     state.SetBytesProcessed(int64_t(state.iterations()) * file.size());
+}
+
+// Elements never closed.
+void LoadBrokenProfileFile(benchmark::State& state) {
+    loadFailing(state, QStringLiteral("broken.tvp"),
+                "<Profile>" + QByteArray("<x>").repeated((20 << 20) / 3));
+}
+
+// Elements closed, nested far too deep behind a declaration the parser passes over.
+void LoadDeepProfileFile(benchmark::State& state) {
+    const int levels = (20 << 20) / 7;
+    loadFailing(state, QStringLiteral("deep.tvp"),
+                "<!DOCTYPE x [<?x < ?>]><Profile><firmware>" + QByteArray("<x>").repeated(levels) +
+                    QByteArray("</x>").repeated(levels) + "</firmware></Profile>");
 }
 
 void BareParse(benchmark::State& state) {
@@ -126,6 +140,7 @@ BENCHMARK(DurableWrite)->Unit(benchmark::kMillisecond);
 BENCHMARK(LoadProfileFromXMLFile)->Unit(benchmark::kMillisecond);
 BENCHMARK(BareParse)->Unit(benchmark::kMillisecond);
 BENCHMARK(LoadBrokenProfileFile)->Unit(benchmark::kMillisecond);
+BENCHMARK(LoadDeepProfileFile)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

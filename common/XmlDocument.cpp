@@ -1,7 +1,6 @@
 #include "common/XmlDocument.h"
 
 #include <algorithm>
-#include <cstring>
 
 #include "common/Cp1252.h"
 #include "common/XmlWriter.h"
@@ -13,15 +12,20 @@ namespace {
 constexpr unsigned kParseOptions =
     (pugi::parse_default | pugi::parse_ws_pcdata_single) & ~pugi::parse_doctype;
 
-void appendText(const pugi::xml_node& node, QString& out) {
-    for (pugi::xml_node child = node.first_child(); child; child = child.next_sibling()) {
-        if (child.type() == pugi::node_pcdata || child.type() == pugi::node_cdata) {
-            out += QString::fromUtf8(child.value());
-        } else if (child.type() == pugi::node_element) {
-            appendText(child, out);
-        }
+// The first element nested too deep. pugixml's own walk: a call per node, where a walk through
+// the node interface takes four.
+class DepthWalker : public pugi::xml_tree_walker {
+public:
+    pugi::xml_node deep;
+
+    bool for_each(pugi::xml_node& node) override {
+        // Below the document, only elements hold nodes: a node at this depth has that many
+        // elements above it.
+        if (depth() < MaxXmlDepth || node.type() != pugi::node_element) return true;
+        deep = node;
+        return false;
     }
-}
+};
 
 XmlDocument::ParseResult succeeded() {
     XmlDocument::ParseResult result;
@@ -43,16 +47,16 @@ XmlDocument::ParseResult XmlDocument::loadCp1252(const QByteArray& bytes) {
 
 template <typename Source>
 XmlDocument::ParseResult XmlDocument::loadFrom(const Source& source) {
-    m_doc.reset();
-    QByteArray utf8 = source();
-    if (const qsizetype deep = xmlTooDeep(utf8); deep >= 0) {
-        ParseResult result = failure(xmlTooDeepReason(), deep, utf8);
+    const pugi::xml_parse_result parsed = parse(source());
+    if (!parsed)
+        return failure(QString::fromUtf8(parsed.description()), qsizetype(parsed.offset), source());
+    if (const qsizetype deep = xmlTooDeep(m_doc); deep >= 0) {
+        m_doc.reset();
+        ParseResult result = failure(xmlTooDeepReason(), deep, source());
         result.tooDeep = true;
         return result;
     }
-    const pugi::xml_parse_result parsed = parse(std::move(utf8));
-    if (parsed) return succeeded();
-    return failure(QString::fromUtf8(parsed.description()), qsizetype(parsed.offset), source());
+    return succeeded();
 }
 
 pugi::xml_parse_result XmlDocument::parse(QByteArray utf8) {
@@ -72,71 +76,38 @@ XmlDocument::ParseResult XmlDocument::failure(const QString& reason, qsizetype o
     return result;
 }
 
-qsizetype xmlTooDeep(QByteArrayView utf8) {
-    const char* const begin = utf8.data();
-    const char* const end = begin + utf8.size();
-    // Just past the first `mark` from `from`; the end when there is none.
-    const auto past = [end](const char* from, QByteArrayView mark) {
-        const qsizetype at = QByteArrayView(from, end - from).indexOf(mark);
-        return at < 0 ? end : from + at + mark.size();
-    };
-    // The ">" that ends a tag begun before `from`, past quoted values; the end when none does.
-    const auto tagEnd = [end](const char* from) {
-        for (const char* p = from; p < end; ++p) {
-            if (*p == '>') return p;
-            if (*p == '"' || *p == '\'') {
-                p = static_cast<const char*>(std::memchr(p + 1, *p, size_t(end - p - 1)));
-                if (!p) return end;
-            }
-        }
-        return end;
-    };
-    // Past a declaration begun before `from` ("<!DOCTYPE"), its inner declarations included.
-    const auto declarationEnd = [&](const char* from) {
-        int open = 1;
-        for (const char* p = from; p < end; ++p) {
-            const QByteArrayView rest(p, end - p);
-            if (rest.startsWith("<!--")) {
-                p = past(p + 4, "-->") - 1;
-            } else if (*p == '"' || *p == '\'') {
-                p = static_cast<const char*>(std::memchr(p + 1, *p, size_t(end - p - 1)));
-                if (!p) return end;
-            } else if (*p == '<') {
-                ++open;
-            } else if (*p == '>' && --open == 0) {
-                return p + 1;
-            }
-        }
-        return end;
-    };
-    int depth = 0;
-    for (const char* p = begin;
-         (p = static_cast<const char*>(std::memchr(p, '<', size_t(end - p)))) != nullptr;) {
-        const QByteArrayView rest(p, end - p);
-        if (rest.startsWith("<!--")) {
-            p = past(p + 4, "-->");
-        } else if (rest.startsWith("<![CDATA[")) {
-            p = past(p + 9, "]]>");
-        } else if (rest.startsWith("<?")) {
-            p = past(p + 2, "?>");
-        } else if (rest.startsWith("<!")) {
-            p = declarationEnd(p + 2);
-        } else if (rest.startsWith("</")) {
-            --depth;
-            p = past(p + 2, ">");
-        } else {
-            const char* close = tagEnd(p + 1);
-            if (close == end) break;  // the parser tells of a tag never closed
-            if (close[-1] != '/' && ++depth > MaxXmlDepth) return p - begin;
-            p = close + 1;
-        }
-        if (p >= end) break;
-    }
-    return -1;
+qsizetype xmlTooDeep(const pugi::xml_document& document) {
+    DepthWalker walker;
+    pugi::xml_node top = document;
+    top.traverse(walker);
+    // The parser tells where a node's name begins; its start tag begins one before.
+    return walker.deep ? std::max<qsizetype>(qsizetype(walker.deep.offset_debug()) - 1, 0) : -1;
 }
 
 QString xmlTooDeepReason() {
     return QStringLiteral("Elements are nested more than %1 levels deep").arg(MaxXmlDepth);
+}
+
+QString xmlTooDeepReason(const QByteArray& utf8, qsizetype offset) {
+    return xmlTooDeepReason() + QStringLiteral(" (line %1)").arg(xmlPlace(utf8, offset).line);
+}
+
+QString xmlWideEncoding(QByteArrayView bytes) {
+    // Past the end a byte that is neither zero nor a document's first character.
+    const auto at = [bytes](qsizetype k) { return k < bytes.size() ? bytes[k] : '\1'; };
+    const auto first = [](char c) {
+        return c == '<' || c == ' ' || c == '\t' || c == '\r' || c == '\n';
+    };
+    const bool littleEndianMark = bytes.startsWith("\xFF\xFE");
+    if ((littleEndianMark && at(2) == 0 && at(3) == 0) ||
+        bytes.startsWith(QByteArrayView("\0\0\xFE\xFF", 4)) ||
+        (first(at(0)) && at(1) == 0 && at(2) == 0 && at(3) == 0) ||
+        (at(0) == 0 && at(1) == 0 && at(2) == 0 && first(at(3))))
+        return QStringLiteral("UTF-32");
+    if (littleEndianMark || bytes.startsWith("\xFE\xFF") || (first(at(0)) && at(1) == 0) ||
+        (at(0) == 0 && first(at(1))))
+        return QStringLiteral("UTF-16");
+    return {};
 }
 
 XmlPlace xmlPlace(const QByteArray& utf8, qsizetype offset) {
@@ -166,7 +137,14 @@ XmlPlace xmlPlace(const QByteArray& utf8, qsizetype offset) {
 
 QString xmlNodeText(const pugi::xml_node& node) {
     QString out;
-    appendText(node, out);
+    xmlWalk(
+        node,
+        [&out](const pugi::xml_node& child, int) {
+            if (child.type() == pugi::node_pcdata || child.type() == pugi::node_cdata)
+                out += QString::fromUtf8(child.value());
+            return child.type() == pugi::node_element;
+        },
+        [](const pugi::xml_node&, int) {});
     return out;
 }
 

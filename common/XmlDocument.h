@@ -8,10 +8,35 @@
 
 namespace zeq {
 
-// Elements nested deeper than this are refused by every loader: the readers that walk elements
-// by recursion (ours, and pugixml's removal of a node) then stay well within their stack. The
-// program's own documents nest fewer than ten levels.
+// Elements nested deeper than this are refused by every loader, so that what walks a document
+// by recursion (pugixml's removal of a node) stays well within its stack. The program's own
+// documents nest fewer than ten levels.
 inline constexpr int MaxXmlDepth = 256;
+
+// Visits the nodes below `top` in document order without recursion, however deep they nest:
+// `enter(node, depth)`, depth 1 for the children of `top`, returns whether the node's children are
+// visited; `leave(node, depth)` follows the children of a node so entered.
+template <typename Enter, typename Leave>
+void xmlWalk(const pugi::xml_node& top, Enter&& enter, Leave&& leave) {
+    pugi::xml_node node = top.first_child();
+    int depth = 1;
+    while (node) {
+        if (enter(node, depth)) {
+            if (const pugi::xml_node child = node.first_child()) {
+                node = child;
+                ++depth;
+                continue;
+            }
+            leave(node, depth);
+        }
+        while (!node.next_sibling()) {
+            node = node.parent();
+            if (--depth == 0) return;
+            leave(node, depth);
+        }
+        node = node.next_sibling();
+    }
+}
 
 // A parsed XML document read with pugixml. No DTD or entity processing; whitespace-only text of
 // an element is kept, so every text the writers escape reads back unchanged. A document nested
@@ -49,12 +74,19 @@ private:
     pugi::xml_document m_doc;
 };
 
-// Where the first start tag of a UTF-8 text that opens an element more than MaxXmlDepth levels
-// deep begins (the document element is level 1); -1 when there is none. A scan of the tags, no
-// parse: a text nested too deep is told before a parser has built its elements.
-qsizetype xmlTooDeep(QByteArrayView utf8);
+// Where, in the text it was parsed from, the start tag of the document's first element nested
+// more than MaxXmlDepth levels deep begins (the document element is level 1); -1 when none is.
+// The tree pugixml built is walked (its parser does not recurse), so no construct of the text can
+// hide a nesting from the check.
+qsizetype xmlTooDeep(const pugi::xml_document& document);
 // Why a document nested too deep is refused.
 QString xmlTooDeepReason();
+// The same with the line of the place `xmlTooDeep` gave in `utf8`: "... (line 2)".
+QString xmlTooDeepReason(const QByteArray& utf8, qsizetype offset);
+// "UTF-16" or "UTF-32" when the first bytes of a file show it is in one (a byte-order mark, or
+// its first character, "<" or a blank, in two or four bytes), which no reader of ours takes;
+// empty otherwise.
+QString xmlWideEncoding(QByteArrayView bytes);
 // The 1-based line of byte `offset` of a text, and the place as shown in messages: the whole
 // line when it is short, otherwise a few dozen characters either side with "..." where cut.
 struct XmlPlace {
@@ -63,7 +95,7 @@ struct XmlPlace {
 };
 XmlPlace xmlPlace(const QByteArray& utf8, qsizetype offset);
 
-// The text of an element and its descendants, joined.
+// The text of an element and its descendants, joined, however deep they nest.
 QString xmlNodeText(const pugi::xml_node& node);
 QString xmlString(const char* utf8);
 // Escapes for element text ("&", "<", CR) and for apostrophe-quoted attributes ("&", "<", "'",

@@ -14,8 +14,9 @@ namespace zeq {
 
 namespace {
 
+// Control characters, the two noncharacters and surrogates: never written as they stand.
 inline bool isControl(char16_t c) {
-    return c < 0x20 || c == 0xFFFE || c == 0xFFFF;
+    return c < 0x20 || c == 0xFFFE || c == 0xFFFF || QChar::isSurrogate(c);
 }
 
 // Whether a character is written as itself; element text keeps TAB and LF.
@@ -23,6 +24,15 @@ inline bool isPlain(char16_t c, bool attribute) {
     if (c == u'&' || c == u'<') return false;
     if (c == u'\'' || c == u'\t' || c == u'\n') return !attribute;
     return !isControl(c);
+}
+
+// The characters after `text[k]` that make one with it: 1 for a whole surrogate pair, 0 for any
+// other character.
+inline qsizetype pairedAfter(QStringView text, qsizetype k) {
+    return QChar::isHighSurrogate(text[k].unicode()) && k + 1 < text.size() &&
+                   QChar::isLowSurrogate(text[k + 1].unicode())
+               ? 1
+               : 0;
 }
 
 constexpr qsizetype kFirstRoom = 4096;
@@ -98,19 +108,23 @@ bool copiedPlainAscii(QStringView value, Unit* d) {
 QString escapedCopy(QStringView text, bool attribute) {
     QString out;
     out.reserve(text.size() + 8);
-    for (const QChar ch : text) {
-        const char16_t c = ch.unicode();
+    for (qsizetype k = 0; k < text.size(); ++k) {
+        const char16_t c = text[k].unicode();
         if (isPlain(c, attribute)) {
-            out += ch;
+            out += QChar(c);
         } else if (c == u'&') {
             out += QStringLiteral("&amp;");
         } else if (c == u'<') {
             out += QStringLiteral("&lt;");
         } else if (c == u'\'') {
             out += QStringLiteral("&apos;");
-        } else {
+        } else if (c == u'\t' || c == u'\n' || c == u'\r') {
             out += QStringLiteral("&#") + QString::number(int(c)) + u';';
+        } else if (pairedAfter(text, k) > 0) {
+            out += text.mid(k, 2);
+            ++k;
         }
+        // Anything else no document can hold, and it is left out.
     }
     return out;
 }
@@ -119,6 +133,17 @@ QString escapedCopy(QStringView text, bool attribute) {
 
 QString XmlWriter::escaped(const QString& text, bool attribute) {
     return isAllPlain(text, attribute) ? text : escapedCopy(text, attribute);
+}
+
+qsizetype XmlWriter::unwritable(QStringView text) {
+    for (qsizetype k = 0; k < text.size(); ++k) {
+        const char16_t c = text[k].unicode();
+        if (!isControl(c) || c == u'\t' || c == u'\n' || c == u'\r') continue;
+        const qsizetype pair = pairedAfter(text, k);
+        if (pair == 0) return k;
+        k += pair;
+    }
+    return -1;
 }
 
 XmlWriter& XmlWriter::raw(QStringView name) {

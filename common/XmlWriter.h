@@ -12,8 +12,9 @@ namespace zeq {
 // An XML document's text built in one buffer, piece by piece: the text itself, or straight its
 // bytes in code page 1252 for a file, the characters the code page lacks as numeric references
 // (so both read back the same). Values are escaped for element text ("&", "<", CR) or for
-// apostrophe-quoted attributes ("&", "<", "'", TAB, CR, LF); control characters XML cannot carry
-// become character references.
+// apostrophe-quoted attributes ("&", "<", "'", TAB, CR, LF). A character no XML 1.0 document can
+// hold, even as a reference (a control character but TAB, LF and CR, U+FFFE, U+FFFF, half of a
+// surrogate pair), is left out: every document written is well-formed.
 class XmlWriter {
 public:
     enum class Form { Text, Cp1252 };
@@ -56,6 +57,8 @@ public:
 
     // The text with the escapes of element text, or of an attribute value.
     static QString escaped(const QString& value, bool attribute);
+    // Where the first character of `text` that no document can hold stands; -1 when none does.
+    static qsizetype unwritable(QStringView text);
     // What `part.xml(writer)` writes, as text.
     template <typename Part>
     static QString textOf(Part& part) {

@@ -6,6 +6,7 @@
 #include "common/ValueText.h"
 #include "link/ParameterRef.h"
 #include "link/WriteStream.h"
+#include "profile/Profile.h"
 #include "profile/WriteOrder.h"
 
 namespace zeq {
@@ -24,6 +25,15 @@ QString rowsText(const ParameterRef& table, int got, int count) {
                               ? QStringLiteral("%1 came with %2 of its %3 rows")
                               : QStringLiteral("%1 came with %2 rows where its count announced %3");
     return shape.arg(table.text()).arg(got).arg(count);
+}
+
+// The values the profile read left out, as a phrase; empty when it left none out.
+QString leftOutText(const Profile& read) {
+    QList<ParameterRef> values;
+    for (const auto& [ipid, meterID] : read.valuesLeftOut()) values.append({ipid, meterID});
+    if (values.isEmpty()) return {};
+    return QStringLiteral("the values of ") + ParameterRef::listText(values) +
+           QStringLiteral(" were left out: they hold control characters no document can hold");
 }
 
 }  // namespace
@@ -76,14 +86,19 @@ ReadAllCheck::Verdict ReadAllCheck::incompleteness(Profile& read) const {
             tables.append(
                 rowsText({ProfileParameterID(id + 1), step.meterID}, got, announced.value(rows)));
     }
-    if (missing.isEmpty() && tables.isEmpty()) return {};
+    const QString leftOut = leftOutText(read);
+    if (missing.isEmpty() && tables.isEmpty() && leftOut.isEmpty()) return {};
     QStringList what;
     if (!missing.isEmpty())
         what.append(QStringLiteral("the ZEQ did not send ") + ParameterRef::listText(missing));
     what += tables;
+    const bool readAgain = !what.isEmpty();
+    if (!leftOut.isEmpty()) what.append(leftOut);
     const QString shortfall = what.join(QStringLiteral("; "));
-    return {shortfall, QStringLiteral("The profile read is incomplete: ") + shortfall +
-                           QStringLiteral(". Read again before you write.")};
+    const QString advice =
+        readAgain ? QStringLiteral(". Read again before you write.") : QStringLiteral(".");
+    return {shortfall, QStringLiteral("The profile read is incomplete: ") + shortfall + advice,
+            readAgain};
 }
 
 }  // namespace zeq

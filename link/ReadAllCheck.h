@@ -18,6 +18,9 @@ class Profile;
 // which also covers what it never gives back as written (the analog inputs' calibration points,
 // the clock, values held to their range), so that checksum cannot tell a lost or repeated reply
 // frame from a healthy device.
+//
+// A read whose profile left out values the device sent (Profile::valuesLeftOut) is not whole
+// either, but reading again brings them as they were.
 class ReadAllCheck {
 public:
     struct Verdict {
@@ -26,6 +29,8 @@ public:
         QString shortfall;
         // The read's warning, to show and log; empty when whole.
         QString warning;
+        // Whether another read may bring what this one lacks.
+        bool readAgain = false;
     };
 
     // A new read-all starts.

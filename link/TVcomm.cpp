@@ -847,6 +847,7 @@ void TVcomm::buildProfile(const QString& sBusID, const QString& sMeterID, Profil
                           const QString& sValue) {
     m_readAllCheck.received(ipid, sMeterID, sValue);
     QStringList told;
+    const qsizetype leftBefore = m_profile->valuesLeftOut().size();
     try {
         const RecordingNotifier library;
         WriteStream::store(*m_profile, ipid, sMeterID, sValue);
@@ -855,9 +856,10 @@ void TVcomm::buildProfile(const QString& sBusID, const QString& sMeterID, Profil
         Notifier::reportError(QStringLiteral("TVComm : buildProfile"), e);
         return;
     }
+    const bool leftOut = m_profile->valuesLeftOut().size() > leftBefore;
     // A meter the profile cannot hold fails each of its items and every step of a walk over the
-    // profile: the read ends at the first of them, told once.
-    if ((sMeterID != QStringLiteral("00") || !told.isEmpty()) &&
+    // profile: the read ends at the first of them, told once. A value left out is no such fault.
+    if ((sMeterID != QStringLiteral("00") || (!told.isEmpty() && !leftOut)) &&
         !WriteStream::holds(*m_profile, sMeterID)) {
         m_transferGuard.givenUp();  // the rest of the stream is dropped as it comes
         m_staleStreams = true;
@@ -866,11 +868,18 @@ void TVcomm::buildProfile(const QString& sBusID, const QString& sMeterID, Profil
                         .arg(sMeterID));
         return;
     }
-    for (const QString& message : told) Notifier::show(message);
+    // A value left out is an item that changed nothing: named in the host's error list, as a box
+    // would hold the stream up.
+    for (const QString& message : told) {
+        if (leftOut)
+            emit replyIgnored(sBusID, message);
+        else
+            Notifier::show(message);
+    }
     if (ipid == ProfileParameterID(255)) {
         endStream(false);
         const ReadAllCheck::Verdict verdict = m_readAllCheck.incompleteness(*m_profile);
-        if (!verdict.warning.isEmpty() && m_readTry < MaxReadTries) {
+        if (verdict.readAgain && m_readTry < MaxReadTries) {
             readAgain();
             return;
         }

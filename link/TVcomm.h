@@ -83,7 +83,8 @@ public:
     static constexpr int MaxReadTries = 3;
     // Why the profile last handed over by ProfileReadAll may not be all the device holds: on its
     // last try a parameter that every such read carries did not come, or a table came with other
-    // than the rows its count announced (ReadAllCheck). Empty when it came whole.
+    // than the rows its count announced, or the profile left out values that came (ReadAllCheck).
+    // Empty when it came whole.
     const QString& ReadAllWarning() const { return m_readAllVerdict.warning; }
     // The same as a phrase, naming only what is wrong with it.
     const QString& ReadAllShortfall() const { return m_readAllVerdict.shortfall; }
@@ -178,8 +179,8 @@ signals:
     // A reply that changed nothing, named for the host's error list: a frame from another bus
     // id or for another meter than the last request went to, or too short to check (nothing
     // else is raised for it, and a request it did not answer is still resent), the rest of a
-    // frame from an item that cannot be read, or a status item that is neither a status nor a
-    // report.
+    // frame from an item that cannot be read, a status item that is neither a status nor a
+    // report, or a read-all item whose value the profile left out (Profile::valuesLeftOut).
     void replyIgnored(const QString& BusID, const QString& Description);
     // "Baud" or "Port" changed, for the host's property bag.
     void PropertyChanged(const QString& name);

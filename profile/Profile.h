@@ -1,12 +1,14 @@
 #pragma once
 
 #include <QDateTime>
+#include <QList>
 #include <QSqlDatabase>
 #include <QString>
 #include <array>
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <utility>
 
 #include "common/cStringHandler.h"
 #include "profile/KestrixRows.h"
@@ -144,6 +146,11 @@ public:
     QString ParameterID(ProfileParameterID iPID, const QString& sMeterIDinZEQ);
     void setParameterID(ProfileParameterID iPID, const QString& sMeterIDinZEQ,
                         const QString& value);
+    // The values the let did not take, each reported as it came: a value holding a character
+    // no document can hold (a control character but TAB, LF and CR). By id and the meter id it
+    // came with, in the order they came.
+    using ValueLeftOut = std::pair<ProfileParameterID, QString>;
+    const QList<ValueLeftOut>& valuesLeftOut() const { return m_valuesLeftOut; }
     // One step of the write-all order: moves iPID from the id just written to the next and
     // returns that id's value text (an empty text when the next id is 0, an id outside the
     // order, or -1, the end after the checksum 255). A failing step, of the order or of the
@@ -278,6 +285,7 @@ private:
     cStringHandler m_builder;
     // The size of the document last read or written, reserved at once for the next one.
     qsizetype m_documentSize = 0;
+    QList<ValueLeftOut> m_valuesLeftOut;
 };
 
 }  // namespace zeq

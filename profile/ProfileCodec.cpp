@@ -2,6 +2,7 @@
 
 #include "common/ValueText.h"
 #include "common/VbError.h"
+#include "common/XmlWriter.h"
 #include "profile/AnalogOutputs.h"
 #include "profile/FrequencyOutputs.h"
 #include "profile/MeterInfo.h"
@@ -636,6 +637,16 @@ QString ProfileCodec::get(Profile& p, ProfileParameterID pid, const QString& met
 void ProfileCodec::let(Profile& p, ProfileParameterID pid, const QString& meterId,
                        const QString& value) {
     const int32_t id = int32_t(pid);
+    // Taken, such a value would make every document the profile is written to unreadable.
+    if (const qsizetype at = XmlWriter::unwritable(value); at >= 0) {
+        p.m_valuesLeftOut.append({pid, meterId});
+        throw VbError::service(
+            QStringLiteral("Parameter %1 of meter %2 came with the control character 0x%3, which "
+                           "no document can hold: the value was not taken.")
+                .arg(id)
+                .arg(meterId)
+                .arg(uint(value[at].unicode()), 2, 16, QLatin1Char('0')));
+    }
     if (!ProfileCodec::isMeterTable(id) && !ProfileCodec::isMeterTable(id - 1)) {
         if (std::optional<DeviceTable> table = tableFor(p, id, nullptr))
             return loadPoints(*table, value);

@@ -1,6 +1,7 @@
 #include "profile/ProfileDocument.h"
 
 #include <QDateTime>
+#include <QDir>
 #include <cstring>
 #include <iterator>
 #include <string>
@@ -223,6 +224,13 @@ bool ProfileDocument::loadFile(Profile& target, const QString& sFileName) {
     }
     if (bytes->isEmpty()) {
         Notifier::show(QStringLiteral("Unable to load profile, file was empty"));
+        return false;
+    }
+    if (const QString wide = xmlWideEncoding(*bytes); !wide.isEmpty()) {
+        Notifier::show(
+            kRefused +
+            QStringLiteral("%1 is %2 text; a profile file is ANSI text (code page 1252).")
+                .arg(QDir::toNativeSeparators(sFileName), wide));
         return false;
     }
     XmlDocument document;

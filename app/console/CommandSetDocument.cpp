@@ -118,13 +118,14 @@ CommandSetDocument::LoadResult CommandSetDocument::load(const QByteArray& source
     m_lead.clear();
     m_gaps.clear();
     if (source.size() > MaxBytes) return {false, QStringLiteral("The file is larger than 4 MiB.")};
+    if (const QString wide = xmlWideEncoding(source); !wide.isEmpty())
+        return {false, QStringLiteral("The file is %1 text; a command-set file is UTF-8, "
+                                      "ISO-8859-1 or windows-1252.")
+                           .arg(wide)};
     m_bom = source.startsWith(kBom);
     const QByteArray bytes = m_bom ? source.mid(kBom.size()) : source;
     m_latin = isLatin(declaredEncoding(bytes));
     const QByteArray utf8 = m_latin ? Cp1252::decode(bytes).toUtf8() : bytes;
-    if (const qsizetype deep = xmlTooDeep(utf8); deep >= 0)
-        return {false,
-                xmlTooDeepReason() + QStringLiteral(" (line %1)").arg(xmlPlace(utf8, deep).line)};
     const pugi::xml_parse_result parsed = m_doc.load_buffer(utf8.constData(), size_t(utf8.size()),
                                                             kParseOptions, pugi::encoding_utf8);
     QString reason;
@@ -132,6 +133,8 @@ CommandSetDocument::LoadResult CommandSetDocument::load(const QByteArray& source
         const qsizetype offset = std::clamp<qsizetype>(qsizetype(parsed.offset), 0, utf8.size());
         reason = QString::fromUtf8(parsed.description()) + QStringLiteral(" (line ") +
                  QString::number(utf8.left(offset).count('\n') + 1) + u')';
+    } else if (const qsizetype deep = xmlTooDeep(m_doc); deep >= 0) {
+        reason = xmlTooDeepReason(utf8, deep);
     } else if (lastElement(m_doc) != m_doc.document_element()) {
         reason = QStringLiteral("Only one top level element is allowed.");
     } else if (utf8[blankRunBefore(utf8, utf8.size()) - 1] != '>') {

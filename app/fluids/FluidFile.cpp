@@ -31,9 +31,8 @@ bool isText(const pugi::xml_node& node) {
     return node.type() == pugi::node_pcdata || node.type() == pugi::node_cdata;
 }
 
-void writeNode(const pugi::xml_node& node, int depth, QString& out);
-
-void writeElement(const pugi::xml_node& node, int depth, QString& out) {
+// An element up to its children; whether its children follow, on lines of their own.
+bool writeElementStart(const pugi::xml_node& node, int depth, QString& out) {
     const QString indent(depth, u'\t');
     const QString name = utf8(node.name());
     out += indent + u'<' + name;
@@ -42,25 +41,23 @@ void writeElement(const pugi::xml_node& node, int depth, QString& out) {
             u' ' + utf8(a.name()) + QStringLiteral("='") + attributeValue(utf8(a.value())) + u'\'';
     if (!node.first_child()) {
         out += QStringLiteral("/>") + kCrLf;
-        return;
+        return false;
     }
     bool textOnly = true;
     for (const pugi::xml_node& child : node.children()) textOnly = textOnly && isText(child);
     if (textOnly) {
         out += u'>' + FluidFile::textValue(xmlNodeText(node)) + QStringLiteral("</") + name + u'>' +
                kCrLf;
-        return;
+        return false;
     }
     out += u'>' + kCrLf;
-    for (const pugi::xml_node& child : node.children()) writeNode(child, depth + 1, out);
-    out += indent + QStringLiteral("</") + name + u'>' + kCrLf;
+    return true;
 }
 
-void writeNode(const pugi::xml_node& node, int depth, QString& out) {
+bool writeStart(const pugi::xml_node& node, int depth, QString& out) {
     switch (node.type()) {
         case pugi::node_element:
-            writeElement(node, depth, out);
-            break;
+            return writeElementStart(node, depth, out);
         case pugi::node_pcdata:
         case pugi::node_cdata:
             out += QString(depth, u'\t') + FluidFile::textValue(utf8(node.value())) + kCrLf;
@@ -72,6 +69,11 @@ void writeNode(const pugi::xml_node& node, int depth, QString& out) {
         default:
             break;
     }
+    return false;
+}
+
+void writeEnd(const pugi::xml_node& element, int depth, QString& out) {
+    out += QString(depth, u'\t') + QStringLiteral("</") + utf8(element.name()) + u'>' + kCrLf;
 }
 
 }  // namespace
@@ -79,26 +81,31 @@ void writeNode(const pugi::xml_node& node, int depth, QString& out) {
 FluidFile::Loaded FluidFile::load(const QString& path) {
     m_doc.reset();
     QString error;
-    const std::optional<QString> text = AnsiFile::read(path, &error, ProfileDocument::MaxSize);
-    if (!text) {
+    const std::optional<QByteArray> bytes =
+        AnsiFile::readBytes(path, &error, ProfileDocument::MaxSize);
+    if (!bytes) {
         if (!QFileInfo::exists(path)) return Loaded::Missing;
         m_reason = error;
         return Loaded::Failed;
     }
-    return parse(*text) ? Loaded::Ok : Loaded::Failed;
+    if (const QString wide = xmlWideEncoding(*bytes); !wide.isEmpty()) {
+        m_reason =
+            QStringLiteral("it is %1 text; a fluid file is ANSI text (code page 1252)").arg(wide);
+        return Loaded::Failed;
+    }
+    return parse(Cp1252::decode(*bytes)) ? Loaded::Ok : Loaded::Failed;
 }
 
 bool FluidFile::parse(const QString& text) {
     const QByteArray bytes = text.toUtf8();
-    if (const qsizetype deep = xmlTooDeep(bytes); deep >= 0) {
-        m_doc.reset();
-        m_reason =
-            xmlTooDeepReason() + QStringLiteral(" (line %1)").arg(xmlPlace(bytes, deep).line);
-        return false;
-    }
     const pugi::xml_parse_result parsed = m_doc.load_buffer(
         bytes.constData(), std::size_t(bytes.size()), kParseOptions, pugi::encoding_utf8);
     m_reason = parsed ? QString() : utf8(parsed.description());
+    if (const qsizetype deep = parsed ? xmlTooDeep(m_doc) : -1; deep >= 0) {
+        m_doc.reset();
+        m_reason = xmlTooDeepReason(bytes, deep);
+        return false;
+    }
     // A document needs its root element; an empty text is no document.
     if (parsed && !root()) {
         m_reason = QStringLiteral("No document element");
@@ -124,7 +131,11 @@ pugi::xml_node FluidFile::find(const QString& name) const {
 
 QString FluidFile::text() const {
     QString out;
-    for (const pugi::xml_node& node : m_doc.children()) writeNode(node, 0, out);
+    // The document's own nodes stand at depth 1, unindented.
+    xmlWalk(
+        m_doc,
+        [&out](const pugi::xml_node& node, int depth) { return writeStart(node, depth - 1, out); },
+        [&out](const pugi::xml_node& node, int depth) { writeEnd(node, depth - 1, out); });
     return out;
 }
 

@@ -35,7 +35,7 @@ public:
     explicit ReportSteps(StatusText status) : m_status(std::move(status)) {}
 
     // The sheet the steps write to; none makes every cell step fail (Object not set), its
-    // description followed by `whyNone` (the refusal that left the report without a sheet).
+    // description led by `whyNone` (the refusal that left the report without a sheet).
     void setSheet(ReportSheet* sheet, const QString& whyNone = QString()) {
         m_sheet = sheet;
         m_whyNoSheet = whyNone;
@@ -124,8 +124,9 @@ private:
     VbError noSheet() const {
         const VbError notSet = VbError::objectNotSet();
         if (m_whyNoSheet.isEmpty()) return notSet;
+        // What the technician can mend comes first.
         return VbError(notSet.number(),
-                       notSet.description() + QStringLiteral("\r\n") + m_whyNoSheet);
+                       m_whyNoSheet + QStringLiteral("\r\n") + notSet.description());
     }
 
     StatusText m_status;

@@ -29,8 +29,11 @@ public:
         if (!file.exists()) fail(QStringLiteral("the file does not exist"));
         if (!file.open(QIODevice::ReadOnly)) fail(file.errorString());
         if (file.size() > kMaxTemplateBytes) fail(QStringLiteral("the file is too large"));
+        const QByteArray bytes = file.readAll();
+        if (const QString wide = xmlWideEncoding(bytes); !wide.isEmpty())
+            fail(QStringLiteral("it is %1 text; a report template is UTF-8").arg(wide));
         XmlDocument doc;
-        const auto parsed = doc.load(QString::fromUtf8(file.readAll()));
+        const auto parsed = doc.load(QString::fromUtf8(bytes));
         if (!parsed) fail(QStringLiteral("line %1: %2").arg(parsed.line).arg(parsed.reason));
         const pugi::xml_node root = doc.root();
         if (xmlString(root.name()) != QLatin1String("ReportTemplate"))

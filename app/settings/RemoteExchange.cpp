@@ -1,5 +1,6 @@
 #include "app/settings/RemoteExchange.h"
 
+#include <QDeadlineTimer>
 #include <QEventLoop>
 #include <QMetaEnum>
 #include <QNetworkReply>
@@ -30,6 +31,10 @@ bool isStatusError(QNetworkReply::NetworkError error) {
            (error >= QNetworkReply::InternalServerError &&
             error <= QNetworkReply::UnknownServerError) ||
            error == QNetworkReply::ProtocolInvalidOperationError;
+}
+
+bool isRedirect(int status) {
+    return status == 301 || status == 302 || status == 303 || status == 307 || status == 308;
 }
 
 VbError tooLarge(const QString& server, qint64 maxBytes) {
@@ -76,6 +81,11 @@ VbError notSecured(const QUrl& url, QNetworkReply::NetworkError error, QString d
 
 }  // namespace
 
+QString RemoteExchange::nothingWas(Purpose purpose) {
+    return purpose == Purpose::Retrieve ? QStringLiteral("nothing was retrieved")
+                                        : QStringLiteral("nothing was stored");
+}
+
 VbError RemoteExchange::redirected(const QUrl& url, const QUrl& target, Purpose purpose) {
     // Another address is named by itself; a page of this one by its path too. Never the query.
     const QString other =
@@ -83,11 +93,8 @@ VbError RemoteExchange::redirected(const QUrl& url, const QUrl& target, Purpose 
             ? target.adjusted(QUrl::RemoveQuery | QUrl::RemoveFragment | QUrl::RemoveUserInfo)
                   .toString()
             : serverName(target);
-    return VbError::service(QStringLiteral("The remote store %1 sent the request on to %2; "
-                                           "nothing was %3")
-                                .arg(serverName(url), other,
-                                     purpose == Purpose::Retrieve ? QStringLiteral("retrieved")
-                                                                  : QStringLiteral("stored")));
+    return VbError::service(QStringLiteral("The remote store %1 sent the request on to %2; %3")
+                                .arg(serverName(url), other, nothingWas(purpose)));
 }
 
 RemoteExchange::RemoteExchange(std::chrono::milliseconds timeout, qint64 maxAnswerBytes)
@@ -103,9 +110,9 @@ QString RemoteExchange::serverName(const QUrl& url) {
 QNetworkRequest RemoteExchange::request(const QUrl& url) {
     QNetworkRequest r(url);
     r.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::AlwaysNetwork);
-    // Each redirect is judged before anything goes to its target (wait()).
-    r.setAttribute(QNetworkRequest::RedirectPolicyAttribute,
-                   QNetworkRequest::UserVerifiedRedirectPolicy);
+    // Each redirect is judged, and followed, by exchange(): the network layer's own following
+    // loses its way after a few redirects and ends with an answer that is none.
+    r.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
     // Uncompressed, so the body that arrives can be held against the length announced: the
     // network layer may end a reply whose connection closed early as though it were whole.
     r.setRawHeader("Accept-Encoding", "identity");
@@ -113,14 +120,40 @@ QNetworkRequest RemoteExchange::request(const QUrl& url) {
 }
 
 RemoteExchange::Answer RemoteExchange::get(const QUrl& url) {
-    return wait(m_manager.get(request(url)), url, Purpose::Retrieve);
+    return exchange(url, Purpose::Retrieve,
+                    [this](const QUrl& at) { return m_manager.get(request(at)); });
 }
 
 RemoteExchange::Answer RemoteExchange::post(const QUrl& url, const Headers& headers,
                                             const QByteArray& body) {
-    QNetworkRequest r = request(url);
-    for (const auto& [name, value] : headers) r.setRawHeader(name, value);
-    return wait(m_manager.post(r, body), url, Purpose::Store);
+    return exchange(url, Purpose::Store, [&](const QUrl& at) {
+        QNetworkRequest r = request(at);
+        for (const auto& [name, value] : headers) r.setRawHeader(name, value);
+        return m_manager.post(r, body);
+    });
+}
+
+RemoteExchange::Answer RemoteExchange::exchange(const QUrl& url, Purpose purpose,
+                                                const Send& send) {
+    const QDeadlineTimer deadline(m_timeout);
+    QList<QUrl> visited{url};
+    for (QUrl at = url;;) {
+        QUrl target;
+        Answer answer = wait(send(at), url, deadline, target);
+        if (target.isEmpty()) return answer;
+        // A redirect is followed only where it stays at the configured address and keeps the
+        // request: a POST answered 301, 302 or 303 would go on as a GET, whose page would read as
+        // the store's answer. Nothing is sent to any other address.
+        const bool keepsRequest =
+            purpose == Purpose::Retrieve || answer.status == 307 || answer.status == 308;
+        if (!sameAddress(url, target) || !keepsRequest) throw redirected(url, target, purpose);
+        if (visited.contains(target) || visited.size() > MaxRedirects)
+            throw VbError::service(
+                QStringLiteral("The remote store %1 sent the request round in a redirect loop; %2")
+                    .arg(serverName(url), nothingWas(purpose)));
+        visited.append(target);
+        at = target;
+    }
 }
 
 bool RemoteExchange::sameAddress(const QUrl& a, const QUrl& b) {
@@ -132,32 +165,18 @@ bool RemoteExchange::sameAddress(const QUrl& a, const QUrl& b) {
            a.port(defaultPort(a)) == b.port(defaultPort(b));
 }
 
-RemoteExchange::Answer RemoteExchange::wait(QNetworkReply* raw, const QUrl& url, Purpose purpose) {
+RemoteExchange::Answer RemoteExchange::wait(QNetworkReply* raw, const QUrl& url,
+                                            const QDeadlineTimer& deadline, QUrl& redirect) {
     std::unique_ptr<QNetworkReply, ReplyDeleter> reply(raw);
-    enum class Stop { None, TooLarge, TimedOut, Redirected } stop = Stop::None;
+    enum class Stop { None, TooLarge, TimedOut } stop = Stop::None;
     qint64 received = 0;
     qint64 announced = -1;
     bool secured = false;
-    QUrl redirectedTo;
     auto abortFor = [&](Stop why) {
         if (stop != Stop::None) return;
         stop = why;
         reply->abort();
     };
-    // A redirect is followed only where it stays at the configured address and keeps the
-    // request: a POST answered 301, 302 or 303 would go on as a GET, whose page would read as
-    // the store's answer. Nothing is sent to any other address.
-    QObject::connect(reply.get(), &QNetworkReply::redirected, reply.get(), [&](const QUrl& to) {
-        const QUrl target = reply->url().resolved(to);
-        const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-        const bool keepsRequest = purpose == Purpose::Retrieve || status == 307 || status == 308;
-        if (sameAddress(url, target) && keepsRequest) {
-            emit reply->redirectAllowed();
-            return;
-        }
-        redirectedTo = target;
-        abortFor(Stop::Redirected);
-    });
     QObject::connect(reply.get(), &QNetworkReply::encrypted, reply.get(), [&] { secured = true; });
     QObject::connect(reply.get(), &QNetworkReply::downloadProgress, reply.get(),
                      [&](qint64 bytes, qint64 total) {
@@ -165,21 +184,21 @@ RemoteExchange::Answer RemoteExchange::wait(QNetworkReply* raw, const QUrl& url,
                          announced = total;
                          if (std::max(bytes, total) > m_maxAnswerBytes) abortFor(Stop::TooLarge);
                      });
-    // The whole request ends by the time-out, not only a silence that long.
-    QTimer deadline;
-    deadline.setSingleShot(true);
-    QObject::connect(&deadline, &QTimer::timeout, reply.get(), [&] { abortFor(Stop::TimedOut); });
+    // The whole request, its redirects included, ends by the time-out, not only a silence that
+    // long.
+    QTimer timer;
+    timer.setSingleShot(true);
+    QObject::connect(&timer, &QTimer::timeout, reply.get(), [&] { abortFor(Stop::TimedOut); });
     QEventLoop loop;
     QObject::connect(reply.get(), &QNetworkReply::finished, &loop, &QEventLoop::quit);
     // The store's requests block input to the program's windows until the answer is in.
     if (!reply->isFinished()) {
-        deadline.start(m_timeout);
+        timer.start(std::chrono::milliseconds(deadline.remainingTime()));
         loop.exec(QEventLoop::ExcludeUserInputEvents);
     }
 
     const QString server = serverName(url);
     if (stop == Stop::TooLarge) throw tooLarge(server, m_maxAnswerBytes);
-    if (stop == Stop::Redirected) throw redirected(url, redirectedTo, purpose);
     const QNetworkReply::NetworkError error = reply->error();
     const double seconds = double(m_timeout.count()) / 1000.0;
     if (url.scheme().compare(QStringLiteral("https"), Qt::CaseInsensitive) == 0 && !secured) {
@@ -219,6 +238,8 @@ RemoteExchange::Answer RemoteExchange::wait(QNetworkReply* raw, const QUrl& url,
     answer.reason = reply->attribute(QNetworkRequest::HttpReasonPhraseAttribute).toString();
     answer.contentType = reply->header(QNetworkRequest::ContentTypeHeader).toByteArray();
     if (answer.body.size() > m_maxAnswerBytes) throw tooLarge(server, m_maxAnswerBytes);
+    const QUrl target = reply->attribute(QNetworkRequest::RedirectionTargetAttribute).toUrl();
+    if (isRedirect(answer.status) && target.isValid()) redirect = reply->url().resolved(target);
     return answer;
 }
 

@@ -7,7 +7,9 @@
 #include <QString>
 #include <QUrl>
 #include <chrono>
+#include <functional>
 
+class QDeadlineTimer;
 class QNetworkReply;
 class QNetworkRequest;
 
@@ -22,7 +24,8 @@ class VbError;
 // connection ends early, is a failure, never an answer. Failures raise VbError with a text that
 // names the server but never the request's query, which carries the operator's password. A
 // redirect is followed only within the configured address (for a POST only one that keeps the
-// method and body, 307 or 308); any other fails the exchange before anything is sent there. An
+// method and body, 307 or 308); any other fails the exchange before anything is sent there, and so
+// does a loop: a redirect back to a page already asked, or more than MaxRedirects of them. An
 // https address whose connection cannot be made secure says so.
 class RemoteExchange {
 public:
@@ -53,8 +56,18 @@ private:
     static QNetworkRequest request(const QUrl& url);
     // Scheme, host and port alike.
     static bool sameAddress(const QUrl& a, const QUrl& b);
+    using Send = std::function<QNetworkReply*(const QUrl&)>;
+    // More than this many redirects of one request are a loop.
+    static constexpr int MaxRedirects = 20;
+
+    static QString nothingWas(Purpose purpose);
     static VbError redirected(const QUrl& url, const QUrl& target, Purpose purpose);
-    Answer wait(QNetworkReply* reply, const QUrl& url, Purpose purpose);
+    // The request `send` makes, to the configured address `url` and then to each redirect target
+    // allowed, until an answer that is no redirect; the time-out spans them all.
+    Answer exchange(const QUrl& url, Purpose purpose, const Send& send);
+    // One answer, within `deadline`; `redirect` gets the target a redirect names, resolved.
+    Answer wait(QNetworkReply* reply, const QUrl& url, const QDeadlineTimer& deadline,
+                QUrl& redirect);
 
     QNetworkAccessManager m_manager;
     std::chrono::milliseconds m_timeout;

@@ -42,20 +42,31 @@ QString answerText(const RemoteExchange::Answer& answer) {
 
 // An element written back as text with the escapes of our own documents, so every text and
 // attribute (CR included) reads back as it was.
-void appendElement(const pugi::xml_node& node, QString& out) {
-    const QString name = xmlString(node.name());
-    out += u'<' + name;
-    for (const pugi::xml_attribute& a : node.attributes())
-        out += u' ' + xmlString(a.name()) + QStringLiteral("='") +
-               xmlEscapeAttribute(xmlString(a.value())) + u'\'';
-    out += u'>';
-    for (const pugi::xml_node& child : node.children()) {
-        if (child.type() == pugi::node_element)
-            appendElement(child, out);
-        else if (child.type() == pugi::node_pcdata || child.type() == pugi::node_cdata)
-            out += xmlEscapeText(xmlString(child.value()));
-    }
-    out += QStringLiteral("</") + name + u'>';
+void appendElement(const pugi::xml_node& element, QString& out) {
+    const auto open = [&out](const pugi::xml_node& node) {
+        out += u'<' + xmlString(node.name());
+        for (const pugi::xml_attribute& a : node.attributes())
+            out += u' ' + xmlString(a.name()) + QStringLiteral("='") +
+                   xmlEscapeAttribute(xmlString(a.value())) + u'\'';
+        out += u'>';
+    };
+    const auto close = [&out](const pugi::xml_node& node) {
+        out += QStringLiteral("</") + xmlString(node.name()) + u'>';
+    };
+    open(element);
+    xmlWalk(
+        element,
+        [&](const pugi::xml_node& node, int) {
+            if (node.type() == pugi::node_element) {
+                open(node);
+                return true;
+            }
+            if (node.type() == pugi::node_pcdata || node.type() == pugi::node_cdata)
+                out += xmlEscapeText(xmlString(node.value()));
+            return false;
+        },
+        [&](const pugi::xml_node& node, int) { close(node); });
+    close(element);
 }
 
 // The answer's first line that says something, after an XML declaration, for a report of what

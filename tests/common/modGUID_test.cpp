@@ -3,9 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <QRegularExpression>
+#include <cstring>
 
 #include "common/VbError.h"
 #include "common/XmlDocument.h"
+#include "common/XmlWriter.h"
 #include "tests/support/NestedXml.h"
 #include "tests/support/QStringPrinter.h"
 
@@ -84,9 +86,13 @@ TEST(modGUID, ReadValueByNameIsTheFirstChildElementAndQueriesStillSelect) {
 }
 
 TEST(XmlDocument, EscapedTextsReadBackUnchanged) {
-    const QString texts[] = {
-        "plain", "a&b<c>d", "it's \"quoted\"", "  spaces  ", "tab\there", "cr\rlf\nboth\r\n",
-        QString("ctl") + QChar(1) + QChar(31) + "end", QString::fromUtf8("€ über")};
+    const QString texts[] = {"plain",
+                             "a&b<c>d",
+                             "it's \"quoted\"",
+                             "  spaces  ",
+                             "tab\there",
+                             "cr\rlf\nboth\r\n",
+                             QString::fromUtf8("€ über \U0001F600")};
     for (const QString& t : texts) {
         const QString xml = "<R a='" + xmlEscapeAttribute(t) + "'>" +
                             modGUID::xmlWriteElement(t, "E", "") + "</R>";
@@ -99,10 +105,37 @@ TEST(XmlDocument, EscapedTextsReadBackUnchanged) {
 
 TEST(XmlDocument, EscapedForms) {
     const QString text = QString("a&b<c>'d\"\te\nf\rg") + QChar(1) + QChar(0xFFFE) + "h";
-    EXPECT_EQ(xmlEscapeText(text), QString("a&amp;b&lt;c>'d\"\te\nf&#13;g&#1;&#65534;h"));
-    EXPECT_EQ(xmlEscapeAttribute(text),
-              QString("a&amp;b&lt;c>&apos;d\"&#9;e&#10;f&#13;g&#1;&#65534;h"));
+    EXPECT_EQ(xmlEscapeText(text), QString("a&amp;b&lt;c>'d\"\te\nf&#13;gh"));
+    EXPECT_EQ(xmlEscapeAttribute(text), QString("a&amp;b&lt;c>&apos;d\"&#9;e&#10;f&#13;gh"));
     EXPECT_EQ(xmlEscapeAttribute("plain text"), QString("plain text"));
+}
+
+// No XML 1.0 document can hold these characters, not even as references: they are left out
+// where they stand, and the rest is written as ever.
+TEST(XmlDocument, CharactersNoDocumentCanHoldAreLeftOut) {
+    const QChar high(0xD83D), low(0xDE00);
+    const struct {
+        QString text;
+        qsizetype unwritable;  // where the first of them stands
+        QString written;
+    } cases[] = {
+        {QString("ctl") + QChar(0) + QChar(1) + QChar(7) + QChar(31) + "end", 3, "ctlend"},
+        {QString("a") + QChar(0xFFFE) + QChar(0xFFFF) + "b", 1, "ab"},
+        {QString(high) + "x" + low, 0, "x"},
+        {QString("x") + high, 1, "x"},
+        // A pair is one character; TAB, LF and CR are written, and DEL may stand.
+        {QString(high) + low + "\t\n" + QChar(0x7F), -1,
+         QString(high) + low + "\t\n" + QChar(0x7F)},
+        {"\r", -1, "&#13;"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.written.toStdString());
+        EXPECT_EQ(XmlWriter::unwritable(c.text), c.unwritable);
+        EXPECT_EQ(xmlEscapeText(c.text), c.written);
+        EXPECT_EQ(XmlWriter::unwritable(xmlEscapeText(c.text)), -1);
+        EXPECT_EQ(XmlWriter::unwritable(xmlEscapeAttribute(c.text)), -1);
+        EXPECT_FALSE(xmlEscapeAttribute(c.text).contains(QRegularExpression("&#(?!9;|10;|13;)")));
+    }
 }
 
 TEST(XmlDocument, ParseErrorGivesReasonLineAndSource) {
@@ -116,14 +149,23 @@ TEST(XmlDocument, ParseErrorGivesReasonLineAndSource) {
 
 TEST(XmlDocument, ANestingPastTheBoundIsRefusedAtItsPlace) {
     const struct {
+        QByteArray before;
         int levels;
         bool loads;
-    } cases[] = {{MaxXmlDepth, true}, {MaxXmlDepth + 1, false}, {100000, false}};
+    } cases[] = {
+        {"", MaxXmlDepth, true},
+        {"", MaxXmlDepth + 1, false},
+        {"", 100000, false},
+        // A declaration the parser passes over, its internal subset holding a "<".
+        {test::kDoctypeLine, MaxXmlDepth, true},
+        {test::kDoctypeLine, MaxXmlDepth + 1, false},
+        {test::kDoctypeLine + QByteArray("<!-- < -->"), 100000, false},
+    };
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.levels);
+        SCOPED_TRACE(c.before.toStdString() + std::to_string(c.levels));
         XmlDocument doc;
-        const auto result = doc.load(
-            QString::fromLatin1("<a>\r\n" + test::nestedElements(c.levels - 1) + "\r\n</a>"));
+        const auto result = doc.load(QString::fromLatin1(
+            c.before + "<a>\r\n" + test::nestedElements(c.levels - 1) + "\r\n</a>"));
         EXPECT_EQ(bool(result), c.loads);
         if (c.loads) continue;
         EXPECT_TRUE(result.tooDeep);
@@ -161,6 +203,61 @@ TEST(XmlDocument, AFailureIsToldWithAFewDozenCharactersOfItsLine) {
         EXPECT_FALSE(result.tooDeep);
         EXPECT_EQ(result.line, c.line);
         EXPECT_EQ(result.srcText.toStdString(), c.excerpt.toStdString());
+    }
+}
+
+// Whatever the depth, in document order, each node entered with its depth and each element left
+// after its children; a tree far deeper than any document loads is walked without recursion.
+TEST(XmlDocument, TheWalkGoesInDocumentOrderWithoutRecursion) {
+    pugi::xml_document doc;
+    ASSERT_TRUE(doc.load_string("<a><b>t<!--c--></b><d/><e>u</e></a>",
+                                pugi::parse_default | pugi::parse_comments));
+    QStringList seen;
+    xmlWalk(
+        doc,
+        [&](const pugi::xml_node& node, int depth) {
+            seen << QStringLiteral("%1%2").arg(node.name()).arg(node.value()) +
+                        QString::number(depth);
+            // Into every element but e, whose text is passed over.
+            return node.type() == pugi::node_element && std::strcmp(node.name(), "e") != 0;
+        },
+        [&](const pugi::xml_node& node, int depth) {
+            seen << u'/' + QString::fromUtf8(node.name()) + QString::number(depth);
+        });
+    EXPECT_EQ(seen.join(u' '), "a1 b2 t3 c3 /b2 d2 /d2 e2 /a1");
+    EXPECT_EQ(xmlNodeText(doc.first_child()), "tu");
+
+    const int levels = 1000000;
+    const QByteArray deep =
+        "<a>" + QByteArray("<x>z").repeated(levels) + QByteArray("</x>").repeated(levels) + "</a>";
+    ASSERT_TRUE(doc.load_buffer(deep.constData(), size_t(deep.size())));
+    EXPECT_EQ(xmlNodeText(doc.first_child()), QString(levels, u'z'));
+    EXPECT_EQ(xmlTooDeep(doc), 3 + 4 * MaxXmlDepth - 4);
+}
+
+TEST(XmlDocument, WideEncodingsAreToldByTheirFirstBytes) {
+    const struct {
+        QByteArray bytes;
+        QString encoding;
+    } cases[] = {
+        {"\xFF\xFE<\0P\0", "UTF-16"},
+        {"\xFE\xFF\0<\0P", "UTF-16"},
+        {QByteArray("<\0?\0x\0m\0l\0", 10), "UTF-16"},
+        {QByteArray("\0<\0?\0x", 6), "UTF-16"},
+        {QByteArray("\r\0\n\0<\0", 6), "UTF-16"},
+        {QByteArray("\xFF\xFE\0\0<\0\0\0", 8), "UTF-32"},
+        {QByteArray("\0\0\xFE\xFF", 4), "UTF-32"},
+        {QByteArray("<\0\0\0?\0\0\0", 8), "UTF-32"},
+        {QByteArray("\0\0\0<", 4), "UTF-32"},
+        // Single bytes, whatever they hold, and too little to tell.
+        {"<Profile>", ""},
+        {"\xEF\xBB\xBF<Profile>", ""},
+        {"\xFF", ""},
+        {"", ""},
+        {QByteArray("x\0", 2), ""},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(xmlWideEncoding(c.bytes), c.encoding) << c.bytes.toHex().toStdString();
     }
 }
 

@@ -3,6 +3,7 @@
 #include "AnswerTimeSetting.h"
 #include "LinkRig.h"
 #include "common/Notifier.h"
+#include "common/XmlWriter.h"
 #include "profile/MeterInfo.h"
 #include "profile/Meters.h"
 #include "profile/Profile.h"
@@ -211,6 +212,48 @@ TEST_P(LinkTransfer, CalibrationRecordWithTagsAndTable) {
     EXPECT_EQ(record.FieldTags.DateModified, "12/01/2026 10:30");
     EXPECT_EQ(record.DataPoints.Rows, 2);
     EXPECT_EQ(record.DataPoints.Report, "Hz\tK\t\r\n10\t1.5\t\r\n20\t1.25\t\r\n");
+}
+
+// A device that sends control bytes in some values: those values are left out, each named once,
+// the read says which they are and is not read again for them; the rest comes as sent.
+TEST_P(LinkTransfer, ValuesWithControlBytesAreLeftOutAndNamed) {
+    const auto sent = sampleProfile();
+    sent->setGUID("0123456789ABCDEF0123456789ABCDEF");
+    rig.device.setProfile(asDeviceHolds(sent));
+    rig.sim.faults().controlBytesIn = {1, 5, 0x0B};  // the GUID, the bus id, a meter's serial
+    rig.comm.RequestProfileReadAll("01");
+    ASSERT_TRUE(waitFor("ProfileReadAll"));
+    ASSERT_TRUE(read);
+    const QStringList leftOut = {"parameter 1 of meter 00", "parameter 5 of meter 00",
+                                 "parameter 11 of meter 01", "parameter 11 of meter 02"};
+    // Named in the error list, never in a box that would hold the stream up.
+    QStringList told;
+    for (const QString& value : leftOut)
+        told << "replyIgnored:01|Error in Profile:let ParameterID\r\nP" + value.mid(1) +
+                    " came with the control character 0x00, which no document can hold: the "
+                    "value was not taken.";
+    EXPECT_EQ(rig.entries("replyIgnored"), told);
+    EXPECT_TRUE(boxes.messages().isEmpty()) << boxes.messages().join("; ").toStdString();
+    EXPECT_EQ(rig.comm.ReadAllShortfall(),
+              "the values of " + leftOut.join(", ") +
+                  " were left out: they hold control characters no document can hold");
+    EXPECT_EQ(rig.comm.ReadAllWarning(),
+              "The profile read is incomplete: " + rig.comm.ReadAllShortfall() + ".");
+    int reads = 0;
+    for (const auto& frame : rig.sim.recorder().receivedFrames())
+        reads += frame.request && frame.request->items.front().value.startsWith('?');
+    EXPECT_EQ(reads, 1);
+
+    const Profile& device = *rig.device.profile();
+    EXPECT_EQ(read->GUID(), QString());
+    EXPECT_EQ(read->BusID(), "01");  // the bus the read went to
+    for (int m = 1; m <= 2; ++m) {
+        EXPECT_EQ(read->Meters()->find(m)->SerialNumber(), QString()) << m;
+        read->Meters()->find(m)->setSerialNumber(device.mvarMeters()->find(m)->SerialNumber());
+    }
+    read->setGUID(device.GUID());
+    EXPECT_TRUE(read->isSameAs(rig.device.profile().get()));
+    EXPECT_EQ(XmlWriter::unwritable(read->ProfileToXml()), -1);
 }
 
 INSTANTIATE_TEST_SUITE_P(Wires, LinkTransfer, ::testing::Values(Wire::Tcp, Wire::Serial),

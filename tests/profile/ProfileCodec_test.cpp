@@ -160,6 +160,59 @@ TEST(ProfileCodec, UnconvertibleValuesAreReportedAndStoreNothing) {
     }
 }
 
+// A value holding a character no document can hold is not taken, whatever its kind: one
+// message names its parameter and meter, and the profile lists it among the values left out.
+// TAB, LF and CR are taken as they came.
+TEST(ProfileCodec, AValueWithAControlCharacterIsNotTaken) {
+    const QString nul(QChar(0));
+    const struct {
+        int id;
+        QString meter;
+        QString value;
+        QString code;  // of the first such character
+    } cases[] = {
+        {1, "00", "ABC" + nul + "DEF", "00"},                // text: the GUID
+        {5, "00", QString(QChar(0x1F)) + "7", "1f"},         // the bus id
+        {2, "00", "ZEQ" + QString(QChar(7)) + nul, "07"},    // the model
+        {4, "00", "1.5" + QString(QChar(1)), "01"},          // a number
+        {10, "01", "M" + QString(QChar(0x1B)), "1b"},        // a meter's model
+        {61, "01", "3" + QString(QChar(2)), "02"},           // a table's count
+        {62, "01", "0:1" + QString(QChar(3)) + ":2", "03"},  // and a row
+        {13, "01", "1:line" + nul, "00"},                    // a comment line
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.id);
+        Fixture f;
+        f.let(61, "1");
+        f.let(62, "0:1:2");
+        // The comment lines and the rows from the first.
+        const auto stored = [&] {
+            f.get(12);
+            f.get(61);
+            return f.get(c.id, c.meter);
+        };
+        const QString before = stored();
+        f.notes.clear();
+        f.let(c.id, c.value, c.meter);
+        EXPECT_EQ(f.notes.messages(),
+                  QStringList{QStringLiteral("Error in Profile:let ParameterID\r\nParameter %1 of "
+                                             "meter %2 came with the control character 0x%3, "
+                                             "which no document can hold: the value was not "
+                                             "taken.")
+                                  .arg(c.id)
+                                  .arg(c.meter, c.code)});
+        EXPECT_EQ(stored(), before);
+        EXPECT_EQ(f.meter().Linearization()->RotorSum()->Count(), 1);
+        EXPECT_EQ(f.p.valuesLeftOut(), (QList<Profile::ValueLeftOut>{{pid(c.id), c.meter}}));
+    }
+    Fixture f;
+    f.let(3, "SN\t1\r\n", "00");
+    f.let(12, "FF");
+    EXPECT_EQ(f.get(3, "00"), "SN\t1\r\n");
+    EXPECT_TRUE(f.notes.messages().isEmpty());
+    EXPECT_TRUE(f.p.valuesLeftOut().isEmpty());
+}
+
 TEST(ProfileCodec, IdsWithoutACaseDoNothing) {
     for (int id :
          {0, 15, 53, 54, 57, 58, 102, 111, 117, 167, 191, 196, 212, 236, 254, 256, 315, 351, -1}) {

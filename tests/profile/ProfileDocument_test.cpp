@@ -5,10 +5,12 @@
 #include <QDir>
 #include <QFile>
 #include <QRegularExpression>
+#include <QStringEncoder>
 #include <limits>
 
 #include "common/AnsiFile.h"
 #include "common/Notifier.h"
+#include "common/XmlWriter.h"
 #include "profile/Profile.h"
 #include "tests/profile/SampleProfile.h"
 #include "tests/support/NestedXml.h"
@@ -42,6 +44,23 @@ void writeBytes(const QString& path, const QByteArray& bytes) {
     QFile file(path);
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     file.write(bytes);
+}
+
+QString fileIn(const QString& folder, const char* name) {
+    return folder + QStringLiteral("/") + QString::fromLatin1(name) + QStringLiteral(".tvp");
+}
+
+// The messages of a load of `bytes` saved as the file `name`, which must fail and leave the
+// profile as it was.
+QStringList refusalsOf(const QString& folder, const char* name, const QByteArray& bytes) {
+    const QString path = fileIn(folder, name);
+    writeBytes(path, bytes);
+    RecordingNotifier notes;
+    Profile p;
+    p.setTechName(QStringLiteral("kept"));
+    EXPECT_FALSE(p.LoadProfileFromXMLFile(path));
+    EXPECT_EQ(p.TechName(), QStringLiteral("kept"));
+    return notes.messages();
 }
 
 // A profile with a value in every header element and in the rows the document holds.
@@ -490,9 +509,15 @@ TEST(ProfileDocument, DeepOrBrokenFilesFailWithAShortMessage) {
          "<Profile>\r\n\t<firmware>" + test::nestedElements(100000) + "</firmware>\r\n</Profile>",
          unable + xmlTooDeepReason() + QStringLiteral("\r\n\r\nSource text: ") + deepPlace +
              QStringLiteral("\r\n\r\nLine: 2")},
-        // 3 MB on one line, never closed: told by its depth as soon as that is too deep.
-        {"unclosed", "<Profile>" + test::nestedElements(1000000, false),
+        {"deep firmware behind a declaration",
+         test::kDoctypeLine + "\r\n<Profile>\r\n\t<firmware>" + test::nestedElements(100000) +
+             "</firmware>\r\n</Profile>",
          unable + xmlTooDeepReason() + QStringLiteral("\r\n\r\nSource text: ") + deepPlace +
+             QStringLiteral("\r\n\r\nLine: 3")},
+        // 3 MB on one line, never closed: told at its end.
+        {"unclosed", "<Profile>" + test::nestedElements(1000000, false),
+         unable + QStringLiteral("Start-end tags mismatch\r\n\r\nSource text: ...") +
+             QStringLiteral("x>") + QString("<x>").repeated(13) +
              QStringLiteral("\r\n\r\nLine: 1")},
         // 3 MB on one line, broken at its end.
         {"broken", "<Profile>" + QByteArray("<x/>").repeated(750000) + "</Profil>",
@@ -501,16 +526,65 @@ TEST(ProfileDocument, DeepOrBrokenFilesFailWithAShortMessage) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        const QString path = folder + QStringLiteral("/") + c.name + QStringLiteral(".tvp");
-        writeBytes(path, c.bytes);
-        RecordingNotifier notes;
-        Profile p;
-        p.setTechName(QStringLiteral("kept"));
-        EXPECT_FALSE(p.LoadProfileFromXMLFile(path));
-        ASSERT_EQ(notes.messages().size(), 1);
-        EXPECT_EQ(notes.messages()[0].toStdString(), c.message.toStdString());
-        EXPECT_EQ(p.TechName(), QStringLiteral("kept"));
+        const QStringList messages = refusalsOf(folder, c.name, c.bytes);
+        ASSERT_EQ(messages.size(), 1);
+        EXPECT_EQ(messages[0].toStdString(), c.message.toStdString());
     }
+}
+
+// A file in another encoding than a profile file's is told so, by its name, before it is read.
+TEST(ProfileDocument, AWideFileIsToldByItsEncoding) {
+    const QString folder = test::freshFolder();
+    const QString document = QStringLiteral("<Profile><TechName>J\u00FCrgen</TechName></Profile>");
+    const auto encoded = [&document](QStringEncoder::Encoding encoding, bool mark,
+                                     const QString& declaration = QString()) -> QByteArray {
+        return QStringEncoder(encoding,
+                              mark ? QStringEncoder::Flag::WriteBom
+                                   : QStringEncoder::Flag::Default)(declaration + document);
+    };
+    const struct {
+        const char* name;
+        QByteArray bytes;
+        const char* encoding;
+    } cases[] = {
+        {"utf16 with its mark", encoded(QStringEncoder::Utf16LE, true), "UTF-16"},
+        {"utf16 big-endian with its mark", encoded(QStringEncoder::Utf16BE, true), "UTF-16"},
+        {"utf16 declared",
+         encoded(QStringEncoder::Utf16LE, false, "<?xml version='1.0' encoding='UTF-16'?>"),
+         "UTF-16"},
+        {"utf32 with its mark", encoded(QStringEncoder::Utf32LE, true), "UTF-32"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(
+            refusalsOf(folder, c.name, c.bytes),
+            QStringList{QStringLiteral("Unable to load profile:\r\n%1 is %2 text; a profile "
+                                       "file is ANSI text (code page 1252).")
+                            .arg(QDir::toNativeSeparators(fileIn(folder, c.name)), c.encoding)});
+    }
+}
+
+// What no document can hold is left out of the file, so the file is well-formed and reads back
+// with the rest of each value.
+TEST(ProfileDocument, ASavedDocumentHoldsNoCharacterXmlCannotCarry) {
+    const QString path = test::freshFolder() + QStringLiteral("/p.tvp");
+    const QString ctl = QString(QChar(0)) + QChar(1) + QChar(0x1F);
+    Profile p;
+    sample::fillProfile(p, 1, 2);
+    p.setTechName("Jo" + ctl + "e");
+    p.setCompanyName(QStringLiteral("Tab\tCo"));
+    const int16_t row = p.KestrixDisplay_Set("row" + ctl);
+    p.setZEQModelNumber(ctl + "ZEQ16");
+    ASSERT_TRUE(p.SaveProfileToXMLfile(path));
+    const QByteArray bytes = fileBytes(path);
+    EXPECT_EQ(XmlWriter::unwritable(QString::fromLatin1(bytes)), -1);
+    EXPECT_FALSE(bytes.contains("&#0;") || bytes.contains("&#1;") || bytes.contains("&#31;"));
+    Profile back;
+    ASSERT_TRUE(back.LoadProfileFromXMLFile(path));
+    EXPECT_EQ(back.TechName(), QStringLiteral("Joe"));
+    EXPECT_EQ(back.CompanyName(), QStringLiteral("Tab\tCo"));
+    EXPECT_EQ(back.KestrixDisplay_Get(int16_t(row - 1)), QStringLiteral("row").leftJustified(80));
+    EXPECT_EQ(back.ZEQModelNumber(), QStringLiteral("ZEQ16"));
 }
 
 TEST(ProfileDocument, SaveWritesCodePage1252WithReferencesForOtherCharacters) {

@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QHash>
 #include <QPair>
+#include <QSet>
 
 #include "tools/zeqsim/SimCodec.h"
 
@@ -37,6 +38,8 @@ struct SimFaults {
     // Not empty: the Erase All is answered "OK", every other write step with this text, and the
     // device keeps nothing of it (a device that refuses what it is sent).
     QByteArray refusal;
+    // Every read-all answer sends the values of these parameter ids with control bytes in them.
+    QSet<int> controlBytesIn;
 };
 
 }  // namespace zeq::sim

@@ -2,6 +2,29 @@
 
 namespace zeq::sim {
 
+namespace {
+
+// The bytes put into a value after its first character.
+const QByteArray kControlBytes("\x00\x07\x1F", 3);
+
+// `items` with control bytes in the value of each item whose id is one of `ids`.
+QByteArray withControlBytes(const QByteArray& items, const QSet<int>& ids) {
+    if (ids.isEmpty()) return items;
+    QByteArray out;
+    for (const QByteArray& item : items.split('}')) {
+        if (item.isEmpty()) continue;
+        const qsizetype equals = item.indexOf('=');
+        bool ok = false;
+        const int id = item.mid(1, equals - 1).toInt(&ok, 16);
+        out += ok && ids.contains(id) ? item.left(equals + 2) + kControlBytes + item.mid(equals + 2)
+                                      : item;
+        out += '}';
+    }
+    return out;
+}
+
+}  // namespace
+
 SimServer::SimServer(QObject* parent) : QObject(parent), m_writer(m_recorder) {
     connect(&m_server, &QTcpServer::newConnection, this, [this] {
         while (QTcpSocket* socket = m_server.nextPendingConnection()) {
@@ -161,10 +184,10 @@ QByteArray SimServer::replyFrame(const QByteArray& bus, const SimDevice::Reply& 
     if (inRead >= 0 && inRead == m_faults.dropFrameOfEveryRead) return {};
     const auto style =
         index == m_faults.wrongChecksumAtFrame ? SimCodec::ChecksumStyle::Wrong : m_faults.checksum;
-    QByteArray frame =
-        SimCodec::reply(m_faults.answerAsBus.isEmpty() ? bus : m_faults.answerAsBus,
-                        m_faults.answerAsMeter.isEmpty() ? reply.meter : m_faults.answerAsMeter,
-                        reply.items, style);
+    QByteArray frame = SimCodec::reply(
+        m_faults.answerAsBus.isEmpty() ? bus : m_faults.answerAsBus,
+        m_faults.answerAsMeter.isEmpty() ? reply.meter : m_faults.answerAsMeter,
+        inRead >= 0 ? withControlBytes(reply.items, m_faults.controlBytesIn) : reply.items, style);
     if (m_faults.lfAfterCr) frame += '\n';
     if (index == m_faults.repeatReplyFrameAt ||
         (inRead >= 0 && inRead == m_faults.repeatFrameOfEveryRead))

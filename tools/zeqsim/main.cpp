@@ -3,7 +3,7 @@
 //          [--drop LETTER:ID:COUNT]... [--seed N] [--old-report-style] [--delay MS]
 //          [--silent-after N] [--drop-reply N] [--garble-reply N] [--close-after BYTES]
 //          [--mute-after N] [--repeat-reply N] [--drop-read-frame N] [--repeat-read-frame N]
-//          [--refuse-writes TEXT]
+//          [--refuse-writes TEXT] [--control-bytes ID]...
 // With --tcp 0 it picks a free port; the port it listens on is printed on the first line.
 // A device holds the --profile, at its own bus id, as a write of it leaves a device, with the
 // checksum of what it then holds, so that a read of it matches.
@@ -84,6 +84,14 @@ bool setFaults(const QCommandLineParser& parser, zeq::sim::SimFaults& faults) {
         }
     }
     faults.answerAsMeter = parser.value("answer-as-meter").toLatin1();
+    for (const QString& id : parser.values("control-bytes")) {
+        bool ok = false;
+        faults.controlBytesIn.insert(id.toInt(&ok, 16));
+        if (!ok) {
+            std::fprintf(stderr, "zeqsim: --control-bytes needs a hexadecimal parameter id\n");
+            return false;
+        }
+    }
     return true;
 }
 
@@ -122,6 +130,10 @@ int main(int argc, char** argv) {
                       "nothing of it.",
                       "TEXT"});
     parser.addOption({"answer-as-meter", "Name meter ID on every reply frame.", "ID"});
+    parser.addOption({"control-bytes",
+                      "Send the value of parameter ID (hexadecimal) with the control bytes 00, 07 "
+                      "and 1F after its first character in every read-all answer.",
+                      "ID"});
     parser.process(app);
     if (parser.isSet("tcp") == parser.isSet("serial")) {
         std::fprintf(stderr, "zeqsim: give exactly one of --tcp PORT and --serial DEVICE\n");

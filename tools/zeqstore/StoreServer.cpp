@@ -20,6 +20,7 @@ const QByteArray kRetrievePath = "/ZEQ15/RetrieveProfile.asp";
 const QByteArray kStorePath = "/ZEQ15/StoreProfile.asp";
 const QByteArray kText = "text/plain; charset=windows-1252";
 const QByteArray kMoved = "/moved";
+const QByteArray kAgain = "/again";
 
 QByteArray reasonOf(int status) {
     switch (status) {
@@ -152,6 +153,11 @@ StoreServer::Reply StoreServer::answer(const Request& request) {
         return query.queryItemValue(name, QUrl::FullyDecoded);
     };
     QByteArray path = url.path(QUrl::FullyEncoded).toLatin1();
+    if (m_mode == Mode::RedirectLoop) {
+        if (path.count(kAgain + '/') < m_redirectHops)
+            return {request.method == "POST" ? 307 : 302, kText, "Moved", kAgain + request.target};
+        while (path.startsWith(kAgain + '/')) path.remove(0, kAgain.size());
+    }
     if (path.startsWith(kMoved + '/')) {
         path.remove(0, kMoved.size());
     } else if (m_mode == Mode::Redirect) {
@@ -178,7 +184,7 @@ StoreServer::Reply StoreServer::answer(const Request& request) {
 }
 
 StoreServer::Reply StoreServer::retrieve(const QString& serialNumber) const {
-    QByteArray body = "<?xml version=\"1.0\" encoding=\"windows-1252\"?>\r\n<Profiles>\r\n";
+    QByteArray body = m_answerHead + "<Profiles>\r\n";
     for (const QByteArray& document : profiles(serialNumber)) body += document + "\r\n";
     body += "</Profiles>\r\n";
     return {200, "text/xml; charset=windows-1252", body};
@@ -227,6 +233,7 @@ std::optional<StoreServer::Mode> StoreServer::modeNamed(const QString& name) {
         {QStringLiteral("closed-mid-answer"), Mode::ClosedMidAnswer},
         {QStringLiteral("trickle"), Mode::Trickle},
         {QStringLiteral("redirect"), Mode::Redirect},
+        {QStringLiteral("redirect-loop"), Mode::RedirectLoop},
     };
     const auto mode = modes.constFind(name);
     if (mode == modes.constEnd()) return std::nullopt;

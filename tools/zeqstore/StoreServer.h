@@ -8,6 +8,7 @@
 #include <QString>
 #include <QTcpServer>
 #include <chrono>
+#include <limits>
 #include <optional>
 
 class QTcpSocket;
@@ -41,6 +42,7 @@ public:
         ClosedMidAnswer,  // as CutBody, closing only a trickle interval later
         Trickle,          // the answer one byte per trickle interval
         Redirect,         // every request sent on to the redirect target (302, a POST 307)
+        RedirectLoop,     // every request sent on, under "/again", at this server (setRedirectHops)
     };
 
     static constexpr qint64 MaxRequestBytes = qint64(64) << 20;
@@ -57,13 +59,18 @@ public:
     bool readUsers(const QString& path);
     void setMode(Mode mode) { m_mode = mode; }
     // The mode of its command-line name ("chunked", "silent", "html", "error-document", "cut-xml",
-    // "cut-body", "closed-mid-answer", "trickle", "redirect"); nothing for another name.
+    // "cut-body", "closed-mid-answer", "trickle", "redirect", "redirect-loop"); nothing for another
+    // name.
     static std::optional<Mode> modeNamed(const QString& name);
     void setTrickleInterval(std::chrono::milliseconds interval) { m_trickleInterval = interval; }
     // Where Redirect sends a request: this base address, then "/moved" and the request's own
     // path and query. Paths under "/moved" are served as the paths below it, and never sent on,
     // so a target of the server's own address is a redirect that can be followed.
     void setRedirectTarget(const QString& baseAddress) { m_redirectTarget = baseAddress; }
+    // How often RedirectLoop sends a request on before it serves it; without end unless set.
+    void setRedirectHops(int hops) { m_redirectHops = hops; }
+    // What a retrieve answer begins with, before its <Profiles>: an XML declaration unless set.
+    void setAnswerHead(const QByteArray& head) { m_answerHead = head; }
     // Keeps a profile document as though it had been posted.
     bool keep(const QByteArray& document);
     // Keeps any text as a profile of that serial number, unread: a document no store would take.
@@ -99,6 +106,8 @@ private:
     Mode m_mode = Mode::Normal;
     std::chrono::milliseconds m_trickleInterval{5000};
     QString m_redirectTarget;
+    int m_redirectHops = std::numeric_limits<int>::max();
+    QByteArray m_answerHead = "<?xml version=\"1.0\" encoding=\"windows-1252\"?>\r\n";
     // Last, so its connections (its children) go while the state their handlers use remains.
     QTcpServer m_server;
 };

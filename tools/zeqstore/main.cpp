@@ -4,7 +4,8 @@
 // FILE holds one "login:password" a line. A fault makes every answer a bad one (silent, html,
 // error-document, cut-xml, cut-body, closed-mid-answer, trickle: one byte every N ms, 5000 unless
 // told; redirect: every request sent on to ADDRESS, its path and query kept under "/moved", this
-// server's own address unless told), or "chunked" a healthy one in chunks. The server prints its
+// server's own address unless told; redirect-loop: every request sent on to itself), or "chunked"
+// a healthy one in chunks. The server prints its
 // base address, to be set as the program's remote store address, and runs until it is stopped.
 #include <QCommandLineParser>
 #include <QCoreApplication>
@@ -27,7 +28,8 @@ int main(int argc, char** argv) {
     const QCommandLineOption fault(QStringLiteral("fault"),
                                    QStringLiteral("Answer badly: silent, html, error-document, "
                                                   "cut-xml, cut-body, closed-mid-answer, trickle, "
-                                                  "redirect; or whole in chunks: chunked."),
+                                                  "redirect, redirect-loop; or whole in "
+                                                  "chunks: chunked."),
                                    QStringLiteral("NAME"));
     const QCommandLineOption trickleMs(QStringLiteral("trickle-ms"),
                                        QStringLiteral("Milliseconds between two bytes of a "

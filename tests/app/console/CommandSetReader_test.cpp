@@ -223,6 +223,10 @@ TEST(CommandSetDocument, RefusesMalformedFiles) {
         {"too large", QByteArray(CommandSetDocument::MaxBytes + 1, ' '), "larger than 4 MiB"},
         {"too deep", "<r>\n" + test::nestedElements(100000) + "</r>",
          "nested more than 256 levels deep (line 2)"},
+        {"too deep behind a declaration",
+         test::kDoctypeLine + "\n<r>\n" + test::nestedElements(500000) + "</r>",
+         "nested more than 256 levels deep (line 3)"},
+        {"utf-16", "\xFF\xFE<\0r\0/\0>\0", "The file is UTF-16 text"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

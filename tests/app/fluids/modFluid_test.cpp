@@ -246,10 +246,14 @@ TEST_F(FluidStore, DeletingANameNotStoredWritesNothing) {
 }
 
 TEST_F(FluidStore, AStoreThatDoesNotLoadIsToldAndKept) {
-    // Not well-formed, and nested too deep.
+    // Not well-formed, nested too deep (behind a declaration too), and UTF-16.
+    const QString wide = QStringLiteral("<Fluids><Fluid name='x'/></Fluids>");
     for (const QByteArray& text :
          {QByteArray("<Fluids><Fluid name='x'>"),
-          "<Fluids><Fluid name='x'>" + test::nestedElements(100000) + "</Fluid></Fluids>"}) {
+          "<Fluids><Fluid name='x'>" + test::nestedElements(100000) + "</Fluid></Fluids>",
+          test::kDoctypeLine + "<Fluids><Fluid name='x'>" + test::nestedElements(1000000) +
+              "</Fluid></Fluids>",
+          "\xFF\xFE" + QByteArray(reinterpret_cast<const char*>(wide.utf16()), wide.size() * 2)}) {
         QFile file(storePath);
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
         file.write(text);

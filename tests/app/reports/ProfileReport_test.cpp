@@ -488,12 +488,12 @@ TEST(CreateReport, AMissingTemplateEndsAtTheFirstCell) {
     run.create(*profile);
     EXPECT_EQ(run.statuses,
               (QStringList{"Starting Report Creation", "Report - Writing ZEQ Information"}));
-    // The run still ends at the first cell, and its error says which template is missing.
+    // The run still ends at the first cell, and its error says first which template is missing.
     EXPECT_EQ(run.errors, QStringList{"Error in modReport : CreateReport\r\n"
-                                      "Object variable or With block variable not set\r\n"
                                       "The report template " +
                                       QDir(run.dataFolder).filePath(modReport::TemplateFileName) +
-                                      " cannot be read: the file does not exist."});
+                                      " cannot be read: the file does not exist.\r\n"
+                                      "Object variable or With block variable not set"});
     EXPECT_FALSE(QFile::exists(chosen));
     EXPECT_TRUE(run.services.launcher.opened().isEmpty());
 }

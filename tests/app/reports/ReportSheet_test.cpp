@@ -4,9 +4,11 @@
 
 #include <QDir>
 #include <QFile>
+#include <QStringEncoder>
 
 #include "app/reports/ReportWorkbook.h"
 #include "app/reports/modReport.h"
+#include "common/XmlDocument.h"
 #include "tests/app/reports/ReportFixtures.h"
 #include "tests/support/NestedXml.h"
 #include "tests/support/TestPaths.h"
@@ -226,6 +228,9 @@ TEST(ReportWorkbook, TemplatesThatCannotBeReadAreRefused) {
         QStringLiteral("<ReportTemplate><Sheet>") +
             QString::fromLatin1(test::nestedElements(100000)) +
             QStringLiteral("</Sheet></ReportTemplate>"),
+        QString::fromLatin1(test::kDoctypeLine) + QStringLiteral("<ReportTemplate><Sheet>") +
+            QString::fromLatin1(test::nestedElements(100000)) +
+            QStringLiteral("</Sheet></ReportTemplate>"),
     };
     for (const QString& body : cases) {
         const QString path = writeTemplate(body);
@@ -234,6 +239,39 @@ TEST(ReportWorkbook, TemplatesThatCannotBeReadAreRefused) {
     }
     EXPECT_EQ(refusalOf([] { ReportWorkbook::Add(QDir(test::freshFolder()).filePath("zeq.xml")); }),
               ReportSheet::Refused);
+}
+
+// The refusal names the file and why, the parser's place included.
+TEST(ReportWorkbook, ARefusedTemplateIsNamedWithItsReason) {
+    const QString wide = QStringLiteral("<ReportTemplate/>");
+    const struct {
+        QByteArray bytes;
+        QString why;
+    } cases[] = {
+        // 3.5 MB, within the bound of a template's size.
+        {test::kDoctypeLine + "\n<ReportTemplate><Sheet>" + test::nestedElements(500000) +
+             "</Sheet></ReportTemplate>",
+         "line 2: " + xmlTooDeepReason()},
+        {QByteArray(QStringEncoder(QStringEncoder::Utf16BE, QStringEncoder::Flag::WriteBom)(wide)),
+         "it is UTF-16 text; a report template is UTF-8"},
+    };
+    for (const auto& c : cases) {
+        const QString path = QDir(test::freshFolder()).filePath("t.xml");
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(c.bytes);
+        file.close();
+        try {
+            ReportWorkbook::Add(path);
+            ADD_FAILURE() << "loaded";
+        } catch (const VbError& e) {
+            EXPECT_EQ(e.number(), ReportSheet::Refused);
+            EXPECT_EQ(e.description().toStdString(),
+                      QStringLiteral("The report template %1 cannot be read: %2.")
+                          .arg(path, c.why)
+                          .toStdString());
+        }
+    }
 }
 
 TEST(ReportWorkbook, TemplateElementsBuildTheSheet) {

@@ -8,6 +8,7 @@
 #include <QTimer>
 #include <QUuid>
 #include <QWidget>
+#include <limits>
 
 #include "app/base/ProgramState.h"
 #include "app/services/MessageStyle.h"
@@ -287,15 +288,21 @@ TEST_F(ModRemoteTest, RetrievePassesOverAProfileThatDoesNotLoad) {
 }
 
 TEST_F(ModRemoteTest, AnAnswerNestedTooDeepFailsAndStoresNothing) {
-    // Inside a profile, and outside any.
+    // Inside a profile, outside any, and behind a declaration the parser passes over.
     const QByteArray deep = test::nestedElements(100000);
-    const QByteArray answers[] = {
-        "<Profile guid='D'><firmware>" + deep + "</firmware></Profile>",
-        deep,
+    const struct {
+        QByteArray head;
+        QByteArray answer;
+    } answers[] = {
+        {"", "<Profile guid='D'><firmware>" + deep + "</firmware></Profile>"},
+        {"", deep},
+        {test::kDoctypeLine + "\r\n",
+         "<Profile guid='D'><firmware>" + test::nestedElements(1000000) + "</firmware></Profile>"},
     };
-    for (const QByteArray& answer : answers) {
+    for (const auto& [head, answer] : answers) {
         StoreServer store;
         ASSERT_TRUE(store.listen());
+        if (!head.isEmpty()) store.setAnswerHead(head);
         store.addUser(QStringLiteral("tech"), QStringLiteral("p&Zq=1"));
         store.keep(documentOf(spec(QStringLiteral("Good"))));
         store.keepUnread(QStringLiteral("SN-9"), answer);
@@ -448,6 +455,38 @@ TEST_F(ModRemoteTest, ARedirectIsFollowedOnlyWithinTheStoresAddress) {
     EXPECT_TRUE(errors.isEmpty()) << errors.join(u'\n').toStdString();
     EXPECT_EQ(server.profiles(QStringLiteral("SN-9")).size(), 2);
     EXPECT_TRUE(other.requests().isEmpty());
+}
+
+// Redirects within the store's address are followed one after another; when they never end they
+// are told as a loop, and nothing is kept.
+TEST_F(ModRemoteTest, ARedirectLoopIsToldAsOne) {
+    const qint64 id = db.add(spec(QStringLiteral("Stored")));
+    server.keep(documentOf(spec(QStringLiteral("Kept"))));
+    server.setMode(StoreServer::Mode::RedirectLoop);
+    server.setRedirectHops(5);
+    remote.retrieveProfiles(QStringLiteral("SN-9"), db.path());
+    remote.SendProfiles(QString::number(id), db.path());
+    EXPECT_TRUE(errors.isEmpty()) << errors.join(u'|').toStdString();
+    EXPECT_EQ(dialogs.prompts(), QStringList{QStringLiteral("1 profiles retrieved.")});
+    EXPECT_EQ(db.count(QStringLiteral("profile")), 2);
+    EXPECT_EQ(server.profiles(QStringLiteral("SN-9")).size(), 2);
+
+    server.setRedirectHops(std::numeric_limits<int>::max());
+    const QString loop =
+        QStringLiteral("The remote store %1 sent the request round in a redirect loop; ")
+            .arg(server.baseAddress());
+    remote.retrieveProfiles(QStringLiteral("SN-9"), db.path());
+    remote.SendProfiles(QString::number(id), db.path());
+    EXPECT_EQ(errors,
+              (QStringList{QStringLiteral("Error in modRemote:retrieveProfiles\r\n") + loop +
+                               QStringLiteral("nothing was retrieved\r\nNo profile was stored."),
+                           QStringLiteral("Error in modRemote:SendProfiles\r\n") + loop +
+                               QStringLiteral("nothing was stored\r\nThe store did not confirm "
+                                              "that it kept the profile.")}))
+        << errors.join(u'|').toStdString();
+    expectNoSecrets();
+    EXPECT_EQ(db.count(QStringLiteral("profile")), 2);
+    EXPECT_EQ(server.profiles(QStringLiteral("SN-9")).size(), 2);
 }
 
 TEST_F(ModRemoteTest, AnHttpsAddressOfAPlainHttpServerSaysTheConnectionIsNotSecure) {

@@ -417,6 +417,34 @@ TEST(ProfileSynch, AReadForAMeterTheProfileCannotHoldFailsOnce) {
     }
 }
 
+// A device whose GUID and model come with control bytes: the read shows the rest of its profile
+// with no box; each value left out is one Errors row naming it, and the read's end names them all.
+TEST(ProfileSynch, AReadLeavesOutValuesNoDocumentCanHoldAndSaysWhich) {
+    TransferRig rig;
+    rig.sim.faults().controlBytesIn = {1, 2};
+    const int errorsBefore = rig.errorCount();
+    const QString incomplete =
+        "The profile read is incomplete: the values of parameter 1 of meter 00, parameter 2 of "
+        "meter 00 were left out: they hold control characters no document can hold.";
+    ASSERT_TRUE(rig.press(kRead, incomplete)) << rig.main->statusText().toStdString();
+    EXPECT_EQ(rig.seenOf({"Uploaded profile from ZEQ (GUID:)"}).size(), 1);
+    EXPECT_EQ(rig.text("txtGUID"), "");
+    EXPECT_EQ(rig.text("txtZEQSerialNumber"), TransferRig::kSerial);
+    ASSERT_EQ(rig.errorCount(), errorsBefore + 3);
+    const FlexGrid& rows = rig.main->errorLog().frmErrorForm()->grdComm();
+    for (int k = 0; k < 2; ++k)
+        EXPECT_EQ(
+            rows.TextMatrix(errorsBefore + 1 + k, 1),
+            QStringLiteral("Error in Profile:let ParameterID\r\nParameter %1 of meter 00 came "
+                           "with the control character 0x00, which no document can hold: the "
+                           "value was not taken.")
+                .arg(k + 1));
+    EXPECT_TRUE(rows.TextMatrix(errorsBefore + 3, 1).endsWith(incomplete));
+    EXPECT_TRUE(rig.fixture.services.dialogs.questions().isEmpty());
+    EXPECT_EQ(rig.received("P0=?"), 1);  // read once
+    EXPECT_TRUE(rig.toolbarEnabled());
+}
+
 TEST(ProfileSynch, CtrlWriteWritesAtTheNewBusIdWithoutAReadOrAHistoryStep) {
     TransferRig rig;
     rig.state().bLoggedIn = true;
