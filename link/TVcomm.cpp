@@ -40,14 +40,6 @@ QString reportedBus(const QString& busId) {
     return LinkFrame::isBusId(busId) ? busId : NoDevice;
 }
 
-// The place of a row frame's row in its table, counted from 1 as the editor's grids count it;
-// 0 when its value does not start with the point number.
-int16_t rowNumber(const QString& value) {
-    bool ok = false;
-    const int number = value.section(u':', 0, 0).toInt(&ok);
-    return ok && number >= 0 && number < 32767 ? int16_t(number + 1) : int16_t(0);
-}
-
 // Letter, parameter id and "=": the start of every item the control builds.
 QString itemHead(char16_t letter, ProfileParameterID ipid) {
     return QChar(letter) + LinkFrame::HexPadded(int32_t(ipid)) + u'=';
@@ -403,8 +395,7 @@ void TVcomm::setPortOpen(bool OpenCommPort) {
 
 void TVcomm::dropPartialFrame() {
     // The rest of a frame cut off with its connection never comes: the next answer starts clean.
-    m_incoming.clear();
-    m_discardingFrame = false;
+    m_replies.clear();
     m_resendHeld = false;
 }
 
@@ -485,44 +476,36 @@ void TVcomm::bytesArrived(const QByteArray& bytes) {
 void TVcomm::receiveByte(char byte) {
     ++m_bytesSeen;
     emit WatchComm(text(QByteArray(1, byte)));
-    if (m_discardingFrame) {
-        m_discardingFrame = byte != LinkFrame::FrameEnd;
-        return;
+    const ReplyAssembler::Piece piece = m_replies.add(byte);
+    switch (piece.kind) {
+        case ReplyAssembler::Kind::Console:
+            if (const auto line = m_console.append(piece.bytes))
+                emit CommandReceived(line->header, line->text);
+            return;
+        case ReplyAssembler::Kind::Discarded:
+            return;
+        case ReplyAssembler::Kind::Begun:
+            m_replyStart = m_bytesSeen;
+            break;
+        default:
+            break;
     }
-    m_incoming.append(byte);
-    HandleIncoming();
-}
-
-void TVcomm::HandleIncoming() {
-    if (!m_incoming.startsWith(LinkFrame::ReplyStart)) {
-        const auto line = m_console.append(m_incoming);
-        m_incoming.clear();
-        if (line) emit CommandReceived(line->header, line->text);
-        return;
-    }
-    if (m_incoming.size() == 1) m_replyStart = m_bytesSeen;
     // A reply has begun: no resend while it comes.
     if (m_noResponse->isActive()) {
         m_noResponse->stop();
         m_resendHeld = true;
-        if (!std::exchange(m_answerBegun, true))
-            m_latencyMs = m_scheduler->nowMs() - m_awaitedAt;
+        if (!std::exchange(m_answerBegun, true)) m_latencyMs = m_scheduler->nowMs() - m_awaitedAt;
     }
-    if (!m_incoming.endsWith(LinkFrame::FrameEnd)) {
-        if (m_incoming.size() > LinkIntervals::MaxFrameBytes) discardLongFrame();
-        return;
+    if (piece.kind == ReplyAssembler::Kind::TooLong) {
+        discardLongFrame(piece.bytes);
+    } else if (piece.kind == ReplyAssembler::Kind::Frame) {
+        m_okToSend = false;
+        m_sendDelay->start(LinkIntervals::SendPauseMs);
+        checkFrame(piece.bytes, std::exchange(m_resendHeld, false));
     }
-    const QByteArray frame = m_incoming;
-    m_incoming.clear();
-    m_okToSend = false;
-    m_sendDelay->start(LinkIntervals::SendPauseMs);
-    checkFrame(frame, std::exchange(m_resendHeld, false));
 }
 
-void TVcomm::discardLongFrame() {
-    const QByteArray partial = m_incoming;
-    m_incoming.clear();
-    m_discardingFrame = true;
+void TVcomm::discardLongFrame(const QByteArray& partial) {
     m_resendHeld = false;
     const QString busId = text(partial.mid(1, 2));
     emit commReceivedBad(busId, text(partial));
@@ -750,21 +733,13 @@ void TVcomm::staleTransferItem(ProfileParameterID ipid) {
         m_transferGuard.staleItem(ipid == ProfileParameterID(255));
         return;
     }
-    // An answer to a copy: the device answers later than the answer time.
-    m_lateAnswers = true;
-    if (m_answeredGivenUp) {
-        // The device took the frame after all, only late.
-        m_answeredGivenUp = false;
-        m_givenUpInRow = 0;
-        if (!m_unacknowledged.isEmpty() && m_unacknowledged.back() == m_answered)
-            m_unacknowledged.removeLast();
-    }
+    m_ledger.lateAnswer();
     m_transferGuard.staleItem(true);
 }
 
 void TVcomm::learnLateDevice() {
-    const int64_t latency = m_answeredLatencyMs >= 0 ? m_answeredLatencyMs
-                                                     : m_scheduler->nowMs() - m_answeredAt;
+    const int64_t latency =
+        m_answeredLatencyMs >= 0 ? m_answeredLatencyMs : m_scheduler->nowMs() - m_answeredAt;
     if (m_wait.learn(latency)) applyWait();
 }
 
@@ -785,14 +760,13 @@ bool TVcomm::RequestProfileReadAll(const QString& BusID) {
     m_profile = std::make_shared<zeq::Profile>();
     m_profile->setBusID(BusID);
     m_transferBus = m_profile->BusID();
-    m_meterIndex = 1;
     m_readAll = true;
     m_readTry = 1;
     m_readOpening = *opening;
     m_streamBegun = false;
     m_readAllVerdict = {};
     m_readAllCheck.clear();
-    m_notWritten.clear();
+    m_ledger.clearNotWritten();
     m_windowMs = LinkIntervals::ReadAllWindowMs;
     m_transferWindow->start(m_windowMs);
     restartWait();
@@ -899,7 +873,7 @@ void TVcomm::buildProfileTick() {
 }
 
 bool TVcomm::RequestProfileWriteAll(const ProfilePtr& ProfileToWrite, const QString& BusID) {
-    m_notWritten.clear();  // a refused write leaves nothing unwritten
+    m_ledger.clearNotWritten();  // a refused write leaves nothing unwritten
     if (!ProfileToWrite) return false;
     const QString target = BusID.isEmpty() ? ProfileToWrite->BusID() : BusID;
     if (ProfileToWrite->Meters()->Count() == 0) {
@@ -920,21 +894,11 @@ bool TVcomm::RequestProfileWriteAll(const ProfilePtr& ProfileToWrite, const QStr
     }
     // A synch writes to the device it has just read: what the read learnt of it still holds.
     const bool sameDevice =
-        m_handingOver &&
-        LinkFrame::sameBus(Cp1252::encode(target), Cp1252::encode(m_transferBus));
+        m_handingOver && LinkFrame::sameBus(Cp1252::encode(target), Cp1252::encode(m_transferBus));
     m_profile = ProfileToWrite;
     m_transferBus = target;
-    m_meterIndex = 1;
     m_writeAll = true;
-    m_step = {ProfileParameterID(0), QStringLiteral("00"), QString()};
-    m_stepPending = true;
-    m_erased = false;
-    m_writtenAfterErase = false;
-    m_lateAnswers = false;
-    m_givenUpInRow = 0;
-    m_tables.clear();
-    m_unacknowledged.clear();
-    m_duplicated.clear();
+    m_ledger.start();
     m_windowMs = LinkIntervals::WriteAllWindowMs;
     m_transferWindow->start(m_windowMs);
     if (!sameDevice) restartWait();
@@ -966,94 +930,32 @@ QString TVcomm::stepFault(const WriteStep& step, int16_t meterIndex, const QStri
 }
 
 QStringList TVcomm::WriteAllShortfalls() const {
-    QStringList phrases;
-    if (!m_unacknowledged.isEmpty()) {
-        phrases.append(QStringLiteral("the ZEQ did not acknowledge ") +
-                       ParameterRef::listText(m_unacknowledged));
-    }
-    if (!m_duplicated.isEmpty()) phrases.append(duplicatedRowsPhrase());
-    // Late answers alone did no harm: every frame went and was taken.
-    if (!phrases.isEmpty() && m_lateAnswers) phrases.append(lateAnswersPhrase());
-    return phrases;
+    return m_ledger.shortfalls(m_wait.settingMs());
 }
 
-QString TVcomm::duplicatedRowsPhrase() const {
-    return QStringLiteral("the ZEQ may hold duplicated rows: ") +
-           ParameterRef::listText(m_duplicated) +
-           QStringLiteral(" (read it back and write it again)");
-}
-
-QString TVcomm::lateAnswersPhrase() const {
-    return QStringLiteral(
-               "the ZEQ answers later than the Answer Time of %1 ms: raise it in "
-               "Options > Comm")
-        .arg(m_wait.settingMs());
-}
-
-ParameterRef TVcomm::stepRef(const WriteStep& step) {
-    const bool row = WriteOrder::isRowId(int32_t(step.ipid));
-    return {step.ipid, step.meterID, row ? rowNumber(step.value) : int16_t(0)};
-}
-
-void TVcomm::closeStep(bool givenUp) {
-    // A row frame sent more than once may have been taken more than once, answered or not; one
-    // given up may have been taken any number of times. Its table goes again.
+bool TVcomm::closeStep(bool givenUp) {
     const bool resent = m_transferGuard.resends() > 0;
-    if (WriteOrder::isRowId(int32_t(m_step.ipid)) && (resent || givenUp)) {
-        const ParameterRef row = stepRef(m_step);
-        if (resent && !m_duplicated.contains(row)) m_duplicated.append(row);
-        m_tables.doubtful(m_step);
-    }
     closeAwaited(givenUp);
     m_staleStreams = false;
-    m_answered = {m_step.ipid, m_step.meterID};
-    m_answeredGivenUp = givenUp;
-    m_stepPending = false;
+    return resent;
 }
 
 bool TVcomm::answersStep(ProfileParameterID ipid) const {
-    return m_stepPending && ipid == m_step.ipid && m_replyStart > m_writtenAfter;
+    return m_ledger.awaits(ipid) && m_replyStart > m_writtenAfter;
 }
 
 bool TVcomm::stepAnswered() {
-    closeStep(false);
-    m_givenUpInRow = 0;
-    if (m_step.ipid == ProfileParameterID(0)) {
-        m_erased = true;
-    } else {
-        m_writtenAfterErase = true;
-    }
-    return writeAllStep(m_step.ipid);
+    m_ledger.answered(closeStep(false));
+    return writeAllStep(m_ledger.step().ipid);
 }
 
 void TVcomm::refused(const QString& answer) {
-    const QString what = m_step.ipid == ProfileParameterID(0)
-                             ? QStringLiteral("the Erase All")
-                             : stepRef(m_step).text();
-    endTransfer(QStringLiteral("The ZEQ refused %1: \"%2\"").arg(what, answer));
-}
-
-std::optional<TVcomm::WriteStep> TVcomm::nextStep(ProfileParameterID acked) {
-    const auto next = WriteStream::next(*m_profile, m_meterIndex, acked);
-    if (!next) return next;
-    const auto table = m_tables.again(*next);
-    if (!table) return next;
-    forgetRows(*table);
-    return WriteStream::tableStart(*m_profile, m_meterIndex, table->countId);
-}
-
-void TVcomm::forgetRows(const TableRewrite::Table& table) {
-    const auto rowId = ProfileParameterID(int32_t(table.countId) + 1);
-    const auto ofTable = [&](const ParameterRef& p) {
-        return p.ipid == rowId && p.meterID == table.meterID;
-    };
-    m_duplicated.removeIf(ofTable);
-    m_unacknowledged.removeIf(ofTable);
+    endTransfer(QStringLiteral("The ZEQ refused %1: \"%2\"").arg(m_ledger.stepText(), answer));
 }
 
 bool TVcomm::writeAllStep(ProfileParameterID acked) {
     if (acked == ProfileParameterID(255)) {
-        const auto meter = m_profile->Meters()->find(int32_t(m_meterIndex));
+        const auto meter = m_profile->Meters()->find(int32_t(m_ledger.meterIndex()));
         const QString meterId = meter ? meter->IDinZEQ() : QString();
         m_writeAll = false;
         m_transferWindow->stop();
@@ -1061,7 +963,7 @@ bool TVcomm::writeAllStep(ProfileParameterID acked) {
         emit ProfileWriteAllFinished(m_transferBus, meterId);
         return false;
     }
-    const auto step = nextStep(acked);
+    const auto step = m_ledger.next(*m_profile, acked);
     if (!step) {
         endTransfer(QStringLiteral("Profile Write All stopped: the parameter after %1 could not be "
                                    "encoded.")
@@ -1075,12 +977,10 @@ bool TVcomm::writeAllStep(ProfileParameterID acked) {
         buildFrame(m_transferBus, step->meterID, head, step->value, Resend::Counted, fault);
     if (!next) {
         endTransfer(QStringLiteral("Profile Write All stopped: ") +
-                    stepFault(*step, m_meterIndex, fault));
+                    stepFault(*step, m_ledger.meterIndex(), fault));
         return false;
     }
-    m_tables.sending(*step);
-    m_step = *step;
-    m_stepPending = true;
+    m_ledger.begin(*step);
     emit ProfileProgress(int16_t(step->ipid),
                          LinkFrame::masked(QStringLiteral(">>  {") + m_transferBus + step->meterID +
                                                head + step->value,
@@ -1093,12 +993,8 @@ bool TVcomm::writeAllStep(ProfileParameterID acked) {
 void TVcomm::frameGivenUp() {
     const auto id = ProfileParameterID(LinkFrame::leadingHex(m_lastSent.bytes.mid(6, 2)));
     // Nothing is raised in the device's name.
-    if (!m_writeAll || !m_stepPending || id != m_step.ipid) return;
-    closeStep(true);
-    // A device may not know every id: pass it over, but keep it on the list.
-    m_unacknowledged.append(m_answered);
-    if (m_givenUpInRow == 0) m_firstGivenUp = stepRef(m_step);
-    if (++m_givenUpInRow >= LinkIntervals::MaxGivenUpInRow) {
+    if (!m_writeAll || !m_ledger.awaits(id)) return;
+    if (m_ledger.givenUp(closeStep(true))) {
         stoppedAnswering();
         return;
     }
@@ -1107,42 +1003,18 @@ void TVcomm::frameGivenUp() {
 }
 
 void TVcomm::stoppedAnswering() {
-    finishTransfer(QStringLiteral("The ZEQ stopped answering at ") + m_firstGivenUp.text() +
-                   QStringLiteral(". ") + writeAllLeft(QStringLiteral("It")));
-}
-
-QList<ParameterRef> TVcomm::notWritten() {
-    QList<ParameterRef> left = m_unacknowledged;
-    const bool opening = m_step.ipid == ProfileParameterID(0);
-    if (m_stepPending && !opening) left.append({m_step.ipid, m_step.meterID});
-    if (m_step.ipid == ProfileParameterID(255)) return left;
-    int16_t meterIndex = m_meterIndex;
-    for (auto step = WriteStream::next(*m_profile, meterIndex, m_step.ipid);
-         step && int32_t(step->ipid) > 0;
-         step = WriteStream::next(*m_profile, meterIndex, step->ipid)) {
-        left.append({step->ipid, step->meterID});
-        if (step->ipid == ProfileParameterID(255)) break;
-    }
-    return left;
+    finishTransfer(QStringLiteral("The ZEQ stopped answering at ") +
+                   m_ledger.firstGivenUp().text() + QStringLiteral(". ") +
+                   writeAllLeft(QStringLiteral("It")));
 }
 
 QString TVcomm::writeAllLeft(const QString& subject) {
-    m_notWritten = notWritten();
-    const QString state = !m_erased             ? QStringLiteral(" may have been erased")
-                          : m_writtenAfterErase ? QStringLiteral(" was erased and is partly written")
-                                                : QStringLiteral(
-                                                      " was erased and nothing was written after "
-                                                      "the erase");
-    QString left = subject + state +
-                   QStringLiteral(": %1 parameters were not written").arg(m_notWritten.size());
-    if (!m_duplicated.isEmpty()) left += QStringLiteral("; ") + duplicatedRowsPhrase();
-    if (m_lateAnswers) left += QStringLiteral("; ") + lateAnswersPhrase();
-    return left + u'.';
+    return m_ledger.left(*m_profile, subject, m_wait.settingMs());
 }
 
 void TVcomm::unreadableInWriteAll() {
     // One come before the frame went out answered an earlier one (a repeat of it).
-    if (!m_stepPending || m_replyStart <= m_writtenAfter) return;
+    if (!m_ledger.pending() || m_replyStart <= m_writtenAfter) return;
     // What the device took of the frame is unknown: it goes again, as when no answer came.
     m_transferGuard.unreadable();
     m_noResponse->start(m_wait.ms());
@@ -1178,7 +1050,7 @@ void TVcomm::finishTransfer(const QString& description) {
 void TVcomm::dropTransfer() {
     m_readAll = false;
     m_writeAll = false;
-    m_stepPending = false;
+    m_ledger.end();
     m_transferWindow->stop();
     m_streamStall->stop();
     m_noResponse->stop();
