@@ -190,10 +190,10 @@ TVcomm::Handed TVcomm::writeTo(LinkTransport& transport, const Outgoing& frame) 
     if (!frame.isResend) {
         m_noResponseCount = 0;
         m_writtenAfter = m_bytesReceived;
-        m_awaitedAt = m_scheduler->nowMs() + wireMs(frame);
-        m_answerBegun = false;
         noteAskedMeter(frame.bytes);
     }
+    // A transfer's frame sent again waits longer each time.
+    m_wait.sent(m_scheduler->nowMs() + wireMs(frame), frame.isResend, frame.transfer);
     transport.write(frame.bytes);
     return Handed::Written;
 }
@@ -350,8 +350,8 @@ void TVcomm::restartWait() {
 }
 
 void TVcomm::applyWait() {
-    m_calGuard.setResendInterval(m_wait.ms());
-    m_transferGuard.setResendInterval(m_wait.ms());
+    m_calGuard.setResendInterval(m_wait.firstMs());
+    m_transferGuard.setResendInterval(m_wait.firstMs());
 }
 
 // ---- transports
@@ -486,6 +486,7 @@ void TVcomm::receiveByte(char byte) {
             return;
         case ReplyAssembler::Kind::Begun:
             m_replyStart = m_bytesSeen;
+            m_frameBegunAt = m_scheduler->nowMs();
             break;
         default:
             break;
@@ -494,7 +495,7 @@ void TVcomm::receiveByte(char byte) {
     if (m_noResponse->isActive()) {
         m_noResponse->stop();
         m_resendHeld = true;
-        if (!std::exchange(m_answerBegun, true)) m_latencyMs = m_scheduler->nowMs() - m_awaitedAt;
+        m_wait.answerBegun(m_frameBegunAt);
     }
     if (piece.kind == ReplyAssembler::Kind::TooLong) {
         discardLongFrame(piece.bytes);
@@ -587,7 +588,7 @@ void TVcomm::noteAskedMeter(const QByteArray& sent) {
 void TVcomm::ignoreFrame(const QString& busId, const QString& description, bool resendHeld) {
     if (resendHeld) {
         m_noResponse->start(m_wait.ms());
-        m_answerBegun = false;  // not the answer
+        m_wait.notAnswer();
     }
     emit replyIgnored(busId, description);
 }
@@ -728,19 +729,12 @@ void TVcomm::handleProfile(const QString& sBusID, const QString& sMeterID, Profi
 }
 
 void TVcomm::staleTransferItem(ProfileParameterID ipid) {
-    learnLateDevice();
-    if (m_staleStreams) {
-        m_transferGuard.staleItem(ipid == ProfileParameterID(255));
-        return;
-    }
-    m_ledger.lateAnswer();
-    m_transferGuard.staleItem(true);
-}
-
-void TVcomm::learnLateDevice() {
-    const int64_t latency =
-        m_answeredLatencyMs >= 0 ? m_answeredLatencyMs : m_scheduler->nowMs() - m_answeredAt;
-    if (m_wait.learn(latency)) applyWait();
+    // A read-all's stale answer is a whole stream, which ends with the checksum item.
+    const bool endsAnswer = !m_staleStreams || ipid == ProfileParameterID(255);
+    if (m_owedBegunAt < 0) m_owedBegunAt = m_frameBegunAt;
+    if (endsAnswer && m_wait.owedAnswer(std::exchange(m_owedBegunAt, -1))) applyWait();
+    if (!m_staleStreams) m_ledger.lateAnswer();
+    m_transferGuard.staleItem(endsAnswer);
 }
 
 void TVcomm::sendTransferFrame(const Outgoing& frame) {
@@ -799,13 +793,10 @@ void TVcomm::endStream(bool stoppedShort) {
 }
 
 void TVcomm::closeAwaited(bool givenUp) {
-    m_answeredLatencyMs = m_answerBegun ? m_latencyMs : -1;
-    m_answeredAt = m_awaitedAt;
-    if (givenUp) {
-        m_transferGuard.givenUp();
-    } else {
-        m_transferGuard.answered();
-    }
+    const AnswerWait::Owed owed = m_wait.close(givenUp, m_scheduler->nowMs());
+    applyWait();  // a frame that went once taught the device's time
+    m_owedBegunAt = -1;
+    m_transferGuard.expect(owed.answers, owed.settleMs);
 }
 
 void TVcomm::unreadableInReadAll() {
@@ -1015,9 +1006,11 @@ QString TVcomm::writeAllLeft(const QString& subject) {
 void TVcomm::unreadableInWriteAll() {
     // One come before the frame went out answered an earlier one (a repeat of it).
     if (!m_ledger.pending() || m_replyStart <= m_writtenAfter) return;
-    // What the device took of the frame is unknown: it goes again, as when no answer came.
+    // What the device took of the frame is unknown: it goes again, as when no answer came, but
+    // with no back-off: the device is there and answering.
     m_transferGuard.unreadable();
-    m_noResponse->start(m_wait.ms());
+    m_wait.unreadable();
+    m_noResponse->start(m_wait.firstMs());
 }
 
 QString TVcomm::StopTransfer() {

@@ -249,11 +249,9 @@ private:
     void streamStallTick();
     // This try's stream is over, whole or `stoppedShort`.
     void endStream(bool stoppedShort);
-    // The request awaiting its answer is answered or given up: the guard expects the answers to
-    // its copies, and how late its answer began is kept for them.
+    // The request awaiting its answer is answered or given up: the guard expects the answers
+    // still owed to its copies, and what they teach of the device's time is learnt as they come.
     void closeAwaited(bool givenUp);
-    // An answer to a copy came: the device answered the copy before it too, that late.
-    void learnLateDevice();
     // The answer time setting, from a transfer's or a request's start.
     void restartWait();
     void applyWait();
@@ -363,13 +361,10 @@ private:
     ReadAllCheck::Verdict m_readAllVerdict;
     ReadAllCheck m_readAllCheck;
     AnswerWait m_wait;
-    // When the frame awaiting its answer went out, and how long its answer took to begin; the
-    // same of the frame last answered (-1: given up), for the answers to its copies.
-    int64_t m_awaitedAt = 0;
-    bool m_answerBegun = false;
-    int64_t m_latencyMs = 0;
-    int64_t m_answeredAt = 0;
-    int64_t m_answeredLatencyMs = -1;
+    // When the reply frame last begun came, and when the stale answer under way began (-1:
+    // none is under way).
+    int64_t m_frameBegunAt = 0;
+    int64_t m_owedBegunAt = -1;
     // The openings and write-all steps; m_staleStreams when its stale answers are read-all
     // streams (each ending with the checksum item) rather than single acknowledgements.
     ReplyGuard m_transferGuard;

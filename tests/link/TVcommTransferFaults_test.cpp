@@ -14,6 +14,14 @@ namespace zeq::test {
 namespace {
 
 constexpr int SettleMs = ReplyGuard::SettleResends * LinkIntervals::NoResponseMs;
+// A frame answered as its second copy goes: the answer still owed to a copy is waited for twice
+// the gap between them.
+constexpr int OwedSettleMs = 2 * LinkIntervals::NoResponseMs;
+// A frame never answered: its copies go at 0, 100, 400, 1300, 1600 and 1900 ms (each waits 1, 3,
+// 9, then 3 times the answer time) and it is given up 300 ms after the last; the answers its
+// copies may still draw are then waited for twice the longest gap between them.
+constexpr int GivenUpMs = 2200;
+constexpr int GivenUpSettleMs = 2 * 900;
 
 // A garbled copy of the reply that acknowledges `s`.
 QByteArray garbledAck(const Sent& s) {
@@ -21,8 +29,9 @@ QByteArray garbledAck(const Sent& s) {
 }
 
 // A device slower than the answer time gets its first frame twice and answers both copies: the
-// second answer is absorbed, never taken for the next frame, and from then on the link waits
-// longer for it, half as much again as it took, so every later frame goes once.
+// second answer is absorbed, never taken for the next frame, and since every copy was answered the
+// first answer was the first copy's: from then on the link waits for it longer than it took, so
+// every later frame goes once.
 TEST(TVcommTransferFaults, ADeviceSlowerThanTheAnswerTimeIsWaitedForLongerOnceItAnswersACopy) {
     const QList<Sent> order = writeOrder(twoMeters());
     LinkTransferRig rig;
@@ -37,7 +46,7 @@ TEST(TVcommTransferFaults, ADeviceSlowerThanTheAnswerTimeIsWaitedForLongerOnceIt
     for (int guard = 0; guard < 5000 && rig.h.entries("ProfileWriteAllFinished").isEmpty();
          ++guard) {
         const qsizetype before = rig.h.socket->written.size();
-        rig.h.clock->advance(224);  // 150 ms and a half again, less one
+        rig.h.clock->advance(224);  // longer than the 150 ms it took
         ASSERT_EQ(rig.h.socket->written.size(), before) << "sent again at " << steps.size();
         rig.ack();
         if (rig.h.entries("ProfileWriteAllFinished").isEmpty())
@@ -89,7 +98,7 @@ TEST(TVcommTransferFaults, ATableWhoseRowFrameWentTwiceIsSentAgainWhole) {
         }
         rig.ack();
         // The answer the first copy never got is waited for, then the next frame goes.
-        if (lose) rig.h.clock->advance(SettleMs);
+        if (lose) rig.h.clock->advance(OwedSettleMs);
     }
     EXPECT_EQ(refs(steps), refs(expected));
     EXPECT_TRUE(rig.h.comm->DuplicatedRows().isEmpty());
@@ -141,7 +150,7 @@ TEST(TVcommTransferFaults, ATableSentAgainThreeTimesInDoubtNamesItsRows) {
         if (s.ref() == firstRow->ref() && s.value == firstRow->value) {
             rig.h.clock->advance(LinkIntervals::NoResponseMs);  // every pass loses its OK
             rig.ack();
-            rig.h.clock->advance(SettleMs);
+            rig.h.clock->advance(OwedSettleMs);
         } else {
             rig.ack();
         }
@@ -182,7 +191,7 @@ TEST(TVcommTransferFaults, AGarbledAcknowledgementIsTakenAsNoneAndTheFrameGoesAg
         rig.h.socket->feed(garbledAck(next));
         rig.h.clock->advance(LinkIntervals::NoResponseMs);
         EXPECT_EQ(rig.h.socket->written.size(), before + 3) << target.id;
-        rig.h.clock->advance(SettleMs - LinkIntervals::NoResponseMs - 1);
+        rig.h.clock->advance(OwedSettleMs - LinkIntervals::NoResponseMs - 1);
         EXPECT_EQ(rig.h.socket->written.size(), before + 3) << target.id;
         rig.h.clock->advance(1);
         EXPECT_EQ(rig.h.socket->written.size(), before + 4) << target.id;
@@ -220,7 +229,7 @@ TEST(TVcommTransferFaults, AFrameWhoseAnswersAreAllGarbledIsGivenUpAsUnanswered)
 }
 
 // A copy's answer may never come (the first copy was lost): the next frame goes after the
-// settle time, which follows the answer time.
+// settle time, twice the gap between the copies (the answer time here).
 TEST(TVcommTransferFaults, AnUnansweredCopyDelaysTheNextFrameBySettleTimeOnly) {
     const AnswerTimeSetting slow(200);
     LinkTransferRig rig;
@@ -229,7 +238,7 @@ TEST(TVcommTransferFaults, AnUnansweredCopyDelaysTheNextFrameBySettleTimeOnly) {
     rig.h.clock->advance(250);  // one copy
     const Sent first = lastSent(*rig.h.socket);
     rig.ack();
-    rig.h.clock->advance(ReplyGuard::SettleResends * 200 - 1);
+    rig.h.clock->advance(2 * 200 - 1);
     EXPECT_EQ(lastSent(*rig.h.socket).id, first.id);
     rig.h.clock->advance(1);
     EXPECT_EQ(lastSent(*rig.h.socket).id, first.id + 1);
@@ -244,7 +253,7 @@ TEST(TVcommTransferFaults, ThreeFramesGivenUpInARowEndTheWriteAll) {
     const Sent stopped = lastSent(*rig.h.socket);
     ASSERT_EQ(stopped.ref(), order[4].ref());
     // Three frames of six sends each, the device given the settle time twice to answer late.
-    rig.h.clock->advance(3 * 600 + 2 * SettleMs - 1);
+    rig.h.clock->advance(3 * GivenUpMs + 2 * GivenUpSettleMs - 1);
     EXPECT_TRUE(rig.h.entries("sendError").isEmpty());
     rig.h.clock->advance(1);
     EXPECT_EQ(rig.h.entries("sendError"),
@@ -260,14 +269,14 @@ TEST(TVcommTransferFaults, ThreeFramesGivenUpInARowEndTheWriteAll) {
 }
 
 // A device that answers only after six sends is slow, not silent: a late answer takes the frame
-// off the unacknowledged list, the count of frames given up in a row starts again, and the link
-// waits for it half as much again as it took for every later frame.
+// off the unacknowledged list, the count of frames given up in a row starts again, and once every
+// copy was answered the link waits for every later frame longer than the device took.
 TEST(TVcommTransferFaults, ALateAnswerToAGivenUpFrameCountsAsItsAcknowledgement) {
     LinkTransferRig rig;
     rig.h.comm->RequestProfileWriteAll(twoMeters());
     rig.ack();
     const Sent given = lastSent(*rig.h.socket);
-    rig.h.clock->advance(600);
+    rig.h.clock->advance(GivenUpMs);
     ASSERT_EQ(rig.h.comm->UnacknowledgedParameters(), QList<ParameterRef>({given.ref()}));
     rig.h.reply("01" + given.meter + given.ack());
     EXPECT_TRUE(rig.h.comm->UnacknowledgedParameters().isEmpty());
@@ -275,7 +284,7 @@ TEST(TVcommTransferFaults, ALateAnswerToAGivenUpFrameCountsAsItsAcknowledgement)
     ASSERT_NE(lastSent(*rig.h.socket).id, given.id) << "the next frame went after the copies";
     for (int frame = 0; frame < 4; ++frame) {
         const qsizetype before = rig.h.socket->written.size();
-        rig.h.clock->advance(899);
+        rig.h.clock->advance(GivenUpMs - 1);
         ASSERT_EQ(rig.h.socket->written.size(), before) << frame;
         rig.ack();
     }
