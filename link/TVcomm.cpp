@@ -194,6 +194,7 @@ TVcomm::Handed TVcomm::writeTo(LinkTransport& transport, const Outgoing& frame) 
     }
     // A transfer's frame sent again waits longer each time.
     m_wait.sent(m_scheduler->nowMs() + wireMs(frame), frame.isResend, frame.transfer);
+    if (frame.transfer && m_writeAll) m_ledger.went();
     transport.write(frame.bytes);
     return Handed::Written;
 }
@@ -509,9 +510,18 @@ void TVcomm::receiveByte(char byte) {
 void TVcomm::discardLongFrame(const QByteArray& partial) {
     m_resendHeld = false;
     const QString busId = text(partial.mid(1, 2));
+    const QString discarded = QStringLiteral("Reply frame longer than %1 bytes discarded.")
+                                  .arg(LinkIntervals::MaxFrameBytes);
     emit commReceivedBad(busId, text(partial));
-    emit sendError(busId, QStringLiteral("Reply frame longer than %1 bytes discarded.")
-                              .arg(LinkIntervals::MaxFrameBytes));
+    if (!transferRunning() && !m_transferGuard.settling()) {
+        emit sendError(busId, discarded);
+        return;
+    }
+    // Junk on the line: dropped as a frame that fails its checksum is, and named once; the
+    // device's real answer may follow right behind it.
+    emit replyIgnored(busId, discarded);
+    if (m_readAll && !m_transferGuard.settling()) m_streamBegun = true;
+    unreadableFrame(busId);
 }
 
 void TVcomm::checkFrame(const QByteArray& frame, bool resendHeld) {
@@ -525,16 +535,7 @@ void TVcomm::checkFrame(const QByteArray& frame, bool resendHeld) {
     if (m_readAll && !m_transferGuard.settling()) m_streamBegun = true;
     if (LinkFrame::checksum(body) != frame.mid(length - 3, 2)) {
         emit commReceivedBad(busId, text(frame));
-        if (m_transferGuard.settling()) {
-            // Most likely a stale answer: the settle time starts anew for the others.
-            m_transferGuard.staleItem(false);
-        } else if (m_writeAll) {
-            unreadableInWriteAll();
-        } else if (m_readAll) {
-            unreadableInReadAll();
-        } else {
-            emit sendError(busId, unreadableReplyText());
-        }
+        unreadableFrame(busId);
         return;
     }
     // On the bus a frame from another address is another device's answer, or noise.
@@ -557,6 +558,19 @@ void TVcomm::checkFrame(const QByteArray& frame, bool resendHeld) {
     m_noResponseCount = 0;  // answered: a garbled answer is counted as none
     emit commReceived(busId, meterId, text(body));
     sortIncomingMessage(busId, meterId, body);
+}
+
+void TVcomm::unreadableFrame(const QString& busId) {
+    if (m_transferGuard.settling()) {
+        // Most likely a stale answer: the settle time starts anew for the others.
+        m_transferGuard.staleItem(false);
+    } else if (m_writeAll) {
+        unreadableInWriteAll();
+    } else if (m_readAll) {
+        unreadableInReadAll();
+    } else {
+        emit sendError(busId, unreadableReplyText());
+    }
 }
 
 bool TVcomm::fromAskedBus(const QByteArray& busId, QByteArray& asked) const {
@@ -811,6 +825,13 @@ void TVcomm::unreadableInReadAll() {
 void TVcomm::buildProfile(const QString& sBusID, const QString& sMeterID, ProfileParameterID ipid,
                           const QString& sValue) {
     m_readAllCheck.received(ipid, sMeterID, sValue);
+    // Read again, it would only stream again: the read ends.
+    if (const QString endless = m_readAllCheck.endless(); !endless.isEmpty()) {
+        abandonRead(QStringLiteral("The ZEQ kept sending the profile without its end (parameter "
+                                   "255): ") +
+                    endless + u'.');
+        return;
+    }
     QStringList told;
     try {
         const RecordingNotifier library;
@@ -824,9 +845,7 @@ void TVcomm::buildProfile(const QString& sBusID, const QString& sMeterID, Profil
     // profile: the read ends at the first of them, told once.
     if ((sMeterID != QStringLiteral("00") || !told.isEmpty()) &&
         !WriteStream::holds(*m_profile, sMeterID)) {
-        m_transferGuard.givenUp();  // the rest of the stream is dropped as it comes
-        m_staleStreams = true;
-        endTransfer(QStringLiteral("The ZEQ sent items for meter %1, which this profile cannot "
+        abandonRead(QStringLiteral("The ZEQ sent items for meter %1, which this profile cannot "
                                    "hold.")
                         .arg(sMeterID));
         return;
@@ -847,6 +866,12 @@ void TVcomm::buildProfile(const QString& sBusID, const QString& sMeterID, Profil
         if (!m_writeAll) m_profile.reset();
         m_buildTimer->start(LinkIntervals::EventDelayMs);
     }
+}
+
+void TVcomm::abandonRead(const QString& cause) {
+    m_transferGuard.givenUp();  // the rest of the stream is dropped as it comes
+    m_staleStreams = true;
+    endTransfer(cause);
 }
 
 void TVcomm::progressTick() {
@@ -941,6 +966,7 @@ bool TVcomm::stepAnswered() {
 }
 
 void TVcomm::refused(const QString& answer) {
+    m_ledger.refused();
     endTransfer(QStringLiteral("The ZEQ refused %1: \"%2\"").arg(m_ledger.stepText(), answer));
 }
 

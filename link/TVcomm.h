@@ -77,8 +77,9 @@ public:
 
     // Reads a whole profile into a new Profile, handed over by ProfileReadAll. A stream that
     // comes incomplete (ReadAllCheck), stops short of its end or, but on the last try, holds a
-    // frame that fails its checksum is read again, up to MaxReadTries in all. False when the
-    // request was refused.
+    // frame that fails its checksum (or junk longer than any reply) is read again, up to
+    // MaxReadTries in all. One that will never end (ReadAllCheck::endless) ends the read at once
+    // with sendError. False when the request was refused.
     bool RequestProfileReadAll(const QString& BusID);
     static constexpr int MaxReadTries = 3;
     // Why the profile last handed over by ProfileReadAll may not be all the device holds: on its
@@ -180,8 +181,8 @@ signals:
     // A reply that changed nothing, named for the host's error list: a frame from another bus
     // id or for another meter than the last request went to, or too short to check (nothing
     // else is raised for it, and a request it did not answer is still resent), the rest of a
-    // frame from an item that cannot be read, or a status item that is neither a status nor a
-    // report.
+    // frame from an item that cannot be read, a status item that is neither a status nor a
+    // report, or, during a transfer, a frame too long for any reply (which ends no transfer).
     void replyIgnored(const QString& BusID, const QString& Description);
     // "Baud" or "Port" changed, for the host's property bag.
     void PropertyChanged(const QString& name);
@@ -223,6 +224,8 @@ private:
     void staleTransferItem(ProfileParameterID ipid);
     void buildProfile(const QString& sBusID, const QString& sMeterID, ProfileParameterID ipid,
                       const QString& sValue);
+    // A read-all that cannot end well ends now, `cause` told; the rest of its stream is dropped.
+    void abandonRead(const QString& cause);
     // Why some frame of a write-all of `profile` to `busId` would fail the check; empty when none.
     QString writeAllFault(const ProfilePtr& profile, const QString& busId) const;
     static QString stepFault(const WriteStep& step, int16_t meterIndex, const QString& fault);
@@ -292,6 +295,9 @@ private:
     void discardLongFrame(const QByteArray& partial);
     // `resendHeld`: the frame's start stopped the no-response timer of a request.
     void checkFrame(const QByteArray& frame, bool resendHeld);
+    // A reply frame that cannot be read: dropped, and what it may have answered is taken as
+    // unanswered.
+    void unreadableFrame(const QString& busId);
     // Whether a frame from `busId` may answer the last text sent: the bus id that text went to
     // or, during a write-all, the one the profile written gives the device. `asked` is set to
     // the bus id the last text went to (empty when that text names none).

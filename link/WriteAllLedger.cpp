@@ -21,6 +21,7 @@ void WriteAllLedger::start() {
     m_meterIndex = 1;
     m_step = {ProfileParameterID(0), QStringLiteral("00"), QString()};
     m_pending = true;
+    m_stepUnanswered = false;
     m_answered = {};
     m_answeredGivenUp = false;
     m_erased = false;
@@ -60,6 +61,7 @@ void WriteAllLedger::begin(const Step& step) {
     m_tables.sending(step);
     m_step = step;
     m_pending = true;
+    m_stepUnanswered = false;
 }
 
 void WriteAllLedger::close(bool givenUp, bool resent) {
@@ -149,15 +151,29 @@ QList<ParameterRef> WriteAllLedger::unwritten(Profile& profile) const {
     return left;
 }
 
+QString WriteAllLedger::stateText() const {
+    if (!m_erased) return QStringLiteral(" may have been erased");
+    // Frames the device may have taken though it never said so.
+    QList<ParameterRef> unconfirmed = m_unacknowledged;
+    if (m_pending && m_stepUnanswered) unconfirmed.append({m_step.ipid, m_step.meterID});
+    const QString written = m_writtenAfterErase
+                                ? QStringLiteral(" was erased and is partly written")
+                                : QStringLiteral(" was erased");
+    if (unconfirmed.isEmpty())
+        return m_writtenAfterErase
+                   ? written
+                   : written + QStringLiteral(" and nothing was written after the erase");
+    const bool one = unconfirmed.size() == 1;
+    return written + QStringLiteral("; ") + ParameterRef::rangesText(unconfirmed) +
+           (one ? QStringLiteral(" was sent") : QStringLiteral(" were sent")) +
+           (m_writtenAfterErase ? QString() : QStringLiteral(" after the erase")) +
+           QStringLiteral(" but not acknowledged, so the ZEQ may hold ") +
+           (one ? QStringLiteral("it") : QStringLiteral("them"));
+}
+
 QString WriteAllLedger::left(Profile& profile, const QString& subject, int answerTimeMs) {
     m_notWritten = unwritten(profile);
-    const QString state = !m_erased ? QStringLiteral(" may have been erased")
-                          : m_writtenAfterErase
-                              ? QStringLiteral(" was erased and is partly written")
-                              : QStringLiteral(
-                                    " was erased and nothing was written after "
-                                    "the erase");
-    QString text = subject + state +
+    QString text = subject + stateText() +
                    QStringLiteral(": %1 parameters were not written").arg(m_notWritten.size());
     if (!m_duplicated.isEmpty()) text += QStringLiteral("; ") + duplicatedRowsPhrase();
     if (m_lateAnswers) text += QStringLiteral("; ") + lateAnswersPhrase(answerTimeMs);

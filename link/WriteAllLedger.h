@@ -41,6 +41,10 @@ public:
     std::optional<Step> next(Profile& profile, ProfileParameterID acked);
     // `step` is the frame about to go.
     void begin(const Step& step);
+    // The frame of the step under way went out.
+    void went() { m_stepUnanswered = true; }
+    // The device answered the step under way with other than "OK": it did not take it.
+    void refused() { m_stepUnanswered = false; }
     // The step under way was answered with "OK" (`resent`: its frame went more than once).
     void answered(bool resent);
     // The step under way was given up unanswered; true once MaxGivenUpInRow went so in a row.
@@ -72,12 +76,16 @@ private:
     void forgetRows(const TableRewrite::Table& table);
     // The parameters not written when the write-all ends now, in write order.
     QList<ParameterRef> unwritten(Profile& profile) const;
+    // What the device was left with, after the subject: erased, written, or sent but never
+    // acknowledged.
+    QString stateText() const;
     QString duplicatedRowsPhrase() const;
     static QString lateAnswersPhrase(int answerTimeMs);
 
     int16_t m_meterIndex = 1;
-    Step m_step;             // the frame last built
-    bool m_pending = false;  // m_step is neither answered nor given up
+    Step m_step;                    // the frame last built
+    bool m_pending = false;         // m_step is neither answered nor given up
+    bool m_stepUnanswered = false;  // its frame went out, and no answer came
     // The last step answered or given up, whose copies may still be answered.
     ParameterRef m_answered;
     bool m_answeredGivenUp = false;

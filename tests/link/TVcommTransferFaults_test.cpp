@@ -6,6 +6,7 @@
 #include "common/Notifier.h"
 #include "link/LinkFrame.h"
 #include "link/LinkIntervals.h"
+#include "link/ReadAllCheck.h"
 #include "link/ReplyGuard.h"
 #include "link/TableRewrite.h"
 #include "profile/WriteOrder.h"
@@ -221,8 +222,10 @@ TEST(TVcommTransferFaults, AFrameWhoseAnswersAreAllGarbledIsGivenUpAsUnanswered)
     }
     EXPECT_EQ(rig.h.entries("sendError"),
               QStringList({QString("sendError:01|The ZEQ stopped answering at %1. It was erased "
-                                   "and is partly written: %2 parameters were not written.")
-                               .arg(order[4].ref().text())
+                                   "and is partly written; %2 were sent but not acknowledged, so "
+                                   "the ZEQ may hold them: %3 parameters were not written.")
+                               .arg(order[4].ref().text(),
+                                    ParameterRef::rangesText(refs(order.mid(4, 3))))
                                .arg(order.size() - 4)}));
     EXPECT_EQ(rig.h.socket->written.size(), 1 + 4 + 3 * 6);
     EXPECT_EQ(rig.h.comm->NotWrittenParameters(), refs(order.mid(4)));
@@ -258,8 +261,10 @@ TEST(TVcommTransferFaults, ThreeFramesGivenUpInARowEndTheWriteAll) {
     rig.h.clock->advance(1);
     EXPECT_EQ(rig.h.entries("sendError"),
               QStringList({QString("sendError:01|The ZEQ stopped answering at %1. It was erased "
-                                   "and is partly written: %2 parameters were not written.")
-                               .arg(stopped.ref().text())
+                                   "and is partly written; %2 were sent but not acknowledged, so "
+                                   "the ZEQ may hold them: %3 parameters were not written.")
+                               .arg(stopped.ref().text(),
+                                    ParameterRef::rangesText(refs(order.mid(4, 3))))
                                .arg(order.size() - 4)}));
     EXPECT_EQ(rig.h.comm->NotWrittenParameters(), refs(order.mid(4)));
     EXPECT_EQ(rig.h.socket->written.size(), 1 + 4 + 3 * 6);
@@ -293,38 +298,43 @@ TEST(TVcommTransferFaults, ALateAnswerToAGivenUpFrameCountsAsItsAcknowledgement)
 }
 
 // However a write-all ends early, the device is known to be erased (or possibly erased) and
-// every parameter from the one outstanding on is listed as not written. A device's refusal of a
+// every parameter from the one outstanding on is listed as not written; the one outstanding, when
+// its frame went out unanswered, may have been taken, and the end says so. A device's refusal of a
 // step ends the write at once, quoting it.
 TEST(TVcommTransferFaults, AWriteAllEndingEarlySaysWhatWasNotWritten) {
     const QList<Sent> order = writeOrder(twoMeters());
-    const QString partly = QStringLiteral(
-        " The ZEQ was erased and is partly written: %1 parameters were not written.");
-    const QString nothing = QStringLiteral(
-        " The ZEQ was erased and nothing was written after the erase: %1 parameters were not "
-        "written.");
     const struct {
         const char* name;
         int acks;  // the Erase All counts as one
         std::function<void(LinkTransferRig&)> end;
         QString cause;
+        QString state;  // what the ZEQ was left with
     } cases[] = {
         {"connection closed", 10, [](LinkTransferRig& r) { r.h.socket->closeByPeer(); },
-         "Connection closed by ZEQ."},
+         "Connection closed by ZEQ.",
+         "was erased and is partly written; " + order[9].ref().text() +
+             " was sent but not acknowledged, so the ZEQ may hold it"},
         {"socket failure", 10,
          [](LinkTransferRig& r) { emit r.h.socket->failed("The network is unreachable"); },
-         "The network is unreachable."},
+         "The network is unreachable.",
+         "was erased and is partly written; " + order[9].ref().text() +
+             " was sent but not acknowledged, so the ZEQ may hold it"},
         {"connection closed after the erase", 1,
-         [](LinkTransferRig& r) { r.h.socket->closeByPeer(); }, "Connection closed by ZEQ."},
+         [](LinkTransferRig& r) { r.h.socket->closeByPeer(); }, "Connection closed by ZEQ.",
+         "was erased; parameter 1 of meter 00 was sent after the erase but not acknowledged, so "
+         "the ZEQ may hold it"},
         {"a step refused", 10,
          [](LinkTransferRig& r) {
              Sent s = lastSent(*r.h.socket);
              s.value = "ERR 12 rejected";
              r.h.reply("01" + s.meter + s.carried());
          },
-         "The ZEQ refused " + order[9].ref().text() + ": \"ERR 12 rejected\"."},
+         "The ZEQ refused " + order[9].ref().text() + ": \"ERR 12 rejected\".",
+         "was erased and is partly written"},
         {"the first step refused", 1,
          [](LinkTransferRig& r) { r.h.reply("0100P01=ERR 3}"); },
-         "The ZEQ refused parameter 1 of meter 00: \"ERR 3\"."},
+         "The ZEQ refused parameter 1 of meter 00: \"ERR 3\".",
+         "was erased and nothing was written after the erase"},
     };
     for (const auto& c : cases) {
         LinkTransferRig rig;
@@ -333,8 +343,11 @@ TEST(TVcommTransferFaults, AWriteAllEndingEarlySaysWhatWasNotWritten) {
         c.end(rig);
         rig.h.clock->advance(LinkIntervals::SendPauseMs);  // the pause after the last reply
         const QList<Sent> left = order.mid(c.acks - 1);
-        const QString state = (c.acks == 1 ? nothing : partly).arg(left.size());
-        EXPECT_EQ(rig.h.entries("sendError"), QStringList({"sendError:01|" + c.cause + state}))
+        EXPECT_EQ(rig.h.entries("sendError"),
+                  QStringList({QString("sendError:01|%1 The ZEQ %2: %3 parameters were not "
+                                       "written.")
+                                   .arg(c.cause, c.state)
+                                   .arg(left.size())}))
             << c.name;
         EXPECT_EQ(rig.h.comm->NotWrittenParameters(), refs(left)) << c.name;
         EXPECT_EQ(rig.h.clock->activeTimers(), 0) << c.name;
@@ -568,6 +581,73 @@ TEST(TVcommTransferFaults, AReadAllWithNumbersBeyondADoubleEnds) {
     EXPECT_EQ(rig->h.entries("ProfileReadAll").size(), 1)
         << rig->h.entries("").join("|").toStdString();
     EXPECT_EQ(rig->h.comm->ReadAllWarning(), "") << rig->h.comm->ReadAllWarning().toStdString();
+}
+
+}  // namespace
+}  // namespace zeq::test
+
+namespace zeq::test {
+namespace {
+
+// A device that streams the profile over and over and never sends its end: the read ends at the
+// first item of the second pass, once, without reading again, and the rest of the stream is
+// dropped as it comes; once the device is quiet the link answers the next request as before.
+TEST(TVcommTransferFaults, AReadAllThatNeverEndsEndsByItself) {
+    const QList<QByteArray> stream = streamOf(twoMeters());
+    const QList<QByteArray> pass = stream.mid(0, stream.size() - 1);  // without the checksum
+    LinkTransferRig rig;
+    rig.h.comm->RequestProfileReadAll("01");
+    for (int passes = 0; passes < 3; ++passes)
+        for (const QByteArray& frame : pass) rig.h.reply(frame);
+    EXPECT_EQ(rig.h.entries("sendError"),
+              QStringList({QString("sendError:01|The ZEQ kept sending the profile without its end "
+                                   "(parameter 255): it began the profile again after %1 items.")
+                               .arg(pass.size())}));
+    EXPECT_FALSE(rig.read);
+    EXPECT_EQ(rig.h.socket->written.size(), 1);
+    EXPECT_TRUE(rig.h.entries("Profile:").isEmpty());
+    rig.h.log.clear();
+    rig.h.clock->advance(ReadAllCheck::MostArrivals * SettleMs);
+    EXPECT_TRUE(rig.h.entries("ProfileProgress").isEmpty());
+    rig.h.comm->RequestProfileRead("01", "00", ProfileParameterID(9));
+    rig.h.reply("0100P09=3.2}");
+    EXPECT_EQ(rig.h.entries("Profile:"), QStringList{"Profile:01|00|3.2|9"});
+}
+
+// A frame longer than any reply (junk on the line) is dropped and named once, as a frame that
+// fails its checksum is dropped: a read-all whose real stream follows right behind it comes
+// whole, and a write-all sends the frame it may have answered again and completes.
+TEST(TVcommTransferFaults, AJunkFrameIsDroppedAndTheTransferGoesOn) {
+    const QByteArray junk = "$01" + QByteArray(64 * 1024, 'J') + "\r";
+    const QStringList named{"replyIgnored:01|Reply frame longer than 4096 bytes discarded."};
+    {
+        LinkTransferRig rig;
+        rig.h.comm->RequestProfileReadAll("01");
+        rig.h.socket->feed(junk);
+        for (const QByteArray& frame : streamOf(twoMeters())) rig.h.reply(frame);
+        rig.h.clock->advance(LinkIntervals::EventDelayMs);
+        ASSERT_TRUE(rig.read);
+        EXPECT_EQ(rig.h.comm->ReadAllWarning(), QString());
+        EXPECT_EQ(rig.h.entries("replyIgnored"), named);
+        EXPECT_TRUE(rig.h.entries("sendError").isEmpty());
+        EXPECT_EQ(rig.h.socket->written.size(), 1);
+    }
+    {
+        LinkTransferRig rig;
+        rig.h.comm->RequestProfileWriteAll(twoMeters());
+        for (int i = 0; i < 5; ++i) rig.ack();
+        const Sent junked = lastSent(*rig.h.socket);
+        rig.h.socket->feed(junk);
+        rig.h.clock->advance(LinkIntervals::NoResponseMs);
+        EXPECT_EQ(lastSent(*rig.h.socket).value, junked.value);
+        for (int guard = 0; guard < 5000 && rig.h.entries("ProfileWriteAllFinished").isEmpty();
+             ++guard)
+            rig.ack();
+        EXPECT_EQ(rig.h.entries("ProfileWriteAllFinished").size(), 1);
+        EXPECT_EQ(rig.h.entries("replyIgnored"), named);
+        EXPECT_TRUE(rig.h.entries("sendError").isEmpty());
+        EXPECT_EQ(rig.h.comm->WriteAllShortfalls(), QStringList());
+    }
 }
 
 }  // namespace

@@ -46,9 +46,10 @@ Fate spelled(QByteArray fates) {
 
 // A ledger kept over a write-all of the sample profile as the link keeps it. The drive stops
 // after `steps` steps, when the write ends (its checksum answered, or too many steps given up
-// in a row) or when the next frame cannot be rendered.
+// in a row) or when the next frame cannot be rendered; the frame of the step then under way has
+// gone out unless `lastWent` says otherwise (a pause after a reply holds it back).
 struct Drive {
-    Drive(const Fate& fate, int steps = -1) : profile(twoMeters()) {
+    Drive(const Fate& fate, int steps = -1, bool lastWent = true) : profile(twoMeters()) {
         ledger.start();
         for (int n = 0; steps < 0 || n < steps; ++n) {
             if (n > 0) sent.append(ledger.step());
@@ -70,6 +71,7 @@ struct Drive {
             const auto next = ledger.next(*profile, id);
             if (!next) return;
             ledger.begin(*next);
+            if (lastWent || n + 1 != steps) ledger.went();
         }
     }
     QString left() { return ledger.left(*profile, QStringLiteral("The ZEQ"), kAnswerTimeMs); }
@@ -99,32 +101,53 @@ const QString kLate =
     "the ZEQ answers later than the Answer Time of 100 ms: raise it in Options > Comm";
 
 // How a write-all that ends after a few steps is told, and what it lists as not written: from
-// the step under way on, and before it every step given up and never answered.
+// the step under way on, and before it every step given up and never answered. A frame that went
+// out and was never answered may have been taken: the words name it.
 TEST(WriteAllLedger, AnEarlyEndSaysWhatTheDeviceWasLeftWith) {
     const QList<ParameterRef> all = refsOf(order());
+    ASSERT_EQ(all.mid(0, 3), QList<ParameterRef>({{ProfileParameterID(1), "00"},
+                                                  {ProfileParameterID(2), "00"},
+                                                  {ProfileParameterID(3), "00"}}));
     const struct {
         const char* name;
         QByteArray fate;
         int steps;
+        bool lastWent;
         QString words;
         QList<ParameterRef> notWritten;
     } cases[] = {
-        {"the Erase All unanswered", "", 0, " may have been erased" + notWrittenText(all.size()),
-         all},
-        {"only the Erase All answered", "a", 1,
+        {"the Erase All unanswered", "", 0, true,
+         " may have been erased" + notWrittenText(all.size()), all},
+        {"only the Erase All answered", "a", 1, false,
          " was erased and nothing was written after the erase" + notWrittenText(all.size()), all},
-        {"three steps answered", "aaaa", 4,
+        {"only the Erase All answered, the next frame out", "a", 1, true,
+         " was erased; parameter 1 of meter 00 was sent after the erase but not acknowledged, "
+         "so the ZEQ may hold it" +
+             notWrittenText(all.size()),
+         all},
+        {"the three steps after the erase given up", "aggg", 4, true,
+         " was erased; parameters 1 to 3 of meter 00 were sent after the erase but not "
+         "acknowledged, so the ZEQ may hold them" +
+             notWrittenText(all.size()),
+         all},
+        {"three steps answered", "aaaa", 4, false,
          " was erased and is partly written" + notWrittenText(all.size() - 3), all.mid(3)},
-        {"one step given up on the way", "aagaa", 5,
-         " was erased and is partly written" + notWrittenText(all.size() - 3),
+        {"three steps answered, the next frame out", "aaaa", 4, true,
+         " was erased and is partly written; " + all[3].text() +
+             " was sent but not acknowledged, so the ZEQ may hold it" +
+             notWrittenText(all.size() - 3),
+         all.mid(3)},
+        {"one step given up on the way", "aagaa", 5, false,
+         " was erased and is partly written; parameter 2 of meter 00 was sent but not "
+         "acknowledged, so the ZEQ may hold it" +
+             notWrittenText(all.size() - 3),
          QList<ParameterRef>{all[1]} + all.mid(4)},
-        {"a step given up, then answered late", "aalaa", 5,
+        {"a step given up, then answered late", "aalaa", 5, false,
          " was erased and is partly written" + notWrittenText(all.size() - 4) + "; " + kLate,
          all.mid(4)},
     };
     for (const auto& c : cases) {
-        Drive drive(spelled(c.fate), c.steps);
-        EXPECT_FALSE(drive.stopped) << c.name;
+        Drive drive(spelled(c.fate), c.steps, c.lastWent);
         EXPECT_EQ(drive.left(), "The ZEQ" + c.words + ".") << c.name;
         EXPECT_EQ(drive.ledger.notWritten(), c.notWritten) << c.name;
     }
@@ -216,6 +239,10 @@ TEST(WriteAllLedger, TheStepUnderWayIsNamedAsTheDeviceRefusedIt) {
     EXPECT_EQ(erase.ledger.stepText(), "the Erase All");
     Drive first(spelled(""), 1);
     EXPECT_EQ(first.ledger.stepText(), refAt(0).text());
+    // Refused, it was not taken: the end does not say the device may hold it.
+    first.ledger.refused();
+    EXPECT_EQ(first.left(), "The ZEQ was erased and nothing was written after the erase" +
+                                notWrittenText(order().size()) + ".");
 }
 
 }  // namespace
