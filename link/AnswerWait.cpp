@@ -9,8 +9,17 @@ namespace {
 
 // How many times the wait the copy of a transfer's frame numbered `copy` (from 1) waits.
 int backOffFactor(qsizetype copy) {
-    if (copy <= 1) return 1;
-    return copy == 3 ? 9 : 3;
+    switch (copy) {
+        case 0:
+        case 1:
+            return 1;
+        case 2:
+            return 3;
+        case 3:
+            return 9;
+        default:
+            return 2;
+    }
 }
 
 }  // namespace
@@ -21,7 +30,6 @@ void AnswerWait::restart(int settingMs) {
     m_variation = 0;
     m_copies.clear();
     m_answers.clear();
-    m_firstHeard = 0;
 }
 
 int AnswerWait::ms() const {
@@ -33,7 +41,7 @@ void AnswerWait::sent(int64_t atMs, bool again, bool backOff) {
     if (!again) {
         m_copies.clear();
         m_answers.clear();
-        m_firstHeard = 0;
+        m_givenUp = false;
         m_paired = true;
         m_backOff = backOff;
     }
@@ -45,6 +53,7 @@ void AnswerWait::answerBegun(int64_t atMs) {
 }
 
 AnswerWait::Owed AnswerWait::close(bool givenUp, int64_t nowMs) {
+    m_givenUp = givenUp;
     if (givenUp) {
         m_answers.clear();
     } else if (m_answers.isEmpty()) {
@@ -52,35 +61,31 @@ AnswerWait::Owed AnswerWait::close(bool givenUp, int64_t nowMs) {
         m_answers.append(nowMs);
         m_paired = false;
     }
-    // No device takes longer than MaxAnswerMs: a copy that went out longer before the answer
-    // began (or before now, given up) was never heard, and is owed nothing.
-    const int64_t since =
-        (m_answers.isEmpty() ? nowMs : m_answers.front()) - LinkIntervals::MaxAnswerMs;
-    m_firstHeard =
-        std::find_if(m_copies.begin(), m_copies.end(), [&](int64_t at) { return at >= since; }) -
-        m_copies.begin();
-    // The owed answers trail the first by the gaps between the copies they answer, or by the
-    // device's own time, which is no less than that from the newest copy to the first answer.
-    int64_t trail = m_learntMs;
-    for (qsizetype i = m_firstHeard + 1; i < m_copies.size(); ++i)
-        trail = std::max(trail, m_copies[i] - m_copies[i - 1]);
-    if (!m_answers.isEmpty() && !m_copies.isEmpty())
-        trail = std::max(trail, m_answers.front() - m_copies.back());
-    const qsizetype heard = m_copies.size() - m_firstHeard;
-    if (heard == 1 && m_answers.size() == 1 && m_paired)
-        sample(m_answers.front() - m_copies.back());
-    const int owed = int(std::max<qsizetype>(0, heard - m_answers.size()));
-    return {owed, int(2 * std::min<int64_t>(trail, LinkIntervals::MaxAnswerMs))};
+    const Owed owed{int(std::max<qsizetype>(0, m_copies.size() - m_answers.size())), settleMs()};
+    if (m_copies.size() == 1 && m_answers.size() == 1 && m_paired)
+        sample(m_answers.front() - m_copies.front());
+    return owed;
 }
 
 bool AnswerWait::owedAnswer(int64_t atMs) {
     m_answers.append(atMs);
-    if (m_answers.size() != m_copies.size() - m_firstHeard || !m_paired) return false;
-    // Every copy heard was answered, in order: the first answer was the first copy's. (A later
-    // one may have waited behind the answers before it.)
+    if (m_answers.size() != m_copies.size() || !m_paired) return false;
+    // Every copy was answered, in order: the first answer was the first copy's. (A later one may
+    // have waited behind the answers before it.)
     const int before = m_learntMs;
-    sample(m_answers.front() - m_copies[m_firstHeard]);
+    sample(m_answers.front() - m_copies.front());
     return m_learntMs != before;
+}
+
+int AnswerWait::settleMs() const {
+    const bool owedCame = m_answers.size() > (m_givenUp ? 0 : 1);
+    int64_t trail = m_learntMs;
+    const qsizetype from = owedCame ? 1 : std::max<qsizetype>(1, m_copies.size() - 1);
+    for (qsizetype i = from; i < m_copies.size(); ++i)
+        trail = std::max(trail, m_copies[i] - m_copies[i - 1]);
+    if (!m_givenUp && !m_answers.isEmpty() && !m_copies.isEmpty())
+        trail = std::max(trail, m_answers.front() - m_copies.back());
+    return int(2 * std::min<int64_t>(trail, LinkIntervals::MaxAnswerMs));
 }
 
 void AnswerWait::sample(int64_t latencyMs) {

@@ -14,18 +14,17 @@ namespace zeq {
 // An answer carries nothing that says which copy of a frame it answers, so a sample of the
 // device's time is taken only where the pairing is certain (Karn's rule, as TCP takes it): a
 // frame that went once, or one whose every copy was answered, so that its first answer can only
-// be its first copy's. Samples are
-// smoothed as TCP smooths its round trips (RFC 6298); the wait is the smoothed time and four
-// times its variation, at least half the time again, never below the setting nor past
-// MaxAnswerMs.
+// be its first copy's. Samples are smoothed as TCP smooths its round trips (RFC 6298); the wait
+// is the smoothed time and four times its variation, at least half the time again, never below
+// the setting nor past MaxAnswerMs.
 //
 // A transfer's frame sent again waits longer: its second copy three times the wait, its third
-// nine times, every later one three times again, so a slow device gets few copies while a line
-// that comes up late is soon caught.
+// nine times, so that a device answering within that gets few copies; every later copy waits
+// twice the wait, so that a line that comes up late is soon caught.
 class AnswerWait {
 public:
-    // What the link owes a frame once it is answered or given up: answers still due for its
-    // copies, each within `settleMs` of the one before.
+    // What the link owes a frame once it is answered or given up: the answers still due for its
+    // copies (one for each copy but the one answered), each looked for within settleMs().
     struct Owed {
         int answers = 0;
         int settleMs = 0;
@@ -47,12 +46,17 @@ public:
     void notAnswer() { m_answers.clear(); }
     // An answer to it came unreadable: which copy the others answer is no longer certain.
     void unreadable() { m_paired = false; }
-    // The frame is answered (its answer began as answerBegun said) or given up. A copy that went
-    // out longer than MaxAnswerMs before its answer began was never heard: no answer is owed it.
+    // The frame is answered (its answer began as answerBegun said) or given up.
     Owed close(bool givenUp, int64_t nowMs);
     // An answer owed to a copy of the frame last closed came, begun at `atMs`. True when it was
     // the last owed and the wait changed with what it taught.
     bool owedAnswer(int64_t atMs);
+    // How long the next owed answer is looked for. The owed answers trail one another by the
+    // gaps between the copies they answer, or by the device's own time, which is no less than
+    // that from the newest copy to the first answer. Until one comes, twice the gap before the
+    // newest copy: a device that answers its copies answers the next that soon, where copies
+    // lost on a line that came up late draw none. Once one came, twice the longest gap.
+    int settleMs() const;
 
 private:
     void sample(int64_t latencyMs);
@@ -63,9 +67,9 @@ private:
     double m_variation = 0;
     QList<int64_t> m_copies;  // when each copy of the frame went out
     bool m_backOff = false;
-    QList<int64_t> m_answers;    // when each answer to them began
-    qsizetype m_firstHeard = 0;  // the first copy that may have been heard
-    bool m_paired = true;        // the answers can be paired with the copies
+    QList<int64_t> m_answers;  // when each answer to them began
+    bool m_givenUp = false;
+    bool m_paired = true;  // the answers can be paired with the copies
 };
 
 }  // namespace zeq

@@ -41,8 +41,9 @@ public:
     // The awaited request was given up unanswered: an answer may still come for every copy.
     void givenUp();
     // The awaited request is done with: `stale` answers are still due for its copies, each within
-    // `settleMs` of the one before.
+    // `settleMs` of the one before (until told another time).
     void expect(int stale, int settleMs);
+    void setStaleSettleMs(int ms) { m_staleSettleMs = ms; }
     // While true the link drops the answers this guard watches, telling `staleItem` whether one
     // ended an answer.
     bool settling() const { return m_stale > 0; }

@@ -746,7 +746,10 @@ void TVcomm::staleTransferItem(ProfileParameterID ipid) {
     // A read-all's stale answer is a whole stream, which ends with the checksum item.
     const bool endsAnswer = !m_staleStreams || ipid == ProfileParameterID(255);
     if (m_owedBegunAt < 0) m_owedBegunAt = m_frameBegunAt;
-    if (endsAnswer && m_wait.owedAnswer(std::exchange(m_owedBegunAt, -1))) applyWait();
+    if (endsAnswer) {
+        if (m_wait.owedAnswer(std::exchange(m_owedBegunAt, -1))) applyWait();
+        m_transferGuard.setStaleSettleMs(m_wait.settleMs());
+    }
     if (!m_staleStreams) m_ledger.lateAnswer();
     m_transferGuard.staleItem(endsAnswer);
 }

@@ -116,6 +116,30 @@ TEST(LinkFaults, LateAnswersAreWaitedForAndTheDeviceHoldsTheProfile) {
     }
 }
 
+// A serial line whose far end comes up late: the write's first frames go out while nothing
+// listens. Once the device does, the write ends whole without a shortfall, the frames after the
+// Erase All each went at most twice, and the device holds the profile.
+TEST(LinkFaults, AWriteOverASerialLineWhoseFarEndComesUpLateEndsWhole) {
+    const auto profile = heldSample();
+    LinkRig rig(Wire::Serial);
+    ASSERT_TRUE(rig.connectLink(false));
+    rig.comm.RequestProfileWriteAll(profile);
+    LinkRig::pause(1500);
+    ASSERT_TRUE(rig.deviceComesUp());
+    ASSERT_TRUE(LinkRig::waitUntil(
+        [&] { return !rig.entries("ProfileWriteAllFinished").isEmpty(); }, 60000))
+        << rig.entries("sendError").join('\n').toStdString();
+    EXPECT_TRUE(rig.entries("sendError").isEmpty());
+    EXPECT_EQ(rig.comm.WriteAllShortfalls(), QStringList());
+    QHash<QByteArray, int> copies;
+    for (const auto& frame : rig.sim.recorder().receivedFrames())
+        if (frame.request && !frame.request->items.front().value.startsWith("Erase All"))
+            ++copies[frame.frame];
+    for (auto it = copies.cbegin(); it != copies.cend(); ++it)
+        EXPECT_LE(it.value(), 2) << it.key().toStdString();
+    EXPECT_TRUE(rig.device.profile()->isSameAs(profile.get()));
+}
+
 // However a write-all ends after the erase, it says so, and the parameters it names as not
 // written are exactly the write order from the first frame the device did not acknowledge; those
 // sent but never acknowledged it names as ones the device may hold.

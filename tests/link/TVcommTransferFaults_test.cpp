@@ -18,11 +18,11 @@ constexpr int SettleMs = ReplyGuard::SettleResends * LinkIntervals::NoResponseMs
 // A frame answered as its second copy goes: the answer still owed to a copy is waited for twice
 // the gap between them.
 constexpr int OwedSettleMs = 2 * LinkIntervals::NoResponseMs;
-// A frame never answered: its copies go at 0, 100, 400, 1300, 1600 and 1900 ms (each waits 1, 3,
-// 9, then 3 times the answer time) and it is given up 300 ms after the last; the answers its
-// copies may still draw are then waited for twice the longest gap between them.
-constexpr int GivenUpMs = 2200;
-constexpr int GivenUpSettleMs = 2 * 900;
+// A frame never answered: its copies go at 0, 100, 400, 1300, 1500 and 1700 ms (each waits 1, 3,
+// 9, then 2 times the answer time) and it is given up 200 ms after the last; the first answer its
+// copies may still draw is then looked for twice the gap before the last.
+constexpr int GivenUpMs = 1900;
+constexpr int GivenUpSettleMs = 2 * 200;
 
 // A garbled copy of the reply that acknowledges `s`.
 QByteArray garbledAck(const Sent& s) {

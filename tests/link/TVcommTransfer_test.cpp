@@ -51,11 +51,11 @@ TEST(TVcommTransfer, ReadAllRequestIsResentOnlyWhileItsWindowRuns) {
     LinkTransferRig rig;
     rig.h.comm->RequestProfileReadAll("01");
     // Sent at 0, 100 and 400 ms: each copy waits longer, three and nine times the answer time,
-    // then three times it.
+    // then twice it.
     rig.h.clock->advance(1000);
     EXPECT_EQ(rig.h.socket->written.size(), 3);
     rig.h.clock->advance(1000);
-    EXPECT_EQ(rig.h.socket->written.size(), 6);
+    EXPECT_EQ(rig.h.socket->written.size(), 7);
     EXPECT_EQ(rig.h.comm->iNoResponse(), 0);
     rig.h.clock->advance(18000);
     EXPECT_EQ(rig.h.entries("sendError"), QStringList({"sendError:01|Profile Read All timed out"}));
@@ -193,15 +193,14 @@ TEST(TVcommTransfer, GivenUpFramesArePassedOverAndListed) {
     rig.h.comm->RequestProfileWriteAll(twoMeters());
     rig.ack();
     const Sent first = lastSent(*rig.h.socket);
-    // Five resends at 100, 400, 1300, 1600 and 1900 ms, then the sixth miss gives it up.
-    rig.h.clock->advance(2199);
+    // Five resends at 100, 400, 1300, 1500 and 1700 ms, then the sixth miss gives it up.
+    rig.h.clock->advance(1899);
     EXPECT_EQ(rig.h.socket->written.size(), 2 + 5);
     EXPECT_TRUE(rig.h.comm->UnacknowledgedParameters().isEmpty());
     rig.h.clock->advance(1);
     EXPECT_EQ(rig.h.comm->UnacknowledgedParameters(), QList<ParameterRef>({first.ref()}));
-    // The next frame waits in case the device answers a copy late: twice the longest gap between
-    // the copies.
-    rig.h.clock->advance(2 * 900 - 1);
+    // The next frame waits in case the device answers a copy late: twice the gap before the last.
+    rig.h.clock->advance(2 * 200 - 1);
     EXPECT_EQ(rig.h.socket->written.size(), 2 + 5);
     rig.h.clock->advance(1);
     EXPECT_EQ(rig.h.socket->written.size(), 2 + 5 + 1);
