@@ -1,14 +1,104 @@
 #include "link/AnswerWait.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace zeq {
 
-bool AnswerWait::learn(int64_t latencyMs) {
-    const int64_t wanted = std::min<int64_t>(latencyMs + latencyMs / 2, LinkIntervals::MaxAnswerMs);
-    if (wanted <= m_ms) return false;
-    m_ms = int(wanted);
-    return true;
+namespace {
+
+// How many times the wait the copy of a transfer's frame numbered `copy` (from 1) waits.
+int backOffFactor(qsizetype copy) {
+    switch (copy) {
+        case 0:
+        case 1:
+            return 1;
+        case 2:
+            return 3;
+        case 3:
+            return 9;
+        default:
+            return 2;
+    }
+}
+
+}  // namespace
+
+void AnswerWait::restart(int settingMs) {
+    m_settingMs = m_learntMs = settingMs;
+    m_smoothed.reset();
+    m_variation = 0;
+    m_copies.clear();
+    m_answers.clear();
+}
+
+int AnswerWait::ms() const {
+    const int factor = m_backOff ? backOffFactor(m_copies.size()) : 1;
+    return int(std::min<int64_t>(int64_t(m_learntMs) * factor, LinkIntervals::MaxAnswerMs));
+}
+
+void AnswerWait::sent(int64_t atMs, bool again, bool backOff) {
+    if (!again) {
+        m_copies.clear();
+        m_answers.clear();
+        m_givenUp = false;
+        m_paired = true;
+        m_backOff = backOff;
+    }
+    m_copies.append(atMs);
+}
+
+void AnswerWait::answerBegun(int64_t atMs) {
+    if (m_answers.isEmpty()) m_answers.append(atMs);
+}
+
+AnswerWait::Owed AnswerWait::close(bool givenUp, int64_t nowMs) {
+    m_givenUp = givenUp;
+    if (givenUp) {
+        m_answers.clear();
+    } else if (m_answers.isEmpty()) {
+        // Answered before its wait began: when is not known.
+        m_answers.append(nowMs);
+        m_paired = false;
+    }
+    const Owed owed{int(std::max<qsizetype>(0, m_copies.size() - m_answers.size())), settleMs()};
+    if (m_copies.size() == 1 && m_answers.size() == 1 && m_paired)
+        sample(m_answers.front() - m_copies.front());
+    return owed;
+}
+
+bool AnswerWait::owedAnswer(int64_t atMs) {
+    m_answers.append(atMs);
+    if (m_answers.size() != m_copies.size() || !m_paired) return false;
+    // Every copy was answered, in order: the first answer was the first copy's. (A later one may
+    // have waited behind the answers before it.)
+    const int before = m_learntMs;
+    sample(m_answers.front() - m_copies.front());
+    return m_learntMs != before;
+}
+
+int AnswerWait::settleMs() const {
+    const bool owedCame = m_answers.size() > (m_givenUp ? 0 : 1);
+    int64_t trail = m_learntMs;
+    const qsizetype from = owedCame ? 1 : std::max<qsizetype>(1, m_copies.size() - 1);
+    for (qsizetype i = from; i < m_copies.size(); ++i)
+        trail = std::max(trail, m_copies[i] - m_copies[i - 1]);
+    if (!m_givenUp && !m_answers.isEmpty() && !m_copies.isEmpty())
+        trail = std::max(trail, m_answers.front() - m_copies.back());
+    return int(2 * std::min<int64_t>(trail, LinkIntervals::MaxAnswerMs));
+}
+
+void AnswerWait::sample(int64_t latencyMs) {
+    const double r = double(std::max<int64_t>(0, latencyMs));
+    if (!m_smoothed) {
+        m_smoothed = r;
+        m_variation = r / 2;
+    } else {
+        m_variation = 0.75 * m_variation + 0.25 * std::abs(*m_smoothed - r);
+        m_smoothed = 0.875 * *m_smoothed + 0.125 * r;
+    }
+    const double wait = *m_smoothed + std::max(*m_smoothed / 2, 4 * m_variation);
+    m_learntMs = int(std::clamp<double>(std::ceil(wait), m_settingMs, LinkIntervals::MaxAnswerMs));
 }
 
 }  // namespace zeq

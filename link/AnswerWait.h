@@ -1,28 +1,75 @@
 #pragma once
 
+#include <QList>
 #include <cstdint>
+#include <optional>
 
 #include "link/LinkIntervals.h"
 
 namespace zeq {
 
-// How long the link waits for an answer to begin before it sends a frame again. A transfer, and
-// a request outside one, starts from the answer time setting. When answers come for the copies
-// of a frame sent again, the device answers later than that: the wait grows to half as much
-// again as the device took, for the rest of the transfer, never past MaxAnswerMs, at which six
-// sends of a frame still fit in the transfer's window.
+// How long the link waits for an answer to begin before it sends a frame again, learnt from the
+// device's answers. A transfer, and a request outside one, starts from the Answer Time setting.
+//
+// An answer carries nothing that says which copy of a frame it answers, so a sample of the
+// device's time is taken only where the pairing is certain (Karn's rule, as TCP takes it): a
+// frame that went once, or one whose every copy was answered, so that its first answer can only
+// be its first copy's. Samples are smoothed as TCP smooths its round trips (RFC 6298); the wait
+// is the smoothed time and four times its variation, at least half the time again, never below
+// the setting nor past MaxAnswerMs.
+//
+// A transfer's frame sent again waits longer: its second copy three times the wait, its third
+// nine times, so that a device answering within that gets few copies; every later copy waits
+// twice the wait, so that a line that comes up late is soon caught.
 class AnswerWait {
 public:
-    void restart(int settingMs) { m_settingMs = m_ms = settingMs; }
-    int ms() const { return m_ms; }
+    // What the link owes a frame once it is answered or given up: the answers still due for its
+    // copies (one for each copy but the one answered), each looked for within settleMs().
+    struct Owed {
+        int answers = 0;
+        int settleMs = 0;
+    };
+
+    void restart(int settingMs);
     int settingMs() const { return m_settingMs; }
-    // The device took `latencyMs` from a frame going out to the start of its answer, and answered
-    // the frame's copies as well. True when the wait grew.
-    bool learn(int64_t latencyMs);
+    // The wait a frame's first copy gets.
+    int firstMs() const { return m_learntMs; }
+    // The wait for the latest copy of the frame awaiting its answer.
+    int ms() const;
+
+    // A copy of a frame went out at `atMs`: a new frame's first, or `again`; `backOff`: the
+    // frame's copies wait longer each time (a transfer's).
+    void sent(int64_t atMs, bool again, bool backOff);
+    // The answer to the frame awaited began at `atMs`; one begun earlier stands.
+    void answerBegun(int64_t atMs);
+    // What began was no answer to it.
+    void notAnswer() { m_answers.clear(); }
+    // An answer to it came unreadable: which copy the others answer is no longer certain.
+    void unreadable() { m_paired = false; }
+    // The frame is answered (its answer began as answerBegun said) or given up.
+    Owed close(bool givenUp, int64_t nowMs);
+    // An answer owed to a copy of the frame last closed came, begun at `atMs`. True when it was
+    // the last owed and the wait changed with what it taught.
+    bool owedAnswer(int64_t atMs);
+    // How long the next owed answer is looked for. The owed answers trail one another by the
+    // gaps between the copies they answer, or by the device's own time, which is no less than
+    // that from the newest copy to the first answer. Until one comes, twice the gap before the
+    // newest copy: a device that answers its copies answers the next that soon, where copies
+    // lost on a line that came up late draw none. Once one came, twice the longest gap.
+    int settleMs() const;
 
 private:
+    void sample(int64_t latencyMs);
+
     int m_settingMs = LinkIntervals::NoResponseMs;
-    int m_ms = LinkIntervals::NoResponseMs;
+    int m_learntMs = LinkIntervals::NoResponseMs;
+    std::optional<double> m_smoothed;  // the device's time, and its variation
+    double m_variation = 0;
+    QList<int64_t> m_copies;  // when each copy of the frame went out
+    bool m_backOff = false;
+    QList<int64_t> m_answers;  // when each answer to them began
+    bool m_givenUp = false;
+    bool m_paired = true;  // the answers can be paired with the copies
 };
 
 }  // namespace zeq

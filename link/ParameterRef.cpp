@@ -2,6 +2,7 @@
 
 #include <QHash>
 #include <QStringList>
+#include <utility>
 
 #include "profile/WriteOrder.h"
 
@@ -52,6 +53,17 @@ QString ofMeter(const QString& meterID) {
     return QStringLiteral(" of meter ") + meterID;
 }
 
+// Neither a table's rows nor its row count.
+bool isPlain(const ParameterRef& p) {
+    const int32_t id = int32_t(p.ipid);
+    return !WriteOrder::isRowId(id) && !WriteOrder::isRowId(id + 1);
+}
+
+bool follows(const ParameterRef& next, const ParameterRef& p) {
+    return isPlain(p) && isPlain(next) && next.meterID == p.meterID &&
+           int32_t(next.ipid) == int32_t(p.ipid) + 1;
+}
+
 }  // namespace
 
 QString ParameterRef::text() const {
@@ -79,11 +91,37 @@ QString ParameterRef::listText(const QList<ParameterRef>& parameters) {
                                     : QStringLiteral("%1 rows of ").arg(times)) +
                         p.text());
         } else {
-            runs.append(times == 1 ? p.text() : p.text() + QStringLiteral(" (%1 times)").arg(times));
+            runs.append(times == 1 ? p.text()
+                                   : p.text() + QStringLiteral(" (%1 times)").arg(times));
         }
         i = end;
     }
     return runs.join(QStringLiteral(", "));
+}
+
+QString ParameterRef::rangesText(const QList<ParameterRef>& parameters) {
+    QStringList parts;
+    QList<ParameterRef> others;
+    const auto flush = [&] {
+        if (!others.isEmpty()) parts.append(listText(std::exchange(others, {})));
+    };
+    for (qsizetype i = 0; i < parameters.size();) {
+        qsizetype end = i + 1;
+        while (end < parameters.size() && follows(parameters[end], parameters[end - 1])) ++end;
+        if (end - i >= 2) {
+            flush();
+            const QString shape = end - i == 2 ? QStringLiteral("parameters %1 and %2")
+                                               : QStringLiteral("parameters %1 to %2");
+            parts.append(
+                shape.arg(int32_t(parameters[i].ipid)).arg(int32_t(parameters[end - 1].ipid)) +
+                ofMeter(parameters[i].meterID));
+        } else {
+            others.append(parameters[i]);
+        }
+        i = end;
+    }
+    flush();
+    return parts.join(QStringLiteral(", "));
 }
 
 }  // namespace zeq

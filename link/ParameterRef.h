@@ -22,6 +22,9 @@ struct ParameterRef {
     // number ("3 rows of the linearization table (parameter 62) of meter 01"), others by their
     // times ("parameter 13 of meter 01 (3 times)").
     static QString listText(const QList<ParameterRef>& parameters);
+    // The same, but a run of plain parameters of one meter whose ids follow one another as
+    // "parameters 1 to 3 of meter 00" ("parameters 1 and 2 of meter 00").
+    static QString rangesText(const QList<ParameterRef>& parameters);
 
     friend bool operator==(const ParameterRef&, const ParameterRef&) = default;
 };

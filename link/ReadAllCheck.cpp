@@ -41,11 +41,19 @@ QString leftOutText(const Profile& read) {
 void ReadAllCheck::clear() {
     m_received.clear();
     m_announced.clear();
+    m_items = 0;
+    m_first = {};
+    m_meterEnds = 0;
+    m_endless.clear();
 }
 
 void ReadAllCheck::received(ProfileParameterID ipid, const QString& meterID, const QString& value) {
     const int32_t id = int32_t(ipid);
-    ++m_received[{id, meterID}];
+    const Key key{id, meterID};
+    if (m_items++ == 0) m_first = key;
+    if (id == 254) ++m_meterEnds;
+    const int arrivals = ++m_received[key];
+    if (m_endless.isEmpty()) m_endless = endlessBy(key, arrivals);
     if (!WriteOrder::isRowId(id + 1)) return;
     // A count empties its table, as the profile stores it: the rows that count come after it.
     m_received.remove({id + 1, meterID});
@@ -54,6 +62,20 @@ void ReadAllCheck::received(ProfileParameterID ipid, const QString& meterID, con
     } else {
         m_announced.remove({id + 1, meterID});
     }
+}
+
+QString ReadAllCheck::endlessBy(const Key& key, int arrivals) const {
+    // A line that repeats a frame repeats it on its heels, never across a meter's end.
+    if (key == m_first && m_meterEnds > 0)
+        return QStringLiteral("it began the profile again after %1 items").arg(m_items - 1);
+    const ParameterRef ref{ProfileParameterID(key.first), key.second};
+    if (WriteOrder::isRowId(key.first))
+        return arrivals > MostRows
+                   ? QStringLiteral("it sent more rows of %1 than any table holds").arg(ref.text())
+                   : QString();
+    return arrivals > MostArrivals
+               ? QStringLiteral("it sent %1 more often than any profile holds it").arg(ref.text())
+               : QString();
 }
 
 ReadAllCheck::Verdict ReadAllCheck::incompleteness(Profile& read) const {

@@ -33,20 +33,36 @@ public:
         bool readAgain = false;
     };
 
+    // A parameter arrives no more often than this in a stream that will end: a meter's four
+    // comment lines, each on a line that repeats every frame.
+    static constexpr int MostArrivals = 8;
+    // Rows a table holds at most.
+    static constexpr int MostRows = 32767;
+
     // A new read-all starts.
     void clear();
     // One item stored from the stream, with the meter id of its frame.
     void received(ProfileParameterID ipid, const QString& meterID, const QString& value);
+    // Why the stream will never end as a profile read does: the device began the profile again
+    // (its first parameter came again after a meter's end), sent a parameter more often than any
+    // profile carries it, or more rows of a table than any table holds. Empty while it may end.
+    const QString& endless() const { return m_endless; }
     // Whether `read` is all the device sent, and if not, why.
     Verdict incompleteness(Profile& read) const;
 
 private:
     using Key = QPair<int32_t, QString>;
+    // Why the stream is endless, by the item that just came `arrivals` times; empty when not.
+    QString endlessBy(const Key& key, int arrivals) const;
     // The items (a table's rows since its count), and the rows announced by the tables' counts
     // by row id, keyed by the meter ids as they came ("00" for the first meter's device-level
     // items). A count that is no number announces nothing.
     QHash<Key, int> m_received;
     QHash<Key, int> m_announced;
+    int m_items = 0;
+    Key m_first;          // the stream's first item
+    int m_meterEnds = 0;  // the meters' ends (parameter 254) that came
+    QString m_endless;
 };
 
 }  // namespace zeq

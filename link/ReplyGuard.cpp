@@ -22,19 +22,20 @@ void ReplyGuard::resent(const QByteArray& frame) {
 }
 
 void ReplyGuard::answered() {
-    expectStale(m_resends);
+    expect(m_resends, m_settleMs);
 }
 
 void ReplyGuard::givenUp() {
-    expectStale(m_resends + 1);
+    expect(m_resends + 1, m_settleMs);
 }
 
-void ReplyGuard::expectStale(int answers) {
+void ReplyGuard::expect(int stale, int settleMs) {
     m_awaited.clear();
-    m_stale = std::max(0, answers - m_unreadable);
+    m_stale = std::max(0, stale - m_unreadable);
+    m_staleSettleMs = settleMs;
     m_resends = 0;
     m_unreadable = 0;
-    if (settling()) m_timer->start(m_settleMs);
+    if (settling()) m_timer->start(m_staleSettleMs);
 }
 
 void ReplyGuard::staleItem(bool endsAnswer) {
@@ -42,7 +43,7 @@ void ReplyGuard::staleItem(bool endsAnswer) {
         settle();
         return;
     }
-    m_timer->start(m_settleMs);
+    m_timer->start(m_staleSettleMs);
 }
 
 void ReplyGuard::start(Request request) {

@@ -13,8 +13,8 @@ namespace zeq {
 // device answers a resent request once more for every copy, and those late answers would be
 // paired with the requests that follow. The guard counts the copies of the awaited request that
 // are out; once it is answered (or given up) it expects one stale answer per copy still
-// unanswered: the link drops them, and the next request waits until they are in or the device
-// has stayed silent for the settle time.
+// unanswered (or as many as it is told): the link drops them, and the next request waits until
+// they are in or the device has stayed silent for the settle time.
 class ReplyGuard {
 public:
     // A stale answer trails the one before it by about one resend interval. The wait is generous:
@@ -23,7 +23,7 @@ public:
 
     explicit ReplyGuard(LinkScheduler& scheduler);
 
-    // The resend interval the settle time follows.
+    // The resend interval the settle time follows, unless it is told one.
     void setResendInterval(int ms) { m_settleMs = SettleResends * ms; }
     int settleMs() const { return m_settleMs; }
 
@@ -40,6 +40,10 @@ public:
     void answered();
     // The awaited request was given up unanswered: an answer may still come for every copy.
     void givenUp();
+    // The awaited request is done with: `stale` answers are still due for its copies, each within
+    // `settleMs` of the one before (until told another time).
+    void expect(int stale, int settleMs);
+    void setStaleSettleMs(int ms) { m_staleSettleMs = ms; }
     // While true the link drops the answers this guard watches, telling `staleItem` whether one
     // ended an answer.
     bool settling() const { return m_stale > 0; }
@@ -54,13 +58,13 @@ private:
     };
 
     void start(Request request);
-    void expectStale(int answers);
     void settle();
 
     std::unique_ptr<LinkTimer> m_timer;
     int m_settleMs = SettleResends * LinkIntervals::NoResponseMs;
-    QByteArray m_awaited;  // the request whose answer is outstanding
-    Request m_held;        // the next request, waiting for the stale answers
+    int m_staleSettleMs = m_settleMs;  // the settle time of the answers due now
+    QByteArray m_awaited;              // the request whose answer is outstanding
+    Request m_held;                    // the next request, waiting for the stale answers
     int m_resends = 0;
     int m_unreadable = 0;  // answers to the awaited request that failed their checksum
     int m_stale = 0;

@@ -40,14 +40,6 @@ QString reportedBus(const QString& busId) {
     return LinkFrame::isBusId(busId) ? busId : NoDevice;
 }
 
-// The place of a row frame's row in its table, counted from 1 as the editor's grids count it;
-// 0 when its value does not start with the point number.
-int16_t rowNumber(const QString& value) {
-    bool ok = false;
-    const int number = value.section(u':', 0, 0).toInt(&ok);
-    return ok && number >= 0 && number < 32767 ? int16_t(number + 1) : int16_t(0);
-}
-
 // Letter, parameter id and "=": the start of every item the control builds.
 QString itemHead(char16_t letter, ProfileParameterID ipid) {
     return QChar(letter) + LinkFrame::HexPadded(int32_t(ipid)) + u'=';
@@ -198,10 +190,11 @@ TVcomm::Handed TVcomm::writeTo(LinkTransport& transport, const Outgoing& frame) 
     if (!frame.isResend) {
         m_noResponseCount = 0;
         m_writtenAfter = m_bytesReceived;
-        m_awaitedAt = m_scheduler->nowMs() + wireMs(frame);
-        m_answerBegun = false;
         noteAskedMeter(frame.bytes);
     }
+    // A transfer's frame sent again waits longer each time.
+    m_wait.sent(m_scheduler->nowMs() + wireMs(frame), frame.isResend, frame.transfer);
+    if (frame.transfer && m_writeAll) m_ledger.went();
     transport.write(frame.bytes);
     return Handed::Written;
 }
@@ -358,8 +351,8 @@ void TVcomm::restartWait() {
 }
 
 void TVcomm::applyWait() {
-    m_calGuard.setResendInterval(m_wait.ms());
-    m_transferGuard.setResendInterval(m_wait.ms());
+    m_calGuard.setResendInterval(m_wait.firstMs());
+    m_transferGuard.setResendInterval(m_wait.firstMs());
 }
 
 // ---- transports
@@ -403,8 +396,7 @@ void TVcomm::setPortOpen(bool OpenCommPort) {
 
 void TVcomm::dropPartialFrame() {
     // The rest of a frame cut off with its connection never comes: the next answer starts clean.
-    m_incoming.clear();
-    m_discardingFrame = false;
+    m_replies.clear();
     m_resendHeld = false;
 }
 
@@ -485,49 +477,51 @@ void TVcomm::bytesArrived(const QByteArray& bytes) {
 void TVcomm::receiveByte(char byte) {
     ++m_bytesSeen;
     emit WatchComm(text(QByteArray(1, byte)));
-    if (m_discardingFrame) {
-        m_discardingFrame = byte != LinkFrame::FrameEnd;
-        return;
+    const ReplyAssembler::Piece piece = m_replies.add(byte);
+    switch (piece.kind) {
+        case ReplyAssembler::Kind::Console:
+            if (const auto line = m_console.append(piece.bytes))
+                emit CommandReceived(line->header, line->text);
+            return;
+        case ReplyAssembler::Kind::Discarded:
+            return;
+        case ReplyAssembler::Kind::Begun:
+            m_replyStart = m_bytesSeen;
+            m_frameBegunAt = m_scheduler->nowMs();
+            break;
+        default:
+            break;
     }
-    m_incoming.append(byte);
-    HandleIncoming();
-}
-
-void TVcomm::HandleIncoming() {
-    if (!m_incoming.startsWith(LinkFrame::ReplyStart)) {
-        const auto line = m_console.append(m_incoming);
-        m_incoming.clear();
-        if (line) emit CommandReceived(line->header, line->text);
-        return;
-    }
-    if (m_incoming.size() == 1) m_replyStart = m_bytesSeen;
     // A reply has begun: no resend while it comes.
     if (m_noResponse->isActive()) {
         m_noResponse->stop();
         m_resendHeld = true;
-        if (!std::exchange(m_answerBegun, true))
-            m_latencyMs = m_scheduler->nowMs() - m_awaitedAt;
+        m_wait.answerBegun(m_frameBegunAt);
     }
-    if (!m_incoming.endsWith(LinkFrame::FrameEnd)) {
-        if (m_incoming.size() > LinkIntervals::MaxFrameBytes) discardLongFrame();
-        return;
+    if (piece.kind == ReplyAssembler::Kind::TooLong) {
+        discardLongFrame(piece.bytes);
+    } else if (piece.kind == ReplyAssembler::Kind::Frame) {
+        m_okToSend = false;
+        m_sendDelay->start(LinkIntervals::SendPauseMs);
+        checkFrame(piece.bytes, std::exchange(m_resendHeld, false));
     }
-    const QByteArray frame = m_incoming;
-    m_incoming.clear();
-    m_okToSend = false;
-    m_sendDelay->start(LinkIntervals::SendPauseMs);
-    checkFrame(frame, std::exchange(m_resendHeld, false));
 }
 
-void TVcomm::discardLongFrame() {
-    const QByteArray partial = m_incoming;
-    m_incoming.clear();
-    m_discardingFrame = true;
+void TVcomm::discardLongFrame(const QByteArray& partial) {
     m_resendHeld = false;
     const QString busId = text(partial.mid(1, 2));
+    const QString discarded = QStringLiteral("Reply frame longer than %1 bytes discarded.")
+                                  .arg(LinkIntervals::MaxFrameBytes);
     emit commReceivedBad(busId, text(partial));
-    emit sendError(busId, QStringLiteral("Reply frame longer than %1 bytes discarded.")
-                              .arg(LinkIntervals::MaxFrameBytes));
+    if (!transferRunning() && !m_transferGuard.settling()) {
+        emit sendError(busId, discarded);
+        return;
+    }
+    // Junk on the line: dropped as a frame that fails its checksum is, and named once; the
+    // device's real answer may follow right behind it.
+    emit replyIgnored(busId, discarded);
+    if (m_readAll && !m_transferGuard.settling()) m_streamBegun = true;
+    unreadableFrame(busId);
 }
 
 void TVcomm::checkFrame(const QByteArray& frame, bool resendHeld) {
@@ -541,16 +535,7 @@ void TVcomm::checkFrame(const QByteArray& frame, bool resendHeld) {
     if (m_readAll && !m_transferGuard.settling()) m_streamBegun = true;
     if (LinkFrame::checksum(body) != frame.mid(length - 3, 2)) {
         emit commReceivedBad(busId, text(frame));
-        if (m_transferGuard.settling()) {
-            // Most likely a stale answer: the settle time starts anew for the others.
-            m_transferGuard.staleItem(false);
-        } else if (m_writeAll) {
-            unreadableInWriteAll();
-        } else if (m_readAll) {
-            unreadableInReadAll();
-        } else {
-            emit sendError(busId, unreadableReplyText());
-        }
+        unreadableFrame(busId);
         return;
     }
     // On the bus a frame from another address is another device's answer, or noise.
@@ -573,6 +558,19 @@ void TVcomm::checkFrame(const QByteArray& frame, bool resendHeld) {
     m_noResponseCount = 0;  // answered: a garbled answer is counted as none
     emit commReceived(busId, meterId, text(body));
     sortIncomingMessage(busId, meterId, body);
+}
+
+void TVcomm::unreadableFrame(const QString& busId) {
+    if (m_transferGuard.settling()) {
+        // Most likely a stale answer: the settle time starts anew for the others.
+        m_transferGuard.staleItem(false);
+    } else if (m_writeAll) {
+        unreadableInWriteAll();
+    } else if (m_readAll) {
+        unreadableInReadAll();
+    } else {
+        emit sendError(busId, unreadableReplyText());
+    }
 }
 
 bool TVcomm::fromAskedBus(const QByteArray& busId, QByteArray& asked) const {
@@ -604,7 +602,7 @@ void TVcomm::noteAskedMeter(const QByteArray& sent) {
 void TVcomm::ignoreFrame(const QString& busId, const QString& description, bool resendHeld) {
     if (resendHeld) {
         m_noResponse->start(m_wait.ms());
-        m_answerBegun = false;  // not the answer
+        m_wait.notAnswer();
     }
     emit replyIgnored(busId, description);
 }
@@ -745,27 +743,15 @@ void TVcomm::handleProfile(const QString& sBusID, const QString& sMeterID, Profi
 }
 
 void TVcomm::staleTransferItem(ProfileParameterID ipid) {
-    learnLateDevice();
-    if (m_staleStreams) {
-        m_transferGuard.staleItem(ipid == ProfileParameterID(255));
-        return;
+    // A read-all's stale answer is a whole stream, which ends with the checksum item.
+    const bool endsAnswer = !m_staleStreams || ipid == ProfileParameterID(255);
+    if (m_owedBegunAt < 0) m_owedBegunAt = m_frameBegunAt;
+    if (endsAnswer) {
+        if (m_wait.owedAnswer(std::exchange(m_owedBegunAt, -1))) applyWait();
+        m_transferGuard.setStaleSettleMs(m_wait.settleMs());
     }
-    // An answer to a copy: the device answers later than the answer time.
-    m_lateAnswers = true;
-    if (m_answeredGivenUp) {
-        // The device took the frame after all, only late.
-        m_answeredGivenUp = false;
-        m_givenUpInRow = 0;
-        if (!m_unacknowledged.isEmpty() && m_unacknowledged.back() == m_answered)
-            m_unacknowledged.removeLast();
-    }
-    m_transferGuard.staleItem(true);
-}
-
-void TVcomm::learnLateDevice() {
-    const int64_t latency = m_answeredLatencyMs >= 0 ? m_answeredLatencyMs
-                                                     : m_scheduler->nowMs() - m_answeredAt;
-    if (m_wait.learn(latency)) applyWait();
+    if (!m_staleStreams) m_ledger.lateAnswer();
+    m_transferGuard.staleItem(endsAnswer);
 }
 
 void TVcomm::sendTransferFrame(const Outgoing& frame) {
@@ -785,14 +771,13 @@ bool TVcomm::RequestProfileReadAll(const QString& BusID) {
     m_profile = std::make_shared<zeq::Profile>();
     m_profile->setBusID(BusID);
     m_transferBus = m_profile->BusID();
-    m_meterIndex = 1;
     m_readAll = true;
     m_readTry = 1;
     m_readOpening = *opening;
     m_streamBegun = false;
     m_readAllVerdict = {};
     m_readAllCheck.clear();
-    m_notWritten.clear();
+    m_ledger.clearNotWritten();
     m_windowMs = LinkIntervals::ReadAllWindowMs;
     m_transferWindow->start(m_windowMs);
     restartWait();
@@ -825,13 +810,10 @@ void TVcomm::endStream(bool stoppedShort) {
 }
 
 void TVcomm::closeAwaited(bool givenUp) {
-    m_answeredLatencyMs = m_answerBegun ? m_latencyMs : -1;
-    m_answeredAt = m_awaitedAt;
-    if (givenUp) {
-        m_transferGuard.givenUp();
-    } else {
-        m_transferGuard.answered();
-    }
+    const AnswerWait::Owed owed = m_wait.close(givenUp, m_scheduler->nowMs());
+    applyWait();  // a frame that went once taught the device's time
+    m_owedBegunAt = -1;
+    m_transferGuard.expect(owed.answers, owed.settleMs);
 }
 
 void TVcomm::unreadableInReadAll() {
@@ -846,6 +828,13 @@ void TVcomm::unreadableInReadAll() {
 void TVcomm::buildProfile(const QString& sBusID, const QString& sMeterID, ProfileParameterID ipid,
                           const QString& sValue) {
     m_readAllCheck.received(ipid, sMeterID, sValue);
+    // Read again, it would only stream again: the read ends.
+    if (const QString endless = m_readAllCheck.endless(); !endless.isEmpty()) {
+        abandonRead(QStringLiteral("The ZEQ kept sending the profile without its end (parameter "
+                                   "255): ") +
+                    endless + u'.');
+        return;
+    }
     QStringList told;
     const qsizetype leftBefore = m_profile->valuesLeftOut().size();
     try {
@@ -861,9 +850,7 @@ void TVcomm::buildProfile(const QString& sBusID, const QString& sMeterID, Profil
     // profile: the read ends at the first of them, told once. A value left out is no such fault.
     if ((sMeterID != QStringLiteral("00") || (!told.isEmpty() && !leftOut)) &&
         !WriteStream::holds(*m_profile, sMeterID)) {
-        m_transferGuard.givenUp();  // the rest of the stream is dropped as it comes
-        m_staleStreams = true;
-        endTransfer(QStringLiteral("The ZEQ sent items for meter %1, which this profile cannot "
+        abandonRead(QStringLiteral("The ZEQ sent items for meter %1, which this profile cannot "
                                    "hold.")
                         .arg(sMeterID));
         return;
@@ -893,6 +880,12 @@ void TVcomm::buildProfile(const QString& sBusID, const QString& sMeterID, Profil
     }
 }
 
+void TVcomm::abandonRead(const QString& cause) {
+    m_transferGuard.givenUp();  // the rest of the stream is dropped as it comes
+    m_staleStreams = true;
+    endTransfer(cause);
+}
+
 void TVcomm::progressTick() {
     const Progress progress = m_progress;
     m_progress = {};
@@ -908,7 +901,7 @@ void TVcomm::buildProfileTick() {
 }
 
 bool TVcomm::RequestProfileWriteAll(const ProfilePtr& ProfileToWrite, const QString& BusID) {
-    m_notWritten.clear();  // a refused write leaves nothing unwritten
+    m_ledger.clearNotWritten();  // a refused write leaves nothing unwritten
     if (!ProfileToWrite) return false;
     const QString target = BusID.isEmpty() ? ProfileToWrite->BusID() : BusID;
     if (ProfileToWrite->Meters()->Count() == 0) {
@@ -929,21 +922,11 @@ bool TVcomm::RequestProfileWriteAll(const ProfilePtr& ProfileToWrite, const QStr
     }
     // A synch writes to the device it has just read: what the read learnt of it still holds.
     const bool sameDevice =
-        m_handingOver &&
-        LinkFrame::sameBus(Cp1252::encode(target), Cp1252::encode(m_transferBus));
+        m_handingOver && LinkFrame::sameBus(Cp1252::encode(target), Cp1252::encode(m_transferBus));
     m_profile = ProfileToWrite;
     m_transferBus = target;
-    m_meterIndex = 1;
     m_writeAll = true;
-    m_step = {ProfileParameterID(0), QStringLiteral("00"), QString()};
-    m_stepPending = true;
-    m_erased = false;
-    m_writtenAfterErase = false;
-    m_lateAnswers = false;
-    m_givenUpInRow = 0;
-    m_tables.clear();
-    m_unacknowledged.clear();
-    m_duplicated.clear();
+    m_ledger.start();
     m_windowMs = LinkIntervals::WriteAllWindowMs;
     m_transferWindow->start(m_windowMs);
     if (!sameDevice) restartWait();
@@ -975,94 +958,33 @@ QString TVcomm::stepFault(const WriteStep& step, int16_t meterIndex, const QStri
 }
 
 QStringList TVcomm::WriteAllShortfalls() const {
-    QStringList phrases;
-    if (!m_unacknowledged.isEmpty()) {
-        phrases.append(QStringLiteral("the ZEQ did not acknowledge ") +
-                       ParameterRef::listText(m_unacknowledged));
-    }
-    if (!m_duplicated.isEmpty()) phrases.append(duplicatedRowsPhrase());
-    // Late answers alone did no harm: every frame went and was taken.
-    if (!phrases.isEmpty() && m_lateAnswers) phrases.append(lateAnswersPhrase());
-    return phrases;
+    return m_ledger.shortfalls(m_wait.settingMs());
 }
 
-QString TVcomm::duplicatedRowsPhrase() const {
-    return QStringLiteral("the ZEQ may hold duplicated rows: ") +
-           ParameterRef::listText(m_duplicated) +
-           QStringLiteral(" (read it back and write it again)");
-}
-
-QString TVcomm::lateAnswersPhrase() const {
-    return QStringLiteral(
-               "the ZEQ answers later than the Answer Time of %1 ms: raise it in "
-               "Options > Comm")
-        .arg(m_wait.settingMs());
-}
-
-ParameterRef TVcomm::stepRef(const WriteStep& step) {
-    const bool row = WriteOrder::isRowId(int32_t(step.ipid));
-    return {step.ipid, step.meterID, row ? rowNumber(step.value) : int16_t(0)};
-}
-
-void TVcomm::closeStep(bool givenUp) {
-    // A row frame sent more than once may have been taken more than once, answered or not; one
-    // given up may have been taken any number of times. Its table goes again.
+bool TVcomm::closeStep(bool givenUp) {
     const bool resent = m_transferGuard.resends() > 0;
-    if (WriteOrder::isRowId(int32_t(m_step.ipid)) && (resent || givenUp)) {
-        const ParameterRef row = stepRef(m_step);
-        if (resent && !m_duplicated.contains(row)) m_duplicated.append(row);
-        m_tables.doubtful(m_step);
-    }
     closeAwaited(givenUp);
     m_staleStreams = false;
-    m_answered = {m_step.ipid, m_step.meterID};
-    m_answeredGivenUp = givenUp;
-    m_stepPending = false;
+    return resent;
 }
 
 bool TVcomm::answersStep(ProfileParameterID ipid) const {
-    return m_stepPending && ipid == m_step.ipid && m_replyStart > m_writtenAfter;
+    return m_ledger.awaits(ipid) && m_replyStart > m_writtenAfter;
 }
 
 bool TVcomm::stepAnswered() {
-    closeStep(false);
-    m_givenUpInRow = 0;
-    if (m_step.ipid == ProfileParameterID(0)) {
-        m_erased = true;
-    } else {
-        m_writtenAfterErase = true;
-    }
-    return writeAllStep(m_step.ipid);
+    m_ledger.answered(closeStep(false));
+    return writeAllStep(m_ledger.step().ipid);
 }
 
 void TVcomm::refused(const QString& answer) {
-    const QString what = m_step.ipid == ProfileParameterID(0)
-                             ? QStringLiteral("the Erase All")
-                             : stepRef(m_step).text();
-    endTransfer(QStringLiteral("The ZEQ refused %1: \"%2\"").arg(what, answer));
-}
-
-std::optional<TVcomm::WriteStep> TVcomm::nextStep(ProfileParameterID acked) {
-    const auto next = WriteStream::next(*m_profile, m_meterIndex, acked);
-    if (!next) return next;
-    const auto table = m_tables.again(*next);
-    if (!table) return next;
-    forgetRows(*table);
-    return WriteStream::tableStart(*m_profile, m_meterIndex, table->countId);
-}
-
-void TVcomm::forgetRows(const TableRewrite::Table& table) {
-    const auto rowId = ProfileParameterID(int32_t(table.countId) + 1);
-    const auto ofTable = [&](const ParameterRef& p) {
-        return p.ipid == rowId && p.meterID == table.meterID;
-    };
-    m_duplicated.removeIf(ofTable);
-    m_unacknowledged.removeIf(ofTable);
+    m_ledger.refused();
+    endTransfer(QStringLiteral("The ZEQ refused %1: \"%2\"").arg(m_ledger.stepText(), answer));
 }
 
 bool TVcomm::writeAllStep(ProfileParameterID acked) {
     if (acked == ProfileParameterID(255)) {
-        const auto meter = m_profile->Meters()->find(int32_t(m_meterIndex));
+        const auto meter = m_profile->Meters()->find(int32_t(m_ledger.meterIndex()));
         const QString meterId = meter ? meter->IDinZEQ() : QString();
         m_writeAll = false;
         m_transferWindow->stop();
@@ -1070,7 +992,7 @@ bool TVcomm::writeAllStep(ProfileParameterID acked) {
         emit ProfileWriteAllFinished(m_transferBus, meterId);
         return false;
     }
-    const auto step = nextStep(acked);
+    const auto step = m_ledger.next(*m_profile, acked);
     if (!step) {
         endTransfer(QStringLiteral("Profile Write All stopped: the parameter after %1 could not be "
                                    "encoded.")
@@ -1084,12 +1006,10 @@ bool TVcomm::writeAllStep(ProfileParameterID acked) {
         buildFrame(m_transferBus, step->meterID, head, step->value, Resend::Counted, fault);
     if (!next) {
         endTransfer(QStringLiteral("Profile Write All stopped: ") +
-                    stepFault(*step, m_meterIndex, fault));
+                    stepFault(*step, m_ledger.meterIndex(), fault));
         return false;
     }
-    m_tables.sending(*step);
-    m_step = *step;
-    m_stepPending = true;
+    m_ledger.begin(*step);
     emit ProfileProgress(int16_t(step->ipid),
                          LinkFrame::masked(QStringLiteral(">>  {") + m_transferBus + step->meterID +
                                                head + step->value,
@@ -1102,12 +1022,8 @@ bool TVcomm::writeAllStep(ProfileParameterID acked) {
 void TVcomm::frameGivenUp() {
     const auto id = ProfileParameterID(LinkFrame::leadingHex(m_lastSent.bytes.mid(6, 2)));
     // Nothing is raised in the device's name.
-    if (!m_writeAll || !m_stepPending || id != m_step.ipid) return;
-    closeStep(true);
-    // A device may not know every id: pass it over, but keep it on the list.
-    m_unacknowledged.append(m_answered);
-    if (m_givenUpInRow == 0) m_firstGivenUp = stepRef(m_step);
-    if (++m_givenUpInRow >= LinkIntervals::MaxGivenUpInRow) {
+    if (!m_writeAll || !m_ledger.awaits(id)) return;
+    if (m_ledger.givenUp(closeStep(true))) {
         stoppedAnswering();
         return;
     }
@@ -1116,45 +1032,23 @@ void TVcomm::frameGivenUp() {
 }
 
 void TVcomm::stoppedAnswering() {
-    finishTransfer(QStringLiteral("The ZEQ stopped answering at ") + m_firstGivenUp.text() +
-                   QStringLiteral(". ") + writeAllLeft(QStringLiteral("It")));
-}
-
-QList<ParameterRef> TVcomm::notWritten() {
-    QList<ParameterRef> left = m_unacknowledged;
-    const bool opening = m_step.ipid == ProfileParameterID(0);
-    if (m_stepPending && !opening) left.append({m_step.ipid, m_step.meterID});
-    if (m_step.ipid == ProfileParameterID(255)) return left;
-    int16_t meterIndex = m_meterIndex;
-    for (auto step = WriteStream::next(*m_profile, meterIndex, m_step.ipid);
-         step && int32_t(step->ipid) > 0;
-         step = WriteStream::next(*m_profile, meterIndex, step->ipid)) {
-        left.append({step->ipid, step->meterID});
-        if (step->ipid == ProfileParameterID(255)) break;
-    }
-    return left;
+    finishTransfer(QStringLiteral("The ZEQ stopped answering at ") +
+                   m_ledger.firstGivenUp().text() + QStringLiteral(". ") +
+                   writeAllLeft(QStringLiteral("It")));
 }
 
 QString TVcomm::writeAllLeft(const QString& subject) {
-    m_notWritten = notWritten();
-    const QString state = !m_erased             ? QStringLiteral(" may have been erased")
-                          : m_writtenAfterErase ? QStringLiteral(" was erased and is partly written")
-                                                : QStringLiteral(
-                                                      " was erased and nothing was written after "
-                                                      "the erase");
-    QString left = subject + state +
-                   QStringLiteral(": %1 parameters were not written").arg(m_notWritten.size());
-    if (!m_duplicated.isEmpty()) left += QStringLiteral("; ") + duplicatedRowsPhrase();
-    if (m_lateAnswers) left += QStringLiteral("; ") + lateAnswersPhrase();
-    return left + u'.';
+    return m_ledger.left(*m_profile, subject, m_wait.settingMs());
 }
 
 void TVcomm::unreadableInWriteAll() {
     // One come before the frame went out answered an earlier one (a repeat of it).
-    if (!m_stepPending || m_replyStart <= m_writtenAfter) return;
-    // What the device took of the frame is unknown: it goes again, as when no answer came.
+    if (!m_ledger.pending() || m_replyStart <= m_writtenAfter) return;
+    // What the device took of the frame is unknown: it goes again, as when no answer came, but
+    // with no back-off: the device is there and answering.
     m_transferGuard.unreadable();
-    m_noResponse->start(m_wait.ms());
+    m_wait.unreadable();
+    m_noResponse->start(m_wait.firstMs());
 }
 
 QString TVcomm::StopTransfer() {
@@ -1187,7 +1081,7 @@ void TVcomm::finishTransfer(const QString& description) {
 void TVcomm::dropTransfer() {
     m_readAll = false;
     m_writeAll = false;
-    m_stepPending = false;
+    m_ledger.end();
     m_transferWindow->stop();
     m_streamStall->stop();
     m_noResponse->stop();

@@ -14,9 +14,9 @@
 #include "link/ConsoleLines.h"
 #include "link/ParameterRef.h"
 #include "link/ReadAllCheck.h"
+#include "link/ReplyAssembler.h"
 #include "link/ReplyGuard.h"
-#include "link/TableRewrite.h"
-#include "link/WriteStream.h"
+#include "link/WriteAllLedger.h"
 #include "profile/CalDataParamaterID.h"
 #include "profile/ProfileParameterID.h"
 #include "profile/udtCalData.h"
@@ -77,8 +77,9 @@ public:
 
     // Reads a whole profile into a new Profile, handed over by ProfileReadAll. A stream that
     // comes incomplete (ReadAllCheck), stops short of its end or, but on the last try, holds a
-    // frame that fails its checksum is read again, up to MaxReadTries in all. False when the
-    // request was refused.
+    // frame that fails its checksum (or junk longer than any reply) is read again, up to
+    // MaxReadTries in all. One that will never end (ReadAllCheck::endless) ends the read at once
+    // with sendError. False when the request was refused.
     bool RequestProfileReadAll(const QString& BusID);
     static constexpr int MaxReadTries = 3;
     // Why the profile last handed over by ProfileReadAll may not be all the device holds: on its
@@ -100,9 +101,11 @@ public:
     // resend; rows whose frame went out more than once in their table's last pass, so the device
     // may hold them twice whether or not it answered every copy; and, after a write-all that
     // ended early, every parameter not written, in write order.
-    const QList<ParameterRef>& UnacknowledgedParameters() const { return m_unacknowledged; }
-    const QList<ParameterRef>& DuplicatedRows() const { return m_duplicated; }
-    const QList<ParameterRef>& NotWrittenParameters() const { return m_notWritten; }
+    const QList<ParameterRef>& UnacknowledgedParameters() const {
+        return m_ledger.unacknowledged();
+    }
+    const QList<ParameterRef>& DuplicatedRows() const { return m_ledger.duplicated(); }
+    const QList<ParameterRef>& NotWrittenParameters() const { return m_ledger.notWritten(); }
     // What the last write-all that finished left other than written, one phrase a kind ("the
     // ZEQ did not acknowledge ...", "the ZEQ may hold duplicated rows: ...", and when answers
     // came after a frame was sent again, that the device answers later than the answer time);
@@ -180,7 +183,8 @@ signals:
     // id or for another meter than the last request went to, or too short to check (nothing
     // else is raised for it, and a request it did not answer is still resent), the rest of a
     // frame from an item that cannot be read, a status item that is neither a status nor a
-    // report, or a read-all item whose value the profile left out (Profile::valuesLeftOut).
+    // report, a read-all item whose value the profile left out (Profile::valuesLeftOut), or,
+    // during a transfer, a frame too long for any reply (which ends no transfer).
     void replyIgnored(const QString& BusID, const QString& Description);
     // "Baud" or "Port" changed, for the host's property bag.
     void PropertyChanged(const QString& name);
@@ -188,7 +192,7 @@ signals:
 private:
     // How the no-response timer treats a frame that draws no reply.
     enum class Resend { Never, Counted, WhileTransfer };
-    using WriteStep = WriteStream::Step;
+    using WriteStep = WriteAllLedger::Step;
     struct Progress {
         int16_t id = 0;
         QString message;
@@ -197,7 +201,7 @@ private:
         QByteArray bytes;
         Resend resend = Resend::Never;
         bool isResend = false;
-        bool timed = false;  // a request: the no-response timer runs once it has gone out
+        bool timed = false;     // a request: the no-response timer runs once it has gone out
         bool transfer = false;  // a read-all or write-all frame
     };
     enum class Handed { Written, Postponed, Failed };
@@ -222,34 +226,25 @@ private:
     void staleTransferItem(ProfileParameterID ipid);
     void buildProfile(const QString& sBusID, const QString& sMeterID, ProfileParameterID ipid,
                       const QString& sValue);
+    // A read-all that cannot end well ends now, `cause` told; the rest of its stream is dropped.
+    void abandonRead(const QString& cause);
     // Why some frame of a write-all of `profile` to `busId` would fail the check; empty when none.
     QString writeAllFault(const ProfilePtr& profile, const QString& busId) const;
     static QString stepFault(const WriteStep& step, int16_t meterIndex, const QString& fault);
     // The write-all frame outstanding is answered or given up: the guard expects the answers to
-    // its copies, and it becomes the frame those answers belong to.
-    void closeStep(bool givenUp);
+    // its copies. True when its frame went more than once.
+    bool closeStep(bool givenUp);
     // Whether a "P" item answers the write-all frame outstanding: its id, and a reply begun
     // after the frame went out (a line that repeats a reply sends the copy on its heels).
     bool answersStep(ProfileParameterID ipid) const;
-    // The frame after `acked`: the stream's next, or the count of a table to send again.
-    std::optional<WriteStep> nextStep(ProfileParameterID acked);
-    // A table goes again: its count empties it on the device, so what its rows left is undone.
-    void forgetRows(const TableRewrite::Table& table);
-    static ParameterRef stepRef(const WriteStep& step);
     // The device answered the write-all frame outstanding with other than "OK".
     void refused(const QString& answer);
     // The "OK" of the write-all frame outstanding.
     bool stepAnswered();
     bool writeAllStep(ProfileParameterID acked);
     void stoppedAnswering();
-    // The parameters not written when the write-all ends now, in write order.
-    QList<ParameterRef> notWritten();
-    // What a write-all ending now leaves on the device, `subject` naming it; m_notWritten set.
+    // What a write-all ending now leaves on the device, `subject` naming it.
     QString writeAllLeft(const QString& subject);
-    // The rows the device may hold twice, and what to do, as a phrase.
-    QString duplicatedRowsPhrase() const;
-    // Answers came after their frame was sent again: the answer time to raise, as a phrase.
-    QString lateAnswersPhrase() const;
     // A reply that failed its checksum during a write-all: taken as no reply.
     void unreadableInWriteAll();
     // The same during a read-all: the stream is read again at its end while tries are left.
@@ -259,11 +254,9 @@ private:
     void streamStallTick();
     // This try's stream is over, whole or `stoppedShort`.
     void endStream(bool stoppedShort);
-    // The request awaiting its answer is answered or given up: the guard expects the answers to
-    // its copies, and how late its answer began is kept for them.
+    // The request awaiting its answer is answered or given up: the guard expects the answers
+    // still owed to its copies, and what they teach of the device's time is learnt as they come.
     void closeAwaited(bool givenUp);
-    // An answer to a copy came: the device answered the copy before it too, that late.
-    void learnLateDevice();
     // The answer time setting, from a transfer's or a request's start.
     void restartWait();
     void applyWait();
@@ -301,10 +294,12 @@ private:
 
     void bytesArrived(const QByteArray& bytes);
     void receiveByte(char byte);
-    void HandleIncoming();
-    void discardLongFrame();
+    void discardLongFrame(const QByteArray& partial);
     // `resendHeld`: the frame's start stopped the no-response timer of a request.
     void checkFrame(const QByteArray& frame, bool resendHeld);
+    // A reply frame that cannot be read: dropped, and what it may have answered is taken as
+    // unanswered.
+    void unreadableFrame(const QString& busId);
     // Whether a frame from `busId` may answer the last text sent: the bus id that text went to
     // or, during a write-all, the one the profile written gives the device. `asked` is set to
     // the bus id the last text went to (empty when that text names none).
@@ -352,14 +347,13 @@ private:
 
     QByteArray m_rawInput;    // received, not yet processed
     bool m_draining = false;  // bytes are being processed; later arrivals wait their turn
-    QByteArray m_incoming;    // the reply frame being assembled, from its "$"
+    ReplyAssembler m_replies;
     // Bytes received and bytes processed since the start; where the last reply frame began, and
     // how many had been received when the frame awaiting its answer went out.
     qint64 m_bytesReceived = 0;
     qint64 m_bytesSeen = 0;
     qint64 m_replyStart = 0;
     qint64 m_writtenAfter = 0;
-    bool m_discardingFrame = false;
     bool m_resendHeld = false;  // the frame being assembled stopped the no-response timer
     ConsoleLines m_console;
 
@@ -371,31 +365,14 @@ private:
     bool m_writeAll = false;
     ProfilePtr m_profile;  // being filled by a read-all, or the caller's during a write-all
     QString m_transferBus;
-    int16_t m_meterIndex = 1;
-    WriteStep m_step;            // the write-all frame last built
-    bool m_stepPending = false;  // m_step is neither answered nor given up
-    // The last write-all frame answered or given up, whose copies may still be answered.
-    ParameterRef m_answered;
-    bool m_answeredGivenUp = false;
-    bool m_erased = false;       // the device acknowledged the write-all's Erase All
-    bool m_writtenAfterErase = false;  // and a parameter after it
-    bool m_lateAnswers = false;  // an answer came for a copy of a frame sent again
-    int m_givenUpInRow = 0;
-    ParameterRef m_firstGivenUp;  // of those given up in a row
-    TableRewrite m_tables;
-    QList<ParameterRef> m_unacknowledged;
-    QList<ParameterRef> m_duplicated;
-    QList<ParameterRef> m_notWritten;
+    WriteAllLedger m_ledger;
     ReadAllCheck::Verdict m_readAllVerdict;
     ReadAllCheck m_readAllCheck;
     AnswerWait m_wait;
-    // When the frame awaiting its answer went out, and how long its answer took to begin; the
-    // same of the frame last answered (-1: given up), for the answers to its copies.
-    int64_t m_awaitedAt = 0;
-    bool m_answerBegun = false;
-    int64_t m_latencyMs = 0;
-    int64_t m_answeredAt = 0;
-    int64_t m_answeredLatencyMs = -1;
+    // When the reply frame last begun came, and when the stale answer under way began (-1:
+    // none is under way).
+    int64_t m_frameBegunAt = 0;
+    int64_t m_owedBegunAt = -1;
     // The openings and write-all steps; m_staleStreams when its stale answers are read-all
     // streams (each ending with the checksum item) rather than single acknowledgements.
     ReplyGuard m_transferGuard;

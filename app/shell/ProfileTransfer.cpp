@@ -105,7 +105,10 @@ void ProfileTransfer::stopByUser() {
         return;
     }
     m_main.setEnabled(true);
-    stopTransfer(QStringLiteral("Profile synch aborted by user."));
+    // A read of its own is no synch: the words name what was stopped.
+    const bool read = !m_writing && !m_main.state().bSynchActive;
+    stopTransfer(read ? QStringLiteral("Profile read aborted by user.")
+                      : QStringLiteral("Profile synch aborted by user."));
 }
 
 void ProfileTransfer::stopToClose() {

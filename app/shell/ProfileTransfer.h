@@ -66,7 +66,8 @@ public:
     // The Stop Synch menu: a write under way is stopped only when the operator confirms it.
     void StopSynch();
     // The operator stops the transfer under way: it ends at once with "Profile synch aborted by
-    // user." and, for a write, what it left on the device.
+    // user." ("Profile read aborted by user." for a read of its own) and, for a write, what it
+    // left on the device.
     void stopByUser();
     // The same stop as the program closes: Undo goes with the program, so it is not offered.
     void stopToClose();

@@ -116,22 +116,49 @@ TEST(LinkFaults, LateAnswersAreWaitedForAndTheDeviceHoldsTheProfile) {
     }
 }
 
+// A serial line whose far end comes up late: the write's first frames go out while nothing
+// listens. Once the device does, the write ends whole without a shortfall, the frames after the
+// Erase All each went at most twice, and the device holds the profile.
+TEST(LinkFaults, AWriteOverASerialLineWhoseFarEndComesUpLateEndsWhole) {
+    const auto profile = heldSample();
+    LinkRig rig(Wire::Serial);
+    ASSERT_TRUE(rig.connectLink(false));
+    rig.comm.RequestProfileWriteAll(profile);
+    LinkRig::pause(1500);
+    ASSERT_TRUE(rig.deviceComesUp());
+    ASSERT_TRUE(LinkRig::waitUntil(
+        [&] { return !rig.entries("ProfileWriteAllFinished").isEmpty(); }, 60000))
+        << rig.entries("sendError").join('\n').toStdString();
+    EXPECT_TRUE(rig.entries("sendError").isEmpty());
+    EXPECT_EQ(rig.comm.WriteAllShortfalls(), QStringList());
+    QHash<QByteArray, int> copies;
+    for (const auto& frame : rig.sim.recorder().receivedFrames())
+        if (frame.request && !frame.request->items.front().value.startsWith("Erase All"))
+            ++copies[frame.frame];
+    for (auto it = copies.cbegin(); it != copies.cend(); ++it)
+        EXPECT_LE(it.value(), 2) << it.key().toStdString();
+    EXPECT_TRUE(rig.device.profile()->isSameAs(profile.get()));
+}
+
 // However a write-all ends after the erase, it says so, and the parameters it names as not
-// written are exactly the write order from the first frame the device did not acknowledge.
+// written are exactly the write order from the first frame the device did not acknowledge; those
+// sent but never acknowledged it names as ones the device may hold.
 TEST(LinkFaults, AWriteCutShortNamesWhatIsNotWritten) {
     const auto profile = heldSample();
     const QList<ParameterRef> order = writeOrder(profile);
-    const QString erased =
-        QStringLiteral("erased and is partly written: <n> parameters were not written.");
+    const QString erased = QStringLiteral(
+        "erased and is partly written; <sent> but not acknowledged, so the ZEQ may hold <them>: "
+        "<n> parameters were not written.");
     const struct {
         const char* name;
         std::function<void(sim::SimFaults&)> fault;
         qsizetype unacknowledged;  // the first frame of the write order not acknowledged
+        qsizetype sent;            // and how many from it on went out
         QString text;  // the error, naming the <first> not acknowledged and <n> not written
     } cases[] = {
-        {"silent after 40 requests", [](sim::SimFaults& f) { f.silentAfterRequests = 40; }, 39,
+        {"silent after 40 requests", [](sim::SimFaults& f) { f.silentAfterRequests = 40; }, 39, 3,
          "The ZEQ stopped answering at <first>. It was " + erased},
-        {"connection cut", [](sim::SimFaults& f) { f.closeAfterBytes = 15 * 30 + 7; }, 29,
+        {"connection cut", [](sim::SimFaults& f) { f.closeAfterBytes = 15 * 30 + 7; }, 29, 1,
          "Connection closed by ZEQ. The ZEQ was " + erased},
     };
     for (const auto& c : cases) {
@@ -142,8 +169,12 @@ TEST(LinkFaults, AWriteCutShortNamesWhatIsNotWritten) {
         ASSERT_TRUE(f.waitFor("sendError")) << c.name;
         const QList<ParameterRef> left = order.mid(c.unacknowledged);
         const ParameterRef& first = left.front();
+        const QString sent = ParameterRef::rangesText(left.mid(0, c.sent)) +
+                             (c.sent == 1 ? " was sent" : " were sent");
         const QString text = QString(c.text)
                                  .replace("<first>", first.text())
+                                 .replace("<sent>", sent)
+                                 .replace("<them>", c.sent == 1 ? "it" : "them")
                                  .replace("<n>", QString::number(left.size()));
         EXPECT_EQ(f.rig.entries("sendError"), QStringList({"sendError:01|" + text})) << c.name;
         EXPECT_EQ(f.rig.comm.NotWrittenParameters(), left) << c.name;

@@ -11,11 +11,10 @@ namespace zeq::test {
 
 LinkRig::LinkRig(Wire w) : wire(w), device(sim.addDevice("01")) {}
 
-bool LinkRig::connectLink() {
+bool LinkRig::connectLink(bool deviceListening) {
     if (wire == Wire::Serial) {
         socat = std::make_unique<SocatPair>();
-        QString error;
-        if (!socat->ready() || !sim.openSerial(socat->deviceSide(), &error)) return false;
+        if (!socat->ready() || (deviceListening && !deviceComesUp())) return false;
         SettingsStore().WriteString(SettingsStore::Hive::CurrentUser,
                                     SettingsStore::DefaultRoot + "\\options\\ports",
                                     QString::number(SerialPortNumber), socat->hostSide());
@@ -36,6 +35,11 @@ bool LinkRig::connectLink() {
         }
     }
     return false;
+}
+
+bool LinkRig::deviceComesUp() {
+    QString error;
+    return sim.openSerial(socat->deviceSide(), &error);
 }
 
 bool LinkRig::waitUntil(const std::function<bool()>& done, int timeoutMs) {

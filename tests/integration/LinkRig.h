@@ -19,8 +19,10 @@ class LinkRig {
 public:
     explicit LinkRig(Wire wire);
 
-    // Sets the link up (the TCP port or the serial port number); false when that failed.
-    bool connectLink();
+    // Sets the link up (the TCP port or the serial port number); false when that failed. On a
+    // serial line `deviceListening` false leaves the simulator's end closed until deviceComesUp().
+    bool connectLink(bool deviceListening = true);
+    bool deviceComesUp();
     // Runs the event loop until `done` holds or `timeoutMs` passes; returns `done()`.
     static bool waitUntil(const std::function<bool()>& done, int timeoutMs = 5000);
     // Runs the event loop for `ms`.

@@ -154,14 +154,38 @@ TEST(ZeqLink, ExitStatusAndTextSayWhatTheDeviceHolds) {
          {"--silent-after", "30"},
          true,
          3,
-         {"The ZEQ stopped answering at ", "It was erased and is partly written: ",
+         {"The ZEQ stopped answering at ", "It was erased and is partly written; parameters ",
+          " were sent but not acknowledged, so the ZEQ may hold them: ",
           "\nnot written: parameter "}},
+        // The device may have taken what it never answered.
         {"silent after the erase",
          {"--silent-after", "1"},
          true,
          3,
-         {"The ZEQ stopped answering at parameter 1 of meter 00. It was erased and nothing was "
-          "written after the erase: "}},
+         {"The ZEQ stopped answering at parameter 1 of meter 00. It was erased; parameters 1 to 3 "
+          "of meter 00 were sent after the erase but not acknowledged, so the ZEQ may hold "
+          "them: "}},
+        // It took the Erase All and parameters 1 and 2, answering them, and 3 to 5 unanswered.
+        {"mute after its third request",
+         {"--mute-after", "3"},
+         true,
+         3,
+         {"The ZEQ stopped answering at parameter 3 of meter 00. It was erased and is partly "
+          "written; parameters 3 to 5 of meter 00 were sent but not acknowledged, so the ZEQ may "
+          "hold them: "}},
+        {"the first 20 requests lost on the line", {"--lose-first", "20"}, true, 0, {}},
+        {"a read-all without its end",
+         {"--endless-read"},
+         false,
+         1,
+         {"zeqlink: The ZEQ kept sending the profile without its end (parameter 255): it began "
+          "the profile again after "}},
+        // Named once, as a note: the read comes whole.
+        {"junk before the first reply",
+         {"--junk-before-reply", "1"},
+         false,
+         0,
+         {"zeqlink note: Reply frame longer than 4096 bytes discarded.\n"}},
         {"every write step refused",
          {"--refuse-writes", "ERR 12 rejected"},
          true,
@@ -174,8 +198,8 @@ TEST(ZeqLink, ExitStatusAndTextSayWhatTheDeviceHolds) {
          {"--close-after", "200"},
          true,
          3,
-         {"Connection closed by ZEQ. The ZEQ was erased and is partly written: ",
-          "\nnot written: parameter "}},
+         {"Connection closed by ZEQ. The ZEQ was erased and is partly written; parameter ",
+          " was sent but not acknowledged, so the ZEQ may hold it: ", "\nnot written: parameter "}},
         {"every reply for another meter",
          {"--answer-as-meter", "07"},
          false,
@@ -198,6 +222,7 @@ TEST(ZeqLink, ExitStatusAndTextSayWhatTheDeviceHolds) {
             EXPECT_TRUE(run.errors.contains(text)) << c.name << ": " << run.errors.toStdString();
         // Told once, with no message of the profile library before it.
         EXPECT_LE(run.errors.count("zeqlink: "), 1) << c.name;
+        EXPECT_LE(run.errors.count("zeqlink note: "), 1) << c.name;
         EXPECT_FALSE(run.errors.contains("Error in "))
             << c.name << ": " << run.errors.toStdString();
         // A read that ended is saved, the warning or not; one that failed is not.

@@ -6,6 +6,7 @@
 #include "common/Notifier.h"
 #include "link/LinkFrame.h"
 #include "link/LinkIntervals.h"
+#include "link/ReadAllCheck.h"
 #include "link/ReplyGuard.h"
 #include "link/TableRewrite.h"
 #include "profile/WriteOrder.h"
@@ -14,6 +15,14 @@ namespace zeq::test {
 namespace {
 
 constexpr int SettleMs = ReplyGuard::SettleResends * LinkIntervals::NoResponseMs;
+// A frame answered as its second copy goes: the answer still owed to a copy is waited for twice
+// the gap between them.
+constexpr int OwedSettleMs = 2 * LinkIntervals::NoResponseMs;
+// A frame never answered: its copies go at 0, 100, 400, 1300, 1500 and 1700 ms (each waits 1, 3,
+// 9, then 2 times the answer time) and it is given up 200 ms after the last; the first answer its
+// copies may still draw is then looked for twice the gap before the last.
+constexpr int GivenUpMs = 1900;
+constexpr int GivenUpSettleMs = 2 * 200;
 
 // A garbled copy of the reply that acknowledges `s`.
 QByteArray garbledAck(const Sent& s) {
@@ -21,8 +30,9 @@ QByteArray garbledAck(const Sent& s) {
 }
 
 // A device slower than the answer time gets its first frame twice and answers both copies: the
-// second answer is absorbed, never taken for the next frame, and from then on the link waits
-// longer for it, half as much again as it took, so every later frame goes once.
+// second answer is absorbed, never taken for the next frame, and since every copy was answered the
+// first answer was the first copy's: from then on the link waits for it longer than it took, so
+// every later frame goes once.
 TEST(TVcommTransferFaults, ADeviceSlowerThanTheAnswerTimeIsWaitedForLongerOnceItAnswersACopy) {
     const QList<Sent> order = writeOrder(twoMeters());
     LinkTransferRig rig;
@@ -37,7 +47,7 @@ TEST(TVcommTransferFaults, ADeviceSlowerThanTheAnswerTimeIsWaitedForLongerOnceIt
     for (int guard = 0; guard < 5000 && rig.h.entries("ProfileWriteAllFinished").isEmpty();
          ++guard) {
         const qsizetype before = rig.h.socket->written.size();
-        rig.h.clock->advance(224);  // 150 ms and a half again, less one
+        rig.h.clock->advance(224);  // longer than the 150 ms it took
         ASSERT_EQ(rig.h.socket->written.size(), before) << "sent again at " << steps.size();
         rig.ack();
         if (rig.h.entries("ProfileWriteAllFinished").isEmpty())
@@ -89,7 +99,7 @@ TEST(TVcommTransferFaults, ATableWhoseRowFrameWentTwiceIsSentAgainWhole) {
         }
         rig.ack();
         // The answer the first copy never got is waited for, then the next frame goes.
-        if (lose) rig.h.clock->advance(SettleMs);
+        if (lose) rig.h.clock->advance(OwedSettleMs);
     }
     EXPECT_EQ(refs(steps), refs(expected));
     EXPECT_TRUE(rig.h.comm->DuplicatedRows().isEmpty());
@@ -141,7 +151,7 @@ TEST(TVcommTransferFaults, ATableSentAgainThreeTimesInDoubtNamesItsRows) {
         if (s.ref() == firstRow->ref() && s.value == firstRow->value) {
             rig.h.clock->advance(LinkIntervals::NoResponseMs);  // every pass loses its OK
             rig.ack();
-            rig.h.clock->advance(SettleMs);
+            rig.h.clock->advance(OwedSettleMs);
         } else {
             rig.ack();
         }
@@ -182,7 +192,7 @@ TEST(TVcommTransferFaults, AGarbledAcknowledgementIsTakenAsNoneAndTheFrameGoesAg
         rig.h.socket->feed(garbledAck(next));
         rig.h.clock->advance(LinkIntervals::NoResponseMs);
         EXPECT_EQ(rig.h.socket->written.size(), before + 3) << target.id;
-        rig.h.clock->advance(SettleMs - LinkIntervals::NoResponseMs - 1);
+        rig.h.clock->advance(OwedSettleMs - LinkIntervals::NoResponseMs - 1);
         EXPECT_EQ(rig.h.socket->written.size(), before + 3) << target.id;
         rig.h.clock->advance(1);
         EXPECT_EQ(rig.h.socket->written.size(), before + 4) << target.id;
@@ -212,15 +222,17 @@ TEST(TVcommTransferFaults, AFrameWhoseAnswersAreAllGarbledIsGivenUpAsUnanswered)
     }
     EXPECT_EQ(rig.h.entries("sendError"),
               QStringList({QString("sendError:01|The ZEQ stopped answering at %1. It was erased "
-                                   "and is partly written: %2 parameters were not written.")
-                               .arg(order[4].ref().text())
+                                   "and is partly written; %2 were sent but not acknowledged, so "
+                                   "the ZEQ may hold them: %3 parameters were not written.")
+                               .arg(order[4].ref().text(),
+                                    ParameterRef::rangesText(refs(order.mid(4, 3))))
                                .arg(order.size() - 4)}));
     EXPECT_EQ(rig.h.socket->written.size(), 1 + 4 + 3 * 6);
     EXPECT_EQ(rig.h.comm->NotWrittenParameters(), refs(order.mid(4)));
 }
 
 // A copy's answer may never come (the first copy was lost): the next frame goes after the
-// settle time, which follows the answer time.
+// settle time, twice the gap between the copies (the answer time here).
 TEST(TVcommTransferFaults, AnUnansweredCopyDelaysTheNextFrameBySettleTimeOnly) {
     const AnswerTimeSetting slow(200);
     LinkTransferRig rig;
@@ -229,7 +241,7 @@ TEST(TVcommTransferFaults, AnUnansweredCopyDelaysTheNextFrameBySettleTimeOnly) {
     rig.h.clock->advance(250);  // one copy
     const Sent first = lastSent(*rig.h.socket);
     rig.ack();
-    rig.h.clock->advance(ReplyGuard::SettleResends * 200 - 1);
+    rig.h.clock->advance(2 * 200 - 1);
     EXPECT_EQ(lastSent(*rig.h.socket).id, first.id);
     rig.h.clock->advance(1);
     EXPECT_EQ(lastSent(*rig.h.socket).id, first.id + 1);
@@ -244,13 +256,15 @@ TEST(TVcommTransferFaults, ThreeFramesGivenUpInARowEndTheWriteAll) {
     const Sent stopped = lastSent(*rig.h.socket);
     ASSERT_EQ(stopped.ref(), order[4].ref());
     // Three frames of six sends each, the device given the settle time twice to answer late.
-    rig.h.clock->advance(3 * 600 + 2 * SettleMs - 1);
+    rig.h.clock->advance(3 * GivenUpMs + 2 * GivenUpSettleMs - 1);
     EXPECT_TRUE(rig.h.entries("sendError").isEmpty());
     rig.h.clock->advance(1);
     EXPECT_EQ(rig.h.entries("sendError"),
               QStringList({QString("sendError:01|The ZEQ stopped answering at %1. It was erased "
-                                   "and is partly written: %2 parameters were not written.")
-                               .arg(stopped.ref().text())
+                                   "and is partly written; %2 were sent but not acknowledged, so "
+                                   "the ZEQ may hold them: %3 parameters were not written.")
+                               .arg(stopped.ref().text(),
+                                    ParameterRef::rangesText(refs(order.mid(4, 3))))
                                .arg(order.size() - 4)}));
     EXPECT_EQ(rig.h.comm->NotWrittenParameters(), refs(order.mid(4)));
     EXPECT_EQ(rig.h.socket->written.size(), 1 + 4 + 3 * 6);
@@ -260,14 +274,14 @@ TEST(TVcommTransferFaults, ThreeFramesGivenUpInARowEndTheWriteAll) {
 }
 
 // A device that answers only after six sends is slow, not silent: a late answer takes the frame
-// off the unacknowledged list, the count of frames given up in a row starts again, and the link
-// waits for it half as much again as it took for every later frame.
+// off the unacknowledged list, the count of frames given up in a row starts again, and once every
+// copy was answered the link waits for every later frame longer than the device took.
 TEST(TVcommTransferFaults, ALateAnswerToAGivenUpFrameCountsAsItsAcknowledgement) {
     LinkTransferRig rig;
     rig.h.comm->RequestProfileWriteAll(twoMeters());
     rig.ack();
     const Sent given = lastSent(*rig.h.socket);
-    rig.h.clock->advance(600);
+    rig.h.clock->advance(GivenUpMs);
     ASSERT_EQ(rig.h.comm->UnacknowledgedParameters(), QList<ParameterRef>({given.ref()}));
     rig.h.reply("01" + given.meter + given.ack());
     EXPECT_TRUE(rig.h.comm->UnacknowledgedParameters().isEmpty());
@@ -275,7 +289,7 @@ TEST(TVcommTransferFaults, ALateAnswerToAGivenUpFrameCountsAsItsAcknowledgement)
     ASSERT_NE(lastSent(*rig.h.socket).id, given.id) << "the next frame went after the copies";
     for (int frame = 0; frame < 4; ++frame) {
         const qsizetype before = rig.h.socket->written.size();
-        rig.h.clock->advance(899);
+        rig.h.clock->advance(GivenUpMs - 1);
         ASSERT_EQ(rig.h.socket->written.size(), before) << frame;
         rig.ack();
     }
@@ -284,38 +298,43 @@ TEST(TVcommTransferFaults, ALateAnswerToAGivenUpFrameCountsAsItsAcknowledgement)
 }
 
 // However a write-all ends early, the device is known to be erased (or possibly erased) and
-// every parameter from the one outstanding on is listed as not written. A device's refusal of a
+// every parameter from the one outstanding on is listed as not written; the one outstanding, when
+// its frame went out unanswered, may have been taken, and the end says so. A device's refusal of a
 // step ends the write at once, quoting it.
 TEST(TVcommTransferFaults, AWriteAllEndingEarlySaysWhatWasNotWritten) {
     const QList<Sent> order = writeOrder(twoMeters());
-    const QString partly = QStringLiteral(
-        " The ZEQ was erased and is partly written: %1 parameters were not written.");
-    const QString nothing = QStringLiteral(
-        " The ZEQ was erased and nothing was written after the erase: %1 parameters were not "
-        "written.");
     const struct {
         const char* name;
         int acks;  // the Erase All counts as one
         std::function<void(LinkTransferRig&)> end;
         QString cause;
+        QString state;  // what the ZEQ was left with
     } cases[] = {
         {"connection closed", 10, [](LinkTransferRig& r) { r.h.socket->closeByPeer(); },
-         "Connection closed by ZEQ."},
+         "Connection closed by ZEQ.",
+         "was erased and is partly written; " + order[9].ref().text() +
+             " was sent but not acknowledged, so the ZEQ may hold it"},
         {"socket failure", 10,
          [](LinkTransferRig& r) { emit r.h.socket->failed("The network is unreachable"); },
-         "The network is unreachable."},
+         "The network is unreachable.",
+         "was erased and is partly written; " + order[9].ref().text() +
+             " was sent but not acknowledged, so the ZEQ may hold it"},
         {"connection closed after the erase", 1,
-         [](LinkTransferRig& r) { r.h.socket->closeByPeer(); }, "Connection closed by ZEQ."},
+         [](LinkTransferRig& r) { r.h.socket->closeByPeer(); }, "Connection closed by ZEQ.",
+         "was erased; parameter 1 of meter 00 was sent after the erase but not acknowledged, so "
+         "the ZEQ may hold it"},
         {"a step refused", 10,
          [](LinkTransferRig& r) {
              Sent s = lastSent(*r.h.socket);
              s.value = "ERR 12 rejected";
              r.h.reply("01" + s.meter + s.carried());
          },
-         "The ZEQ refused " + order[9].ref().text() + ": \"ERR 12 rejected\"."},
+         "The ZEQ refused " + order[9].ref().text() + ": \"ERR 12 rejected\".",
+         "was erased and is partly written"},
         {"the first step refused", 1,
          [](LinkTransferRig& r) { r.h.reply("0100P01=ERR 3}"); },
-         "The ZEQ refused parameter 1 of meter 00: \"ERR 3\"."},
+         "The ZEQ refused parameter 1 of meter 00: \"ERR 3\".",
+         "was erased and nothing was written after the erase"},
     };
     for (const auto& c : cases) {
         LinkTransferRig rig;
@@ -324,8 +343,11 @@ TEST(TVcommTransferFaults, AWriteAllEndingEarlySaysWhatWasNotWritten) {
         c.end(rig);
         rig.h.clock->advance(LinkIntervals::SendPauseMs);  // the pause after the last reply
         const QList<Sent> left = order.mid(c.acks - 1);
-        const QString state = (c.acks == 1 ? nothing : partly).arg(left.size());
-        EXPECT_EQ(rig.h.entries("sendError"), QStringList({"sendError:01|" + c.cause + state}))
+        EXPECT_EQ(rig.h.entries("sendError"),
+                  QStringList({QString("sendError:01|%1 The ZEQ %2: %3 parameters were not "
+                                       "written.")
+                                   .arg(c.cause, c.state)
+                                   .arg(left.size())}))
             << c.name;
         EXPECT_EQ(rig.h.comm->NotWrittenParameters(), refs(left)) << c.name;
         EXPECT_EQ(rig.h.clock->activeTimers(), 0) << c.name;
@@ -559,6 +581,73 @@ TEST(TVcommTransferFaults, AReadAllWithNumbersBeyondADoubleEnds) {
     EXPECT_EQ(rig->h.entries("ProfileReadAll").size(), 1)
         << rig->h.entries("").join("|").toStdString();
     EXPECT_EQ(rig->h.comm->ReadAllWarning(), "") << rig->h.comm->ReadAllWarning().toStdString();
+}
+
+}  // namespace
+}  // namespace zeq::test
+
+namespace zeq::test {
+namespace {
+
+// A device that streams the profile over and over and never sends its end: the read ends at the
+// first item of the second pass, once, without reading again, and the rest of the stream is
+// dropped as it comes; once the device is quiet the link answers the next request as before.
+TEST(TVcommTransferFaults, AReadAllThatNeverEndsEndsByItself) {
+    const QList<QByteArray> stream = streamOf(twoMeters());
+    const QList<QByteArray> pass = stream.mid(0, stream.size() - 1);  // without the checksum
+    LinkTransferRig rig;
+    rig.h.comm->RequestProfileReadAll("01");
+    for (int passes = 0; passes < 3; ++passes)
+        for (const QByteArray& frame : pass) rig.h.reply(frame);
+    EXPECT_EQ(rig.h.entries("sendError"),
+              QStringList({QString("sendError:01|The ZEQ kept sending the profile without its end "
+                                   "(parameter 255): it began the profile again after %1 items.")
+                               .arg(pass.size())}));
+    EXPECT_FALSE(rig.read);
+    EXPECT_EQ(rig.h.socket->written.size(), 1);
+    EXPECT_TRUE(rig.h.entries("Profile:").isEmpty());
+    rig.h.log.clear();
+    rig.h.clock->advance(ReadAllCheck::MostArrivals * SettleMs);
+    EXPECT_TRUE(rig.h.entries("ProfileProgress").isEmpty());
+    rig.h.comm->RequestProfileRead("01", "00", ProfileParameterID(9));
+    rig.h.reply("0100P09=3.2}");
+    EXPECT_EQ(rig.h.entries("Profile:"), QStringList{"Profile:01|00|3.2|9"});
+}
+
+// A frame longer than any reply (junk on the line) is dropped and named once, as a frame that
+// fails its checksum is dropped: a read-all whose real stream follows right behind it comes
+// whole, and a write-all sends the frame it may have answered again and completes.
+TEST(TVcommTransferFaults, AJunkFrameIsDroppedAndTheTransferGoesOn) {
+    const QByteArray junk = "$01" + QByteArray(64 * 1024, 'J') + "\r";
+    const QStringList named{"replyIgnored:01|Reply frame longer than 4096 bytes discarded."};
+    {
+        LinkTransferRig rig;
+        rig.h.comm->RequestProfileReadAll("01");
+        rig.h.socket->feed(junk);
+        for (const QByteArray& frame : streamOf(twoMeters())) rig.h.reply(frame);
+        rig.h.clock->advance(LinkIntervals::EventDelayMs);
+        ASSERT_TRUE(rig.read);
+        EXPECT_EQ(rig.h.comm->ReadAllWarning(), QString());
+        EXPECT_EQ(rig.h.entries("replyIgnored"), named);
+        EXPECT_TRUE(rig.h.entries("sendError").isEmpty());
+        EXPECT_EQ(rig.h.socket->written.size(), 1);
+    }
+    {
+        LinkTransferRig rig;
+        rig.h.comm->RequestProfileWriteAll(twoMeters());
+        for (int i = 0; i < 5; ++i) rig.ack();
+        const Sent junked = lastSent(*rig.h.socket);
+        rig.h.socket->feed(junk);
+        rig.h.clock->advance(LinkIntervals::NoResponseMs);
+        EXPECT_EQ(lastSent(*rig.h.socket).value, junked.value);
+        for (int guard = 0; guard < 5000 && rig.h.entries("ProfileWriteAllFinished").isEmpty();
+             ++guard)
+            rig.ack();
+        EXPECT_EQ(rig.h.entries("ProfileWriteAllFinished").size(), 1);
+        EXPECT_EQ(rig.h.entries("replyIgnored"), named);
+        EXPECT_TRUE(rig.h.entries("sendError").isEmpty());
+        EXPECT_EQ(rig.h.comm->WriteAllShortfalls(), QStringList());
+    }
 }
 
 }  // namespace

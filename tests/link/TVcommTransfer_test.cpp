@@ -50,10 +50,14 @@ TEST(TVcommTransfer, ReadAllBuildsANewProfileAddingMetersAsTheyAppear) {
 TEST(TVcommTransfer, ReadAllRequestIsResentOnlyWhileItsWindowRuns) {
     LinkTransferRig rig;
     rig.h.comm->RequestProfileReadAll("01");
+    // Sent at 0, 100 and 400 ms: each copy waits longer, three and nine times the answer time,
+    // then twice it.
     rig.h.clock->advance(1000);
-    EXPECT_EQ(rig.h.socket->written.size(), 11);
+    EXPECT_EQ(rig.h.socket->written.size(), 3);
+    rig.h.clock->advance(1000);
+    EXPECT_EQ(rig.h.socket->written.size(), 7);
     EXPECT_EQ(rig.h.comm->iNoResponse(), 0);
-    rig.h.clock->advance(19000);
+    rig.h.clock->advance(18000);
     EXPECT_EQ(rig.h.entries("sendError"), QStringList({"sendError:01|Profile Read All timed out"}));
     const qsizetype sent = rig.h.socket->written.size();
     rig.h.clock->advance(1000);
@@ -62,7 +66,7 @@ TEST(TVcommTransfer, ReadAllRequestIsResentOnlyWhileItsWindowRuns) {
 
 // A device slow to begin its stream is sent the opening again and streams the profile twice; a
 // synch's write-all started on the read waits until the second stream is in, and then waits for
-// each answer of the device half as much again as the stream took to begin.
+// each answer of the device longer than the first stream took to begin.
 TEST(TVcommTransfer, AStreamAnsweringACopyOfTheOpeningIsAbsorbed) {
     LinkTransferRig rig;
     QObject::connect(rig.h.comm.get(), &TVcomm::ProfileReadAll, [&](auto, auto, auto) {
@@ -86,7 +90,9 @@ TEST(TVcommTransfer, AStreamAnsweringACopyOfTheOpeningIsAbsorbed) {
     rig.h.reply(stream.back());
     EXPECT_EQ(rig.h.socket->written.size(), 3);
     EXPECT_EQ(lastSent(*rig.h.socket).value, "Erase All:0000");
-    rig.h.clock->advance(224);
+    // The first stream began 150 ms after the first copy: the time and four times its spread,
+    // half the time for a first sample.
+    rig.h.clock->advance(449);
     EXPECT_EQ(rig.h.socket->written.size(), 3);
     rig.h.clock->advance(1);
     EXPECT_EQ(rig.h.socket->written.size(), 4);
@@ -187,11 +193,16 @@ TEST(TVcommTransfer, GivenUpFramesArePassedOverAndListed) {
     rig.h.comm->RequestProfileWriteAll(twoMeters());
     rig.ack();
     const Sent first = lastSent(*rig.h.socket);
-    rig.h.clock->advance(600);  // five resends, then the sixth miss gives it up
+    // Five resends at 100, 400, 1300, 1500 and 1700 ms, then the sixth miss gives it up.
+    rig.h.clock->advance(1899);
     EXPECT_EQ(rig.h.socket->written.size(), 2 + 5);
+    EXPECT_TRUE(rig.h.comm->UnacknowledgedParameters().isEmpty());
+    rig.h.clock->advance(1);
     EXPECT_EQ(rig.h.comm->UnacknowledgedParameters(), QList<ParameterRef>({first.ref()}));
-    // The next frame waits in case the device answers a copy late.
-    rig.h.clock->advance(ReplyGuard::SettleResends * LinkIntervals::NoResponseMs);
+    // The next frame waits in case the device answers a copy late: twice the gap before the last.
+    rig.h.clock->advance(2 * 200 - 1);
+    EXPECT_EQ(rig.h.socket->written.size(), 2 + 5);
+    rig.h.clock->advance(1);
     EXPECT_EQ(rig.h.socket->written.size(), 2 + 5 + 1);
     EXPECT_EQ(lastSent(*rig.h.socket).id, first.id + 1);
     rig.h.comm->RequestProfileWriteAll(twoMeters());

@@ -10,7 +10,8 @@
 // after the erase went out (the device's refusal of a step and --timeout's included) with
 // parameters not written (listed on standard error); 4 a read-all that did not come whole
 // however often it was read again (the profile of the last try is saved, what it lacks or
-// brought twice on standard error).
+// brought twice on standard error). A reply the control dropped without ending the transfer (a
+// frame from another bus, junk longer than any reply) is named on standard error as a note.
 // --serial and --token are stored in the settings (options\ports\30, options\accesstoken),
 // where the control reads them; without ZEQ_HOME those settings live in a temporary folder for
 // the run, so a user's own settings are never changed.
@@ -128,6 +129,9 @@ int run(QCoreApplication& app, const QCommandLineParser& args) {
                                 : QStringLiteral("timed out. ") + left);
     });
     QObject::connect(&comm, &TVcomm::ProfileProgress, [&] { watchdog.start(); });
+    QObject::connect(&comm, &TVcomm::replyIgnored, [](const QString&, const QString& text) {
+        std::fprintf(stderr, "zeqlink note: %s\n", qPrintable(text));
+    });
     QObject::connect(&comm, &TVcomm::sendError, [&](const QString&, const QString& text) {
         comm.StopRequesting();
         endEarly(text);

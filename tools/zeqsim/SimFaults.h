@@ -40,6 +40,15 @@ struct SimFaults {
     QByteArray refusal;
     // Every read-all answer sends the values of these parameter ids with control bytes in them.
     QSet<int> controlBytesIn;
+    // The first n request frames never reach the device: a line or a gateway that comes up late.
+    int loseFirstRequests = 0;
+    // A read-all is answered with the profile over and over, never with its checksum item, until
+    // the next request comes or the connection goes.
+    bool endlessReadAll = false;
+    // Before the n-th reply frame (from 0), junk: "$", the bus id and junkBytes bytes in all, up
+    // to a CR, longer than any reply.
+    int junkBeforeReplyAt = -1;
+    int junkBytes = 64 * 1024;
 };
 
 }  // namespace zeq::sim

@@ -23,6 +23,12 @@ QByteArray withControlBytes(const QByteArray& items, const QSet<int>& ids) {
     return out;
 }
 
+// The items of a read-all reply frame without the checksum item, the stream's last.
+QByteArray withoutChecksumItem(const QByteArray& items) {
+    const qsizetype last = items.lastIndexOf('}', items.size() - 2) + 1;
+    return items.mid(last).startsWith("PFF=") ? items.left(last) : items;
+}
+
 }  // namespace
 
 SimServer::SimServer(QObject* parent) : QObject(parent), m_writer(m_recorder) {
@@ -35,6 +41,8 @@ SimServer::SimServer(QObject* parent) : QObject(parent), m_writer(m_recorder) {
         }
     });
     connect(&m_writer, &SimWriter::closeRequested, this, &SimServer::closeConnection);
+    m_endlessTimer.setInterval(5);
+    connect(&m_endlessTimer, &QTimer::timeout, this, &SimServer::streamOn);
 }
 
 SimServer::~SimServer() {
@@ -72,6 +80,7 @@ SimDevice* SimServer::device(const QByteArray& bus) {
 void SimServer::attach(QIODevice* connection) {
     m_connection = connection;
     m_input.clear();
+    stopStreaming();
     m_writer.setDevice(connection);
     connect(connection, &QIODevice::readyRead, this, &SimServer::bytesIn);
 }
@@ -85,6 +94,7 @@ void SimServer::sendRaw(const QByteArray& bytes) {
 }
 
 void SimServer::closeConnection() {
+    stopStreaming();
     m_writer.setDevice(nullptr);
     if (m_socket) m_socket->disconnectFromHost();
 }
@@ -110,6 +120,7 @@ void SimServer::frameIn(const QByteArray& frame) {
     const auto request = SimCodec::parseRequest(frame);
     m_recorder.received(frame, request);
     if (!request || dropped(*request)) return;
+    stopStreaming();  // a device that hears a request answers it
     SimDevice* target = device(request->bus);
     if (!target) return;
     if (const auto refused = refusalOf(*request)) {
@@ -147,6 +158,7 @@ void SimServer::consoleLineIn(const QByteArray& line) {
 
 bool SimServer::dropped(const SimCodec::Request& request) {
     const int seen = m_requestsSeen++;
+    if (seen < m_faults.loseFirstRequests) return true;
     if (m_faults.silentAfterRequests >= 0 && seen >= m_faults.silentAfterRequests) return true;
     if (request.items.isEmpty()) return false;
     const auto key = qMakePair(request.items.front().letter, request.items.front().id);
@@ -165,9 +177,15 @@ void SimServer::answer(const QByteArray& bus, const QList<SimDevice::Reply>& rep
     const int delayMs = m_faults.replyDelayMs + m_faults.replyDelayOfBus.value(bus);
     QByteArray together;
     int inRead = 0;
-    for (const SimDevice::Reply& reply : replies) {
+    const bool endless = readAll && m_faults.endlessReadAll;
+    for (SimDevice::Reply reply : replies) {
+        if (endless) {
+            reply.items = withoutChecksumItem(reply.items);
+            if (reply.items.isEmpty()) continue;
+        }
         const QByteArray frame = replyFrame(bus, reply, readAll ? inRead++ : -1);
         if (frame.isEmpty()) continue;
+        if (endless) m_endlessPass.append(frame);
         if (m_faults.oneWritePerAnswer) {
             together += frame;
         } else {
@@ -175,10 +193,22 @@ void SimServer::answer(const QByteArray& bus, const QList<SimDevice::Reply>& rep
         }
     }
     if (!together.isEmpty()) queueFrame(together, delayMs);
+    if (!m_endlessPass.isEmpty()) m_endlessTimer.start();
 }
 
-QByteArray SimServer::replyFrame(const QByteArray& bus, const SimDevice::Reply& reply,
-                                 int inRead) {
+void SimServer::streamOn() {
+    // The next pass once the last has left the simulator; a reader that stops reading stops it.
+    const bool ready = m_writer.idle() && m_connection && m_connection->bytesToWrite() < 4096;
+    if (!ready) return;
+    for (const QByteArray& frame : m_endlessPass) queueFrame(frame, 0);
+}
+
+void SimServer::stopStreaming() {
+    m_endlessPass.clear();
+    m_endlessTimer.stop();
+}
+
+QByteArray SimServer::replyFrame(const QByteArray& bus, const SimDevice::Reply& reply, int inRead) {
     const int index = m_framesSent++;
     if (index == m_faults.dropReplyFrameAt) return {};
     if (inRead >= 0 && inRead == m_faults.dropFrameOfEveryRead) return {};
@@ -189,6 +219,12 @@ QByteArray SimServer::replyFrame(const QByteArray& bus, const SimDevice::Reply& 
         m_faults.answerAsMeter.isEmpty() ? reply.meter : m_faults.answerAsMeter,
         inRead >= 0 ? withControlBytes(reply.items, m_faults.controlBytesIn) : reply.items, style);
     if (m_faults.lfAfterCr) frame += '\n';
+    if (index == m_faults.junkBeforeReplyAt) {
+        const QByteArray head = '$' + (m_faults.answerAsBus.isEmpty() ? bus : m_faults.answerAsBus);
+        frame.prepend(
+            head + QByteArray(std::max<qsizetype>(0, m_faults.junkBytes - head.size() - 1), 'J') +
+            '\r');
+    }
     if (index == m_faults.repeatReplyFrameAt ||
         (inRead >= 0 && inRead == m_faults.repeatFrameOfEveryRead))
         frame += frame;

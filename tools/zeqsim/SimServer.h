@@ -7,9 +7,10 @@
 #include <QSerialPort>
 #include <QTcpServer>
 #include <QTcpSocket>
+#include <QTimer>
 #include <map>
-#include <optional>
 #include <memory>
+#include <optional>
 
 #include "tools/zeqsim/SimDevice.h"
 #include "tools/zeqsim/SimFaults.h"
@@ -62,6 +63,9 @@ private:
     // The refusal of a write step, when the faults ask for one.
     std::optional<SimDevice::Reply> refusalOf(const SimCodec::Request& request) const;
     void queueFrame(const QByteArray& frame, int delayMs);
+    // Another pass of an endless read-all answer, once the last has gone out.
+    void streamOn();
+    void stopStreaming();
 
     QTcpServer m_server;
     QPointer<QTcpSocket> m_socket;
@@ -75,6 +79,9 @@ private:
     QHash<QByteArray, QByteArray> m_console;
     int m_framesSent = 0;
     int m_requestsSeen = 0;
+    // The frames of one pass of an endless read-all answer under way.
+    QList<QByteArray> m_endlessPass;
+    QTimer m_endlessTimer;
 };
 
 }  // namespace zeq::sim

@@ -3,7 +3,8 @@
 //          [--drop LETTER:ID:COUNT]... [--seed N] [--old-report-style] [--delay MS]
 //          [--silent-after N] [--drop-reply N] [--garble-reply N] [--close-after BYTES]
 //          [--mute-after N] [--repeat-reply N] [--drop-read-frame N] [--repeat-read-frame N]
-//          [--refuse-writes TEXT] [--control-bytes ID]...
+//          [--refuse-writes TEXT] [--control-bytes ID]... [--lose-first N] [--endless-read]
+//          [--junk-before-reply N[:BYTES]]
 // With --tcp 0 it picks a free port; the port it listens on is printed on the first line.
 // A device holds the --profile, at its own bus id, as a write of it leaves a device, with the
 // checksum of what it then holds, so that a read of it matches.
@@ -26,6 +27,30 @@ std::optional<int> count(const QCommandLineParser& parser, const char* name, int
     const int value = parser.value(name).toInt(&ok);
     if (!ok || value < least) return std::nullopt;
     return value;
+}
+
+// A line that comes up late, an endless read-all and junk on the line.
+bool setLineFaults(const QCommandLineParser& parser, zeq::sim::SimFaults& faults) {
+    const auto lost = count(parser, "lose-first", 0, 0);
+    if (!lost) {
+        std::fprintf(stderr, "zeqsim: --lose-first needs a number from 0\n");
+        return false;
+    }
+    faults.loseFirstRequests = *lost;
+    faults.endlessReadAll = parser.isSet("endless-read");
+    if (!parser.isSet("junk-before-reply")) return true;
+    const QStringList junk = parser.value("junk-before-reply").split(u':');
+    bool atOk = false;
+    bool bytesOk = junk.size() == 1;
+    const int at = junk[0].toInt(&atOk);
+    const int bytes = bytesOk ? faults.junkBytes : junk.value(1).toInt(&bytesOk);
+    if (!atOk || at < 1 || !bytesOk || bytes < 8 || junk.size() > 2) {
+        std::fprintf(stderr, "zeqsim: --junk-before-reply needs N (from 1) and BYTES (from 8)\n");
+        return false;
+    }
+    faults.junkBeforeReplyAt = at - 1;
+    faults.junkBytes = bytes;
+    return true;
 }
 
 // The faults the command line asks for; false, with a message, when an option is malformed.
@@ -92,7 +117,7 @@ bool setFaults(const QCommandLineParser& parser, zeq::sim::SimFaults& faults) {
             return false;
         }
     }
-    return true;
+    return setLineFaults(parser, faults);
 }
 
 }  // namespace
@@ -134,6 +159,16 @@ int main(int argc, char** argv) {
                       "Send the value of parameter ID (hexadecimal) with the control bytes 00, 07 "
                       "and 1F after its first character in every read-all answer.",
                       "ID"});
+    parser.addOption({"lose-first",
+                      "The first N requests never reach the device (a line that comes up late).",
+                      "N"});
+    parser.addOption({"endless-read",
+                      "Answer a read-all with the profile over and over, never with its "
+                      "checksum item, until the next request."});
+    parser.addOption({"junk-before-reply",
+                      "Before the N-th reply frame (the first is 1), send a junk frame of BYTES "
+                      "bytes (65536) from \"$\" to CR.",
+                      "N[:BYTES]"});
     parser.process(app);
     if (parser.isSet("tcp") == parser.isSet("serial")) {
         std::fprintf(stderr, "zeqsim: give exactly one of --tcp PORT and --serial DEVICE\n");

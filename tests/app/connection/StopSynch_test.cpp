@@ -63,6 +63,17 @@ TEST(StopSynch, DuringATransferItEndsItAndSaysSo) {
     EXPECT_EQ(f.main->statusText(), QStringLiteral("Profile synch aborted by user."));
 }
 
+// A read of its own is no synch: stopped, it says "read".
+TEST(StopSynch, DuringAReadItSaysRead) {
+    TransferFixture f;
+    f.main->transfer().beginBusy([] { return true; });
+    f.stopSynch().trigger();
+    EXPECT_EQ(f.main->statusText(), QStringLiteral("Profile read aborted by user."));
+    EXPECT_TRUE(f.main->tbConnections().isEnabled());
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+    EXPECT_FALSE(f.main->transfer().watchdog().Enabled());
+}
+
 TEST(StopSynch, TheWatchdogEndsAStalledTransferLikeStopSynch) {
     TransferFixture f;
     f.busy();

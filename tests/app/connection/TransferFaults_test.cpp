@@ -59,11 +59,12 @@ TEST(TransferFaults, AWriteTheDeviceStopsAnsweringSaysWhatWasNotWritten) {
     ASSERT_TRUE(rig.press(kWrite, "Communication error: ")) << rig.main->statusText().toStdString();
     const QList<ParameterRef>& left = rig.main->comm().NotWrittenParameters();
     ASSERT_GT(left.size(), 3);
+    // The three frames it gave up on may have been taken.
     const QString description =
         QString(
-            "The ZEQ stopped answering at %1. It was erased and is partly written: %2 "
-            "parameters were not written.")
-            .arg(left.front().text())
+            "The ZEQ stopped answering at %1. It was erased and is partly written; %2 were sent "
+            "but not acknowledged, so the ZEQ may hold them: %3 parameters were not written.")
+            .arg(left.front().text(), ParameterRef::rangesText(left.mid(0, 3)))
             .arg(left.size());
     EXPECT_EQ(rig.main->statusText(), "Communication error: " + description);
     EXPECT_EQ(lastError(rig), description + "\r\nNot written: " + ParameterRef::listText(left));
@@ -119,6 +120,38 @@ TEST(TransferFaults, AReadMissingAReplyFrameIsShownWithTheIncompleteWarning) {
     // The read is shown all the same, without what was lost.
     EXPECT_EQ(rig.text("txtGUID"), "");
     EXPECT_EQ(rig.text("txtZEQSerialNumber"), "");
+    expectIdle(rig);
+}
+
+// A device that streams its profile over and over without its end: the Read ends by itself,
+// saying what the device did on the status line and in one row of the Errors window, and the
+// editor keeps what it showed. Junk longer than any reply before the device's answer is dropped
+// and named once, and the read comes whole.
+TEST(TransferFaults, AReadThatNeverEndsEndsByItselfAndJunkIsNamedOnce) {
+    const QString endless =
+        "The ZEQ kept sending the profile without its end (parameter 255): "
+        "it began the profile again after ";
+    {
+        TransferRig rig;
+        rig.sim.faults().endlessReadAll = true;
+        const QString shown = rig.text("txtZEQSerialNumber");
+        ASSERT_TRUE(rig.press(kRead, "Communication error: " + endless))
+            << rig.main->statusText().toStdString();
+        EXPECT_EQ(rig.errorRows(), 1);
+        EXPECT_TRUE(lastError(rig).startsWith(endless)) << lastError(rig).toStdString();
+        EXPECT_EQ(rig.text("txtZEQSerialNumber"), shown);
+        EXPECT_EQ(rig.received("P0=?"), 1) << "not read again";
+        EXPECT_TRUE(rig.fixture.services.dialogs.prompts().isEmpty());
+        expectIdle(rig);
+    }
+    TransferRig rig;
+    rig.sim.faults().junkBeforeReplyAt = 0;
+    ASSERT_TRUE(rig.press(kRead, "Uploaded profile from ZEQ"))
+        << rig.main->statusText().toStdString();
+    EXPECT_EQ(rig.main->comm().ReadAllWarning(), QString());
+    EXPECT_EQ(rig.errorRows(), 1);
+    EXPECT_EQ(lastError(rig), "Reply frame longer than 4096 bytes discarded.");
+    EXPECT_EQ(rig.text("txtZEQSerialNumber"), TransferRig::kSerial);
     expectIdle(rig);
 }
 
@@ -407,9 +440,15 @@ TEST(TransferFaults, StopSynchDuringAWriteAsksFirst) {
         }
         const QList<ParameterRef>& left = rig.main->comm().NotWrittenParameters();
         ASSERT_GT(left.size(), 10);
+        // The step under way, when its frame reached the device unanswered, may have been taken.
+        const QString mayHold = rig.lastReceivedIs(left.front())
+                                    ? "; " + left.front().text() +
+                                          " was sent but not acknowledged, so the ZEQ may hold it"
+                                    : QString();
         const QString what = QString(
-                                 "The ZEQ was erased and is partly written: %1 parameters "
+                                 "The ZEQ was erased and is partly written%1: %2 parameters "
                                  "were not written.")
+                                 .arg(mayHold)
                                  .arg(left.size());
         EXPECT_EQ(rig.main->statusText(), "Profile synch aborted by user. " + what);
         EXPECT_EQ(lastError(rig), "Profile synch aborted by user. " + what +

@@ -16,6 +16,7 @@
 #include "app/settings/PasswordHash.h"
 #include "app/shell/MainStatusBar.h"
 #include "app/shell/ProfileTransfer.h"
+#include "link/ParameterRef.h"
 #include "profile/HistorySchema.h"
 #include "profile/MeterInfo.h"
 #include "profile/Meters.h"
@@ -92,6 +93,14 @@ struct TransferRig : PolledMainWindow {
     void setText(const char* box, const QString& value) { control<QLineEdit>(box).setText(value); }
     FlexGrid& grid(const char* name) const { return control<FlexGrid>(name); }
     const SynchHistory& history() const { return main->transfer().history(); }
+    // Whether the last frame the device received was the write of `p`.
+    bool lastReceivedIs(const ParameterRef& p) {
+        const auto& frames = sim.recorder().receivedFrames();
+        if (frames.isEmpty() || !frames.last().request) return false;
+        const sim::SimCodec::Request& last = *frames.last().request;
+        return !last.items.isEmpty() && last.items.first().id == int32_t(p.ipid) &&
+               QString::fromLatin1(last.meter) == p.meterID;
+    }
     // Frames the device received whose first item starts with `head` ("P0=Erase All").
     qsizetype received(const QByteArray& head) {
         qsizetype n = 0;

@@ -91,7 +91,9 @@ TEST(CloseDuringTransfer, YesStopsTheWriteSaysWhatItLeftAndCloses) {
     const QStringList prompts = rig.fixture.services.dialogs.prompts();
     ASSERT_EQ(prompts.size(), 3) << prompts.join(u'|').toStdString();
     EXPECT_EQ(prompts[0], kQuestion);
-    EXPECT_TRUE(prompts[1].startsWith(QStringLiteral("The ZEQ was erased and is partly written: ")))
+    EXPECT_TRUE(prompts[1].startsWith(QStringLiteral("The ZEQ was erased and is partly written")))
+        << prompts[1].toStdString();
+    EXPECT_TRUE(prompts[1].contains(QStringLiteral(" parameters were not written.")))
         << prompts[1].toStdString();
     // Undo goes with the program: the box does not offer it.
     EXPECT_TRUE(prompts[1].endsWith(QStringLiteral("\r\n\r\nWrite the profile again.")))
