@@ -162,6 +162,21 @@ void FlexGrid::setTextArray(int32_t index, const QString& text) {
     setCellText(index / cols, index % cols, text);
 }
 
+std::optional<QString> FlexGrid::CellData(int32_t row, int32_t col) const {
+    if (!validRow(row) || !validCol(col)) throw invalidIndex();
+    if (row < m_fixedRows || col < m_fixedCols) return std::nullopt;
+    const QTableWidgetItem* cell = cellItem(row, col);
+    const QVariant data = cell ? cell->data(Qt::UserRole) : QVariant();
+    return data.isValid() ? std::optional(data.toString()) : std::nullopt;
+}
+
+void FlexGrid::setCellData(int32_t row, int32_t col, const QString& data) {
+    if (!validRow(row) || !validCol(col) || row < m_fixedRows || col < m_fixedCols)
+        throw invalidIndex();
+    if (!cellItem(row, col)) setCellText(row, col, QString());
+    cellItem(row, col)->setData(Qt::UserRole, data);
+}
+
 void FlexGrid::setClip(const QString& text) {
     const int32_t top = std::min(m_row, m_rowSel);
     const int32_t bottom = std::max(m_row, m_rowSel);

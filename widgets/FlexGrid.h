@@ -54,6 +54,11 @@ public:
     // The cell with the linear index row x Cols + col.
     QString TextArray(int32_t index) const;
     void setTextArray(int32_t index, const QString& text);
+    // A text kept with a data cell and never shown, for a value its table holds beside the one
+    // shown. It stays through edits of the cell's text and moves with the cell when rows are
+    // added or removed; a cell made anew, or emptied by Clear, keeps none.
+    std::optional<QString> CellData(int32_t row, int32_t col) const;
+    void setCellData(int32_t row, int32_t col, const QString& data);
     // TAB-separated columns, CR-separated rows, spread over the selection from its top-left
     // cell; every selected cell the text does not reach is emptied.
     void setClip(const QString& text);

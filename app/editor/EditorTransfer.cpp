@@ -595,11 +595,12 @@ void EditorTransfer::showMeter(Profile& profile, int32_t n) {
     showNumber(e.control<QLineEdit>("txtFreqRatioErrRange"), ratio.ErrorRange());
     const std::pair<PressureTable*, const char*> pressures[] = {
         {lin.Pressure().get(), "cmbPress"}, {lin.PressureDiff().get(), "cmbPressDiff"}};
+    // A unit below 1 is none chosen: the list shows no entry, as every list does for 0, so a
+    // store gives 0 back and not the entry the list showed before.
     for (const auto& [table, list] : pressures) {
         if (static_cast<int32_t>(table->EngineeringUnit()) < 1)
             table->setEngineeringUnit(Temperature_EU{0});
-        else
-            showList(e.control<QComboBox>(list), int32_t(table->EngineeringUnit()));
+        showList(e.control<QComboBox>(list), int32_t(table->EngineeringUnit()));
     }
     modGridRoutines::CollectionToGridXY(e.control<FlexGrid>("grdPress"), *lin.Pressure());
     modGridRoutines::CollectionToGridXY(e.control<FlexGrid>("grdPressDiff"), *lin.PressureDiff());
@@ -613,16 +614,16 @@ void EditorTransfer::showMeter(Profile& profile, int32_t n) {
     FlexGrid& density = e.control<FlexGrid>("grdDensity");
     FlexGrid& vor = e.control<FlexGrid>("grdVor");
     modGridRoutines::CollectionToGridXY(visc, *fluid.Viscosity());
+    // A vortex meter's viscosity table stays in its grid, hidden with the liquid tables, so a
+    // store keeps it; its specific gravity is in the steam grid.
     if (type.currentIndex() == kVortexType) {
         modGridRoutines::CollectionToGridVor(vor, *fluid.SpecificGravity());
         // Eleven rows at least; a longer table keeps every row, or the store would drop points.
         vor.setRows(std::max<int32_t>(kVorCells, vor.Rows()));
         density.setRows(1);
-        visc.setRows(1);
     } else {
         modGridRoutines::CollectionToGridXY(density, *fluid.SpecificGravity());
-        for (int32_t r = 0; r < vor.Rows(); ++r)
-            for (int32_t c = 0; c < vor.Cols(); ++c) vor.setTextMatrix(r, c, QString());
+        vor.Clear();
     }
     modGridRoutines::CollectionToGridX(e.control<FlexGrid>("grdViscCoEff"),
                                        *fluid.ViscosityCoEfficient());

@@ -3,6 +3,7 @@
 #include <QAbstractSlider>
 #include <QRegularExpression>
 #include <QWidget>
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 
@@ -36,6 +37,15 @@ QString CollectionItemX(int16_t i, const TablePoints& table) {
 QString GridCellNumeric(int32_t row, int32_t col, const FlexGrid& grid) {
     const QString text = grid.TextMatrix(row, col);
     return modCommonRoutines::NumericValue(text) ? text : QStringLiteral("0");
+}
+
+// The cell showing point i's X keeps the point's Y.
+void keepY(FlexGrid& grid, int32_t row, int32_t col, const TablePoints& table, int32_t i) {
+    grid.setCellData(row, col, table.Item(int16_t(i)).Y);
+}
+// The Y the cell kept for its point; `typed` for a point typed anew.
+QString keptY(const FlexGrid& grid, int32_t row, int32_t col, const QString& typed) {
+    return grid.CellData(row, col).value_or(typed);
 }
 
 bool cellsEmpty(const FlexGrid& grid, int32_t row, int32_t firstCol, int32_t lastCol) {
@@ -110,6 +120,7 @@ void CollectionToGridX(FlexGrid& grid, const TablePoints& table) {
     rows.reserve(table.Count());
     for (int32_t i = 1; i <= table.Count(); ++i) rows.append({number(i), table.Item(int16_t(i)).X});
     grid.AddRows(rows);
+    for (int32_t i = 1; i <= table.Count(); ++i) keepY(grid, i, 1, table, i);
 }
 
 void CollectionToGridXY(FlexGrid& grid, const TablePoints& table) {
@@ -129,21 +140,28 @@ void CollectionToGridVor(FlexGrid& grid, const TablePoints& table) {
     const int32_t cols = grid.Cols();
     grid.setRows(0);
     grid.setRows(cols > 0 ? (count + cols - 1) / cols : 0);
-    if (count > 0) grid.setTextArray(0, QString());
-    for (int32_t i = 1; i < count; ++i) grid.setTextArray(i, table.Item(int16_t(i + 1)).X);
+    for (int32_t i = 0; i < count; ++i) {
+        grid.setTextArray(i, i == 0 ? QString() : table.Item(int16_t(i + 1)).X);
+        keepY(grid, i / cols, i % cols, table, i + 1);
+    }
 }
 
 void CollectionToGridCompCon(FlexGrid& grid, const TablePoints& A, const TablePoints& B,
                              const TablePoints& C, const TablePoints& D) {
+    const TablePoints* const tables[] = {&A, &B, &C, &D};
+    int32_t longest = 0;
+    for (const TablePoints* table : tables) longest = std::max(longest, table->Count());
     grid.setRows(1);
     QList<QStringList> rows;
-    rows.reserve(A.Count());
-    for (int32_t n = 1; n <= A.Count(); ++n) {
+    rows.reserve(longest);
+    for (int32_t n = 1; n <= longest; ++n) {
         const auto i = int16_t(n);
         rows.append({number(i), CollectionItemX(i, A), CollectionItemX(i, B), CollectionItemX(i, C),
                      CollectionItemX(i, D)});
     }
     grid.AddRows(rows);
+    for (int32_t c = 1; c <= 4; ++c)
+        for (int32_t i = 1; i <= tables[c - 1]->Count(); ++i) keepY(grid, i, c, *tables[c - 1], i);
     if (grid.Rows() == 1) {
         grid.setRows(2);
         grid.setTextMatrix(1, 0, QStringLiteral("1"));
@@ -154,7 +172,8 @@ void GridToCollectionX(FlexGrid& grid, cls_Grid& table) {
     table.Clear();
     if (!dropBlankLastRow(grid, 1)) return;
     for (int32_t i = 1; i < grid.Rows(); ++i) {
-        if (const auto x = modCommonRoutines::NumericValue(grid.TextMatrix(i, 1))) table.Add(*x);
+        if (const auto x = modCommonRoutines::NumericValue(grid.TextMatrix(i, 1)))
+            table.Add(*x, keptY(grid, i, 1, QString()));
     }
 }
 
@@ -171,22 +190,27 @@ void GridToCollectionXY(FlexGrid& grid, TablePoints& table) {
     }
 }
 
-void GridToCollectionVor(FlexGrid& grid, TablePoints& table) {
+void GridToCollectionVor(FlexGrid& grid, cls_Grid& table) {
     table.Clear();
-    const int32_t cells = grid.Rows() * grid.Cols();
+    const int32_t cols = grid.Cols();
+    const int32_t cells = grid.Rows() * cols;
     for (int32_t k = 0; k < cells; ++k) {
-        table.Add(modCommonRoutines::NumericValue(grid.TextArray(k)).value_or(0.0), 0.0);
+        table.Add(modCommonRoutines::NumericValue(grid.TextArray(k)).value_or(0.0),
+                  keptY(grid, k / cols, k % cols, QStringLiteral("0")));
     }
 }
 
-void GridToCollectionCompCon(FlexGrid& grid, TablePoints& A, TablePoints& B, TablePoints& C,
-                             TablePoints& D) {
-    TablePoints* const tables[] = {&A, &B, &C, &D};
-    for (TablePoints* table : tables) table->Clear();
+void GridToCollectionCompCon(FlexGrid& grid, cls_Grid& A, cls_Grid& B, cls_Grid& C, cls_Grid& D) {
+    cls_Grid* const tables[] = {&A, &B, &C, &D};
+    for (cls_Grid* table : tables) table->Clear();
     if (!dropBlankLastRow(grid, 4)) return;
-    for (int32_t i = 1; i < grid.Rows(); ++i)
-        for (int32_t c = 1; c <= 4; ++c)
-            tables[c - 1]->Add(ValueText::toDouble(GridCellNumeric(i, c, grid)), 0.0);
+    for (int32_t c = 1; c <= 4; ++c) {
+        int32_t last = grid.Rows() - 1;
+        while (last > 0 && grid.TextMatrix(last, c).isEmpty()) --last;
+        for (int32_t i = 1; i <= last; ++i)
+            tables[c - 1]->Add(ValueText::toDouble(GridCellNumeric(i, c, grid)),
+                               keptY(grid, i, c, QStringLiteral("0")));
+    }
 }
 
 void GridOffsetColumn(QAbstractSlider& bar, FlexGrid& grid, double step, double shiftStep,

@@ -30,6 +30,10 @@ QString ControlName(const QWidget& control);
 // caption, or its number in a grid without a caption row ("Density row 1, Pounds/Gal").
 QString CellName(const FlexGrid& grid, int32_t row, int32_t col);
 
+// The grids that show a table's X alone keep each point's Y in the cell of its X (FlexGrid's
+// CellData), so a store gives back the Y the table held, and it follows its X when rows are
+// removed; a point typed anew takes the reader's own Y.
+
 // Column 1 of the data rows shows the X of every point; an empty table one row "1" and a
 // blank cell.
 void CollectionToGridX(FlexGrid& grid, const TablePoints& table);
@@ -41,24 +45,26 @@ void CollectionToGridXY(FlexGrid& grid, const AnalogChannel& table);
 // Point k + 1 in cell k, with as many rows as every point needs; cell 0 is shown blank, so
 // point 1 is not shown (it comes back as 0).
 void CollectionToGridVor(FlexGrid& grid, const TablePoints& table);
-// The X of tables A to D in columns 1 to 4; A's count decides the rows, a shorter table leaves
-// its cells blank; an empty A one row "1" with four blank cells.
+// The X of tables A to D in columns 1 to 4, as many rows as the longest has points; a shorter
+// table leaves its cells below blank; four empty tables one row "1" with four blank cells.
 void CollectionToGridCompCon(FlexGrid& grid, const TablePoints& A, const TablePoints& B,
                              const TablePoints& C, const TablePoints& D);
 
 // The readers empty the table, drop a blank last row from the grid (a grid whose only data
 // row is blank adds nothing), then store each row through the table's number conversion, so
 // "1.50" is stored as "1.5".
-// Rows whose column 1 is no number are passed over; Y stays empty.
+// Rows whose column 1 is no number are passed over; a point typed anew has an empty Y.
 void GridToCollectionX(FlexGrid& grid, cls_Grid& table);
 // Rows whose two cells are not both numbers are passed over. Removing a blank last row also
 // hides the grid's edit box.
 void GridToCollectionXY(FlexGrid& grid, TablePoints& table);
-// Every cell, blank or not, becomes a point (X the number or 0, Y 0); nothing is removed.
-void GridToCollectionVor(FlexGrid& grid, TablePoints& table);
-// One point (X, 0) per data row in each of the four tables; a cell that is no number is 0.
-void GridToCollectionCompCon(FlexGrid& grid, TablePoints& A, TablePoints& B, TablePoints& C,
-                             TablePoints& D);
+// Every cell, blank or not, becomes a point (X the number or 0, Y 0 when typed anew); nothing
+// is removed.
+void GridToCollectionVor(FlexGrid& grid, cls_Grid& table);
+// Each column is a table of its own, as long as its last filled cell: a blank cell below it
+// adds no point, one above it, like a cell that is no number, stores X 0; a point typed anew
+// has Y 0.
+void GridToCollectionCompCon(FlexGrid& grid, cls_Grid& A, cls_Grid& B, cls_Grid& C, cls_Grid& D);
 
 using StatusLine = std::function<void(const QString&)>;
 

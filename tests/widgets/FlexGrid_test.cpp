@@ -100,6 +100,8 @@ TEST(FlexGrid, BadIndexesAndValuesRaise) {
         {[&] { grid.setRows(0); }, 380},  // below the fixed row
         {[&] { grid.setFixedRows(2); }, 380},
         {[&] { grid.setColWidth(1, -5); }, 380},
+        {[&] { grid.setCellData(0, 1, "y"); }, 381},  // a fixed cell keeps nothing
+        {[&] { grid.CellData(3, 1); }, 381},
     };
     for (size_t i = 0; i < cases.size(); ++i)
         EXPECT_EQ(errorNumber(cases[i].first), cases[i].second) << "case " << i;
@@ -247,6 +249,37 @@ TEST(FlexGrid, ANewTextOfAShownCellReachesTheView) {
     EXPECT_EQ(grid.model()->data(cell).toString(), "new");
     grid.Clear();  // no number column, so no row header texts to empty
     EXPECT_EQ(cells(grid), "|/|/|");
+}
+
+// What a cell keeps beside its text: through new texts, with its row when rows come and go; a
+// cell made anew keeps nothing, and an empty text is something kept.
+TEST(FlexGrid, CellDataStaysWithItsCell) {
+    FlexGrid grid;
+    grid.setCols(2);
+    grid.setRows(1);
+    grid.AddRows({{"1", "a"}, {"2", "b"}, {"3", "c"}});
+    grid.setCellData(1, 1, "ya");
+    grid.setCellData(2, 1, "");
+    grid.setCellData(3, 1, "yc");
+    grid.setTextMatrix(3, 1, "typed");
+    grid.RemoveItem(1);
+    grid.AddItem("new\tn", 1);
+    const auto kept = [&] {
+        QStringList all;
+        for (int r = 1; r < grid.Rows(); ++r)
+            all << grid.TextMatrix(r, 1) + '=' + grid.CellData(r, 1).value_or("none");
+        return all.join(' ');
+    };
+    EXPECT_EQ(kept(), "n=none b= typed=yc");
+    EXPECT_EQ(grid.CellData(0, 1), std::nullopt);  // the header row
+    EXPECT_EQ(grid.CellData(1, 0), std::nullopt);  // the number column
+    grid.setCellData(2, 1, "yb");
+    grid.Clear();
+    EXPECT_EQ(kept(), "=none =none =none");
+    grid.setCellData(2, 1, "yb");
+    grid.setRows(2);
+    grid.setRows(4);
+    EXPECT_EQ(kept(), "=none =none =none");
 }
 
 TEST(FlexGrid, ClearEmptiesEveryCellAndKeepsTheShape) {

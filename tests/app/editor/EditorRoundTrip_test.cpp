@@ -1,10 +1,12 @@
 // Every profile we ship or keep as a fixture, and a large one of sixteen meters with full tables,
-// shown in the editor and stored back with no edit: the document is the original one but for
-// what showing and storing is meant to change, each change named and checked on its own.
+// shown in the editor (the first meter, or each in turn) and stored back with no edit: the
+// document is the original one but for what showing and storing is meant to change, each change
+// named and checked on its own.
 #include <gtest/gtest.h>
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <functional>
 
 #include "common/Cp1252.h"
@@ -44,17 +46,14 @@ void writeSixteen(const QString& path) {
 
 std::vector<Source> sources() {
     std::vector<Source> list;
-    const QDir fixtures(test::fixturePath(QStringLiteral("profile")));
-    for (const QString& file : fixtures.entryList({QStringLiteral("*.tvp")}, QDir::Files)) {
-        const QString from = fixtures.filePath(file);
-        list.push_back({file.toStdString(),
-                        [from](const QString& path) { copyFixture(from, path); },
-                        false,
-                        {}});
+    for (const QString& from : test::profileFiles()) {
+        for (const bool everyMeter : {false, true})
+            list.push_back({QFileInfo(from).fileName().toStdString() +
+                                (everyMeter ? ", every meter shown" : ", the first shown"),
+                            [from](const QString& path) { copyFixture(from, path); },
+                            everyMeter,
+                            {}});
     }
-    const QString shipped = test::MainWindowFixture::dataFolder() + QStringLiteral("/default.tvp");
-    list.push_back(
-        {"default.tvp", [shipped](const QString& path) { copyFixture(shipped, path); }, false, {}});
     const std::vector<const char*> everyChange = [] {
         std::vector<const char*> names;
         for (const Normalisation& n : normalisations()) names.push_back(n.what);

@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <QComboBox>
 #include <QFile>
 #include <QLabel>
 #include <algorithm>
@@ -27,8 +26,6 @@ bool meterRowStored(int16_t row) {
 ShownMeter seen(const frmSimpleView& editor) {
     ShownMeter meter;
     meter.position = editor.MeterListNumber();
-    meter.pressUnit = editor.control<QComboBox>("cmbPress").currentIndex() + 1;
-    meter.pressDiffUnit = editor.control<QComboBox>("cmbPressDiff").currentIndex() + 1;
     const tviStatora& status = editor.control<tviStatora>("grdStatus");
     const int16_t base = editor.oProfile()->OldReportStyle() ? 6 : 16;
     for (int16_t row = kFirstUnshownRow; row <= kLastUnshownRow; ++row)
@@ -42,36 +39,22 @@ void eachShown(Profile& p, const Shown& shown,
     for (const ShownMeter& meter : shown.meters) change(*p.Meters()->Item(meter.position), meter);
 }
 
-// The one-column grids show X alone: Y comes back empty, or 0 in the compressibility grid, whose
-// first table decides the rows of all four.
-void keepX(cls_Grid& table) {
-    QList<double> xs;
-    for (int16_t i = 1; i <= table.Count(); ++i) xs << ValueText::toDouble(table.Item(i).X);
-    table.Clear();
-    for (double x : xs) table.Add(x);
-}
-void keepX(TablePoints& table, int32_t rows) {
-    QList<double> xs;
-    for (int16_t i = 1; i <= rows; ++i)
-        xs << (i <= table.Count() ? ValueText::toDouble(table.Item(i).X) : 0.0);
-    table.Clear();
-    for (double x : xs) table.Add(x, 0.0);
-}
-
-// The steam grid holds 11 columns of cells, at least 11 rows; cell 0 is shown blank.
-void throughSteamGrid(TablePoints& table) {
+// The steam grid holds 11 columns of cells, at least 11 rows; cell 0 is shown blank, so point
+// 1 comes back as 0, and the cells past the table's end as (0, 0). Every point keeps its Y.
+void throughSteamGrid(cls_Grid& table) {
     constexpr int32_t kCells = 11;
     const int32_t count = table.Count();
     const int32_t cells = std::max(kCells, (count + kCells - 1) / kCells) * kCells;
-    QList<double> xs{0.0};
-    for (int16_t i = 2; i <= cells; ++i)
-        xs << (i <= count ? ValueText::toDouble(table.Item(i).X) : 0.0);
+    QList<XYPoint> points;
+    for (int16_t i = 1; i <= cells; ++i)
+        points << (i <= count ? table.Item(i) : XYPoint{QStringLiteral("0"), QStringLiteral("0")});
+    if (count > 0) points.first().X = QStringLiteral("0");
     table.Clear();
-    for (double x : xs) table.Add(x, 0.0);
+    for (const XYPoint& p : points) table.Add(ValueText::toDouble(p.X), p.Y);
 }
 
-void holdPressureUnit(PressureTable& table, int32_t listValue) {
-    if (int32_t(table.EngineeringUnit()) < 1) table.setEngineeringUnit(Temperature_EU(listValue));
+void holdPressureUnit(PressureTable& table) {
+    if (int32_t(table.EngineeringUnit()) < 1) table.setEngineeringUnit(Temperature_EU(0));
 }
 
 }  // namespace
@@ -119,32 +102,17 @@ const std::vector<Normalisation>& roundTripNormalisations() {
                      lin.GenericGrid()->Clear();
              });
          }},
-        {"pressure unit below 1 takes the list's",
-         [](Profile& p, const Shown& s) {
-             eachShown(p, s, [](MeterInfo& m, const ShownMeter& shown) {
-                 holdPressureUnit(*m.Linearization()->Pressure(), shown.pressUnit);
-                 holdPressureUnit(*m.Linearization()->PressureDiff(), shown.pressDiffUnit);
-             });
-         }},
-        {"one-column tables keep their column",
+        {"pressure unit below 1 held to 0",
          [](Profile& p, const Shown& s) {
              eachShown(p, s, [](MeterInfo& m, const ShownMeter&) {
-                 cls_Fluid& fluid = *m.Fluid();
-                 keepX(*fluid.ViscosityCoEfficient());
-                 keepX(*fluid.PressureCorrectionCoefficient());
-                 const int32_t rows = fluid.CompressabilityConstantA()->Count();
-                 for (const auto& table :
-                      {fluid.CompressabilityConstantA(), fluid.CompressabilityConstantB(),
-                       fluid.CompressabilityConstantC(), fluid.CompressabilityConstantD()})
-                     keepX(static_cast<TablePoints&>(*table), rows);
+                 holdPressureUnit(*m.Linearization()->Pressure());
+                 holdPressureUnit(*m.Linearization()->PressureDiff());
              });
          }},
-        {"a vortex meter keeps its steam table and no viscosity table",
+        {"a vortex meter's specific gravity through the steam grid",
          [](Profile& p, const Shown& s) {
              eachShown(p, s, [](MeterInfo& m, const ShownMeter&) {
-                 if (m.MeterType() != kVortexMeter) return;
-                 m.Fluid()->Viscosity()->Clear();
-                 throughSteamGrid(*m.Fluid()->SpecificGravity());
+                 if (m.MeterType() == kVortexMeter) throughSteamGrid(*m.Fluid()->SpecificGravity());
              });
          }},
         {"meter report values not shown",
@@ -170,14 +138,17 @@ Shown shownNow(const frmSimpleView& editor) {
     return shown;
 }
 
+void showEveryMeter(frmSimpleView& editor, Shown& shown) {
+    for (int32_t n = 2; n <= editor.oProfile()->Meters()->Count(); ++n) {
+        EXPECT_TRUE(editor.setMeterListNumber(n));
+        shown.meters.push_back(seen(editor));
+    }
+}
+
 Shown showAndStore(EditorFixture& f, const QString& from, const QString& to, bool everyMeter) {
     EXPECT_TRUE(f.editor->LoadProfile(1, from)) << from.toStdString();
     Shown shown = shownNow(*f.editor);
-    const int32_t count = everyMeter ? f.editor->oProfile()->Meters()->Count() : 0;
-    for (int32_t n = 2; n <= count; ++n) {
-        EXPECT_TRUE(f.editor->setMeterListNumber(n));
-        shown.meters.push_back(seen(*f.editor));
-    }
+    if (everyMeter) showEveryMeter(*f.editor, shown);
     EXPECT_TRUE(f.editor->SaveProfile(1, to));
     return shown;
 }
@@ -185,9 +156,13 @@ Shown showAndStore(EditorFixture& f, const QString& from, const QString& to, boo
 void expectRoundTripOf(const QString& original, Profile& stored, const Shown& shown) {
     Profile expected;
     ASSERT_TRUE(expected.LoadProfileFromXMLFile(original, false));
-    for (const Normalisation& n : roundTripNormalisations()) n.apply(expected, shown);
+    expectStoredAsGiven(expected, stored, shown);
+}
+
+void expectStoredAsGiven(Profile& given, Profile& stored, const Shown& shown) {
+    for (const Normalisation& n : roundTripNormalisations()) n.apply(given, shown);
     const QDateTime date(QDate(2001, 2, 3), QTime(4, 5, 6));
-    expectSameDocument(stored.ProfileToXml(date), expected.ProfileToXml(date));
+    expectSameDocument(stored.ProfileToXml(date), given.ProfileToXml(date));
 }
 
 void sixteenMeterProfile(Profile& p) {

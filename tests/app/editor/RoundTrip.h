@@ -16,13 +16,10 @@ namespace zeq::test {
 
 struct EditorFixture;
 
-// What the editor showed of one meter that the profile does not decide alone: the pressure lists
-// keep their selection for a unit below 1, and the meter rows the editor stores but never shows
-// take the status grid's values.
+// What the editor showed of one meter that the profile does not decide alone: the meter rows the
+// editor stores but never shows take the status grid's values.
 struct ShownMeter {
     int32_t position = 0;
-    int32_t pressUnit = 0;
-    int32_t pressDiffUnit = 0;
     QStringList unshownRows;  // meter report rows 4..7 as the status grid holds them
 };
 
@@ -48,8 +45,12 @@ Shown showAndStore(EditorFixture& f, const QString& from, const QString& to, boo
 
 // What the editor takes into a store besides the profile, for the meter it shows now.
 Shown shownNow(const frmSimpleView& editor);
+// Shows the meters after the first in turn through the meter position, each added to `shown`.
+void showEveryMeter(frmSimpleView& editor, Shown& shown);
 // `stored` is the profile at `original` as a show and store with no edit leave it.
 void expectRoundTripOf(const QString& original, Profile& stored, const Shown& shown);
+// The same for a profile `given` to the editor; `given` takes the changes.
+void expectStoredAsGiven(Profile& given, Profile& stored, const Shown& shown);
 
 // A profile of sixteen meters with every table filled and values the editor normalises.
 void sixteenMeterProfile(Profile& p);

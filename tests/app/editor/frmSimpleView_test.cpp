@@ -112,7 +112,8 @@ TEST(frmSimpleView, SettingsFromAnEmptyStore) {
     EXPECT_EQ(f.grid("grdCompCon").TextMatrix(1, 0), QStringLiteral("1"));
     EXPECT_EQ(f.get<QComboBox>("cmbMeterType").currentText(), QStringLiteral("Turbine (Liquid)"));
     EXPECT_EQ(f.get<QComboBox>("cmbLinUnit").currentText(), QStringLiteral("Pulses/Gallon"));
-    EXPECT_EQ(f.get<QComboBox>("cmbPress").currentText(), QStringLiteral("PSIG"));
+    // The default profile chooses no pressure unit, so the set-up's "PSIG" gives way to none.
+    EXPECT_EQ(f.get<QComboBox>("cmbPress").currentIndex(), -1);
     EXPECT_NE(f.main->sbStatusBar().oPBar(), nullptr);
     EXPECT_EQ(f.main->sbStatusBar().oPBar()->maximum(), 255);
 }

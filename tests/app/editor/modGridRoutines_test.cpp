@@ -85,18 +85,19 @@ TEST(GridConversions, SteamGridSpreadsThePointsOverItsCellsAfterPointOne) {
     FlexGrid grid;
     makeSteamGrid(grid);
     cls_Grid table;
-    for (int i = 1; i <= 121; ++i) table.Add(i * 0.5);
+    for (int i = 1; i <= 121; ++i) table.Add(i * 0.5, QString::number(i % 2));
     CollectionToGridVor(grid, table);
     EXPECT_EQ(grid.Rows(), 11);
     EXPECT_EQ(grid.TextArray(0), "");
     EXPECT_EQ(grid.TextArray(1), "1");  // point 2
     EXPECT_EQ(grid.TextArray(120), "60.5");
 
+    // Point 1 comes back as 0; every point keeps its Y.
     GridToCollectionVor(grid, table);
     ASSERT_EQ(table.Count(), 121);
-    EXPECT_EQ(table.Item(1), (XYPoint{"0", "0"}));
+    EXPECT_EQ(table.Item(1), (XYPoint{"0", "1"}));
     EXPECT_EQ(table.Item(2), (XYPoint{"1", "0"}));
-    EXPECT_EQ(table.Item(121), (XYPoint{"60.5", "0"}));
+    EXPECT_EQ(table.Item(121), (XYPoint{"60.5", "1"}));
 
     // A count that is no multiple of the columns still gets a cell for every point.
     table.Clear();
@@ -122,13 +123,15 @@ TEST(GridConversions, SteamGridReaderKeepsEveryCellAndReadsBlanksAndTextAsZero) 
     EXPECT_EQ(points(table), "0,0 1.5,0 0,0 0,0 0,0 0,0 0,0 0,0 0,0 0,0 0,0");
 }
 
-TEST(GridConversions, CompressibilityGridShowsFourTablesAsLongAsTableA) {
+TEST(GridConversions, CompressibilityGridShowsFourTablesAsLongAsTheLongest) {
     cls_Grid a, b, c, d;
     FlexGrid grid;
     setCells(grid, "IDX|A|B|C|D/1|9|9|9|9");
-    b.Add(7);
     CollectionToGridCompCon(grid, a, b, c, d);
     EXPECT_EQ(cells(grid), "IDX|A|B|C|D/1||||");
+    b.Add(7);
+    CollectionToGridCompCon(grid, a, b, c, d);
+    EXPECT_EQ(cells(grid), "IDX|A|B|C|D/1||7||");
     a.Add(1);
     a.Add(2);
     c.Add(3);
@@ -136,7 +139,7 @@ TEST(GridConversions, CompressibilityGridShowsFourTablesAsLongAsTableA) {
     d.Add(5);
     d.Add(6);
     CollectionToGridCompCon(grid, a, b, c, d);
-    EXPECT_EQ(cells(grid), "IDX|A|B|C|D/1|1|7|3|4/2|2|||5");
+    EXPECT_EQ(cells(grid), "IDX|A|B|C|D/1|1|7|3|4/2|2|||5/3||||6");
 }
 
 TEST(GridConversions, ReadersDropABlankLastRowAndStoreNumberTexts) {
@@ -183,11 +186,13 @@ TEST(GridConversions, ReadersDropABlankLastRowAndStoreNumberTexts) {
             EXPECT_EQ(cells(grid), c.gridAfter) << c.name;
         }
     }
-    // Compressibility constants: every cell, no number as 0.
+    // Compressibility constants: each column down to its last filled cell, no number as 0.
     const Case fourColumns[] = {
         {"only row blank", "IDX|A|B|C|D/1||||", "", "IDX|A|B|C|D/1||||"},
         {"letters, blank middle and last row", "IDX|A|B|C|D/1|1.50|x|3|4/2||||/3||||",
-         "1.5,0 0,0/0,0 0,0/3,0 0,0/4,0 0,0", "IDX|A|B|C|D/1|1.50|x|3|4/2||||"},
+         "1.5,0/0,0/3,0/4,0", "IDX|A|B|C|D/1|1.50|x|3|4/2||||"},
+        {"columns of their own lengths", "IDX|A|B|C|D/1|1|2||4/2|1.1|||/3|||3.3|",
+         "1,0 1.1,0/2,0/0,0 0,0 3.3,0/4,0", "IDX|A|B|C|D/1|1|2||4/2|1.1|||/3|||3.3|"},
     };
     for (const Case& c : fourColumns) {
         FlexGrid grid;
@@ -197,6 +202,55 @@ TEST(GridConversions, ReadersDropABlankLastRowAndStoreNumberTexts) {
         const QString all = QStringList{points(a), points(b), points(cc), points(d)}.join('/');
         EXPECT_EQ(all, *c.points ? QString::fromLatin1(c.points) : QStringLiteral("///")) << c.name;
         EXPECT_EQ(cells(grid), c.gridAfter) << c.name;
+    }
+}
+
+// The grids that show X alone give back each point's Y, after a removed row with the X it
+// belongs to; a point typed anew takes the reader's own Y.
+TEST(GridConversions, OneValueGridsGiveBackTheYTheyDoNotShow) {
+    {
+        cls_Grid table;
+        table.Add(1.5, "0.25");
+        table.Add(2, "");
+        table.Add(3, "7");
+        FlexGrid grid;
+        setCells(grid, "IDX|V/1|");
+        CollectionToGridX(grid, table);
+        grid.RemoveItem(1);
+        grid.AddItem("3\t4");
+        GridToCollectionX(grid, table);
+        EXPECT_EQ(points(table), "2, 3,7 4,");
+    }
+    {
+        cls_Grid a, b, c, d;
+        a.Add(1, "a1");
+        a.Add(2, "a2");
+        b.Add(5, "b1");
+        b.Add(6, "b2");
+        b.Add(7, "b3");
+        c.Add(0.5, "");
+        FlexGrid grid;
+        setCells(grid, "IDX|A|B|C|D/1||||");
+        CollectionToGridCompCon(grid, a, b, c, d);
+        grid.RemoveItem(1);
+        grid.setTextMatrix(1, 4, "9");
+        GridToCollectionCompCon(grid, a, b, c, d);
+        EXPECT_EQ(QStringList({points(a), points(b), points(c), points(d)}).join('/'),
+                  "2,a2/6,b2 7,b3//9,0");
+    }
+    {
+        cls_Grid table;
+        for (int i = 1; i <= 12; ++i) table.Add(i, QStringLiteral("s%1").arg(i));
+        FlexGrid grid;
+        makeSteamGrid(grid);
+        CollectionToGridVor(grid, table);
+        grid.setTextArray(12, "13");
+        GridToCollectionVor(grid, table);
+        ASSERT_EQ(table.Count(), 22);
+        EXPECT_EQ(table.Item(1), (XYPoint{"0", "s1"}));
+        EXPECT_EQ(table.Item(12), (XYPoint{"12", "s12"}));
+        EXPECT_EQ(table.Item(13), (XYPoint{"13", "0"}));
+        EXPECT_EQ(table.Item(22), (XYPoint{"0", "0"}));
     }
 }
 
