@@ -37,6 +37,10 @@ SimServer::SimServer(QObject* parent) : QObject(parent), m_writer(m_recorder) {
             if (m_socket) m_socket->deleteLater();
             m_socket = socket;
             socket->setSocketOption(QAbstractSocket::LowDelayOption, 1);
+            // An endless read-all streams until its reader goes.
+            connect(socket, &QTcpSocket::disconnected, this, [this, socket] {
+                if (socket == m_socket) stopStreaming();
+            });
             attach(socket);
         }
     });
