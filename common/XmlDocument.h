@@ -99,7 +99,7 @@ XmlPlace xmlPlace(const QByteArray& utf8, qsizetype offset);
 QString xmlNodeText(const pugi::xml_node& node);
 QString xmlString(const char* utf8);
 // Escapes for element text ("&", "<", CR) and for apostrophe-quoted attributes ("&", "<", "'",
-// TAB, CR, LF); control characters XML cannot carry become character references.
+// TAB, CR, LF), XmlWriter's: a character no document can hold is left out.
 QString xmlEscapeText(const QString& text);
 QString xmlEscapeAttribute(const QString& text);
 
