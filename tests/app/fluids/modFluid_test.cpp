@@ -6,6 +6,7 @@
 #include <QFile>
 
 #include "app/fluids/FluidFile.h"
+#include "common/XmlDocument.h"
 #include "tests/app/editor/GridCells.h"
 #include "tests/app/fluids/FluidEditor.h"
 #include "tests/support/FileSizeLimit.h"
@@ -246,14 +247,24 @@ TEST_F(FluidStore, DeletingANameNotStoredWritesNothing) {
 }
 
 TEST_F(FluidStore, AStoreThatDoesNotLoadIsToldAndKept) {
-    // Not well-formed, nested too deep (behind a declaration too), and UTF-16.
+    // Not well-formed, nested too deep (behind a declaration too), and UTF-16; each with the
+    // store's reason.
     const QString wide = QStringLiteral("<Fluids><Fluid name='x'/></Fluids>");
-    for (const QByteArray& text :
-         {QByteArray("<Fluids><Fluid name='x'>"),
-          "<Fluids><Fluid name='x'>" + test::nestedElements(100000) + "</Fluid></Fluids>",
-          test::kDoctypeLine + "<Fluids><Fluid name='x'>" + test::nestedElements(1000000) +
-              "</Fluid></Fluids>",
-          "\xFF\xFE" + QByteArray(reinterpret_cast<const char*>(wide.utf16()), wide.size() * 2)}) {
+    const QString deep = xmlTooDeepReason() + QStringLiteral(" (line 1)");
+    const struct {
+        QByteArray text;
+        QString reason;
+    } cases[] = {
+        {"<Fluids><Fluid name='x'>", "Start-end tags mismatch"},
+        {"<Fluids><Fluid name='x'>" + test::nestedElements(100000) + "</Fluid></Fluids>", deep},
+        {test::kDoctypeLine + "<Fluids><Fluid name='x'>" + test::nestedElements(1000000) +
+             "</Fluid></Fluids>",
+         deep},
+        {"\xFF\xFE" + QByteArray(reinterpret_cast<const char*>(wide.utf16()), wide.size() * 2),
+         "it is UTF-16 text; a fluid file is ANSI text (code page 1252)"},
+    };
+    for (const auto& [text, reason] : cases) {
+        SCOPED_TRACE(reason.toStdString());
         QFile file(storePath);
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
         file.write(text);
@@ -276,7 +287,8 @@ TEST_F(FluidStore, AStoreThatDoesNotLoadIsToldAndKept) {
                                    "Failed to load fluids\r\nError while loading fluids xml file."};
         ASSERT_EQ(prompts.size(), heads.size());
         for (qsizetype i = 0; i < heads.size(); ++i)
-            EXPECT_TRUE(prompts[i].startsWith(heads[i] + why)) << prompts[i].toStdString();
+            EXPECT_TRUE(prompts[i].startsWith(heads[i] + why + reason + u')'))
+                << prompts[i].toStdString();
         EXPECT_EQ(readAll(storePath), before);
         EXPECT_EQ(listed(e.cmbFluid), QStringList({"kept"}));
     }
