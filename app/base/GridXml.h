@@ -12,8 +12,8 @@ class FlexGrid;
 // turned into "_"), its column headers and one Row element per data row (per cell of the
 // steam-density grid) with the cell texts as attributes c1, c2, ... Lines end in CR LF and are
 // indented with TABs; attribute values stand between apostrophes, with "&", "<", ">", "'" and
-// '"' escaped (and the control characters XML cannot carry as character references), so every
-// cell text reads back unchanged. The fluid store and the grid save write it.
+// '"' escaped, so every cell text reads back unchanged but a character no XML document can hold,
+// which is left out. The fluid store and the grid save write it.
 namespace modGridRoutines {
 
 // Data columns 1 to Cols - 1. "" for a grid with no data row or column, or whose first data
