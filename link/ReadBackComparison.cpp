@@ -84,10 +84,7 @@ std::optional<Values> valuesOf(Profile& profile) {
 // What a write-all of `written` leaves on a device that keeps every frame it is sent.
 Profile asHeld(Profile& written) {
     Profile held;
-    if (const auto steps = WriteStream::all(written)) {
-        for (const WriteStream::Step& step : *steps)
-            WriteStream::store(held, step.ipid, step.meterID, step.value);
-    }
+    WriteStream::storeAll(written, held);
     return held;
 }
 

@@ -48,6 +48,12 @@ std::optional<QList<WriteStream::Step>> WriteStream::all(Profile& profile) {
     return std::nullopt;
 }
 
+void WriteStream::storeAll(Profile& written, Profile& into) {
+    const auto steps = all(written);
+    if (!steps) return;
+    for (const Step& step : *steps) store(into, step.ipid, step.meterID, step.value);
+}
+
 void WriteStream::store(Profile& profile, ProfileParameterID ipid, const QString& meterID,
                         const QString& value) {
     const auto meters = profile.Meters();

@@ -31,6 +31,12 @@ public:
                                           ProfileParameterID countId);
     // Every frame, the checksum's included; nothing when one cannot be rendered.
     static std::optional<QList<Step>> all(Profile& profile);
+    // Every frame of a write-all of `written` stored into `into` as a read-all stores it, so
+    // `into` holds what a device gives back once written (a value within the range the device
+    // holds it to, the report masks each meter is sent, the report style those masks bring).
+    // `into` may be `written` itself: what no frame carries (names, report values) stays as
+    // `into` held it. A profile whose write-all cannot be rendered leaves `into` as it is.
+    static void storeAll(Profile& written, Profile& into);
     // One item of a read-all stored into `profile`: a meter id not held yet adds that meter.
     // Raises when the profile cannot take it.
     static void store(Profile& profile, ProfileParameterID ipid, const QString& meterID,

@@ -3,7 +3,6 @@
 #include <QStringList>
 #include <QToolBar>
 
-#include "app/base/DeviceForm.h"
 #include "app/base/DeviceTexts.h"
 #include "app/base/LoginTimer.h"
 #include "app/base/NumberEntry.h"
@@ -17,6 +16,7 @@
 #include "common/VbError.h"
 #include "link/ReadBackComparison.h"
 #include "link/TVcomm.h"
+#include "link/WriteStream.h"
 #include "profile/Profile.h"
 #include "profile/ProfileHistory.h"
 
@@ -114,7 +114,7 @@ QString ProfileSynch::storeAndSave() {
     if (const QString unwritable = DeviceTexts::unwritable(*view.oProfile()); !unwritable.isEmpty())
         return unwritable;
     // What is stored is what the device holds once written.
-    DeviceForm::take(*view.oProfile());
+    WriteStream::storeAll(*view.oProfile(), *view.oProfile());
     if (!view.oProfile()->SaveProfileToDb(view.databaseLocation()))
         return QStringLiteral("the current profile could not be saved to the history database");
     view.showSavedBy();
