@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <QDirIterator>
 #include <vector>
 
 #include "common/Notifier.h"
@@ -372,12 +371,7 @@ TEST(WriteOrder, WalkReadBackGivesTheSameFingerprint) {
 // its own id in the profile's order, and a later meter's is the first one's without the board
 // tables and the device section (the sections compared by their ids, rows left out).
 TEST(WriteOrder, EveryFixtureProfileWritesEachMeterInTurn) {
-    QStringList files;
-    QDirIterator found(test::fixturePath(QString()), {QStringLiteral("*.tvp")}, QDir::Files,
-                       QDirIterator::Subdirectories);
-    while (found.hasNext()) files.append(found.next());
-    files.append(QStringLiteral(ZEQ_SOURCE_DIR "/data/default.tvp"));
-    files.sort();
+    const QStringList files = test::profileFiles();
     ASSERT_GE(files.size(), 5);
     for (const QString& file : files) {
         const std::string name = file.toStdString();
