@@ -9,6 +9,7 @@
 #include <memory>
 #include <string>
 
+#include "common/SqlConnection.h"
 #include "profile/Meters.h"
 #include "profile/Profile.h"
 #include "tests/support/TestPaths.h"
@@ -18,16 +19,10 @@ namespace zeq::test {
 
 // The profile rows of the history database at `database`; -1 when it cannot be read.
 inline qint64 storedProfileRows(const QString& database) {
-    qint64 rows = -1;
-    {
-        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), "profile rows");
-        db.setDatabaseName(database);
-        QSqlQuery query(db);
-        if (db.open() && query.exec("SELECT COUNT(*) FROM profile") && query.next())
-            rows = query.value(0).toLongLong();
-    }
-    QSqlDatabase::removeDatabase("profile rows");
-    return rows;
+    QString error;
+    const auto connection = SqlConnection::open(database, &error);
+    QSqlQuery q(connection ? connection->db() : QSqlDatabase());
+    return q.exec("SELECT COUNT(*) FROM profile") && q.next() ? q.value(0).toLongLong() : -1;
 }
 
 // A device the history's tables run over, and how it comes to hold its profile.

@@ -4,16 +4,15 @@
 #include <gtest/gtest.h>
 
 #include <QClipboard>
-#include <QSqlQuery>
 #include <QTextEdit>
 
-#include "common/SqlConnection.h"
 #include "common/ValueText.h"
 #include "profile/AnalogOutputs.h"
 #include "profile/cls_Fluid.h"
 #include "profile/cls_Grid.h"
 #include "profile/cls_Linearization.h"
 #include "tests/app/connection/TransferRig.h"
+#include "tests/support/HeldProfiles.h"
 
 namespace zeq {
 namespace {
@@ -55,13 +54,6 @@ QStringList typedValues(Profile& p) {
             ValueText::fromDouble(meter->Linearization()->Alpha()),
             point(*meter->Linearization()->RotorSum()), point(*meter->Fluid()->Viscosity()),
             cal.X + u'/' + cal.Y};
-}
-
-qlonglong profilesStored(const TransferRig& rig) {
-    QString error;
-    const auto connection = SqlConnection::open(rig.database, &error);
-    QSqlQuery q(connection ? connection->db() : QSqlDatabase());
-    return q.exec("SELECT COUNT(*) FROM profile") && q.next() ? q.value(0).toLongLong() : -1;
 }
 
 TEST(TypedEntries, CommasAndExponentsAreSavedStoredAndWrittenAsTyped) {
@@ -118,7 +110,8 @@ TEST(TypedEntries, ACommentTheDeviceCannotHoldIsNeverWritten) {
                   .toStdString());
     EXPECT_EQ(rig.device->profile()->GUID(), deviceGuid);
     EXPECT_EQ(rig.received("P0=Erase All"), 0);
-    EXPECT_EQ(profilesStored(rig), 1) << "the device's backup alone: no text the device lacks";
+    EXPECT_EQ(test::storedProfileRows(rig.database), 1)
+        << "the device's backup alone: no text the device lacks";
 
     // Mended, the write goes through, and device and history hold the same comment.
     comment.setPlainText(QStringLiteral("from a file"));
