@@ -16,10 +16,10 @@
 #include "link/SerialPortResolver.h"
 #include "link/SerialTransport.h"
 #include "link/TcpTransport.h"
+#include "link/WriteStream.h"
 #include "profile/MeterInfo.h"
 #include "profile/Meters.h"
 #include "profile/Profile.h"
-#include "profile/WriteOrder.h"
 
 namespace zeq {
 
