@@ -155,14 +155,13 @@ StoreServer::Reply StoreServer::answer(const Request& request) {
     QByteArray path = url.path(QUrl::FullyEncoded).toLatin1();
     if (m_mode == Mode::RedirectLoop) {
         if (path.count(kAgain + '/') < m_redirectHops)
-            return {request.method == "POST" ? 307 : 302, kText, "Moved", kAgain + request.target};
+            return movedTo(request, kAgain + request.target);
         while (path.startsWith(kAgain + '/')) path.remove(0, kAgain.size());
     }
     if (path.startsWith(kMoved + '/')) {
         path.remove(0, kMoved.size());
     } else if (m_mode == Mode::Redirect) {
-        return {request.method == "POST" ? 307 : 302, kText, "Moved",
-                m_redirectTarget.toUtf8() + kMoved + request.target};
+        return movedTo(request, m_redirectTarget.toUtf8() + kMoved + request.target);
     }
     if (path != kRetrievePath && path != kStorePath) return {404, kText, "Not Found"};
     const auto user = m_users.constFind(value(QStringLiteral("Login")).toLower());
@@ -181,6 +180,10 @@ StoreServer::Reply StoreServer::answer(const Request& request) {
         return store(request.body);
     }
     return {400, kText, "Bad Request"};
+}
+
+StoreServer::Reply StoreServer::movedTo(const Request& request, const QByteArray& location) {
+    return {request.method == "POST" ? 307 : 302, kText, "Moved", location};
 }
 
 StoreServer::Reply StoreServer::retrieve(const QString& serialNumber) const {

@@ -92,6 +92,8 @@ private:
     // The request once it is complete; an empty method while more bytes are needed.
     static bool parse(const QByteArray& data, Request& request, QByteArray* refusal);
     Reply answer(const Request& request);
+    // `request` sent on to `location`: a POST keeps its method and body only with 307.
+    static Reply movedTo(const Request& request, const QByteArray& location);
     Reply retrieve(const QString& serialNumber) const;
     Reply store(const QByteArray& body);
     // Writes the answer as the mode has it and closes the connection.
