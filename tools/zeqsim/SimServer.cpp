@@ -218,13 +218,13 @@ QByteArray SimServer::replyFrame(const QByteArray& bus, const SimDevice::Reply& 
     if (inRead >= 0 && inRead == m_faults.dropFrameOfEveryRead) return {};
     const auto style =
         index == m_faults.wrongChecksumAtFrame ? SimCodec::ChecksumStyle::Wrong : m_faults.checksum;
+    const QByteArray replyBus = m_faults.answerAsBus.isEmpty() ? bus : m_faults.answerAsBus;
     QByteArray frame = SimCodec::reply(
-        m_faults.answerAsBus.isEmpty() ? bus : m_faults.answerAsBus,
-        m_faults.answerAsMeter.isEmpty() ? reply.meter : m_faults.answerAsMeter,
+        replyBus, m_faults.answerAsMeter.isEmpty() ? reply.meter : m_faults.answerAsMeter,
         inRead >= 0 ? withControlBytes(reply.items, m_faults.controlBytesIn) : reply.items, style);
     if (m_faults.lfAfterCr) frame += '\n';
     if (index == m_faults.junkBeforeReplyAt) {
-        const QByteArray head = '$' + (m_faults.answerAsBus.isEmpty() ? bus : m_faults.answerAsBus);
+        const QByteArray head = '$' + replyBus;
         frame.prepend(
             head + QByteArray(std::max<qsizetype>(0, m_faults.junkBytes - head.size() - 1), 'J') +
             '\r');
