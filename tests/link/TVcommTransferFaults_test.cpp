@@ -583,12 +583,6 @@ TEST(TVcommTransferFaults, AReadAllWithNumbersBeyondADoubleEnds) {
     EXPECT_EQ(rig->h.comm->ReadAllWarning(), "") << rig->h.comm->ReadAllWarning().toStdString();
 }
 
-}  // namespace
-}  // namespace zeq::test
-
-namespace zeq::test {
-namespace {
-
 // A device that streams the profile over and over and never sends its end: the read ends at the
 // first item of the second pass, once, without reading again, and the rest of the stream is
 // dropped as it comes; once the device is quiet the link answers the next request as before.
