@@ -13,8 +13,8 @@ namespace {
 
 constexpr int kSetting = 100;
 
-// The copies of a transfer's frame back off: three, then nine times the wait, then three times
-// it, never past MaxAnswerMs; a request outside a transfer waits the same for every copy.
+// The copies of a transfer's frame back off: three, then nine times the wait, then twice it,
+// never past MaxAnswerMs; a request outside a transfer waits the same for every copy.
 TEST(AnswerWait, CopiesOfATransferFrameWaitLongerEachTime) {
     const struct {
         int settingMs;

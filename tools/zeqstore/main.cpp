@@ -5,8 +5,8 @@
 // error-document, cut-xml, cut-body, closed-mid-answer, trickle: one byte every N ms, 5000 unless
 // told; redirect: every request sent on to ADDRESS, its path and query kept under "/moved", this
 // server's own address unless told; redirect-loop: every request sent on to itself), or "chunked"
-// a healthy one in chunks. The server prints its
-// base address, to be set as the program's remote store address, and runs until it is stopped.
+// a healthy one in chunks. The server prints its base address, to be set as the program's
+// remote store address, and runs until it is stopped.
 #include <QCommandLineParser>
 #include <QCoreApplication>
 #include <cstdio>
