@@ -9,16 +9,14 @@ namespace zeq::test {
 
 // Types `keys` into `widget` one at a time, each handled before the next as on a keyboard, and
 // stops at the first message told: the keys typed while a message box is up go to that box.
-// Returns how many keys were typed.
-inline qsizetype typeUntilTold(QWidget& widget, const QString& keys,
-                               const ScriptedDialogService& dialogs) {
+inline void typeUntilTold(QWidget& widget, const QString& keys,
+                          const ScriptedDialogService& dialogs) {
     const qsizetype told = dialogs.questions().size();
-    for (qsizetype i = 0; i < keys.size(); ++i) {
-        QTest::keyClick(&widget, keys[i].toLatin1());
+    for (const QChar key : keys) {
+        QTest::keyClick(&widget, key.toLatin1());
         QApplication::processEvents();
-        if (dialogs.questions().size() > told) return i + 1;
+        if (dialogs.questions().size() > told) return;
     }
-    return keys.size();
 }
 
 }  // namespace zeq::test
