@@ -4,6 +4,7 @@
 #include <iterator>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "common/AtomicFile.h"
 #include "common/Cp1252.h"
@@ -87,17 +88,24 @@ void keepWritable(const char* value, Set set) {
     set(kept.c_str());
 }
 
+// A text left empty goes too: an empty text node would write "<a></a>", which reads back as a
+// childless element that writes "<a />", so the writing would not hold still.
 void leaveOutUnwritable(pugi::xml_node top) {
+    std::vector<pugi::xml_node> emptied;
     xmlWalk(
         top,
-        [](const pugi::xml_node& visited, int) {
+        [&emptied](const pugi::xml_node& visited, int) {
             pugi::xml_node node = visited;
-            keepWritable(node.value(), [&node](const char* kept) { node.set_value(kept); });
+            keepWritable(node.value(), [&node, &emptied](const char* kept) {
+                node.set_value(kept);
+                if (*kept == '\0' && node.type() == pugi::node_pcdata) emptied.push_back(node);
+            });
             for (pugi::xml_attribute a : node.attributes())
                 keepWritable(a.value(), [&a](const char* kept) { a.set_value(kept); });
             return true;
         },
         [](const pugi::xml_node&, int) {});
+    for (pugi::xml_node node : emptied) node.parent().remove_child(node);
 }
 
 pugi::xml_node lastElement(const pugi::xml_node& parent) {

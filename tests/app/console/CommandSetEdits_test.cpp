@@ -85,6 +85,17 @@ TEST_F(Editing, ASavedFileHoldsNoCharacterADocumentCannotHold) {
     EXPECT_EQ(sets()[0].commands[0].fields[0].value, "a\tbc");
 }
 
+// A text that was nothing but a control character goes with it, so writing again holds still.
+TEST(CommandSetWriting, ATextOfControlsAloneLeavesNoEmptyElementBehind) {
+    CommandSetDocument document;
+    ASSERT_TRUE(document.load("<sets>\x1b<a>\x01</a></sets>"));
+    const QByteArray written = document.toBytes();
+    EXPECT_EQ(written, "<sets><a/></sets>");
+    CommandSetDocument again;
+    ASSERT_TRUE(again.load(written));
+    EXPECT_EQ(again.toBytes(), written);
+}
+
 TEST_F(Editing, SaveRefusesAFileWithMoreElementsThanHeld) {
     QList<udtCmdSet> held = sets();
     held[0].commands[0].fields.clear();
