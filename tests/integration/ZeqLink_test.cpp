@@ -495,8 +495,9 @@ TEST(ZeqLink, RefusedRequestsEndAtOnceWithTwoAndNothingReachesTheDevice) {
         {{"write", "--bus", "1}", file}, busFault},
         {{"write", "--bus", "01", "--token", "AB}C", file}, tokenFault},
         {{"read", "--bus", "01", "--out", rig.dir.filePath("missing/read.tvp")},
-         "the --out folder does not exist"},
-        {{"read", "--bus", "01", "--out", rig.dir.path()}, "--out names a folder"},
+         "--out " + rig.dir.filePath("missing/read.tvp") + ": its folder does not exist"},
+        {{"read", "--bus", "01", "--out", rig.dir.path()},
+         "--out " + rig.dir.path() + ": it is not a file (a folder)"},
     };
     for (const auto& c : cases) {
         // Its own watchdog would end it after one second with status 1: a 2 ended it sooner,

@@ -51,16 +51,17 @@ void storeOption(const QString& key, const QString& name, const QString& value) 
 // Why the profile read could not be saved at `path`, found before the read starts; empty when
 // it can be.
 QString outFault(const QString& path) {
+    const auto refused = [&path](const QString& why) {
+        return FileFault::named(QStringLiteral("--out"), path, why);
+    };
+    if (const QString kind = FileFault::notAFile(path); !kind.isEmpty()) return refused(kind);
     const QFileInfo out(path);
-    if (out.isDir()) return QStringLiteral("--out names a folder: ") + path;
-    if (const QString kind = FileFault::notAFile(path); !kind.isEmpty())
-        return FileFault::named(QStringLiteral("--out"), path, kind);
     const QString folder = out.absolutePath();
     if (!QFileInfo(folder).isDir())
-        return QStringLiteral("the --out folder does not exist: ") + folder;
+        return refused(QStringLiteral("its folder does not exist (") + folder + u')');
     QTemporaryFile probe(QDir(folder).filePath(QStringLiteral(".zeqlink-XXXXXX")));
     if (!probe.open() || (out.exists() && !out.isWritable()))
-        return QStringLiteral("the --out file cannot be written: ") + path;
+        return refused(QStringLiteral("it cannot be written"));
     return QString();
 }
 
