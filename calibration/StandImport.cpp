@@ -84,11 +84,13 @@ SeriesInfoRecord StandImport::importCaldb(const QString& MeterSN, QSqlDatabase& 
             record.Series.assign(4, SeriesRecord{});
             const char* const names[] = {"Rotor A", "Rotor B", "Rotor Sum", "Ratio"};
             for (int s = 0; s < 4; ++s) record.Series[s].Name = QLatin1String(names[s]);
+            // A run that fails (told already) takes the import back whole: a set-up's points
+            // are replaced, so committing after a failed copy would lose the points it held.
             for (int i = 0; i <= last; ++i) {
                 const int32_t setupID = setCalSetup(record.MeterID, StandID, PositionID, runs.OperatorName[i],
                                                     runs.FluidName[i], c);
                 letEventsRun();
-                if (setupID != 0) copyRun(setupID, runs.JobID_RawA[i], runs.JobID_RawB[i], c.db());
+                if (setupID == 0 || !copyRun(setupID, runs.JobID_RawA[i], runs.JobID_RawB[i], c.db())) return {};
                 letEventsRun();
             }
             c.commit(*transaction);

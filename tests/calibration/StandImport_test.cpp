@@ -238,6 +238,41 @@ TEST_F(StandImport, AFailedImportWritesNothing) {
     stand.setDatabaseName(standPath);
 }
 
+// A stand database damaged past the pages its check reads fails in the copy, after the set-up's
+// points were taken away for the new ones: the import goes back whole and the points imported
+// before stay. Committing after the failed copy lost them.
+TEST_F(StandImport, ACopyThatFailsLosesNoPointsImportedBefore) {
+    const test::Deadline deadline;
+    addMeter("SN7", 0);
+    for (int k = 0; k < 3; ++k) addStandPoint(11, pointOf(k));
+    ASSERT_EQ(import({"11"}, {""}, {"Oil"}).Kind, SeriesInfoRecord::InMeter);
+    ASSERT_EQ(count("CalDataPoint"), 3);
+    const QStringList tables = {"meter", "CalSetup", "Fluids", "Operator", "CalDataPoint", "series", "raw1"};
+    QList<int> before;
+    for (const QString& table : tables) before << count(table);
+
+    // Enough rows for the table's root to point to leaves of its own; then every leaf is spoilt.
+    ASSERT_TRUE(stand.open() && stand.transaction());
+    for (int k = 0; k < 3000; ++k) addStandPoint(99, pointOf(k));
+    ASSERT_TRUE(stand.commit());
+    stand.close();
+    QFile file(standPath);
+    ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+    const qint64 page = 4096;
+    ASSERT_GT(file.size(), 4 * page);
+    file.seek(2 * page);
+    file.write(QByteArray(file.size() - 2 * page, '\xFF'));
+    file.close();
+
+    notifier.clear();
+    EXPECT_EQ(import({"11"}, {""}, {"Oil"}), SeriesInfoRecord{});
+    ASSERT_EQ(notifier.messages().size(), 1);
+    EXPECT_TRUE(notifier.messages()[0].startsWith("Error in RawData:copyCaldb\r\n")) << notifier.messages()[0].toStdString();
+    QList<int> after;
+    for (const QString& table : tables) after << count(table);
+    EXPECT_EQ(after, before);
+}
+
 TEST_F(StandImport, AZeroDivisorIsTheSeriesError) {
     addMeter("SN7", 0);
     addStandPoint(8, pointOf(0));
