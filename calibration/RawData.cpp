@@ -237,13 +237,17 @@ int32_t RawData::setMeterSN(const QString& MeterSerialNumber) {
 
 int32_t RawData::setMeterSN(const QString& MeterSerialNumber, QString& MeterSNAdjusted) {
     emit StatusUpdate(QStringLiteral("Saving meter serial number ") + MeterSerialNumber);
-    return trapped("setMeterSN", int32_t(0),
-                   [&] { return addCalibration(MeterSerialNumber, MeterSNAdjusted); });
+    return trapped("setMeterSN", int32_t(0), [&] {
+        CalConnection c;
+        auto transaction = c.begin();
+        const int32_t id = addCalibration(c, MeterSerialNumber, MeterSNAdjusted);
+        if (id != 0) c.commit(*transaction);
+        return id;
+    });
 }
 
-int32_t RawData::addCalibration(const QString& MeterSerialNumber, QString& MeterSNAdjusted) {
-    CalConnection c;
-    auto transaction = c.begin();
+int32_t RawData::addCalibration(CalConnection& c, const QString& MeterSerialNumber,
+                                QString& MeterSNAdjusted) {
     const SeriesInfoRecord last = FindLastCalID(MeterSerialNumber, &c.db());
     // Without the newest number there is nothing safe to count from.
     if (last.Kind == SeriesInfoRecord::Empty) return 0;
@@ -256,7 +260,6 @@ int32_t RawData::addCalibration(const QString& MeterSerialNumber, QString& Meter
         c.execute(QStringLiteral("INSERT INTO meter (SerialNumber, SerialNumberAdjusted, "
                                  "ReCalID) VALUES (?, ?, ?)"),
                   {MeterSerialNumber, MeterSNAdjusted, int(reCalID)});
-    c.commit(*transaction);
     return int32_t(id);
 }
 

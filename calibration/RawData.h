@@ -142,9 +142,15 @@ class RawData : public QObject {
     void StatusUpdate(const QString& sMessage);
 
   private:
+    // The import writes the meter's row in its own transaction.
+    friend class StandImport;
+
     SeriesInfoRecord lookUp(CalConnection& c, const QString& MeterSN, int16_t ReCalID,
                             const QString& SeriesName);
-    int32_t addCalibration(const QString& MeterSerialNumber, QString& MeterSNAdjusted);
+    // The meter's next calibration row, written on `c` within the caller's transaction; 0 when
+    // there is nothing safe to count from.
+    int32_t addCalibration(CalConnection& c, const QString& MeterSerialNumber,
+                           QString& MeterSNAdjusted);
     void readMergedAndSummary(CalConnection& c, SeriesRecord& series);
     // The readers' common start: the series looked up on the given or our own connection, then
     // `read` fills it (False gives the empty record). Not found: the empty record, silently.

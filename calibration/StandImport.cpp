@@ -11,6 +11,7 @@
 #include "calibration/RawData.h"
 #include "calibration/StandSeriesDerivation.h"
 #include "calibration/misc.h"
+#include "common/FileFault.h"
 #include "common/Notifier.h"
 #include "common/VbError.h"
 
@@ -18,7 +19,7 @@ namespace zeq {
 
 namespace {
 
-const QString kAttached = QStringLiteral("caldb");
+const QString kStand = QStringLiteral("stand");
 
 QString valueColumns() {
     QStringList columns;
@@ -33,25 +34,18 @@ bool isLocked(const QSqlError& error) {
 
 void letEventsRun() { QCoreApplication::processEvents(); }
 
-// The calibration database attached to the stand connection for one copy, detached after.
-class Attachment {
+// Detaches the stand database attached to a calibration connection under kStand, once it is
+// no longer read. A database is attached outside any transaction, so the attachment comes before
+// the import's.
+class Detach {
 public:
-    explicit Attachment(QSqlDatabase& db) : m_db(db) {}
-    ~Attachment() {
-        if (m_attached) QSqlQuery(m_db).exec(QStringLiteral("DETACH DATABASE ") + kAttached);
-    }
-    void attach(const QString& path) {
-        if (!QFileInfo::exists(path)) throw VbError::service(QStringLiteral("Database path invalid: ") + path);
-        QSqlQuery query(m_db);
-        query.prepare(QStringLiteral("ATTACH DATABASE ? AS ") + kAttached);
-        query.addBindValue(path);
-        if (!query.exec()) throw VbError::service(query.lastError().text());
-        m_attached = true;
-    }
+    explicit Detach(QSqlDatabase& db) : m_db(db) {}
+    ~Detach() { QSqlQuery(m_db).exec(QStringLiteral("DETACH DATABASE ") + kStand); }
+    Detach(const Detach&) = delete;
+    Detach& operator=(const Detach&) = delete;
 
 private:
     QSqlDatabase& m_db;
-    bool m_attached = false;
 };
 
 }  // namespace
@@ -75,19 +69,33 @@ SeriesInfoRecord StandImport::importCaldb(const QString& MeterSN, QSqlDatabase& 
     SeriesInfoRecord result;
     try {
         if (last < 0) throw VbError::service(QStringLiteral("No stand runs to import"));
+        // Checked before anything is written: an import from a source that is no stand database
+        // leaves the calibration database as it was.
+        const QString stand = standFile(conn_calDB);
         CalConnection c(Conn_curveDB);
-        SeriesInfoRecord record = meterOf(MeterSN, c, ReCalID);
-        if (record.Kind != SeriesInfoRecord::InMeter) return {};
-        record.Series.assign(4, SeriesRecord{});
-        const char* const names[] = {"Rotor A", "Rotor B", "Rotor Sum", "Ratio"};
-        for (int s = 0; s < 4; ++s) record.Series[s].Name = QLatin1String(names[s]);
-        for (int i = 0; i <= last; ++i) {
-            const int32_t setupID = setCalSetup(record.MeterID, StandID, PositionID, runs.OperatorName[i],
-                                                runs.FluidName[i], c);
-            letEventsRun();
-            if (setupID != 0) copyCaldb(setupID, runs.JobID_RawA[i], runs.JobID_RawB[i], conn_calDB, c.db());
-            letEventsRun();
+        SeriesInfoRecord record;
+        {
+            // The meter, its set-ups and their points are written whole or not at all.
+            attach(c.db(), stand);
+            const Detach detach(c.db());
+            auto transaction = c.begin();
+            record = meterOf(MeterSN, c, ReCalID);
+            if (record.Kind != SeriesInfoRecord::InMeter) return {};
+            record.Series.assign(4, SeriesRecord{});
+            const char* const names[] = {"Rotor A", "Rotor B", "Rotor Sum", "Ratio"};
+            for (int s = 0; s < 4; ++s) record.Series[s].Name = QLatin1String(names[s]);
+            // A run that fails (told already) takes the import back whole: a set-up's points
+            // are replaced, so committing after a failed copy would lose the points it held.
+            for (int i = 0; i <= last; ++i) {
+                const int32_t setupID = setCalSetup(record.MeterID, StandID, PositionID, runs.OperatorName[i],
+                                                    runs.FluidName[i], c);
+                letEventsRun();
+                if (setupID == 0 || !copyRun(setupID, runs.JobID_RawA[i], runs.JobID_RawB[i], c.db())) return {};
+                letEventsRun();
+            }
+            c.commit(*transaction);
         }
+        conn_calDB.close();
         result = record;
         if (std::find(create.begin(), create.end(), true) != create.end()) {
             StandSeriesDerivation(m_owner, c).run(record, create);
@@ -99,12 +107,33 @@ SeriesInfoRecord StandImport::importCaldb(const QString& MeterSN, QSqlDatabase& 
     return result;
 }
 
+QString StandImport::standFile(QSqlDatabase& conn_calDB) {
+    const QString path = conn_calDB.databaseName();
+    const auto refused = [&path](const QString& why) {
+        return VbError::service(FileFault::named(QStringLiteral("Stand database"), path, why));
+    };
+    // A missing file the database engine would make, empty; a named pipe or a device it would
+    // open.
+    if (!QFileInfo::exists(path)) throw refused(QStringLiteral("the file is missing"));
+    if (const QString kind = FileFault::notAFile(path); !kind.isEmpty()) throw refused(kind);
+    if (!QFileInfo(path).isReadable()) throw refused(FileFault::whyNotRead(path));
+    if (!conn_calDB.isOpen() && !conn_calDB.open())
+        throw refused(FileFault::whyNotRead(path, conn_calDB.lastError().databaseText()));
+    QSqlQuery query(conn_calDB);
+    if (!query.exec(QStringLiteral("SELECT JobRecordID, %1 FROM DataPoint LIMIT 0").arg(valueColumns())))
+        throw refused(QStringLiteral("not a stand database (") + query.lastError().databaseText() + u')');
+    return path;
+}
+
 // The meter row of the calibration; a meter known only from the master list, or not at all, is
-// numbered and added first. Anything else but a meter row gives the empty record.
+// numbered and added first, within the import's transaction. Anything else but a meter row gives
+// the empty record.
 SeriesInfoRecord StandImport::meterOf(const QString& MeterSN, CalConnection& c, int16_t ReCalID) {
     SeriesInfoRecord record = m_owner.findMeterInfo(MeterSN, &c.db(), ReCalID);
     if (record.Kind == SeriesInfoRecord::NotFound || record.Kind == SeriesInfoRecord::InMasterList) {
-        m_owner.setMeterSN(MeterSN);
+        emit m_owner.StatusUpdate(QStringLiteral("Saving meter serial number ") + MeterSN);
+        QString adjusted;
+        m_owner.addCalibration(c, MeterSN, adjusted);
         letEventsRun();
         record = m_owner.findMeterInfo(MeterSN, &c.db(), ReCalID);
     }
@@ -144,16 +173,11 @@ int32_t StandImport::setCalSetup(int32_t meterID, int16_t stand, int16_t positio
 bool StandImport::copyCaldb(int32_t CalSetupID, const QString& JobID_RawA, const QString& JobID_RawB,
                             QSqlDatabase& conn_calDB, QSqlDatabase& Conn_curveDB) {
     try {
-        const bool twoJobs = !JobID_RawB.isEmpty() && JobID_RawB != QLatin1String("0") && JobID_RawB != JobID_RawA;
         if (!Conn_curveDB.isOpen() && !Conn_curveDB.open()) throw VbError::service(Conn_curveDB.lastError().text());
         letEventsRun();
-        runRetried(Conn_curveDB, QStringLiteral("DELETE FROM CalDataPoint WHERE CalSetupID = ?"), {CalSetupID});
-        letEventsRun();
-        if (!conn_calDB.isOpen() && !conn_calDB.open()) throw VbError::service(conn_calDB.lastError().text());
-        copyJob(CalSetupID, JobID_RawA, conn_calDB);
-        letEventsRun();
-        if (twoJobs) copyJob(CalSetupID, JobID_RawB, conn_calDB);
-        letEventsRun();
+        attach(Conn_curveDB, standFile(conn_calDB));
+        const Detach detach(Conn_curveDB);
+        if (!copyRun(CalSetupID, JobID_RawA, JobID_RawB, Conn_curveDB)) return false;
         conn_calDB.close();
         letEventsRun();
         return true;
@@ -163,14 +187,33 @@ bool StandImport::copyCaldb(int32_t CalSetupID, const QString& JobID_RawA, const
     }
 }
 
-void StandImport::copyJob(int32_t CalSetupID, const QString& job, QSqlDatabase& conn_calDB) {
-    Attachment target(conn_calDB);
-    target.attach(LibraryState::dbDir().FullPath);
+bool StandImport::copyRun(int32_t CalSetupID, const QString& JobID_RawA, const QString& JobID_RawB,
+                          QSqlDatabase& curve) {
+    try {
+        const bool twoJobs = !JobID_RawB.isEmpty() && JobID_RawB != QLatin1String("0") && JobID_RawB != JobID_RawA;
+        runRetried(curve, QStringLiteral("DELETE FROM CalDataPoint WHERE CalSetupID = ?"), {CalSetupID});
+        letEventsRun();
+        copyJob(CalSetupID, JobID_RawA, curve);
+        letEventsRun();
+        if (twoJobs) copyJob(CalSetupID, JobID_RawB, curve);
+        letEventsRun();
+        return true;
+    } catch (const std::exception& e) {
+        report(QStringLiteral("RawData:copyCaldb"), e, false);
+        return false;
+    }
+}
+
+void StandImport::attach(QSqlDatabase& curve, const QString& stand) {
+    runRetried(curve, QStringLiteral("ATTACH DATABASE ? AS ") + kStand, {stand});
+}
+
+void StandImport::copyJob(int32_t CalSetupID, const QString& job, QSqlDatabase& curve) {
     const QString columns = valueColumns();
-    runRetried(conn_calDB,
-               QStringLiteral("INSERT INTO %1.CalDataPoint (CalSetupID, JobRecordID, %2) SELECT ?, JobRecordID, %2 "
-                              "FROM DataPoint WHERE JobRecordID = ?")
-                   .arg(kAttached, columns),
+    runRetried(curve,
+               QStringLiteral("INSERT INTO CalDataPoint (CalSetupID, JobRecordID, %2) SELECT ?, JobRecordID, %2 "
+                              "FROM %1.DataPoint WHERE JobRecordID = ?")
+                   .arg(kStand, columns),
                {CalSetupID, job});
 }
 

@@ -1,8 +1,13 @@
 #include "common/FileFault.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QStorageInfo>
+
+#ifdef Q_OS_UNIX
+#include <sys/stat.h>
+#endif
 
 namespace zeq {
 
@@ -57,13 +62,36 @@ QString FileFault::whyNotRead(const QString& path, const QString& systemText) {
     QString words;
     if (!file.exists())
         words = QStringLiteral("the file is missing");
-    else if (file.isDir())
-        words = QStringLiteral("a folder stands in its place");
+    else if (const QString kind = notAFile(path); !kind.isEmpty())
+        words = kind;
     else if (!file.isReadable())
         words = QStringLiteral("the file cannot be read");
     else
-        return systemText.isEmpty() ? QStringLiteral("it cannot be read") : systemText;
+        words = QStringLiteral("it cannot be read");
     return withSystemText(words, systemText);
+}
+
+QString FileFault::notAFile(const QString& path) {
+    QString kind;
+#ifdef Q_OS_UNIX
+    struct stat status {};
+    if (::stat(QFile::encodeName(path).constData(), &status) != 0 || S_ISREG(status.st_mode))
+        return {};
+    if (S_ISFIFO(status.st_mode))
+        kind = QStringLiteral("a named pipe");
+    else if (S_ISDIR(status.st_mode))
+        kind = QStringLiteral("a folder");
+    else if (S_ISCHR(status.st_mode) || S_ISBLK(status.st_mode))
+        kind = QStringLiteral("a device");
+    else if (S_ISSOCK(status.st_mode))
+        kind = QStringLiteral("a socket");
+#else
+    const QFileInfo file(path);
+    if (!file.exists() || file.isFile()) return {};
+    if (file.isDir()) kind = QStringLiteral("a folder");
+#endif
+    return kind.isEmpty() ? QStringLiteral("it is not a file")
+                          : QStringLiteral("it is not a file (") + kind + u')';
 }
 
 QString FileFault::named(const QString& what, const QString& path, const QString& why) {

@@ -9,10 +9,15 @@ namespace zeq {
 class FileFault {
 public:
     // "its folder is missing and cannot be made", "the folder is read-only", "the file is
-    // read-only", "the disk is full", "the file cannot be read"; `systemText` (what the system
-    // said) when none of these holds, or after the words when it adds something.
+    // read-only", "the disk is full"; `systemText` (what the system said) when none of these
+    // holds, or after the words when it adds something.
     static QString whyNotWritten(const QString& path, const QString& systemText = QString());
+    // "the file is missing", "it is not a file (a named pipe)", "the file cannot be read", else
+    // "it cannot be read"; what the system said after the words when it adds something.
     static QString whyNotRead(const QString& path, const QString& systemText = QString());
+    // "it is not a file (a named pipe)", "(a device)", "(a folder)", "(a socket)" for a path that
+    // names something other than a regular file, a link followed; empty for a file or nothing.
+    static QString notAFile(const QString& path);
     // The words, and after them in brackets what the system said when it adds something.
     static QString withSystemText(const QString& words, const QString& systemText);
     // "<what> <path>: <why>".

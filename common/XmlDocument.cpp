@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "common/Cp1252.h"
 #include "common/XmlWriter.h"
 
 namespace zeq {
@@ -41,8 +40,8 @@ XmlDocument::ParseResult XmlDocument::load(const QString& text) {
     return loadFrom([&text] { return text.toUtf8(); });
 }
 
-XmlDocument::ParseResult XmlDocument::loadCp1252(const QByteArray& bytes) {
-    return loadFrom([&bytes] { return Cp1252::toUtf8(bytes); });
+XmlDocument::ParseResult XmlDocument::loadUtf8(const QByteArray& utf8) {
+    return loadFrom([&utf8] { return utf8; });
 }
 
 template <typename Source>

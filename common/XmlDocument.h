@@ -54,8 +54,8 @@ public:
 
     XmlDocument();
     ParseResult load(const QString& text);
-    // Bytes in code page 1252 (a file's), decoded once, straight to the form the parser reads.
-    ParseResult loadCp1252(const QByteArray& bytes);
+    // UTF-8 bytes, as XmlSource decodes a file's.
+    ParseResult loadUtf8(const QByteArray& utf8);
 
     pugi::xml_node root() const { return m_doc.document_element(); }
     const pugi::xml_document& document() const { return m_doc; }

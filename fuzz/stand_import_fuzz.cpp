@@ -14,15 +14,24 @@
 
 namespace {
 
+QString tempDatabase(const char* name) {
+    return QDir::temp().filePath(QStringLiteral("%1_fuzz_%2.db").arg(QLatin1String(name), QUuid::createUuid().toString(QUuid::Id128)));
+}
+
+// The import reads its stand from a file, as it attaches it to the calibration database.
 struct Databases {
-    QString calibration = QDir::temp().filePath(QStringLiteral("stand_fuzz_%1.db").arg(QUuid::createUuid().toString(QUuid::Id128)));
+    QString calibration = tempDatabase("calibration");
+    QString standFile = tempDatabase("stand");
     QSqlDatabase stand = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("stand"));
     Databases() {
         QString error;
         zeq::CalibrationSchema::createDatabase(calibration, &error);
-        stand.setDatabaseName(QStringLiteral(":memory:"));
+        stand.setDatabaseName(standFile);
     }
-    ~Databases() { QFile::remove(calibration); }
+    ~Databases() {
+        QFile::remove(calibration);
+        QFile::remove(standFile);
+    }
 };
 
 // Eight bytes a value, nine values a point: a job id (0 to 3) and V1, V2, V3, V4, V5, V12, V20, V21.

@@ -7,12 +7,14 @@
 #include <string>
 #include <type_traits>
 
-#include "common/AnsiFile.h"
 #include "common/AtomicFile.h"
+#include "common/FileFault.h"
 #include "common/Notifier.h"
+#include "common/OutsideFile.h"
 #include "common/ValueText.h"
 #include "common/VbError.h"
 #include "common/XmlDocument.h"
+#include "common/XmlSource.h"
 #include "common/modGUID.h"
 #include "profile/AnalogOutputs.h"
 #include "profile/ErrorTrap.h"
@@ -31,6 +33,12 @@ namespace {
 
 const QString kCrLf = QStringLiteral("\r\n");
 const QString kRefused = QStringLiteral("Unable to load profile:\r\n");
+
+// A refusal of the file at `path` names it; a document from elsewhere (the store, the history)
+// is told by its reason alone.
+QString named(const QString& path, const QString& why) {
+    return path.isEmpty() ? why : FileFault::named(QStringLiteral("Profile"), path, why);
+}
 
 QString dateText(const QDateTime& date) {
     return date.toString(QStringLiteral("yyyyMMdd'T'HH:mm:ss"));
@@ -216,26 +224,31 @@ bool ProfileDocument::save(Profile& profile, const QString& sFileName) {
 // ---- reading ----
 
 bool ProfileDocument::loadFile(Profile& target, const QString& sFileName) {
-    QString error;
-    const std::optional<QByteArray> bytes = AnsiFile::readBytes(sFileName, &error, MaxSize);
+    QString why;
+    const std::optional<QByteArray> bytes = OutsideFile::read(sFileName, MaxSize, &why);
     if (!bytes) {
-        Notifier::reportError(QStringLiteral("Profile:LoadProfileFromXMLFile"), error);
+        Notifier::reportError(QStringLiteral("Profile:LoadProfileFromXMLFile"),
+                              named(sFileName, why));
         return false;
     }
     if (bytes->isEmpty()) {
-        Notifier::show(QStringLiteral("Unable to load profile, file was empty"));
+        Notifier::show(QStringLiteral("Unable to load profile, file was empty") + kCrLf +
+                       named(sFileName, QStringLiteral("the file is empty")));
         return false;
     }
-    if (const QString wide = xmlWideEncoding(*bytes); !wide.isEmpty()) {
-        Notifier::show(
-            kRefused +
-            QStringLiteral("%1 is %2 text; a profile file is ANSI text (code page 1252).")
-                .arg(QDir::toNativeSeparators(sFileName), wide));
+    const XmlSource::Decoded decoded = XmlSource::decode(
+        *bytes, XmlSource::Encoding::Cp1252,
+        QStringLiteral("a profile file is ANSI text (code page 1252)"));
+    QString unread = decoded.why;
+    if (decoded && decoded.encoding == XmlSource::Encoding::Utf8)
+        unread = XmlSource::beyondCp1252(decoded.utf8);
+    if (!unread.isEmpty()) {
+        Notifier::show(kRefused + named(sFileName, unread));
         return false;
     }
     XmlDocument document;
-    const XmlDocument::ParseResult parsed = document.loadCp1252(*bytes);
-    return loadParsed(target, document, parsed, bytes->size());
+    const XmlDocument::ParseResult parsed = document.loadUtf8(decoded.utf8);
+    return loadParsed(target, document, parsed, bytes->size(), sFileName);
 }
 
 bool ProfileDocument::load(Profile& target, const QString& sXML) {
@@ -245,20 +258,21 @@ bool ProfileDocument::load(Profile& target, const QString& sXML) {
     }
     XmlDocument document;
     const XmlDocument::ParseResult parsed = document.load(sXML);
-    return loadParsed(target, document, parsed, sXML.size());
+    return loadParsed(target, document, parsed, sXML.size(), QString());
 }
 
 bool ProfileDocument::loadParsed(Profile& target, const XmlDocument& document,
-                                 const XmlDocument::ParseResult& parsed, qsizetype size) {
+                                 const XmlDocument::ParseResult& parsed, qsizetype size,
+                                 const QString& path) {
     if (!parsed) {
-        Notifier::show(kRefused + parsed.reason + kCrLf + kCrLf + QStringLiteral("Source text: ") +
-                       parsed.srcText + kCrLf + kCrLf + QStringLiteral("Line: ") +
-                       QString::number(parsed.line));
+        Notifier::show(kRefused + named(path, parsed.reason) + kCrLf + kCrLf +
+                       QStringLiteral("Source text: ") + parsed.srcText + kCrLf + kCrLf +
+                       QStringLiteral("Line: ") + QString::number(parsed.line));
         return false;
     }
     const pugi::xml_node root = document.root();
     if (std::strcmp(root.name(), "Profile") != 0) {
-        Notifier::show(kRefused + QStringLiteral("The document element is not Profile."));
+        Notifier::show(kRefused + named(path, QStringLiteral("The document element is not Profile.")));
         return false;
     }
     Profile fresh;

@@ -40,9 +40,10 @@ private:
     // Document items 6 to 11: meters, board tables, channels, each written by its own class.
     static void writeParts(Profile& profile, XmlWriter& out);
 
-    // `size`: the document's, in characters or bytes.
+    // `size`: the document's, in characters or bytes; `path`: the file's, empty for a text.
     static bool loadParsed(Profile& target, const XmlDocument& document,
-                           const XmlDocument::ParseResult& parsed, qsizetype size);
+                           const XmlDocument::ParseResult& parsed, qsizetype size,
+                           const QString& path);
     // What the document does not hold, kept from the profile being replaced.
     static void keepUnstored(const Profile& from, Profile& into);
     static void readHeader(Profile& profile, const pugi::xml_node& root);

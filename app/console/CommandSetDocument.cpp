@@ -1,11 +1,16 @@
 #include "app/console/CommandSetDocument.h"
 
-#include <QFile>
 #include <algorithm>
+#include <iterator>
+#include <string>
+#include <string_view>
+#include <vector>
 
 #include "common/AtomicFile.h"
 #include "common/Cp1252.h"
+#include "common/OutsideFile.h"
 #include "common/XmlDocument.h"
+#include "common/XmlSource.h"
 
 namespace zeq {
 
@@ -18,6 +23,7 @@ constexpr unsigned kParseOptions =
     ~(pugi::parse_eol | pugi::parse_wconv_attribute | pugi::parse_doctype);
 
 const QByteArray kBom = QByteArrayLiteral("\xEF\xBB\xBF");
+const QString kReads = QStringLiteral("a command-set file is UTF-8, ISO-8859-1 or windows-1252");
 
 bool isBlank(char c) {
     return c == ' ' || c == '\t' || c == '\r' || c == '\n';
@@ -31,27 +37,6 @@ bool isBlankText(const pugi::xml_node& node) {
         if (!isBlank(*value)) return false;
     }
     return true;
-}
-
-// The encoding named by the declaration, lower case; empty when there is none.
-QByteArray declaredEncoding(const QByteArray& bytes) {
-    if (!bytes.startsWith("<?xml")) return {};
-    const QByteArray declaration = bytes.left(bytes.indexOf("?>"));
-    qsizetype at = declaration.indexOf("encoding");
-    if (at < 0) return {};
-    at = declaration.indexOf('=', at);
-    while (at >= 0 && ++at < declaration.size() && isBlank(declaration[at])) {
-    }
-    if (at < 0 || at >= declaration.size()) return {};
-    const char quote = declaration[at];
-    const qsizetype end = declaration.indexOf(quote, at + 1);
-    if (end < 0) return {};
-    return declaration.mid(at + 1, end - at - 1).toLower();
-}
-
-bool isLatin(const QByteArray& encoding) {
-    return encoding == "iso-8859-1" || encoding == "windows-1252" || encoding == "latin1" ||
-           encoding == "cp1252";
 }
 
 // Characters in front of a node's name (or a comment's text) in the source.
@@ -86,6 +71,43 @@ private:
     QByteArray& m_out;
 };
 
+bool isUnwritable(char c) {
+    return uchar(c) < 0x20 && c != '\t' && c != '\n' && c != '\r';
+}
+
+// The value without the characters no document can hold (controls but TAB, LF and CR), as the
+// escape helpers of our other writers leave them out; `set` takes it when it differs. pugixml
+// would write them as references that no parser takes.
+template <typename Set>
+void keepWritable(const char* value, Set set) {
+    const std::string_view text(value);
+    if (std::none_of(text.begin(), text.end(), isUnwritable)) return;
+    std::string kept;
+    std::copy_if(text.begin(), text.end(), std::back_inserter(kept),
+                 [](char c) { return !isUnwritable(c); });
+    set(kept.c_str());
+}
+
+// A text left empty goes too: an empty text node would write "<a></a>", which reads back as a
+// childless element that writes "<a />", so the writing would not hold still.
+void leaveOutUnwritable(pugi::xml_node top) {
+    std::vector<pugi::xml_node> emptied;
+    xmlWalk(
+        top,
+        [&emptied](const pugi::xml_node& visited, int) {
+            pugi::xml_node node = visited;
+            keepWritable(node.value(), [&node, &emptied](const char* kept) {
+                node.set_value(kept);
+                if (*kept == '\0' && node.type() == pugi::node_pcdata) emptied.push_back(node);
+            });
+            for (pugi::xml_attribute a : node.attributes())
+                keepWritable(a.value(), [&a](const char* kept) { a.set_value(kept); });
+            return true;
+        },
+        [](const pugi::xml_node&, int) {});
+    for (pugi::xml_node node : emptied) node.parent().remove_child(node);
+}
+
 pugi::xml_node lastElement(const pugi::xml_node& parent) {
     for (pugi::xml_node node = parent.last_child(); node; node = node.previous_sibling()) {
         if (node.type() == pugi::node_element) return node;
@@ -105,27 +127,24 @@ pugi::xml_node insertionPoint(pugi::xml_node parent) {
 }  // namespace
 
 CommandSetDocument::LoadResult CommandSetDocument::loadFile(const QString& path) {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) return {false, file.errorString()};
-    if (file.size() > MaxBytes) return {false, QStringLiteral("The file is larger than 4 MiB.")};
-    const QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError) return {false, file.errorString()};
-    return load(bytes);
+    QString why;
+    const std::optional<QByteArray> bytes = OutsideFile::read(path, MaxBytes, &why);
+    if (!bytes) return {false, why};
+    return load(*bytes);
 }
 
 CommandSetDocument::LoadResult CommandSetDocument::load(const QByteArray& source) {
     m_doc.reset();
     m_lead.clear();
     m_gaps.clear();
-    if (source.size() > MaxBytes) return {false, QStringLiteral("The file is larger than 4 MiB.")};
-    if (const QString wide = xmlWideEncoding(source); !wide.isEmpty())
-        return {false, QStringLiteral("The file is %1 text; a command-set file is UTF-8, "
-                                      "ISO-8859-1 or windows-1252.")
-                           .arg(wide)};
-    m_bom = source.startsWith(kBom);
-    const QByteArray bytes = m_bom ? source.mid(kBom.size()) : source;
-    m_latin = isLatin(declaredEncoding(bytes));
-    const QByteArray utf8 = m_latin ? Cp1252::decode(bytes).toUtf8() : bytes;
+    if (source.size() > MaxBytes)
+        return {false, QStringLiteral("it is larger than ") + OutsideFile::sizeText(MaxBytes)};
+    const XmlSource::Decoded decoded =
+        XmlSource::decode(source, XmlSource::Encoding::Utf8, kReads);
+    if (!decoded) return {false, decoded.why};
+    m_bom = decoded.byteOrderMark;
+    m_latin = decoded.encoding == XmlSource::Encoding::Cp1252;
+    const QByteArray& utf8 = decoded.utf8;
     const pugi::xml_parse_result parsed = m_doc.load_buffer(utf8.constData(), size_t(utf8.size()),
                                                             kParseOptions, pugi::encoding_utf8);
     QString reason;
@@ -166,10 +185,13 @@ void CommandSetDocument::keepTopLevelLayout(const QByteArray& utf8) {
 }
 
 QByteArray CommandSetDocument::toBytes() const {
+    pugi::xml_document written;
+    written.reset(m_doc);
+    leaveOutUnwritable(written);
     QByteArray out = m_lead;
     ByteWriter writer(out);
     qsizetype i = 0;
-    for (pugi::xml_node node = m_doc.first_child(); node; node = node.next_sibling(), ++i) {
+    for (pugi::xml_node node = written.first_child(); node; node = node.next_sibling(), ++i) {
         node.print(writer, "", pugi::format_raw, pugi::encoding_utf8);
         if (i < m_gaps.size()) out.append(m_gaps[i]);
     }

@@ -11,21 +11,23 @@ namespace zeq {
 // processing instructions and the XML declaration are kept, line ends are not normalised, and
 // the text between the top-level nodes is restored on saving. Only what an edit changes differs.
 // UTF-8 (with or without a byte-order mark) and files declared as ISO-8859-1 or windows-1252 are
-// read; no DTD is processed and a file above MaxBytes is refused before it is read.
+// read, through the one opening of outside files; no DTD is processed and a file above MaxBytes
+// is refused.
 class CommandSetDocument {
 public:
     static constexpr qint64 MaxBytes = qint64(4) << 20;
 
     struct LoadResult {
         bool ok = false;
-        QString reason;  // why the file was refused, for the user
+        QString reason;  // why the file was refused, for the user ("it is not a file (a folder)")
         explicit operator bool() const { return ok; }
     };
 
     LoadResult loadFile(const QString& path);
     LoadResult load(const QByteArray& bytes);
 
-    // The whole document in the encoding it was read in.
+    // The whole document in the encoding it was read in, without the characters no document can
+    // hold (controls but TAB, LF and CR).
     QByteArray toBytes() const;
     // Atomic: the previous file stays whole when the save fails.
     bool saveFile(const QString& path, QString* error) const;

@@ -5,6 +5,7 @@
 
 #include "app/services/DialogService.h"
 #include "app/services/MessageStyle.h"
+#include "common/FileFault.h"
 
 namespace zeq {
 
@@ -31,8 +32,9 @@ std::unique_ptr<CommandSetDocument> CommandSetFile::load(const QString& path,
     auto document = std::make_unique<CommandSetDocument>();
     const CommandSetDocument::LoadResult loaded = document->loadFile(path);
     if (loaded) return document;
-    m_dialogs.MsgBox(failure + QStringLiteral("\r\n\r\n") + loaded.reason, MessageStyle::vbOKOnly,
-                     QString());
+    m_dialogs.MsgBox(failure + QStringLiteral("\r\n\r\n") +
+                         FileFault::named(QStringLiteral("Command set"), path, loaded.reason),
+                     MessageStyle::vbOKOnly, QString());
     return nullptr;
 }
 

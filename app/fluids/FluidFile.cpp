@@ -3,8 +3,10 @@
 #include <QFileInfo>
 
 #include "common/AnsiFile.h"
+#include "common/OutsideFile.h"
 #include "common/VbError.h"
 #include "common/XmlDocument.h"
+#include "common/XmlSource.h"
 #include "profile/ProfileDocument.h"
 
 namespace zeq {
@@ -80,27 +82,30 @@ void writeEnd(const pugi::xml_node& element, int depth, QString& out) {
 
 FluidFile::Loaded FluidFile::load(const QString& path) {
     m_doc.reset();
-    QString error;
     const std::optional<QByteArray> bytes =
-        AnsiFile::readBytes(path, &error, ProfileDocument::MaxSize);
-    if (!bytes) {
-        if (!QFileInfo::exists(path)) return Loaded::Missing;
-        m_reason = error;
-        return Loaded::Failed;
-    }
-    if (const QString wide = xmlWideEncoding(*bytes); !wide.isEmpty()) {
-        m_reason =
-            QStringLiteral("it is %1 text; a fluid file is ANSI text (code page 1252)").arg(wide);
-        return Loaded::Failed;
-    }
-    return parse(Cp1252::decode(*bytes)) ? Loaded::Ok : Loaded::Failed;
+        OutsideFile::read(path, ProfileDocument::MaxSize, &m_reason);
+    if (!bytes) return QFileInfo::exists(path) ? Loaded::Unread : Loaded::Missing;
+    const XmlSource::Decoded decoded =
+        XmlSource::decode(*bytes, XmlSource::Encoding::Cp1252,
+                          QStringLiteral("a fluid file is ANSI text (code page 1252)"));
+    m_reason = decoded ? QString() : decoded.why;
+    if (decoded && decoded.encoding == XmlSource::Encoding::Utf8)
+        m_reason = XmlSource::beyondCp1252(decoded.utf8);
+    if (!m_reason.isEmpty()) return Loaded::Failed;
+    return parseUtf8(decoded.utf8) ? Loaded::Ok : Loaded::Failed;
 }
 
 bool FluidFile::parse(const QString& text) {
-    const QByteArray bytes = text.toUtf8();
+    return parseUtf8(text.toUtf8());
+}
+
+bool FluidFile::parseUtf8(const QByteArray& bytes) {
     const pugi::xml_parse_result parsed = m_doc.load_buffer(
         bytes.constData(), std::size_t(bytes.size()), kParseOptions, pugi::encoding_utf8);
-    m_reason = parsed ? QString() : utf8(parsed.description());
+    m_reason = parsed ? QString()
+                      : QStringLiteral("%1 (line %2)")
+                            .arg(utf8(parsed.description()))
+                            .arg(xmlPlace(bytes, qsizetype(parsed.offset)).line);
     if (const qsizetype deep = parsed ? xmlTooDeep(m_doc) : -1; deep >= 0) {
         m_doc.reset();
         m_reason = xmlTooDeepReason(bytes, deep);

@@ -8,15 +8,17 @@
 namespace zeq {
 
 // An XML document of Fluid elements: the fluid store or an outside file (a profile, another
-// store). Read as the profile library reads outside documents (code page 1252, at most its
-// largest document, no DTD or entity processing); comments are kept so a rewritten store keeps
-// them. Written whole, by our own writer (TAB indents, CR LF, apostrophe-quoted attributes, every
+// store). Read as the profile library reads outside documents (through the one opening, code
+// page 1252 unless it declares UTF-8, at most its largest document, no DTD or entity
+// processing); comments are kept so a rewritten store keeps them. Written whole, by our own writer (TAB indents, CR LF, apostrophe-quoted attributes, every
 // text escaped), atomically: a failed save leaves the file as it was.
 class FluidFile {
 public:
-    enum class Loaded { Missing, Failed, Ok };
+    // Unread: the file is there but was not read (no file, too large, unreadable); Failed: it
+    // was read and holds no document of ours.
+    enum class Loaded { Missing, Unread, Failed, Ok };
 
-    // Replaces the document with the file's; Failed when it exists but cannot be read or parsed.
+    // Replaces the document with the file's.
     Loaded load(const QString& path);
     // Replaces the document with the text's; false when it does not parse (see reason()).
     bool parse(const QString& text);
@@ -47,6 +49,8 @@ public:
     static QString attribute(const pugi::xml_node& row, const char* name);
 
 private:
+    bool parseUtf8(const QByteArray& utf8);
+
     pugi::xml_document m_doc;
     QString m_reason;
 };

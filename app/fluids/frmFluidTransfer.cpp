@@ -11,6 +11,7 @@
 #include "app/fluids/modFluid.h"
 #include "app/services/MessageStyle.h"
 #include "app/services/Services.h"
+#include "common/FileFault.h"
 #include "common/VbError.h"
 #include "ui_frmFluidTransfer.h"
 #include "widgets/FlexGrid.h"
@@ -82,10 +83,14 @@ void frmFluidTransfer::fitColumns() {
     }
 }
 
-void frmFluidTransfer::failedToLoad() {
+bool frmFluidTransfer::loaded(FluidFile& file, const QString& path) {
+    const FluidFile::Loaded result = file.load(path);
+    if (result != FluidFile::Loaded::Unread && result != FluidFile::Loaded::Failed) return true;
     m_setup.services.dialogs.MsgBox(
-        QStringLiteral("Failed to load fluids\r\nError while loading fluids xml file."),
+        QStringLiteral("Failed to load fluids\r\nError while loading fluids xml file.\r\n") +
+            FileFault::named(QStringLiteral("Fluid file"), path, file.reason()),
         MessageStyle::vbOKOnly, QString());
+    return false;
 }
 
 void frmFluidTransfer::cmdLogBrowse_Click() {
@@ -107,12 +112,13 @@ void frmFluidTransfer::updateFileLocation() {
     ui->lblName->setText(path.mid(split));
     fileDir = ui->lblDir->text();
     fileName = ui->lblName->text();
-    if (QFileInfo(path).isFile()) refreshListBox(path);
+    // A folder is a path being typed; anything else there is read, and told when it is no file.
+    if (const QFileInfo file(path); file.exists() && !file.isDir()) refreshListBox(path);
 }
 
 void frmFluidTransfer::refreshListBox(const QString& path) {
     FluidFile file;
-    if (file.load(path) == FluidFile::Loaded::Failed) return failedToLoad();
+    if (!loaded(file, path)) return;
     try {
         const QSignalBlocker quiet(ui->lstFluids);
         ui->lstFluids->clear();
@@ -183,7 +189,7 @@ void frmFluidTransfer::copyFluidToEditor(int position) {
 void frmFluidTransfer::readFluid(int position, FlexGrid& viscosity, FlexGrid& density,
                                  const char* where) {
     FluidFile file;
-    if (file.load(ui->txtFileLocation->text()) == FluidFile::Loaded::Failed) return failedToLoad();
+    if (!loaded(file, ui->txtFileLocation->text())) return;
     try {
         const std::vector<pugi::xml_node> fluids = file.fluids();
         const pugi::xml_node fluid = position >= 0 && std::size_t(position) < fluids.size()

@@ -66,7 +66,8 @@ private:
     // The viscosity and density rows of the Fluid at `position` of the file into two grids;
     // `where` names the procedure in an error report.
     void readFluid(int position, FlexGrid& viscosity, FlexGrid& density, const char* where);
-    void failedToLoad();
+    // Loads the file at `path`; false after the message naming it and why it did not load.
+    bool loaded(FluidFile& file, const QString& path);
     void fitColumns();
 
     std::unique_ptr<Ui::frmFluidTransfer> ui;

@@ -55,11 +55,10 @@ QString modFluid::storeFault(const QString& why) const {
     return FileFault::named(QStringLiteral("Fluid store"), storePath(), why);
 }
 
-QString modFluid::unreadable(const QString& path, const QString& reason) {
-    const QFileInfo file(path);
-    return file.isFile() && file.isReadable()
-               ? QStringLiteral("not a fluid store (") + reason + u')'
-               : FileFault::whyNotRead(path, reason);
+QString modFluid::unreadable(const FluidFile& store, FluidFile::Loaded loaded) {
+    return loaded == FluidFile::Loaded::Failed
+               ? QStringLiteral("not a fluid store (") + store.reason() + u')'
+               : store.reason();
 }
 
 void modFluid::message(const QString& text) {
@@ -79,12 +78,12 @@ bool modFluid::trapped(const char* where, const std::function<void()>& operation
 
 modFluid::Opened modFluid::open(FluidFile& store, const QString& failed,
                                 const QString& loadFailure) {
-    switch (store.load(storePath())) {
+    switch (const FluidFile::Loaded loaded = store.load(storePath())) {
         case FluidFile::Loaded::Ok:
             return Opened::Ok;
+        case FluidFile::Loaded::Unread:
         case FluidFile::Loaded::Failed:
-            message(failed + kCrLf + loadFailure + kCrLf +
-                    storeFault(unreadable(storePath(), store.reason())));
+            message(failed + kCrLf + loadFailure + kCrLf + storeFault(unreadable(store, loaded)));
             return Opened::Failed;
         case FluidFile::Loaded::Missing:
             break;
@@ -98,9 +97,9 @@ void modFluid::LoadCustomFluids(QComboBox& cmbFluid, const std::function<void()>
     FluidFile store;
     const QString path = storePath();
     if (QFile::exists(path)) {
-        if (store.load(path) != FluidFile::Loaded::Ok)
+        if (const FluidFile::Loaded loaded = store.load(path); loaded != FluidFile::Loaded::Ok)
             return message(kLoadFailed + kCrLf + kStoreFailed + kCrLf +
-                           storeFault(unreadable(path, store.reason())));
+                           storeFault(unreadable(store, loaded)));
     } else if (QFile::exists(seedPath())) {
         // The seed may be installed read-only; the store is the user's alone and writable.
         OwnerOnly::makeFolder(m_setup.storeFolder);
@@ -110,10 +109,10 @@ void modFluid::LoadCustomFluids(QComboBox& cmbFluid, const std::function<void()>
                            storeFault(QStringLiteral("cannot be made: ") +
                                       FileFault::whyNotWritten(path, seed.errorString())));
         OwnerOnly::restrict(path);
-        if (store.load(path) != FluidFile::Loaded::Ok)
+        if (const FluidFile::Loaded loaded = store.load(path); loaded != FluidFile::Loaded::Ok)
             return message(kLoadFailed + kCrLf + kSeedFailed + kCrLf +
                            FileFault::named(QStringLiteral("Base fluids"), seedPath(),
-                                            unreadable(seedPath(), store.reason())));
+                                            unreadable(store, loaded)));
     } else if (!store.parse(kBlankStore)) {
         return message(kLoadFailed + kCrLf + kBlankFailed);
     }

@@ -68,7 +68,7 @@ private:
     // "Fluid store <path>: " and `why`.
     QString storeFault(const QString& why) const;
     // Why a fluid file did not load: not a fluid store, or why it cannot be read.
-    static QString unreadable(const QString& path, const QString& reason);
+    static QString unreadable(const FluidFile& store, FluidFile::Loaded loaded);
     // The whole store written, the user's alone; raises, naming the file and why, on failure.
     void saveStore(const FluidFile& store) const;
     // The operation `where` with its errors trapped; false after one.

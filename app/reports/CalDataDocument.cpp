@@ -1,15 +1,20 @@
 #include "app/reports/CalDataDocument.h"
 
 #include <QAbstractTextDocumentLayout>
-#include <QFile>
 #include <QPainter>
 #include <QPdfWriter>
 #include <QRegularExpression>
 #include <QSaveFile>
 #include <QTextTable>
+#include <cstring>
 #include <pugixml.hpp>
 
+#include "app/reports/HtmlNesting.h"
+#include "common/FileFault.h"
+#include "common/OutsideFile.h"
 #include "common/VbError.h"
+#include "common/XmlDocument.h"
+#include "common/XmlSource.h"
 
 namespace zeq {
 
@@ -22,7 +27,15 @@ constexpr int kMaxTemplateBytes = 1 << 20;
 const QColor kShade(230, 230, 230);
 
 VbError refused(const QString& path, const QString& why) {
-    return VbError::service(QStringLiteral("The report template %1 %2").arg(path, why));
+    return VbError::service(FileFault::named(QStringLiteral("Report template"), path, why));
+}
+
+// The text node that holds an element's HTML (its first text or CDATA child); none when it has
+// none.
+pugi::xml_node htmlOf(const pugi::xml_node& element) {
+    for (const pugi::xml_node& child : element.children())
+        if (child.type() == pugi::node_pcdata || child.type() == pugi::node_cdata) return child;
+    return {};
 }
 
 QString asLines(QString text) {
@@ -32,9 +45,9 @@ QString asLines(QString text) {
     return text;
 }
 
-std::unique_ptr<QTextDocument> htmlDocument(const pugi::xml_node& node) {
+std::unique_ptr<QTextDocument> htmlDocument(const pugi::xml_node& element) {
     auto document = std::make_unique<QTextDocument>();
-    document->setHtml(QString::fromUtf8(node.child_value()));
+    document->setHtml(QString::fromUtf8(htmlOf(element).value()));
     return document;
 }
 
@@ -65,19 +78,30 @@ CalDataDocument::CalDataDocument()
     : m_body(std::make_unique<QTextDocument>()), m_footer(std::make_unique<QTextDocument>()) {}
 
 CalDataDocument CalDataDocument::fromTemplate(const QString& path) {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) throw refused(path, QStringLiteral("cannot be read."));
-    if (file.size() > kMaxTemplateBytes) throw refused(path, QStringLiteral("is too large."));
-    const QByteArray bytes = file.readAll();
-    pugi::xml_document xml;
-    const pugi::xml_parse_result parsed = xml.load_buffer(bytes.constData(), size_t(bytes.size()));
+    QString why;
+    const std::optional<QByteArray> bytes = OutsideFile::read(path, kMaxTemplateBytes, &why);
+    if (!bytes) throw refused(path, why);
+    const XmlSource::Decoded decoded =
+        XmlSource::decode(*bytes, XmlSource::Encoding::Utf8,
+                          QStringLiteral("a report template is UTF-8 or windows-1252"));
+    if (!decoded) throw refused(path, decoded.why);
+    XmlDocument xml;
+    const XmlDocument::ParseResult parsed = xml.loadUtf8(decoded.utf8);
     if (!parsed)
-        throw refused(path, QStringLiteral("is not readable XML (%1 at offset %2).")
-                                .arg(QString::fromUtf8(parsed.description()))
-                                .arg(parsed.offset));
-    const pugi::xml_node root = xml.child("CalDataTemplate");
-    if (!root || !root.child("Body"))
-        throw refused(path, QStringLiteral("has no <CalDataTemplate> with a <Body>."));
+        throw refused(path, QStringLiteral("%1 (line %2)").arg(parsed.reason).arg(parsed.line));
+    const pugi::xml_node root = xml.root();
+    if (std::strcmp(root.name(), "CalDataTemplate") != 0 || !root.child("Body"))
+        throw refused(path, QStringLiteral("it has no <CalDataTemplate> with a <Body>"));
+    for (const char* part : {"Body", "Footer"}) {
+        const pugi::xml_node html = htmlOf(root.child(part));
+        if (const HtmlNesting::TooDeep deep = HtmlNesting::check(html.value())) {
+            const int line = xmlPlace(decoded.utf8, qsizetype(html.offset_debug())).line +
+                             int(QByteArrayView(html.value()).first(deep.at).count('\n'));
+            throw refused(path, QStringLiteral("its <%1> %2 (line %3)")
+                                    .arg(QLatin1String(part), deep.why)
+                                    .arg(line));
+        }
+    }
 
     CalDataDocument document;
     if (const char* margins = root.child("PageSetup").attribute("margins").as_string(nullptr)) {
@@ -89,7 +113,7 @@ CalDataDocument CalDataDocument::fromTemplate(const QString& path) {
             if (ok && value >= 0 && value <= 144) values << value;
         }
         if (values.size() != 4)
-            throw refused(path, QStringLiteral("gives margins other than four sizes in points."));
+            throw refused(path, QStringLiteral("it gives margins other than four sizes in points"));
         document.m_margins = QMarginsF(values[0], values[1], values[2], values[3]);
     }
     document.m_body = htmlDocument(root.child("Body"));

@@ -22,8 +22,6 @@ namespace zeq::modReport {
 
 namespace {
 
-const QString kWhere = QStringLiteral("Error in modReport : CreateReport\r\n");
-
 // Runs one filling step; a refusal is shown and the report goes on.
 template <class Step>
 void trapped(const std::function<void(const QString&)>& showError, Step&& step) {
@@ -98,12 +96,13 @@ void CreateCalDataReport(const udtCalData& uData, const CalDataReportContext& co
             document.writePdf(pdf.FullPath, context.pageSize);
         } catch (const VbError& e) {
             hourglass.reset();
-            PdfNotWritten(context.services, context.logError, e.description());
+            PdfNotWritten(context.services, context.setStatusText, context.logError,
+                          e.description());
             return;
         }
         OpenPdf(context.services, context.setStatusText, pdf.FullPath);
     } catch (const std::exception& e) {
-        if (context.logError) context.logError(kWhere + errorDescription(e));
+        NotCreated(context.setStatusText, context.logError, errorDescription(e));
     }
 }
 

@@ -34,14 +34,10 @@ public:
 
     explicit ReportSteps(StatusText status) : m_status(std::move(status)) {}
 
-    // The sheet the steps write to; none makes every cell step fail (Object not set), its
-    // description led by `whyNone` (the refusal that left the report without a sheet).
-    void setSheet(ReportSheet* sheet, const QString& whyNone = QString()) {
-        m_sheet = sheet;
-        m_whyNoSheet = whyNone;
-    }
+    // The sheet the steps write to; none makes every cell step fail (Object not set).
+    void setSheet(ReportSheet* sheet) { m_sheet = sheet; }
     ReportSheet& sheet() const {
-        if (!m_sheet) throw noSheet();
+        if (!m_sheet) throw VbError::objectNotSet();
         return *m_sheet;
     }
     void setRowOffset(int32_t offset) { m_rowOffset = offset; }
@@ -121,17 +117,8 @@ public:
     }
 
 private:
-    VbError noSheet() const {
-        const VbError notSet = VbError::objectNotSet();
-        if (m_whyNoSheet.isEmpty()) return notSet;
-        // What the technician can mend comes first.
-        return VbError(notSet.number(),
-                       m_whyNoSheet + QStringLiteral("\r\n") + notSet.description());
-    }
-
     StatusText m_status;
     ReportSheet* m_sheet = nullptr;
-    QString m_whyNoSheet;
     int32_t m_rowOffset = 0;
     int32_t m_refusals = 0;
 };

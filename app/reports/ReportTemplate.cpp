@@ -1,6 +1,5 @@
 #include "app/reports/ReportTemplate.h"
 
-#include <QFile>
 #include <QStringList>
 #include <array>
 #include <functional>
@@ -8,8 +7,11 @@
 #include "app/base/modCommonRoutines.h"
 #include "app/reports/ReportSheet.h"
 #include "app/reports/ReportWorkbook.h"
+#include "common/FileFault.h"
+#include "common/OutsideFile.h"
 #include "common/ValueText.h"
 #include "common/XmlDocument.h"
+#include "common/XmlSource.h"
 
 namespace zeq {
 
@@ -25,16 +27,16 @@ public:
     explicit TemplateReader(QString path) : m_path(std::move(path)) {}
 
     void read(ReportWorkbook& book) {
-        QFile file(m_path);
-        if (!file.exists()) fail(QStringLiteral("the file does not exist"));
-        if (!file.open(QIODevice::ReadOnly)) fail(file.errorString());
-        if (file.size() > kMaxTemplateBytes) fail(QStringLiteral("the file is too large"));
-        const QByteArray bytes = file.readAll();
-        if (const QString wide = xmlWideEncoding(bytes); !wide.isEmpty())
-            fail(QStringLiteral("it is %1 text; a report template is UTF-8").arg(wide));
+        QString why;
+        const std::optional<QByteArray> bytes = OutsideFile::read(m_path, kMaxTemplateBytes, &why);
+        if (!bytes) fail(why);
+        const XmlSource::Decoded decoded =
+            XmlSource::decode(*bytes, XmlSource::Encoding::Utf8,
+                              QStringLiteral("a report template is UTF-8 or windows-1252"));
+        if (!decoded) fail(decoded.why);
         XmlDocument doc;
-        const auto parsed = doc.load(QString::fromUtf8(bytes));
-        if (!parsed) fail(QStringLiteral("line %1: %2").arg(parsed.line).arg(parsed.reason));
+        const auto parsed = doc.loadUtf8(decoded.utf8);
+        if (!parsed) fail(QStringLiteral("%1 (line %2)").arg(parsed.reason).arg(parsed.line));
         const pugi::xml_node root = doc.root();
         if (xmlString(root.name()) != QLatin1String("ReportTemplate"))
             fail(QStringLiteral("it is no report template"));
@@ -44,8 +46,7 @@ public:
 
 private:
     [[noreturn]] void fail(const QString& why) const {
-        throw ReportSheet::refusal(
-            QStringLiteral("The report template %1 cannot be read: %2.").arg(m_path, why));
+        throw ReportSheet::refusal(FileFault::named(QStringLiteral("Report template"), m_path, why));
     }
 
     QString attribute(const pugi::xml_node& node, const char* name) const {

@@ -71,9 +71,16 @@ void OpenPdf(Services& services, const std::function<void(const QString&)>& setS
     services.launcher.showSaved(pdfPath, services.dialogs);
 }
 
-void PdfNotWritten(Services& services, const std::function<void(const QString&)>& logError,
-                   const QString& description) {
+void NotCreated(const std::function<void(const QString&)>& setStatusText,
+                const std::function<void(const QString&)>& logError, const QString& description) {
     if (logError) logError(kWhere + description);
+    if (setStatusText) setStatusText(QStringLiteral("Report - Not created (see the Errors window)"));
+}
+
+void PdfNotWritten(Services& services, const std::function<void(const QString&)>& setStatusText,
+                   const std::function<void(const QString&)>& logError,
+                   const QString& description) {
+    NotCreated(setStatusText, logError, description);
     services.dialogs.MsgBox(QStringLiteral("The PDF could not be written:\r\n") + description,
                             MessageStyle::vbOKOnly + MessageStyle::vbExclamation, QString());
 }
@@ -109,22 +116,20 @@ void CreateReport(Profile& profile, const ReportContext& context) {
         std::optional<WaitCursor> hourglass(std::in_place);
         ReportSteps steps(context.setStatusText);
         steps.status(QStringLiteral("Starting Report Creation"));
-        std::optional<ReportWorkbook> book;
-        ReportSheet* sheet = nullptr;
-        const QString refused = steps.run([&] {
-            book = ReportWorkbook::Add(QDir(context.dataFolder).filePath(TemplateFileName));
-            sheet = &book->Sheets(1);
-        });
-        steps.setSheet(sheet, refused);
+        // A template that cannot be read ends the report with its own refusal alone.
+        ReportWorkbook book =
+            ReportWorkbook::Add(QDir(context.dataFolder).filePath(TemplateFileName));
+        steps.setSheet(&book.Sheets(1));
         FillSheet(steps, profile, context.lists);
         try {
             writePdf(steps, profile, pdfPath, context);
         } catch (const PdfFailure& failure) {
             hourglass.reset();
-            PdfNotWritten(context.services, context.logError, failure.description);
+            PdfNotWritten(context.services, context.setStatusText, context.logError,
+                          failure.description);
         }
     } catch (const std::exception& e) {
-        if (context.logError) context.logError(kWhere + errorDescription(e));
+        NotCreated(context.setStatusText, context.logError, errorDescription(e));
     }
 }
 

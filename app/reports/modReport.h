@@ -33,8 +33,8 @@ struct ReportContext {
 };
 
 // Asks for the PDF ("Save Report As"), fills the sheet, writes and opens the PDF. Errors end the
-// report with "Error in modReport : CreateReport" + CR LF + the description sent to logError;
-// steps the sheet refuses are passed over.
+// report (NotCreated), a template that cannot be read among them; steps the sheet refuses are
+// passed over.
 void CreateReport(Profile& profile, const ReportContext& context);
 
 // The sheet's sections in report order (device, outputs, further meter blocks, meters); used by
@@ -50,8 +50,13 @@ DbPathRecord PdfPath(const QString& chosen);
 // The end of the PDF step: the status line, then the PDF opened (or why it could not be).
 void OpenPdf(Services& services, const std::function<void(const QString&)>& setStatusText,
              const QString& pdfPath);
-// A PDF that could not be written: logged under the report's error text and shown.
-void PdfNotWritten(Services& services, const std::function<void(const QString&)>& logError,
+// A report that ends without its PDF: the description logged under the report's error text, and
+// the status line says the report was not made.
+void NotCreated(const std::function<void(const QString&)>& setStatusText,
+                const std::function<void(const QString&)>& logError, const QString& description);
+// A PDF that could not be written: not created, and shown.
+void PdfNotWritten(Services& services, const std::function<void(const QString&)>& setStatusText,
+                   const std::function<void(const QString&)>& logError,
                    const QString& description);
 
 }  // namespace modReport

@@ -147,10 +147,17 @@ RemoteExchange::Answer RemoteExchange::exchange(const QUrl& url, Purpose purpose
         const bool keepsRequest =
             purpose == Purpose::Retrieve || answer.status == 307 || answer.status == 308;
         if (!sameAddress(url, target) || !keepsRequest) throw redirected(url, target, purpose);
-        if (visited.contains(target) || visited.size() > MaxRedirects)
+        if (visited.contains(target))
             throw VbError::service(
                 QStringLiteral("The remote store %1 sent the request round in a redirect loop; %2")
                     .arg(serverName(url), nothingWas(purpose)));
+        if (visited.size() > MaxRedirects)
+            throw VbError::service(
+                QStringLiteral("The remote store %1 sent the request on through too many "
+                               "redirects (more than %2); %3")
+                    .arg(serverName(url))
+                    .arg(MaxRedirects)
+                    .arg(nothingWas(purpose)));
         visited.append(target);
         at = target;
     }

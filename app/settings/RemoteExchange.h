@@ -25,7 +25,7 @@ class VbError;
 // names the server but never the request's query, which carries the operator's password. A
 // redirect is followed only within the configured address (for a POST only one that keeps the
 // method and body, 307 or 308); any other fails the exchange before anything is sent there, and so
-// does a loop: a redirect back to a page already asked, or more than MaxRedirects of them. An
+// do a loop (a redirect back to a page already asked) and more than MaxRedirects of them. An
 // https address whose connection cannot be made secure says so.
 class RemoteExchange {
 public:
@@ -57,7 +57,7 @@ private:
     // Scheme, host and port alike.
     static bool sameAddress(const QUrl& a, const QUrl& b);
     using Send = std::function<QNetworkReply*(const QUrl&)>;
-    // More than this many redirects of one request are a loop.
+    // More than this many redirects of one request are too many.
     static constexpr int MaxRedirects = 20;
 
     static QString nothingWas(Purpose purpose);

@@ -14,6 +14,7 @@
 #include "common/ValueText.h"
 #include "common/VbError.h"
 #include "common/XmlDocument.h"
+#include "common/XmlSource.h"
 #include "profile/Profile.h"
 
 namespace zeq {
@@ -164,6 +165,12 @@ void modRemote::retrieve(const QString& serialNumber, const QString& location, T
     if (!answer.ok())
         throw VbError::service(QStringLiteral("The remote store %1 answered %2")
                                    .arg(RemoteExchange::serverName(url), statusText(answer)));
+    if (const QString why = XmlSource::unreadable(
+            answer.body, QStringLiteral("a profile list is UTF-8 or windows-1252 text"));
+        !why.isEmpty())
+        throw VbError::service(
+            QStringLiteral("The remote store %1 answered a document that cannot be read: %2")
+                .arg(RemoteExchange::serverName(url), why));
     const QString text = answerText(answer);
     XmlDocument document;
     const XmlDocument::ParseResult parsed = document.load(text);

@@ -1,12 +1,15 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QFile>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <array>
 #include <cmath>
 
 #include "tests/calibration/CalibrationFixture.h"
+#include "tests/support/Deadline.h"
+#include "tests/support/SpecialFiles.h"
 #include "tests/support/TestPaths.h"
 
 using namespace zeq;
@@ -172,6 +175,104 @@ TEST_F(StandImport, ArraysOfUnequalLengthOrNone) {
     EXPECT_EQ(count("CalSetup"), 0);
 }
 
+// A source that is no stand database is refused by name before anything is written: the
+// calibration database holds after the import what it held before, row for row. Without the check
+// the import added the meter and a set-up without points.
+TEST_F(StandImport, AFailedImportWritesNothing) {
+    const test::Deadline deadline;
+    addMeter("SN1", 0);
+    const QStringList tables = {"meter", "CalSetup", "Fluids", "Operator", "CalDataPoint", "series", "raw1"};
+    const auto counts = [&] {
+        QList<int> out;
+        for (const QString& table : tables) out << count(table);
+        return out;
+    };
+    const QList<int> before = counts();
+    const QString folder = test::freshFolder();
+    const auto source = [&](const char* name, const QByteArray& bytes) {
+        const QString path = QDir(folder).filePath(name);
+        QFile file(path);
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+        return path;
+    };
+    struct Case {
+        QString name;
+        QString path;
+        QString why;
+    };
+    QList<Case> cases = {
+        {"text", source("text.db", "Company,Technician\r\nAcme,Ann\r\n"),
+         "not a stand database (file is not a database)"},
+        {"missing", QDir(folder).filePath("missing.db"), "the file is missing"},
+    };
+    {
+        QSqlDatabase other = QSqlDatabase::addDatabase("QSQLITE", "other");
+        other.setDatabaseName(QDir(folder).filePath("other.db"));
+        ASSERT_TRUE(other.open());
+        QSqlQuery(other).exec("CREATE TABLE Jobs (ID INTEGER)");
+        other.close();
+    }
+    QSqlDatabase::removeDatabase("other");
+    cases.append({"another database", QDir(folder).filePath("other.db"),
+                  "not a stand database (no such table: DataPoint)"});
+    for (const test::SpecialFile& special : test::kSpecialFiles) {
+        const QString path = QDir(folder).filePath(QString::fromUtf8(special.name).replace(u'/', u'_'));
+        ASSERT_TRUE(test::makeSpecial(special.kind, path));
+        cases.append({special.name, path, QString::fromUtf8(special.why)});
+    }
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name.toStdString());
+        notifier.clear();
+        stand.close();
+        stand.setDatabaseName(c.path);
+        EXPECT_EQ(import({"1"}, {""}, {"Oil"}), SeriesInfoRecord{});
+        ASSERT_EQ(notifier.messages().size(), 1);
+        const QString message = notifier.messages()[0];
+        EXPECT_TRUE(message.startsWith("Error in modFlow:copyCalData \r\nStand database " + c.path + ": "))
+            << message.toStdString();
+        EXPECT_TRUE(message.contains(c.why)) << message.toStdString();
+        EXPECT_EQ(counts(), before);
+    }
+    EXPECT_FALSE(QFile::exists(QDir(folder).filePath("missing.db")));
+    stand.setDatabaseName(standPath);
+}
+
+// A stand database damaged past the pages its check reads fails in the copy, after the set-up's
+// points were taken away for the new ones: the import goes back whole and the points imported
+// before stay. Committing after the failed copy lost them.
+TEST_F(StandImport, ACopyThatFailsLosesNoPointsImportedBefore) {
+    const test::Deadline deadline;
+    addMeter("SN7", 0);
+    for (int k = 0; k < 3; ++k) addStandPoint(11, pointOf(k));
+    ASSERT_EQ(import({"11"}, {""}, {"Oil"}).Kind, SeriesInfoRecord::InMeter);
+    ASSERT_EQ(count("CalDataPoint"), 3);
+    const QStringList tables = {"meter", "CalSetup", "Fluids", "Operator", "CalDataPoint", "series", "raw1"};
+    QList<int> before;
+    for (const QString& table : tables) before << count(table);
+
+    // Enough rows for the table's root to point to leaves of its own; then every leaf is spoilt.
+    ASSERT_TRUE(stand.open() && stand.transaction());
+    for (int k = 0; k < 3000; ++k) addStandPoint(99, pointOf(k));
+    ASSERT_TRUE(stand.commit());
+    stand.close();
+    QFile file(standPath);
+    ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+    const qint64 page = 4096;
+    ASSERT_GT(file.size(), 4 * page);
+    file.seek(2 * page);
+    file.write(QByteArray(file.size() - 2 * page, '\xFF'));
+    file.close();
+
+    notifier.clear();
+    EXPECT_EQ(import({"11"}, {""}, {"Oil"}), SeriesInfoRecord{});
+    ASSERT_EQ(notifier.messages().size(), 1);
+    EXPECT_TRUE(notifier.messages()[0].startsWith("Error in RawData:copyCaldb\r\n")) << notifier.messages()[0].toStdString();
+    QList<int> after;
+    for (const QString& table : tables) after << count(table);
+    EXPECT_EQ(after, before);
+}
+
 TEST_F(StandImport, AZeroDivisorIsTheSeriesError) {
     addMeter("SN7", 0);
     addStandPoint(8, pointOf(0));
@@ -222,7 +323,7 @@ TEST_F(StandImport, CopyWaitsForALockedDatabase) {
             if (s == "Waiting for database to unlock for copy of caldata (tvCalibration.db)" && ++waits == 2)
                 exec("COMMIT");
         });
-        EXPECT_TRUE(raw->copyCaldb(1, "3", "", stand, target));
+        EXPECT_TRUE(raw->copyCaldb(1, "3", "", stand, target)) << notifier.messages().join("|").toStdString();
         EXPECT_EQ(waits, 2);
         EXPECT_EQ(count("CalDataPoint"), 1);
         target.close();

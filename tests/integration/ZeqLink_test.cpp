@@ -13,11 +13,15 @@
 #include "profile/Profile.h"
 #include "tests/profile/ReadBackProfiles.h"
 #include "tests/profile/SampleProfile.h"
+#include "tests/support/Deadline.h"
+#include "tests/support/SpecialFiles.h"
 #include "tools/zeqsim/SimLiveValues.h"
 #include "tools/zeqsim/SimServer.h"
 
 namespace zeq::test {
 namespace {
+
+using namespace std::chrono_literals;
 
 // zeqsim as a process, on a free TCP port below 32768, holding `profile`.
 struct SimProcess {
@@ -427,6 +431,30 @@ TEST(ZeqLink, ExitStatusForBadUsageAndFailure) {
     EXPECT_FALSE(run.errors.isEmpty());
 }
 
+// A FILE.tvp or an --out that names no file ends at once with 2, naming it and why. Without the one
+// opening a named pipe held zeqlink and /dev/zero ended it in "std::bad_alloc".
+TEST(ZeqLink, FileArgumentsThatNameNoFileEndWithTwoAndTheReason) {
+    const test::Deadline deadline(120s);
+    const QTemporaryDir dir;
+    for (const SpecialFile& special : kSpecialFiles) {
+        SCOPED_TRACE(special.name);
+        const QString path =
+            dir.filePath(QString::fromUtf8(special.name).replace(u'/', u'_') + ".tvp");
+        ASSERT_TRUE(makeSpecial(special.kind, path));
+        const LinkRun write = zeqlink({"write", "--tcp", "127.0.0.1:1", "--bus", "01", path});
+        EXPECT_EQ(write.status, 2);
+        EXPECT_TRUE(write.errors.contains("Profile " + path + ": ")) << write.errors.toStdString();
+        EXPECT_TRUE(write.errors.contains(QString::fromUtf8(special.why)))
+            << write.errors.toStdString();
+        if (special.kind == Special::Folder || special.kind == Special::Unreadable) continue;
+        const LinkRun read =
+            zeqlink({"read", "--tcp", "127.0.0.1:1", "--bus", "01", "--out", path});
+        EXPECT_EQ(read.status, 2);
+        EXPECT_TRUE(read.errors.contains("--out " + path + ": " + special.why))
+            << read.errors.toStdString();
+    }
+}
+
 // The simulator hosted here, so every frame that reaches it is seen.
 struct RecordedSim {
     explicit RecordedSim(const QString& profile) {
@@ -467,8 +495,9 @@ TEST(ZeqLink, RefusedRequestsEndAtOnceWithTwoAndNothingReachesTheDevice) {
         {{"write", "--bus", "1}", file}, busFault},
         {{"write", "--bus", "01", "--token", "AB}C", file}, tokenFault},
         {{"read", "--bus", "01", "--out", rig.dir.filePath("missing/read.tvp")},
-         "the --out folder does not exist"},
-        {{"read", "--bus", "01", "--out", rig.dir.path()}, "--out names a folder"},
+         "--out " + rig.dir.filePath("missing/read.tvp") + ": its folder does not exist"},
+        {{"read", "--bus", "01", "--out", rig.dir.path()},
+         "--out " + rig.dir.path() + ": it is not a file (a folder)"},
     };
     for (const auto& c : cases) {
         // Its own watchdog would end it after one second with status 1: a 2 ended it sooner,

@@ -13,7 +13,9 @@
 #include "common/XmlWriter.h"
 #include "profile/Profile.h"
 #include "tests/profile/SampleProfile.h"
+#include "tests/support/Deadline.h"
 #include "tests/support/NestedXml.h"
+#include "tests/support/SpecialFiles.h"
 #include "tests/support/TestPaths.h"
 
 using namespace zeq;
@@ -48,6 +50,12 @@ void writeBytes(const QString& path, const QByteArray& bytes) {
 
 QString fileIn(const QString& folder, const char* name) {
     return folder + QStringLiteral("/") + QString::fromLatin1(name) + QStringLiteral(".tvp");
+}
+
+// How a refusal names the file `name`: "Profile <path>: ".
+QString named(const QString& folder, const char* name) {
+    return QStringLiteral("Profile ") + QDir::toNativeSeparators(fileIn(folder, name)) +
+           QStringLiteral(": ");
 }
 
 // The messages of a load of `bytes` saved as the file `name`, which must fail and leave the
@@ -476,13 +484,15 @@ TEST(ProfileDocument, FileErrors) {
     const QString large = folder + QStringLiteral("/large.tvp");
     writeBytes(large, {});
     ASSERT_TRUE(QFile::resize(large, ProfileDocument::MaxSize + 1));  // sparse: no time spent
+    const QString missing = folder + QStringLiteral("/missing.tvp");
     struct Case { QString path; QString message; };
     const Case cases[] = {
-        {empty, QStringLiteral("Unable to load profile, file was empty")},
-        {large, QStringLiteral("Error in Profile:LoadProfileFromXMLFile\r\nFile too large: ") +
-                    large},
-        {folder + QStringLiteral("/missing.tvp"),
-         QStringLiteral("Error in Profile:LoadProfileFromXMLFile\r\nNo such file or directory")},
+        {empty, QStringLiteral("Unable to load profile, file was empty\r\nProfile ") + empty +
+                    QStringLiteral(": the file is empty")},
+        {large, QStringLiteral("Error in Profile:LoadProfileFromXMLFile\r\nProfile ") + large +
+                    QStringLiteral(": it is larger than 64 MiB")},
+        {missing, QStringLiteral("Error in Profile:LoadProfileFromXMLFile\r\nProfile ") + missing +
+                      QStringLiteral(": the file is missing (No such file or directory)")},
     };
     for (const Case& c : cases) {
         RecordingNotifier notes;
@@ -490,6 +500,31 @@ TEST(ProfileDocument, FileErrors) {
         p.setTechName(QStringLiteral("kept"));
         EXPECT_FALSE(p.LoadProfileFromXMLFile(c.path));
         EXPECT_EQ(notes.messages(), QStringList{c.message});
+        EXPECT_EQ(p.TechName(), QStringLiteral("kept"));
+    }
+}
+
+// Without the one opening a named pipe held the open until something wrote to it, and /dev/zero
+// was read until the memory ran out.
+TEST(ProfileDocument, WhatIsNoFileIsRefusedByName) {
+    const test::Deadline deadline;
+    const QDir folder(test::freshFolder());
+    for (const test::SpecialFile& special : test::kSpecialFiles) {
+        SCOPED_TRACE(special.name);
+        const QString path = folder.filePath(QString::fromUtf8(special.name).replace(u'/', u'_') +
+                                             QStringLiteral(".tvp"));
+        ASSERT_TRUE(test::makeSpecial(special.kind, path));
+        RecordingNotifier notes;
+        Profile p;
+        p.setTechName(QStringLiteral("kept"));
+        EXPECT_FALSE(p.LoadProfileFromXMLFile(path));
+        ASSERT_EQ(notes.messages().size(), 1);
+        EXPECT_TRUE(notes.messages()[0].startsWith(
+            QStringLiteral("Error in Profile:LoadProfileFromXMLFile\r\nProfile ") + path +
+            QStringLiteral(": ")))
+            << notes.messages()[0].toStdString();
+        EXPECT_TRUE(notes.messages()[0].contains(QString::fromUtf8(special.why)))
+            << notes.messages()[0].toStdString();
         EXPECT_EQ(p.TechName(), QStringLiteral("kept"));
     }
 }
@@ -507,21 +542,25 @@ TEST(ProfileDocument, DeepOrBrokenFilesFailWithAShortMessage) {
     } cases[] = {
         {"deep firmware",
          "<Profile>\r\n\t<firmware>" + test::nestedElements(100000) + "</firmware>\r\n</Profile>",
-         unable + xmlTooDeepReason() + QStringLiteral("\r\n\r\nSource text: ") + deepPlace +
+         unable + named(folder, "deep firmware") + xmlTooDeepReason() +
+             QStringLiteral("\r\n\r\nSource text: ") + deepPlace +
              QStringLiteral("\r\n\r\nLine: 2")},
         {"deep firmware behind a declaration",
          test::kDoctypeLine + "\r\n<Profile>\r\n\t<firmware>" + test::nestedElements(100000) +
              "</firmware>\r\n</Profile>",
-         unable + xmlTooDeepReason() + QStringLiteral("\r\n\r\nSource text: ") + deepPlace +
+         unable + named(folder, "deep firmware behind a declaration") + xmlTooDeepReason() +
+             QStringLiteral("\r\n\r\nSource text: ") + deepPlace +
              QStringLiteral("\r\n\r\nLine: 3")},
         // 3 MB on one line, never closed: told at its end.
         {"unclosed", "<Profile>" + test::nestedElements(1000000, false),
-         unable + QStringLiteral("Start-end tags mismatch\r\n\r\nSource text: ...") +
+         unable + named(folder, "unclosed") +
+             QStringLiteral("Start-end tags mismatch\r\n\r\nSource text: ...") +
              QStringLiteral("x>") + QString("<x>").repeated(13) +
              QStringLiteral("\r\n\r\nLine: 1")},
         // 3 MB on one line, broken at its end.
         {"broken", "<Profile>" + QByteArray("<x/>").repeated(750000) + "</Profil>",
-         unable + QStringLiteral("Start-end tags mismatch\r\n\r\nSource text: .../>") +
+         unable + named(folder, "broken") +
+             QStringLiteral("Start-end tags mismatch\r\n\r\nSource text: .../>") +
              QString("<x/>").repeated(9) + QStringLiteral("</Profil>\r\n\r\nLine: 1")},
     };
     for (const auto& c : cases) {
@@ -556,11 +595,49 @@ TEST(ProfileDocument, AWideFileIsToldByItsEncoding) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        EXPECT_EQ(
-            refusalsOf(folder, c.name, c.bytes),
-            QStringList{QStringLiteral("Unable to load profile:\r\n%1 is %2 text; a profile "
-                                       "file is ANSI text (code page 1252).")
-                            .arg(QDir::toNativeSeparators(fileIn(folder, c.name)), c.encoding)});
+        EXPECT_EQ(refusalsOf(folder, c.name, c.bytes),
+                  QStringList{QStringLiteral("Unable to load profile:\r\n") + named(folder, c.name) +
+                              QStringLiteral("it is %1 text; a profile file is ANSI text (code "
+                                             "page 1252)")
+                                  .arg(c.encoding)});
+    }
+}
+
+// A document that declares UTF-8 is read so; the file written back is ANSI text, as every profile
+// file, and reads back the same. What the device could not hold is refused as it is where typed.
+TEST(ProfileDocument, ADeclaredUtf8DocumentIsReadAsUtf8) {
+    const QString folder = test::freshFolder();
+    const QByteArray declared = "<?xml version='1.0' encoding='UTF-8'?>\r\n<Profile>\r\n";
+    const QString path = fileIn(folder, "utf8");
+    writeBytes(path, declared + "\t<TechName>Ann \xC2\xB0 \xC2\xB5 \xC3\xA9</TechName>\r\n</Profile>");
+    Profile p;
+    ASSERT_TRUE(p.LoadProfileFromXMLFile(path));
+    EXPECT_EQ(p.TechName(), QStringLiteral("Ann ° µ é"));
+    ASSERT_TRUE(p.SaveProfileToXMLfile(path));
+    const QByteArray saved = fileBytes(path);
+    EXPECT_TRUE(saved.startsWith("<Profile date='"));
+    EXPECT_TRUE(saved.contains("<TechName>Ann \xB0 \xB5 \xE9</TechName>"));
+    Profile back;
+    ASSERT_TRUE(back.LoadProfileFromXMLFile(path));
+    EXPECT_EQ(back.TechName(), QStringLiteral("Ann ° µ é"));
+
+    const struct {
+        const char* name;
+        QByteArray bytes;
+        QString why;
+    } refused[] = {
+        {"omega", declared + "\t<TechName>\xCE\xA9</TechName>\r\n</Profile>",
+         QString::fromUtf8("it holds \"Ω\" (line 3), which the ZEQ cannot hold")},
+        {"no utf8", declared + "\t<TechName>\xE9</TechName>\r\n</Profile>",
+         QStringLiteral("it is declared UTF-8, but line 3 holds bytes that are no UTF-8")},
+        {"nul", "<Profile>\r\n<TechName>" + QByteArray(1, '\0') + "</TechName></Profile>",
+         QStringLiteral("it holds a NUL byte (line 2)")},
+    };
+    for (const auto& c : refused) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(refusalsOf(folder, c.name, c.bytes),
+                  QStringList{QStringLiteral("Unable to load profile:\r\n") + named(folder, c.name) +
+                              c.why});
     }
 }
 

@@ -3,9 +3,10 @@
 //                 [--timeout S] --out FILE.tvp
 //   zeqlink write (--tcp HOST:PORT | --serial DEVICE) --bus ID [--baud N] [--token T]
 //                 [--timeout S] FILE.tvp
-// Exit status: 0 done; 1 failed (the control's error text on standard error); 2 bad usage, an
-// --out that cannot be written, or a request the control refused before sending anything (its
-// reason on standard error); 3 a write-all that left the device other than written: parameters
+// Exit status: 0 done; 1 failed (the control's error text on standard error); 2 bad usage, a
+// FILE.tvp that does not load or an --out that cannot be written (named with the reason on
+// standard error), or a request the control refused before sending anything (its reason on
+// standard error); 3 a write-all that left the device other than written: parameters
 // unacknowledged, rows the device may hold twice after every rewrite of their table, or an end
 // after the erase went out (the device's refusal of a step and --timeout's included) with
 // parameters not written (listed on standard error); 4 a read-all that did not come whole
@@ -25,6 +26,7 @@
 #include <cstdio>
 #include <memory>
 
+#include "common/FileFault.h"
 #include "common/SettingsStore.h"
 #include "link/TVcomm.h"
 #include "profile/Profile.h"
@@ -49,14 +51,17 @@ void storeOption(const QString& key, const QString& name, const QString& value) 
 // Why the profile read could not be saved at `path`, found before the read starts; empty when
 // it can be.
 QString outFault(const QString& path) {
+    const auto refused = [&path](const QString& why) {
+        return FileFault::named(QStringLiteral("--out"), path, why);
+    };
+    if (const QString kind = FileFault::notAFile(path); !kind.isEmpty()) return refused(kind);
     const QFileInfo out(path);
-    if (out.isDir()) return QStringLiteral("--out names a folder: ") + path;
     const QString folder = out.absolutePath();
     if (!QFileInfo(folder).isDir())
-        return QStringLiteral("the --out folder does not exist: ") + folder;
+        return refused(QStringLiteral("its folder does not exist (") + folder + u')');
     QTemporaryFile probe(QDir(folder).filePath(QStringLiteral(".zeqlink-XXXXXX")));
     if (!probe.open() || (out.exists() && !out.isWritable()))
-        return QStringLiteral("the --out file cannot be written: ") + path;
+        return refused(QStringLiteral("it cannot be written"));
     return QString();
 }
 
@@ -154,8 +159,9 @@ int run(QCoreApplication& app, const QCommandLineParser& args) {
         QTimer::singleShot(0, [&] { refusedUnless(comm.RequestProfileReadAll(bus)); });
     } else {
         profile = std::make_shared<Profile>();
+        // The reason, naming the file, has gone to standard error.
         if (!profile->LoadProfileFromXMLFile(positional.value(1)))
-            return fail(QStringLiteral("the profile could not be loaded"));
+            return fail(QStringLiteral("the profile could not be loaded"), 2);
         profile->setCheckSumOfAllValues(profile->ChecksumActual());
         QObject::connect(&comm, &TVcomm::ProfileWriteAllFinished, [&] {
             const QStringList shortfalls = comm.WriteAllShortfalls();

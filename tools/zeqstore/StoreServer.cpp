@@ -154,6 +154,9 @@ StoreServer::Reply StoreServer::answer(const Request& request) {
     };
     QByteArray path = url.path(QUrl::FullyEncoded).toLatin1();
     if (m_mode == Mode::RedirectLoop) {
+        // Without a number of hops, the request goes back to where it was sent.
+        if (m_redirectHops == std::numeric_limits<int>::max())
+            return movedTo(request, request.target);
         if (path.count(kAgain + '/') < m_redirectHops)
             return movedTo(request, kAgain + request.target);
         while (path.startsWith(kAgain + '/')) path.remove(0, kAgain.size());

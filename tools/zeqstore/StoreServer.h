@@ -42,7 +42,7 @@ public:
         ClosedMidAnswer,  // as CutBody, closing only a trickle interval later
         Trickle,          // the answer one byte per trickle interval
         Redirect,         // every request sent on to the redirect target (302, a POST 307)
-        RedirectLoop,     // every request sent on, under "/again", at this server (setRedirectHops)
+        RedirectLoop,     // every request sent back to itself, or on under "/again" (setRedirectHops)
     };
 
     static constexpr qint64 MaxRequestBytes = qint64(64) << 20;
@@ -67,7 +67,8 @@ public:
     // path and query. Paths under "/moved" are served as the paths below it, and never sent on,
     // so a target of the server's own address is a redirect that can be followed.
     void setRedirectTarget(const QString& baseAddress) { m_redirectTarget = baseAddress; }
-    // How often RedirectLoop sends a request on before it serves it; without end unless set.
+    // How often RedirectLoop sends a request on, each time to another page under "/again",
+    // before it serves it; unless set, it sends each request back to itself without end.
     void setRedirectHops(int hops) { m_redirectHops = hops; }
     // What a retrieve answer begins with, before its <Profiles>: an XML declaration unless set.
     void setAnswerHead(const QByteArray& head) { m_answerHead = head; }

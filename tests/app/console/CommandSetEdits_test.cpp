@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QProcess>
+
 #include "app/console/CommandSetDocument.h"
 #include "app/console/CommandSetReader.h"
 #include "app/services/MessageStyle.h"
@@ -54,6 +56,44 @@ TEST_F(Editing, SaveWritesTheHeldValuesIntoTheCustomFile) {
     EXPECT_TRUE(shippedUnchanged());
     EXPECT_EQ(sets()[0].commands[0].fields[0].value, "2");  // the custom file is read now
     EXPECT_TRUE(files.errors.isEmpty());
+}
+
+// pugixml would write a control character as a reference no parser takes ("&#01;"): the saved
+// file leaves those out, as our other writers do, and stays well-formed. TAB, LF and CR stay.
+TEST_F(Editing, ASavedFileHoldsNoCharacterADocumentCannotHold) {
+    files.writeShipped("<r a='x&#1;&#9;&#10;&#13;y'><commandset><displayName>S</displayName>"
+                       "<command><displayName>C</displayName><header>H</header><field>"
+                       "<displayName>F</displayName><position>1</position></field></command>"
+                       "</commandset></r>");
+    QList<udtCmdSet> held = sets();
+    ASSERT_EQ(held.size(), 1);
+    held[0].commands[0].fields[0].value = QString("a") + QChar(1) + "\tb" + QChar(0x1F) + "c";
+    ASSERT_TRUE(edits.saveCmdSet(held[0]));
+    const QByteArray saved = files.custom();
+    for (int c = 0; c < 32; ++c) {
+        if (c == 9 || c == 10 || c == 13) continue;
+        EXPECT_FALSE(saved.contains("&#" + QByteArray::number(c) + ';')) << c;
+        EXPECT_FALSE(saved.contains(QByteArray("&#0") + QByteArray::number(c) + ';')) << c;
+        EXPECT_FALSE(saved.contains(char(c))) << c;
+    }
+    EXPECT_TRUE(saved.contains("<defaultItem>a\tbc</defaultItem>")) << saved.toStdString();
+    EXPECT_TRUE(saved.contains("a=\"x&#09;&#10;&#13;y\"")) << saved.toStdString();
+    QProcess xmllint;
+    xmllint.start("xmllint", {"--noout", files.file.customPath()});
+    ASSERT_TRUE(xmllint.waitForFinished(10000));
+    EXPECT_EQ(xmllint.exitCode(), 0) << xmllint.readAllStandardError().toStdString();
+    EXPECT_EQ(sets()[0].commands[0].fields[0].value, "a\tbc");
+}
+
+// A text that was nothing but a control character goes with it, so writing again holds still.
+TEST(CommandSetWriting, ATextOfControlsAloneLeavesNoEmptyElementBehind) {
+    CommandSetDocument document;
+    ASSERT_TRUE(document.load("<sets>\x1b<a>\x01</a></sets>"));
+    const QByteArray written = document.toBytes();
+    EXPECT_EQ(written, "<sets><a/></sets>");
+    CommandSetDocument again;
+    ASSERT_TRUE(again.load(written));
+    EXPECT_EQ(again.toBytes(), written);
 }
 
 TEST_F(Editing, SaveRefusesAFileWithMoreElementsThanHeld) {

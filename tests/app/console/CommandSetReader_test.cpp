@@ -5,7 +5,9 @@
 #include "app/console/CommandSetDocument.h"
 #include "common/Notifier.h"
 #include "tests/app/console/ConsoleFiles.h"
+#include "tests/support/Deadline.h"
 #include "tests/support/NestedXml.h"
+#include "tests/support/SpecialFiles.h"
 
 using namespace zeq;
 
@@ -202,8 +204,31 @@ TEST(CommandSetFile, ChoosesAndLoads) {
             ASSERT_EQ(files.dialogs.prompts().size(), 1);
             EXPECT_TRUE(files.dialogs.prompts()[0].startsWith(c.message))
                 << files.dialogs.prompts()[0].toStdString();
-            EXPECT_GT(files.dialogs.prompts()[0].size(), c.message.size());  // the reason
+            // The file by its name, and the parser's reason.
+            EXPECT_TRUE(files.dialogs.prompts()[0].contains("Command set " + files.base) ||
+                        files.dialogs.prompts()[0].contains("Command set " + files.shipped))
+                << files.dialogs.prompts()[0].toStdString();
+            EXPECT_TRUE(files.dialogs.prompts()[0].endsWith("(line 1)"))
+                << files.dialogs.prompts()[0].toStdString();
         }
+    }
+}
+
+// Without the one opening a named pipe in the custom file's place held View > Commands.
+TEST(CommandSetFile, WhatIsNoFileIsToldByName) {
+    const test::Deadline deadline;
+    for (const test::SpecialFile& special : test::kSpecialFiles) {
+        SCOPED_TRACE(special.name);
+        test::ConsoleFiles files;
+        files.writeShipped("<r><commandset><displayName>Shipped</displayName></commandset></r>");
+        ASSERT_TRUE(test::makeSpecial(special.kind, files.file.customPath()));
+        EXPECT_EQ(files.file.getCmdSetFile(), nullptr);
+        ASSERT_EQ(files.dialogs.prompts().size(), 1);
+        const QString prompt = files.dialogs.prompts()[0];
+        EXPECT_TRUE(prompt.startsWith("Failed to load Custom CommandSet file\r\n\r\nCommand set " +
+                                      files.file.customPath() + ": "))
+            << prompt.toStdString();
+        EXPECT_TRUE(prompt.contains(QString::fromUtf8(special.why))) << prompt.toStdString();
     }
 }
 
@@ -226,7 +251,10 @@ TEST(CommandSetDocument, RefusesMalformedFiles) {
         {"too deep behind a declaration",
          test::kDoctypeLine + "\n<r>\n" + test::nestedElements(500000) + "</r>",
          "nested more than 256 levels deep (line 3)"},
-        {"utf-16", "\xFF\xFE<\0r\0/\0>\0", "The file is UTF-16 text"},
+        {"utf-16", "\xFF\xFE<\0r\0/\0>\0", "it is UTF-16 text"},
+        {"a NUL byte", QByteArray("<r>\n<a>\0</a></r>", 15), "it holds a NUL byte (line 2)"},
+        {"another encoding", "<?xml version='1.0' encoding='EBCDIC-US'?><r/>",
+         "declares the encoding ebcdic-us"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

@@ -19,6 +19,9 @@
 #include "profile/cls_Fluid.h"
 #include "tests/app/editor/GridCells.h"
 #include "tests/app/fluids/FluidEditor.h"
+#include "tests/support/Deadline.h"
+#include "tests/support/NestedXml.h"
+#include "tests/support/SpecialFiles.h"
 #include "tests/support/TestPaths.h"
 
 using namespace zeq;
@@ -185,7 +188,8 @@ TEST_F(FluidTransfer, PathsThatNameNoFluidFile) {
     type(broken);
     EXPECT_EQ(list().count(), 2);
     EXPECT_EQ(editor.services.dialogs.prompts(),
-              QStringList({"Failed to load fluids\r\nError while loading fluids xml file."}));
+              QStringList({"Failed to load fluids\r\nError while loading fluids xml file.\r\n"
+                           "Fluid file " + broken + ": Start-end tags mismatch (line 1)"}));
 
     // A document without fluids: empty list, previews with their captions only, nothing said.
     const QString none = QDir(folder).filePath("none.xml");
@@ -205,6 +209,66 @@ TEST_F(FluidTransfer, PathsThatNameNoFluidFile) {
     EXPECT_EQ(header(visc()), "IDX|Fahrenheit|Viscosity");
     EXPECT_EQ(editor.services.dialogs.prompts().size(), 1);
     EXPECT_TRUE(errors.isEmpty());
+}
+
+// Each file that does not load is told by its name and the reason; a folder is a path being
+// typed and passes unsaid. Without the one opening a named pipe held the dialog.
+TEST_F(FluidTransfer, EveryFileThatDoesNotLoadIsToldByNameAndWhy) {
+    const test::Deadline deadline;
+    const QString wide = QStringLiteral("<Fluids><Fluid name='x'/></Fluids>");
+    const struct {
+        const char* name;
+        QByteArray bytes;
+        const char* why;
+    } documents[] = {
+        {"deep.xml", "<Fluids>\r\n<Fluid name='x'>" + test::nestedElements(1000) + "</Fluid></Fluids>",
+         "Elements are nested more than 256 levels deep (line 2)"},
+        {"wide.xml",
+         "\xFF\xFE" + QByteArray(reinterpret_cast<const char*>(wide.utf16()), wide.size() * 2),
+         "it is UTF-16 text; a fluid file is ANSI text (code page 1252)"},
+        {"cut.xml", "<Fluids><Fluid name='x'><Viscosity>", "Start-end tags mismatch (line 1)"},
+        {"empty.xml", "", "No document element found (line 1)"},
+    };
+    for (const auto& d : documents) {
+        SCOPED_TRACE(d.name);
+        const QString path = QDir(folder).filePath(d.name);
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(d.bytes);
+        file.close();
+        editor.services.dialogs.clear();
+        type(path);
+        EXPECT_EQ(editor.services.dialogs.prompts(),
+                  QStringList({"Failed to load fluids\r\nError while loading fluids xml file.\r\n"
+                               "Fluid file " + path + ": " + d.why}));
+    }
+    const QString large = QDir(folder).filePath("large.xml");
+    QFile(large).open(QIODevice::WriteOnly);
+    ASSERT_TRUE(QFile::resize(large, ProfileDocument::MaxSize + 1));
+    editor.services.dialogs.clear();
+    type(large);
+    EXPECT_EQ(editor.services.dialogs.prompts(),
+              QStringList({"Failed to load fluids\r\nError while loading fluids xml file.\r\n"
+                           "Fluid file " + large + ": it is larger than 64 MiB"}));
+    for (const test::SpecialFile& special : test::kSpecialFiles) {
+        SCOPED_TRACE(special.name);
+        const QString path =
+            QDir(folder).filePath(QString::fromUtf8(special.name).replace(u'/', u'_') + ".tvp");
+        ASSERT_TRUE(test::makeSpecial(special.kind, path));
+        editor.services.dialogs.clear();
+        type(path);
+        const QStringList told = editor.services.dialogs.prompts();
+        if (special.kind == test::Special::Folder) {
+            EXPECT_TRUE(told.isEmpty());
+            continue;
+        }
+        ASSERT_EQ(told.size(), 1);
+        EXPECT_TRUE(told[0].startsWith("Failed to load fluids\r\nError while loading fluids xml "
+                                       "file.\r\nFluid file " + path + ": "))
+            << told[0].toStdString();
+        EXPECT_TRUE(told[0].contains(QString::fromUtf8(special.why))) << told[0].toStdString();
+    }
+    EXPECT_EQ(list().count(), 0);
 }
 
 TEST_F(FluidTransfer, TheBrowseButtonShowsItsCaptionBesideTheBox) {

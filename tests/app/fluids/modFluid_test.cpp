@@ -9,8 +9,10 @@
 #include "common/XmlDocument.h"
 #include "tests/app/editor/GridCells.h"
 #include "tests/app/fluids/FluidEditor.h"
+#include "tests/support/Deadline.h"
 #include "tests/support/FileSizeLimit.h"
 #include "tests/support/NestedXml.h"
+#include "tests/support/SpecialFiles.h"
 #include "tests/support/TestPaths.h"
 
 using namespace zeq;
@@ -255,7 +257,7 @@ TEST_F(FluidStore, AStoreThatDoesNotLoadIsToldAndKept) {
         QByteArray text;
         QString reason;
     } cases[] = {
-        {"<Fluids><Fluid name='x'>", "Start-end tags mismatch"},
+        {"<Fluids><Fluid name='x'>", "Start-end tags mismatch (line 1)"},
         {"<Fluids><Fluid name='x'>" + test::nestedElements(100000) + "</Fluid></Fluids>", deep},
         {test::kDoctypeLine + "<Fluids><Fluid name='x'>" + test::nestedElements(1000000) +
              "</Fluid></Fluids>",
@@ -292,6 +294,45 @@ TEST_F(FluidStore, AStoreThatDoesNotLoadIsToldAndKept) {
         EXPECT_EQ(readAll(storePath), before);
         EXPECT_EQ(listed(e.cmbFluid), QStringList({"kept"}));
     }
+}
+
+// Without the one opening a named pipe in the store's place held the program at its start.
+TEST_F(FluidStore, WhatIsNoFileInTheStoresPlaceIsToldByName) {
+    const test::Deadline deadline;
+    for (const test::SpecialFile& special : test::kSpecialFiles) {
+        SCOPED_TRACE(special.name);
+        QFile::remove(storePath);
+        QDir(storePath).removeRecursively();
+        ASSERT_TRUE(test::makeSpecial(special.kind, storePath));
+        FluidEditor e(folder);
+        e.cmbFluid.addItem("kept");
+        e.store.LoadCustomFluids(e.cmbFluid, {});
+        EXPECT_EQ(listed(e.cmbFluid), QStringList({"kept"}));
+        ASSERT_EQ(e.services.dialogs.prompts().size(), 1);
+        const QString prompt = e.services.dialogs.prompts()[0];
+        EXPECT_TRUE(prompt.startsWith("Failed to load fluids\r\nError while loading fluids xml "
+                                      "file.\r\nFluid store " + storePath + ": "))
+            << prompt.toStdString();
+        EXPECT_TRUE(prompt.contains(QString::fromUtf8(special.why))) << prompt.toStdString();
+    }
+}
+
+// A store that declares UTF-8 is read so, and written back as ANSI text like every store.
+TEST_F(FluidStore, AStoreDeclaredUtf8IsReadAsUtf8) {
+    QFile file(storePath);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("<?xml version='1.0' encoding='UTF-8'?>\r\n<Fluids><Fluid name='Ann \xC2\xB0 "
+               "\xC2\xB5 \xC3\xA9'/></Fluids>");
+    file.close();
+    FluidEditor e(folder);
+    e.store.LoadCustomFluids(e.cmbFluid, {});
+    EXPECT_EQ(listed(e.cmbFluid), QStringList({QStringLiteral("Ann ° µ é")}));
+    typeFluid(e, "Water", "1");
+    ASSERT_TRUE(e.store.saveCustomFluid(e.controls));
+    EXPECT_TRUE(readAll(storePath).startsWith("<Fluids>\r\n\t<Fluid name='Ann \xB0 \xB5 \xE9'"))
+        << readAll(storePath).left(80).toStdString();
+    EXPECT_EQ(storedNames(storePath), QStringList({QStringLiteral("Ann ° µ é"), "Water"}));
+    EXPECT_TRUE(e.services.dialogs.prompts().isEmpty());
 }
 
 TEST_F(FluidStore, AFailedSaveLeavesTheOldFile) {

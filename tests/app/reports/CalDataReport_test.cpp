@@ -9,12 +9,17 @@
 #include "app/reports/CalDataDocument.h"
 #include "app/reports/CalDataTexts.h"
 #include "app/reports/CalDataWorkbook.h"
+#include "app/reports/HtmlNesting.h"
 #include "app/reports/modReport.h"
 #include "common/VbError.h"
+#include "common/XmlDocument.h"
 #include "profile/MeterInfo.h"
 #include "profile/Meters.h"
 #include "profile/Profile.h"
+#include "tests/support/Deadline.h"
+#include "tests/support/NestedXml.h"
 #include "tests/support/QStringPrinter.h"
+#include "tests/support/SpecialFiles.h"
 #include "tests/support/TestPaths.h"
 
 using namespace zeq;
@@ -211,21 +216,103 @@ TEST(CalDataReport, MissingPlaceReportedAndTheReportGoesOn) {
     EXPECT_TRUE(QFile::exists(pdf));
 }
 
-TEST(CalDataReport, TemplateFaultsNameTheFile) {
-    for (const QString& path : {QStringLiteral("/nonexistent/cal.xml"), writeTemplate("")}) {
-        if (path.startsWith("/nonexistent")) {
-            EXPECT_THROW(CalDataDocument::fromTemplate(path), VbError);
-            continue;
-        }
-        QFile broken(path);
-        ASSERT_TRUE(broken.open(QIODevice::WriteOnly));
-        broken.write("<CalDataTemplate><Body>");
-        broken.close();
+// Every template that cannot be used is refused by its name and the reason. Without the one
+// opening a named pipe held the report; without a bound on the HTML's nesting 20 tables, one in
+// another, took minutes, and 95,000 <div> longer still.
+TEST(CalDataReport, TemplateFaultsNameTheFileAndWhy) {
+    const test::Deadline deadline;
+    const auto wrapped = [](const QByteArray& body) {
+        return "<CalDataTemplate>\n<Body><![CDATA[\n" + body + "]]></Body></CalDataTemplate>";
+    };
+    const QByteArray tables = QByteArray("<table><tr><td>x").repeated(20) + "[[DataTable]]" +
+                              QByteArray("</td></tr></table>").repeated(20);
+    const QByteArray divs = QByteArray("<div>").repeated(95000) + "x" +
+                            QByteArray("</div>").repeated(95000);
+    const QString wide = QStringLiteral("<CalDataTemplate><Body/></CalDataTemplate>");
+    const struct {
+        const char* name;
+        QByteArray bytes;
+        QString why;
+    } cases[] = {
+        {"cut", "<CalDataTemplate><Body>", "Start-end tags mismatch (line 1)"},
+        {"no body", "<CalDataTemplate/>", "it has no <CalDataTemplate> with a <Body>"},
+        {"deep XML", "<CalDataTemplate>\n<Body>" + test::nestedElements(100000) + "</Body></CalDataTemplate>",
+         xmlTooDeepReason() + " (line 2)"},
+        {"UTF-16", "\xFF\xFE" + QByteArray(reinterpret_cast<const char*>(wide.utf16()), wide.size() * 2),
+         "it is UTF-16 text; a report template is UTF-8 or windows-1252"},
+        {"20 nested tables", wrapped("<p>Head</p>\n" + tables), "its <Body> nests tables more than 8 deep (line 4)"},
+        {"95,000 nested div", wrapped(divs),
+         "its <Body> nests HTML elements more than 64 levels deep (line 3)"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString path = QDir(test::freshFolder()).filePath("template.xml");
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(c.bytes);
+        file.close();
         try {
             CalDataDocument::fromTemplate(path);
             ADD_FAILURE() << "a broken template was accepted";
         } catch (const VbError& e) {
-            EXPECT_TRUE(e.description().contains(path));
+            EXPECT_EQ(e.description(), "Report template " + path + ": " + c.why);
         }
     }
+    for (const test::SpecialFile& special : test::kSpecialFiles) {
+        SCOPED_TRACE(special.name);
+        const QString path = QDir(test::freshFolder()).filePath("cal data template.xml");
+        ASSERT_TRUE(test::makeSpecial(special.kind, path));
+        try {
+            CalDataDocument::fromTemplate(path);
+            ADD_FAILURE() << "a special file was accepted";
+        } catch (const VbError& e) {
+            EXPECT_TRUE(e.description().startsWith("Report template " + path + ": "))
+                << e.description().toStdString();
+            EXPECT_TRUE(e.description().contains(QString::fromUtf8(special.why)))
+                << e.description().toStdString();
+        }
+    }
+}
+
+// Within the bounds a template loads and writes, its data table placed in its innermost table.
+TEST(CalDataReport, NestingWithinTheBoundsIsWritten) {
+    const QByteArray tables =
+        QByteArray("<table><tr><td>x").repeated(HtmlNesting::MaxTables - 1) + "[[DataTable]]" +
+        QByteArray("</td></tr></table>").repeated(HtmlNesting::MaxTables - 1);
+    // Elements a word processor closes by themselves do not add up.
+    const QByteArray siblings = QByteArray("<p>para").repeated(500) + "<ul>" +
+                                QByteArray("<li>item").repeated(500) + "</ul><table>" +
+                                QByteArray("<tr><td>cell<td>cell").repeated(500) + "</table>";
+    const QString path = writeTemplate(QString::fromUtf8(siblings + tables));
+    CalDataDocument document = CalDataDocument::fromTemplate(path);
+    udtCalDataTable table;
+    table.Rows = 1;
+    document.InsertDataTable(table, 1, QStringLiteral("H\r\n1\r\n"));
+    const QString pdf = QDir(test::freshFolder()).filePath("nested.pdf");
+    EXPECT_GE(document.writePdf(pdf, QPageSize(QPageSize::A4)), 1);
+    EXPECT_TRUE(QFile::exists(pdf));
+}
+
+TEST(HtmlNesting, CountsWhatEnclosesWhatFollows) {
+    const struct {
+        const char* html;
+        qsizetype at;  // where the start tag past a bound begins, -1 for none
+    } cases[] = {
+        {"<br><img src='a'><hr/><div/><span/>", -1},
+        {"<!-- <div><div> --><p>a</p>", -1},
+        {"<b attr='>'><i>x</i></b>", -1},
+        {"<td>a<td>b<th>c", -1},
+        {"</div></div><div>", -1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.html);
+        EXPECT_EQ(HtmlNesting::check(c.html).at, c.at);
+    }
+    const QByteArray deep = QByteArray("<span>").repeated(HtmlNesting::MaxDepth);
+    EXPECT_FALSE(HtmlNesting::check(deep));
+    EXPECT_EQ(HtmlNesting::check(deep + "<b>").at, deep.size());
+    // An end tag closes what opened since its start tag; one of no open element closes nothing.
+    EXPECT_FALSE(HtmlNesting::check((QByteArray("<div>") + deep.first(deep.size() - 6) + "</div>")
+                                        .repeated(3)));
+    EXPECT_TRUE(HtmlNesting::check(QByteArray("<div></span>").repeated(HtmlNesting::MaxDepth + 1)));
 }

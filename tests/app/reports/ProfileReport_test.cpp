@@ -478,7 +478,9 @@ TEST(CreateReport, APdfNoViewerOpensSaysWhereItWasSaved) {
     EXPECT_TRUE(run.errors.isEmpty());
 }
 
-TEST(CreateReport, AMissingTemplateEndsAtTheFirstCell) {
+// A template that cannot be read ends the report with its refusal alone, and the status line
+// says so instead of standing at the first section.
+TEST(CreateReport, AMissingTemplateIsOneRefusalAndEndsTheReport) {
     auto profile = test::loadProfile("reports/three_meters.tvp");
     ASSERT_TRUE(profile);
     ReportRun run;
@@ -486,14 +488,11 @@ TEST(CreateReport, AMissingTemplateEndsAtTheFirstCell) {
     const QString chosen = QDir(test::freshFolder()).filePath("r.pdf");
     run.services.fileDialog.answer(chosen);
     run.create(*profile);
-    EXPECT_EQ(run.statuses,
-              (QStringList{"Starting Report Creation", "Report - Writing ZEQ Information"}));
-    // The run still ends at the first cell, and its error says first which template is missing.
-    EXPECT_EQ(run.errors, QStringList{"Error in modReport : CreateReport\r\n"
-                                      "The report template " +
+    EXPECT_EQ(run.statuses, (QStringList{"Starting Report Creation",
+                                         "Report - Not created (see the Errors window)"}));
+    EXPECT_EQ(run.errors, QStringList{"Error in modReport : CreateReport\r\nReport template " +
                                       QDir(run.dataFolder).filePath(modReport::TemplateFileName) +
-                                      " cannot be read: the file does not exist.\r\n"
-                                      "Object variable or With block variable not set"});
+                                      ": the file is missing (No such file or directory)"});
     EXPECT_FALSE(QFile::exists(chosen));
     EXPECT_TRUE(run.services.launcher.opened().isEmpty());
 }
@@ -511,6 +510,6 @@ TEST(CreateReport, APdfThatCannotBeWrittenIsLoggedAndShown) {
         << run.errors.first().toStdString();
     ASSERT_EQ(run.services.dialogs.questions().size(), 1);
     EXPECT_TRUE(run.services.dialogs.questions().first().prompt.contains(chosen));
-    EXPECT_EQ(run.statuses.last(), "Report - Creating PDF");
+    EXPECT_EQ(run.statuses.last(), "Report - Not created (see the Errors window)");
     EXPECT_TRUE(run.services.launcher.opened().isEmpty());
 }

@@ -10,6 +10,8 @@
 #include "app/reports/modReport.h"
 #include "common/XmlDocument.h"
 #include "tests/app/reports/ReportFixtures.h"
+#include "tests/support/Deadline.h"
+#include "tests/support/SpecialFiles.h"
 #include "tests/support/NestedXml.h"
 #include "tests/support/TestPaths.h"
 
@@ -251,9 +253,12 @@ TEST(ReportWorkbook, ARefusedTemplateIsNamedWithItsReason) {
         // 3.5 MB, within the bound of a template's size.
         {test::kDoctypeLine + "\n<ReportTemplate><Sheet>" + test::nestedElements(500000) +
              "</Sheet></ReportTemplate>",
-         "line 2: " + xmlTooDeepReason()},
+         xmlTooDeepReason() + " (line 2)"},
         {QByteArray(QStringEncoder(QStringEncoder::Utf16BE, QStringEncoder::Flag::WriteBom)(wide)),
-         "it is UTF-16 text; a report template is UTF-8"},
+         "it is UTF-16 text; a report template is UTF-8 or windows-1252"},
+        {QByteArray("<ReportTemplate>\n\0</ReportTemplate>", 35), "it holds a NUL byte (line 2)"},
+        {"<ReportTemplate><Sheet><Numbr cell='A1'/></Sheet></ReportTemplate>",
+         "<Numbr> is unknown"},
     };
     for (const auto& c : cases) {
         const QString path = QDir(test::freshFolder()).filePath("t.xml");
@@ -267,9 +272,27 @@ TEST(ReportWorkbook, ARefusedTemplateIsNamedWithItsReason) {
         } catch (const VbError& e) {
             EXPECT_EQ(e.number(), ReportSheet::Refused);
             EXPECT_EQ(e.description().toStdString(),
-                      QStringLiteral("The report template %1 cannot be read: %2.")
-                          .arg(path, c.why)
-                          .toStdString());
+                      ("Report template " + path + ": " + c.why).toStdString());
+        }
+    }
+}
+
+// Without the one opening a named pipe in the template's place held the report.
+TEST(ReportWorkbook, WhatIsNoFileIsRefusedByName) {
+    const test::Deadline deadline;
+    for (const test::SpecialFile& special : test::kSpecialFiles) {
+        SCOPED_TRACE(special.name);
+        const QString path = QDir(test::freshFolder()).filePath("zeq report template.xml");
+        ASSERT_TRUE(test::makeSpecial(special.kind, path));
+        try {
+            ReportWorkbook::Add(path);
+            ADD_FAILURE() << "loaded";
+        } catch (const VbError& e) {
+            EXPECT_EQ(e.number(), ReportSheet::Refused);
+            EXPECT_TRUE(e.description().startsWith("Report template " + path + ": "))
+                << e.description().toStdString();
+            EXPECT_TRUE(e.description().contains(QString::fromUtf8(special.why)))
+                << e.description().toStdString();
         }
     }
 }

@@ -322,6 +322,34 @@ TEST_F(ModRemoteTest, AnAnswerNestedTooDeepFailsAndStoresNothing) {
     }
 }
 
+// An answer no file door would read is told in the file doors' words: its encoding, or the NUL
+// byte the parser would take for the document's end.
+TEST_F(ModRemoteTest, AnAnswerInAnotherEncodingOrWithANulByteIsToldSo) {
+    const struct {
+        QByteArray head;
+        QString why;
+    } answers[] = {
+        {"\xFF\xFE<\0?\0", "it is UTF-16 text; a profile list is UTF-8 or windows-1252 text"},
+        {QByteArray("<?xml version='1.0'?>\r\n\0", 24), "it holds a NUL byte (line 2)"},
+    };
+    for (const auto& [head, why] : answers) {
+        StoreServer store;
+        ASSERT_TRUE(store.listen());
+        store.setAnswerHead(head);
+        store.addUser(QStringLiteral("tech"), QStringLiteral("p&Zq=1"));
+        store.keep(documentOf(spec(QStringLiteral("Good"))));
+        remote.setAddress(store.baseAddress());
+        remote.retrieveProfiles(QStringLiteral("SN-9"), db.path());
+        EXPECT_EQ(errors, QStringList{QStringLiteral("Error in modRemote:retrieveProfiles\r\nThe "
+                                                     "remote store %1 answered a document that "
+                                                     "cannot be read: %2\r\nNo profile was stored.")
+                                          .arg(store.baseAddress(), why)});
+        EXPECT_EQ(db.count(QStringLiteral("profile")), 0);
+        errors.clear();
+        dialogs.clear();
+    }
+}
+
 TEST_F(ModRemoteTest, StoreSendsTheStoredDocument) {
     const qint64 id = db.add(spec(QStringLiteral("Stored")));
     remote.SendProfiles(QString::number(id), db.path());
@@ -457,9 +485,10 @@ TEST_F(ModRemoteTest, ARedirectIsFollowedOnlyWithinTheStoresAddress) {
     EXPECT_TRUE(other.requests().isEmpty());
 }
 
-// Redirects within the store's address are followed one after another; when they never end they
-// are told as a loop, and nothing is kept.
-TEST_F(ModRemoteTest, ARedirectLoopIsToldAsOne) {
+// Redirects within the store's address are followed one after another; too many of them, each
+// to another page, are told so, and a redirect back to a page already asked as a loop. Neither
+// keeps anything.
+TEST_F(ModRemoteTest, TooManyRedirectsAndARedirectLoopAreToldApart) {
     const qint64 id = db.add(spec(QStringLiteral("Stored")));
     server.keep(documentOf(spec(QStringLiteral("Kept"))));
     server.setMode(StoreServer::Mode::RedirectLoop);
@@ -471,22 +500,31 @@ TEST_F(ModRemoteTest, ARedirectLoopIsToldAsOne) {
     EXPECT_EQ(db.count(QStringLiteral("profile")), 2);
     EXPECT_EQ(server.profiles(QStringLiteral("SN-9")).size(), 2);
 
-    server.setRedirectHops(std::numeric_limits<int>::max());
+    const QString tooMany =
+        QStringLiteral("The remote store %1 sent the request on through too many redirects (more "
+                       "than 20); ")
+            .arg(server.baseAddress());
     const QString loop =
         QStringLiteral("The remote store %1 sent the request round in a redirect loop; ")
             .arg(server.baseAddress());
-    remote.retrieveProfiles(QStringLiteral("SN-9"), db.path());
-    remote.SendProfiles(QString::number(id), db.path());
-    EXPECT_EQ(errors,
-              (QStringList{QStringLiteral("Error in modRemote:retrieveProfiles\r\n") + loop +
-                               QStringLiteral("nothing was retrieved\r\nNo profile was stored."),
-                           QStringLiteral("Error in modRemote:SendProfiles\r\n") + loop +
-                               QStringLiteral("nothing was stored\r\nThe store did not confirm "
-                                              "that it kept the profile.")}))
-        << errors.join(u'|').toStdString();
-    expectNoSecrets();
-    EXPECT_EQ(db.count(QStringLiteral("profile")), 2);
-    EXPECT_EQ(server.profiles(QStringLiteral("SN-9")).size(), 2);
+    for (const auto& [hops, told] : {std::pair{30, tooMany},
+                                     std::pair{std::numeric_limits<int>::max(), loop}}) {
+        SCOPED_TRACE(hops);
+        errors.clear();
+        server.setRedirectHops(hops);
+        remote.retrieveProfiles(QStringLiteral("SN-9"), db.path());
+        remote.SendProfiles(QString::number(id), db.path());
+        EXPECT_EQ(errors,
+                  (QStringList{QStringLiteral("Error in modRemote:retrieveProfiles\r\n") + told +
+                                   QStringLiteral("nothing was retrieved\r\nNo profile was stored."),
+                               QStringLiteral("Error in modRemote:SendProfiles\r\n") + told +
+                                   QStringLiteral("nothing was stored\r\nThe store did not "
+                                                  "confirm that it kept the profile.")}))
+            << errors.join(u'|').toStdString();
+        expectNoSecrets();
+        EXPECT_EQ(db.count(QStringLiteral("profile")), 2);
+        EXPECT_EQ(server.profiles(QStringLiteral("SN-9")).size(), 2);
+    }
 }
 
 TEST_F(ModRemoteTest, AnHttpsAddressOfAPlainHttpServerSaysTheConnectionIsNotSecure) {

@@ -10,14 +10,22 @@
 
 #include "app/editor/frmSimpleView.h"
 #include "app/reports/ReportLists.h"
+#include "app/reports/modReport.h"
+#include "app/shell/ErrorLog.h"
+#include "app/shell/frmError.h"
+#include "widgets/FlexGrid.h"
 #include "tests/app/reports/ReportFixtures.h"
 #include "tests/app/shell/MainWindowFixture.h"
+#include "tests/support/Deadline.h"
+#include "tests/support/NestedXml.h"
+#include "tests/support/SpecialFiles.h"
 #include "tests/support/TestPaths.h"
 
 namespace zeq {
 namespace {
 
 using test::MainWindowFixture;
+using namespace std::chrono_literals;
 
 QString pdfText(const QString& pdf) {
     QProcess process;
@@ -54,6 +62,55 @@ TEST(frmMainReport, ReportMenuWritesTheEditorsProfileAsPdfAndOpensIt) {
     const QString text = pdfText(pdf);
     for (const char* expected : {"ZQ-4471", "M-1003", "Turbine (Liquid - Auto Viscosity)", "QLX"})
         EXPECT_TRUE(text.contains(QString::fromUtf8(expected))) << expected;
+}
+
+// A report template that cannot be read, in the program's data folder, ends the report with one
+// refusal in the Errors window, naming the file and why; the status line says the report was not
+// made. Before, the refusal was followed by "Object variable or With block variable not set" and
+// the status line stood at "Report - Writing ZEQ Information".
+TEST(frmMainReport, ATemplateThatCannotBeReadIsOneRefusalAndEndsTheReport) {
+    const test::Deadline deadline(120s);
+    MainWindowFixture f;
+    const QString data = test::freshFolder();
+    for (const QFileInfo& file : QDir(MainWindowFixture::dataFolder()).entryInfoList(QDir::Files))
+        ASSERT_TRUE(QFile::copy(file.filePath(), QDir(data).filePath(file.fileName())));
+    const QString templatePath = QDir(data).filePath(modReport::TemplateFileName);
+    // No bytes: a named pipe.
+    const struct {
+        const char* name;
+        QByteArray bytes;
+        QString why;
+    } templates[] = {
+        {"named pipe", {}, "it is not a file (a named pipe)"},
+        {"deep", "<ReportTemplate>\n" + test::nestedElements(100000) + "</ReportTemplate>",
+         "Elements are nested more than 256 levels deep (line 2)"},
+    };
+    for (const auto& t : templates) {
+        SCOPED_TRACE(t.name);
+        QFile::remove(templatePath);
+        if (t.bytes.isEmpty()) {
+            ASSERT_TRUE(test::makeSpecial(test::Special::NamedPipe, templatePath));
+        } else {
+            QFile file(templatePath);
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+            file.write(t.bytes);
+        }
+        auto main = StartUp::Main(f.services.services, SettingsStore::DefaultRoot, data,
+                                  {test::fixturePath(QStringLiteral("reports/three_meters.tvp"))});
+        frmError* errors = main->errorLog().frmErrorForm();
+        const int32_t before = errors ? errors->grdComm().Rows() : 1;
+        f.services.fileDialog.answer(QDir(f.home).filePath(QStringLiteral("failed")));
+        main->findChild<QAction*>(QStringLiteral("mnuReport"))->trigger();
+        errors = main->errorLog().frmErrorForm();
+        ASSERT_NE(errors, nullptr);
+        FlexGrid& rows = errors->grdComm();
+        ASSERT_EQ(rows.Rows(), before + 1);
+        EXPECT_EQ(rows.TextMatrix(rows.Rows() - 1, 1),
+                  "Error in modReport : CreateReport\r\nReport template " + templatePath + ": " +
+                      t.why);
+        EXPECT_EQ(main->statusText(), QStringLiteral("Report - Not created (see the Errors window)"));
+        EXPECT_FALSE(QFile::exists(QDir(f.home).filePath(QStringLiteral("failed.pdf"))));
+    }
 }
 
 // The report shows what the editor shows: edits not saved yet are in it.

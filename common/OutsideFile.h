@@ -1,0 +1,23 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <optional>
+
+namespace zeq {
+
+// The one opening of files from outside the program (a document a technician picked or named, a
+// file in a folder others write): read whole, and only when it is a regular file. What the path
+// names is looked at before it is opened (a named pipe would hold the open until someone writes
+// to it, a device never ends) and again once it is open; the read stops past the cap, whatever
+// size the file claims.
+class OutsideFile {
+public:
+    // The file's bytes, at most `maxBytes` of them; nothing when it is not read, with the reason
+    // in a technician's words (FileFault's, "it is larger than 64 MiB") in `why`.
+    static std::optional<QByteArray> read(const QString& path, qint64 maxBytes, QString* why);
+    // "64 MiB", "1500 bytes": a cap as the reasons tell it.
+    static QString sizeText(qint64 bytes);
+};
+
+}  // namespace zeq

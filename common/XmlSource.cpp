@@ -1,0 +1,110 @@
+#include "common/XmlSource.h"
+
+#include <QUtf8StringView>
+
+#include "common/Cp1252.h"
+#include "common/XmlDocument.h"
+
+namespace zeq {
+
+namespace {
+
+const QByteArray kByteOrderMark = QByteArrayLiteral("\xEF\xBB\xBF");
+
+bool isBlank(char c) {
+    return c == ' ' || c == '\t' || c == '\r' || c == '\n';
+}
+
+int lineOf(const QByteArray& bytes, qsizetype offset) {
+    return int(QByteArrayView(bytes).first(offset).count('\n')) + 1;
+}
+
+// The line of the first bytes that are no UTF-8; 0 when all are.
+int firstNonUtf8Line(const QByteArray& bytes) {
+    if (QUtf8StringView(bytes).isValidUtf8()) return 0;
+    int line = 1;
+    for (qsizetype start = 0; start <= bytes.size(); ++line) {
+        qsizetype end = bytes.indexOf('\n', start);
+        if (end < 0) end = bytes.size();
+        if (!QUtf8StringView(bytes.constData() + start, end - start).isValidUtf8()) return line;
+        start = end + 1;
+    }
+    return line;
+}
+
+bool isCp1252(const QByteArray& encoding) {
+    return encoding == "windows-1252" || encoding == "cp1252" || encoding == "iso-8859-1" ||
+           encoding == "latin1" || encoding == "latin-1" || encoding == "us-ascii" ||
+           encoding == "ascii";
+}
+
+XmlSource::Decoded refused(const QString& why) {
+    XmlSource::Decoded decoded;
+    decoded.why = why;
+    return decoded;
+}
+
+}  // namespace
+
+QByteArray XmlSource::declaredEncoding(const QByteArray& bytes) {
+    if (!bytes.startsWith("<?xml")) return {};
+    const QByteArray declaration = bytes.left(bytes.indexOf("?>"));
+    qsizetype at = declaration.indexOf("encoding");
+    if (at < 0) return {};
+    at = declaration.indexOf('=', at);
+    while (at >= 0 && ++at < declaration.size() && isBlank(declaration[at])) {
+    }
+    if (at < 0 || at >= declaration.size()) return {};
+    const char quote = declaration[at];
+    const qsizetype end = declaration.indexOf(quote, at + 1);
+    if (end < 0) return {};
+    return declaration.mid(at + 1, end - at - 1).toLower();
+}
+
+QString XmlSource::unreadable(const QByteArray& bytes, const QString& reads) {
+    if (const QString wide = xmlWideEncoding(bytes); !wide.isEmpty())
+        return QStringLiteral("it is %1 text; %2").arg(wide, reads);
+    if (const qsizetype nul = bytes.indexOf('\0'); nul >= 0)
+        return QStringLiteral("it holds a NUL byte (line %1)").arg(lineOf(bytes, nul));
+    return {};
+}
+
+XmlSource::Decoded XmlSource::decode(const QByteArray& bytes, Encoding byDefault,
+                                     const QString& reads) {
+    if (const QString why = unreadable(bytes, reads); !why.isEmpty()) return refused(why);
+    Decoded decoded;
+    decoded.byteOrderMark = bytes.startsWith(kByteOrderMark);
+    decoded.utf8 = decoded.byteOrderMark ? bytes.mid(kByteOrderMark.size()) : bytes;
+    const QByteArray declared = declaredEncoding(decoded.utf8);
+    if (decoded.byteOrderMark || declared == "utf-8" || declared == "utf8")
+        decoded.encoding = Encoding::Utf8;
+    else if (isCp1252(declared))
+        decoded.encoding = Encoding::Cp1252;
+    else if (declared.isEmpty())
+        decoded.encoding = byDefault;
+    else
+        return refused(QStringLiteral("it declares the encoding %1, which is not read here; %2")
+                           .arg(QString::fromLatin1(declared), reads));
+    if (decoded.encoding == Encoding::Cp1252) {
+        decoded.utf8 = Cp1252::toUtf8(decoded.utf8);
+    } else if (const int line = firstNonUtf8Line(decoded.utf8); line > 0) {
+        const QString notUtf8 = QStringLiteral("line %1 holds bytes that are no UTF-8").arg(line);
+        return refused(declared.isEmpty() && !decoded.byteOrderMark
+                           ? notUtf8 + QStringLiteral("; ") + reads
+                           : QStringLiteral("it is declared UTF-8, but ") + notUtf8);
+    }
+    decoded.ok = true;
+    return decoded;
+}
+
+QString XmlSource::beyondCp1252(const QByteArray& utf8) {
+    const QString text = QString::fromUtf8(utf8);
+    const QString character = Cp1252::firstUnmappable(text);
+    if (character.isEmpty()) return {};
+    const qsizetype at = text.indexOf(character);
+    return QStringLiteral("it holds \"%1\" (line %2), which the ZEQ cannot hold")
+        .arg(character)
+        .arg(QStringView(text).first(at).count(u'\n') + 1);
+}
+
+}  // namespace zeq

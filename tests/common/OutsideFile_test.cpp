@@ -1,0 +1,64 @@
+#include "common/OutsideFile.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include "tests/support/Deadline.h"
+#include "tests/support/QStringPrinter.h"
+#include "tests/support/SpecialFiles.h"
+#include "tests/support/TestPaths.h"
+
+using namespace zeq;
+
+namespace {
+
+void writeBytes(const QString& path, const QByteArray& bytes) {
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    ASSERT_EQ(file.write(bytes), bytes.size());
+}
+
+}  // namespace
+
+// Without the one opening a named pipe holds the open and /dev/zero fills the memory.
+TEST(OutsideFile, WhatIsNoFileIsRefusedBeforeItIsRead) {
+    const test::Deadline deadline;
+    const QDir folder(test::freshFolder());
+    for (const test::SpecialFile& special : test::kSpecialFiles) {
+        SCOPED_TRACE(special.name);
+        const QString path = folder.filePath(QString::fromUtf8(special.name).replace(u'/', u'_'));
+        ASSERT_TRUE(test::makeSpecial(special.kind, path));
+        QString why;
+        EXPECT_EQ(OutsideFile::read(path, 1 << 20, &why), std::nullopt);
+        EXPECT_TRUE(why.contains(QString::fromUtf8(special.why))) << why.toStdString();
+    }
+    QString why;
+    EXPECT_EQ(OutsideFile::read(folder.filePath("missing.xml"), 100, &why), std::nullopt);
+    EXPECT_EQ(why, "the file is missing (No such file or directory)");
+}
+
+TEST(OutsideFile, AReadNeverRunsPastTheCap) {
+    const QDir folder(test::freshFolder());
+    const QString exact = folder.filePath("exact.xml");
+    writeBytes(exact, QByteArray(100, 'x'));
+    EXPECT_EQ(OutsideFile::read(exact, 100, nullptr), QByteArray(100, 'x'));
+    QString why;
+    EXPECT_EQ(OutsideFile::read(exact, 99, &why), std::nullopt);
+    EXPECT_EQ(why, "it is larger than 99 bytes");
+    // A file of the system's own claims no size at all: it is read until it ends or passes the cap.
+    const QString claimsNothing = QStringLiteral("/proc/self/maps");
+    ASSERT_EQ(QFileInfo(claimsNothing).size(), 0);
+    EXPECT_FALSE(OutsideFile::read(claimsNothing, 1 << 20, nullptr).value_or("").isEmpty());
+    EXPECT_EQ(OutsideFile::read(claimsNothing, 16, &why), std::nullopt);
+    EXPECT_EQ(why, "it is larger than 16 bytes");
+    // A sparse file larger than the cap is refused by the size it claims, before any read.
+    const QString sparse = folder.filePath("sparse.xml");
+    writeBytes(sparse, {});
+    ASSERT_TRUE(QFile::resize(sparse, qint64(8) << 30));
+    EXPECT_EQ(OutsideFile::read(sparse, qint64(64) << 20, &why), std::nullopt);
+    EXPECT_EQ(why, "it is larger than 64 MiB");
+    EXPECT_EQ(OutsideFile::read(QString(), 100, &why), std::nullopt);
+}
