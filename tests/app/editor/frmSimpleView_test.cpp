@@ -748,5 +748,41 @@ TEST(frmSimpleView, TabLeavesTheLastBoxOfAPage) {
     }
 }
 
+// The shipped default profile holds Carrier 0, outside the box's check: Tab walks past it,
+// told once, and the profile is saved as it holds it. A value typed there is held to the check.
+TEST(frmSimpleView, TabWalksPastCarrierOnTheShippedDefaultProfile) {
+    EditorFixture f;
+    f.open();
+    QLineEdit& carrier = f.get<QLineEdit>("txtCarrierFrequency");
+    ASSERT_EQ(carrier.text(), QStringLiteral("0"));
+    const QString told = QStringLiteral(
+        "Carrier Frequency shows \"0\" as the profile holds it, which is not between 25000 and "
+        "65000. It is saved and written so until it is changed.");
+    for (int pass = 0; pass < 2; ++pass) {
+        carrier.setFocus(Qt::TabFocusReason);
+        QApplication::processEvents();
+        QTest::keyClick(&carrier, Qt::Key_Tab);
+        QApplication::processEvents();
+        EXPECT_NE(QApplication::focusWidget(), &carrier) << pass;
+        EXPECT_EQ(f.services.dialogs.prompts(), QStringList{told}) << pass;
+    }
+    const QString path = QDir(test::freshFolder()).filePath("default.tvp");
+    ASSERT_TRUE(f.editor->SaveProfile(1, path));
+    Profile saved;
+    ASSERT_TRUE(saved.LoadProfileFromXMLFile(path, false));
+    EXPECT_EQ(saved.CarrierFrequency(), 0);
+
+    f.services.dialogs.clear();
+    carrier.setFocus(Qt::TabFocusReason);
+    carrier.selectAll();
+    QTest::keyClicks(&carrier, QStringLiteral("2"));
+    QTest::keyClick(&carrier, Qt::Key_Tab);
+    QApplication::processEvents();
+    EXPECT_EQ(QApplication::focusWidget(), &carrier);
+    EXPECT_EQ(f.services.dialogs.prompts(),
+              QStringList{QStringLiteral(
+                  "\"2\" is not between 25000 and 65000, so Carrier Frequency keeps 0.")});
+}
+
 }  // namespace
 }  // namespace zeq

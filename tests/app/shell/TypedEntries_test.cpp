@@ -108,8 +108,12 @@ QStringList enterKeyed(TransferRig& rig, const Keyed& k) {
     test::focusWidget(box);
     if (line) line->selectAll();
     if (!k.keys) {
+        // Pasted from the box's menu: the number boxes' key filter drops Ctrl+V.
         QGuiApplication::clipboard()->setText(k.paste);
-        QTest::keyClick(&box, Qt::Key_V, Qt::ControlModifier);
+        if (line)
+            line->paste();
+        else
+            rig.control<QTextEdit>(k.box).paste();
         QApplication::processEvents();
     } else if (!*k.keys) {
         QTest::keyClick(&box, Qt::Key_Delete);
@@ -129,6 +133,16 @@ QStringList enterKeyed(TransferRig& rig, const Keyed& k) {
 TEST(TypedEntries, EveryEntryIsWrittenAsShownOrRefusedWithWords) {
     TransferRig rig;
     ASSERT_TRUE(rig.press(kRead, "Uploaded profile from ZEQ"));
+    // The device holds Carrier 0, outside the box's check: Tab walks past it, told once.
+    auto& carrier = rig.control<QLineEdit>("txtCarrierFrequency");
+    test::focusWidget(carrier);
+    QTest::keyClick(&carrier, Qt::Key_Tab);
+    QApplication::processEvents();
+    EXPECT_NE(QApplication::focusWidget(), &carrier);
+    EXPECT_EQ(rig.fixture.services.dialogs.prompts(),
+              QStringList{"Carrier Frequency shows \"0\" as the profile holds it, which is not "
+                          "between 25000 and 65000. It is saved and written so until it is "
+                          "changed."});
     const QString comment(MeterInfo::CommentLength, u'c');
     const auto refused = [](const char* box, const char* keys, const char* kept) {
         return Keyed{box, keys, {}, QString::fromLatin1(kept), true};
