@@ -244,19 +244,28 @@ TEST(TypedEntries, EveryEntryIsWrittenAsShownOrRefusedWithWords) {
                                              "nothing was put in.")}));
     QTest::mouseClick(options->findChild<QPushButton*>(QStringLiteral("cmdKestrixSave")),
                       Qt::LeftButton);
-    tabs.setCurrentWidget(tabs.findChild<QWidget*>(QStringLiteral("tabComm")));
-    auto& answer = *options->findChild<QSpinBox*>(QStringLiteral("spnAnswerTime"));
-    const int answerWas = answer.value();
-    for (const char* keys : {"6000", "45"}) {
+    const struct {
+        const char* box;
+        const char* keys;
+        const char* field;
+    } spins[] = {
+        {"spnAnswerTime", "6000", "Answer Time"},     {"spnAnswerTime", "45", "Answer Time"},
+        {"txtLoginTimeout", "6000", "Login Timeout"}, {"txtLoginTimeout", "99999", "Login Timeout"},
+        {"txtLoginTimeout", "-5", "Login Timeout"},   {"txtLoginTimeout", "1,5", "Login Timeout"},
+    };
+    for (const auto& spin : spins) {
+        auto& box = *options->findChild<QSpinBox*>(QString::fromLatin1(spin.box));
+        const int was = box.value();
         dialogs.clear();
-        answer.setFocus(Qt::TabFocusReason);
-        answer.selectAll();
-        test::typeUntilTold(answer, QString::fromLatin1(keys), dialogs);
-        if (dialogs.prompts().isEmpty()) QTest::keyClick(&answer, Qt::Key_Tab);
+        test::focusWidget(box);
+        box.selectAll();
+        test::typeUntilTold(box, QString::fromLatin1(spin.keys), dialogs);
+        if (dialogs.prompts().isEmpty()) QTest::keyClick(&box, Qt::Key_Tab);
         QApplication::processEvents();
-        EXPECT_EQ(answer.value(), answerWas) << keys;
-        ASSERT_EQ(dialogs.prompts().size(), 1) << keys;
-        EXPECT_TRUE(dialogs.prompts()[0].contains("so Answer Time keeps")) << keys;
+        EXPECT_EQ(box.value(), was) << spin.box << " " << spin.keys;
+        ASSERT_EQ(dialogs.prompts().size(), 1) << spin.box << " " << spin.keys;
+        EXPECT_TRUE(dialogs.prompts()[0].contains(QStringLiteral("so %1 keeps").arg(spin.field)))
+            << dialogs.prompts()[0].toStdString();
     }
     options->findChild<QPushButton*>(QStringLiteral("cmdCancel"))->click();
 
