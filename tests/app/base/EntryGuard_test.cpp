@@ -578,6 +578,41 @@ TEST(EntryGuard, DeviceTextsTakeOnlyWhatTheDeviceHolds) {
 }
 
 // A text longer than its field holds is refused where it is typed or pasted, with the limit.
+// A command sends code page 1252 as it stands, "{" and "$" included; a file holds any character
+// but a control character.
+TEST(EntryGuard, CommandAndDocumentTextsRefuseControlCharacters) {
+    const struct {
+        bool command;
+        QString put;
+        bool taken;
+    } cases[] = {
+        {true, QStringLiteral("{0}$"), true},
+        {true, QString::fromUtf8("\u20AC"), true},
+        {true, kOmega, false},
+        {true, QStringLiteral("a\tb"), false},
+        {true, QStringLiteral("\177"), false},
+        {false, kOmega + QStringLiteral("{$}"), true},
+        {false, QStringLiteral("a\001"), false},
+        {false, QStringLiteral("a\nb"), false},
+    };
+    for (const auto& c : cases) {
+        ScriptedDialogService dialogs;
+        QLineEdit box;
+        const EntryGuard::FieldName field = [] { return QStringLiteral("Value"); };
+        if (c.command)
+            EntryGuard::commandText(box, dialogs, field);
+        else
+            EntryGuard::documentText(box, dialogs, field);
+        paste(box, c.put);
+        EXPECT_EQ(box.text(), c.taken ? c.put : QString()) << c.put.toStdString();
+        EXPECT_EQ(dialogs.prompts().size(), c.taken ? 0 : 1) << c.put.toStdString();
+        if (!c.taken) {
+            EXPECT_TRUE(dialogs.prompts()[0].startsWith(QStringLiteral("Value takes ")))
+                << dialogs.prompts()[0].toStdString();
+        }
+    }
+}
+
 TEST(EntryGuard, ADeviceTextTakesNoMoreThanItsFieldHolds) {
     const QString told = QStringLiteral(
         "Comment holds at most 320 characters: with this it would hold %1, so nothing was put "
