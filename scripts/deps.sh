@@ -8,7 +8,7 @@ packages=(
   libpugixml-dev libgsl-dev libmuparser-dev libsqlite3-dev
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   socat xvfb xauth clang libclang-rt-dev ccache
-  qtkeychain-qt6-dev libxlsxwriter-dev poppler-utils locales libxml2-utils
+  qtkeychain-qt6-dev libxlsxwriter-dev poppler-utils libxml2-utils locales
 )
 sudo_cmd=""
 [ "$(id -u)" -eq 0 ] || sudo_cmd="sudo"
