@@ -134,7 +134,7 @@ QString MeterInfo::Comment_All() const {
 }
 
 void MeterInfo::setComment_All(const QString& text) {
-    const QString kept = text.left(320);
+    const QString kept = text.left(CommentLength);
     for (int i = 0; i < 4; ++i) m_comments[size_t(i)] = kept.mid(i * 80, 80);
 }
 

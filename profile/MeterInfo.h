@@ -57,6 +57,8 @@ public:
     // The cursor of rs485Comment; the let takes 0 to 3 only.
     int16_t Comment_Index() const { return m_commentIndex; }
     void setComment_Index(int16_t value);
+    // The characters the four comment lines hold, 80 each.
+    static constexpr qsizetype CommentLength = 320;
     // The four lines joined without separator; the let cuts the text into lines of 80.
     QString Comment_All() const;
     void setComment_All(const QString& text);

@@ -5,7 +5,9 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QLocale>
+#include <QMetaObject>
 #include <QPlainTextEdit>
+#include <QRegularExpression>
 #include <QSpinBox>
 #include <QTextCursor>
 #include <QTextDocument>
@@ -17,6 +19,8 @@
 #include "app/services/DialogService.h"
 #include "app/services/MessageStyle.h"
 #include "common/Cp1252.h"
+#include "common/ValueText.h"
+#include "link/LinkFrame.h"
 
 namespace zeq {
 
@@ -48,10 +52,6 @@ QString withLineFeeds(QString raw) {
     return raw.replace(QChar::ParagraphSeparator, u'\n').replace(QChar::LineSeparator, u'\n');
 }
 
-void tell(DialogService& dialogs, const QString& text) {
-    dialogs.MsgBox(text, MessageStyle::vbOKOnly + MessageStyle::vbExclamation, QString());
-}
-
 std::optional<QString> decimalRule(const EntryGuard::Edit& edit) {
     return cCrypto::DecimalText(edit.text);
 }
@@ -63,34 +63,50 @@ QString numberOf(const QSpinBox& box, QString text) {
     return text;
 }
 
+// A whole number's text in part: digits after an optional sign, blanks around them.
+bool wholeNumberForm(const QString& text) {
+    static const QRegularExpression form(QStringLiteral(R"(^\s*[+-]?[0-9]*\s*$)"));
+    return form.match(text).hasMatch();
+}
+
+// A whole number typed in part that no key typed next brings within low..high: more digits only
+// move it further from 0, and a minus sign alone never reaches a range from 0 up.
+bool pastRange(const QString& text, double low, double high) {
+    const QString t = text.trimmed();
+    if (t == u'-') return low >= 0;
+    const std::optional<double> value = ValueText::tryFiniteDouble(t);
+    if (!value) return t.size() > 1;  // digits beyond any double
+    return (*value > high && *value > 0) || (*value < low && *value < 0);
+}
+
 // A spin box's number, or its special text, holds none of the characters that make a fraction,
 // an exponent or a thousands separator. The texts the box shows itself hold none of them, as
 // long as it shows no group separators.
-EntryGuard::Rule wholeNumberRule(const QSpinBox& box) {
-    return [&box](const EntryGuard::Edit& edit) -> std::optional<QString> {
-        const QString number = numberOf(box, edit.text);
-        if (number == box.specialValueText()) return edit.text;
-        const QString notWhole = QStringLiteral(".,eE") + box.locale().groupSeparator();
-        if (std::any_of(number.cbegin(), number.cend(),
-                        [&notWhole](QChar c) { return notWhole.contains(c); }))
-            return std::nullopt;
-        return edit.text;
-    };
+bool spinWholeForm(const QSpinBox& box, const QString& text) {
+    const QString number = numberOf(box, text);
+    if (number == box.specialValueText()) return true;
+    const QString notWhole = QStringLiteral(".,eE") + box.locale().groupSeparator();
+    return std::none_of(number.cbegin(), number.cend(),
+                        [&notWhole](QChar c) { return notWhole.contains(c); });
 }
 
-// A spin box's own validator behind a gate that sees each text first.
+// A spin box's own validator behind a gate that sees each text first and is told whether the
+// box takes it.
 class SpinGate : public QValidator {
 public:
-    SpinGate(const QValidator& inner, std::function<bool(const QString&)> takes, QObject* parent)
+    SpinGate(const QValidator& inner, std::function<bool(const QString&, bool)> takes,
+             QObject* parent)
         : QValidator(parent), m_inner(inner), m_takes(std::move(takes)) {}
     State validate(QString& input, int& pos) const override {
-        return m_takes(input) ? m_inner.validate(input, pos) : Invalid;
+        const QString typed = input;
+        const State state = m_inner.validate(input, pos);
+        return m_takes(typed, state != Invalid) ? state : Invalid;
     }
     void fixup(QString& input) const override { m_inner.fixup(input); }
 
 private:
     const QValidator& m_inner;
-    std::function<bool(const QString&)> m_takes;
+    std::function<bool(const QString&, bool)> m_takes;
 };
 
 // A character typed as itself, not a shortcut such as Ctrl+V (AltGr may come as Ctrl+Alt).
@@ -121,57 +137,146 @@ bool isUserInput(const QEvent& event) {
     }
 }
 
-// Entering the box begins an entry; a menu or another window having had the focus does not.
-bool entersBox(const QEvent& event) {
-    if (event.type() != QEvent::FocusIn) return false;
+// A menu or another window taking the focus for a while neither enters nor leaves the box.
+bool movesInOrOut(const QEvent& event) {
     const Qt::FocusReason reason = static_cast<const QFocusEvent&>(event).reason();
     return reason != Qt::PopupFocusReason && reason != Qt::ActiveWindowFocusReason;
 }
-
-std::optional<QString> deviceTextRule(const EntryGuard::Edit& edit) {
-    if (!Cp1252::firstUnmappable(edit.inserted).isEmpty()) return std::nullopt;
-    return edit.text;
+bool entersBox(const QEvent& event) {
+    return event.type() == QEvent::FocusIn && movesInOrOut(event);
+}
+bool leavesBox(const QEvent& event) {
+    return event.type() == QEvent::FocusOut && movesInOrOut(event);
 }
 
-EntryGuard::Refused deviceTextRefused(DialogService& dialogs, EntryGuard::FieldName field) {
-    return [&dialogs, field = std::move(field)](const EntryGuard::Edit& edit, const QString&) {
-        tell(dialogs, field() + QStringLiteral(" takes only characters the ZEQ can hold: \"") +
-                          Cp1252::firstUnmappable(edit.inserted) +
-                          QStringLiteral("\" is none of them, so nothing was put in."));
-    };
+// ---- texts
+
+// The characters a text box takes.
+enum class Characters {
+    Device,      // what a frame carries to the device
+    DeviceRows,  // the same, one text a line
+    Command,     // what a command sends as it stands
+    Document,    // what a file holds
+};
+
+bool isControl(char32_t c) {
+    return c < 0x20 || c == 0x7F;
 }
+
+bool takes(Characters set, char32_t c) {
+    if (set == Characters::DeviceRows && c == u'\n') return true;
+    if (isControl(c)) return false;
+    if (set == Characters::Document) return true;
+    if (Cp1252::byteOf(c) < 0) return false;
+    return set == Characters::Command || LinkFrame::isSafeValue(QString::fromUcs4(&c, 1));
+}
+
+// A character as a message names it: quoted, or by what it does when it shows nothing.
+QString described(char32_t c) {
+    if (c == u'\t') return QStringLiteral("a tab");
+    if (c == u'\n' || c == u'\r') return QStringLiteral("a line break");
+    if (isControl(c))
+        return QStringLiteral("the control character 0x") +
+               QString::number(uint(c), 16).toUpper().rightJustified(2, u'0');
+    return u'"' + QString::fromUcs4(&c, 1) + u'"';
+}
+
+// The first character of `text` the set does not take, described; empty when it takes all.
+QString firstRefused(Characters set, const QString& text) {
+    for (const char32_t c : text.toUcs4())
+        if (!takes(set, c)) return described(c);
+    return {};
+}
+
+QString refusedCharacter(Characters set, const QString& field, const QString& character) {
+    switch (set) {
+        case Characters::Device:
+        case Characters::DeviceRows:
+            return field + QStringLiteral(" takes only characters the ZEQ can hold: ") +
+                   character + QStringLiteral(" is none of them, so nothing was put in.");
+        case Characters::Command:
+            return field + QStringLiteral(" takes only characters a command can send: ") +
+                   character + QStringLiteral(" is none of them, so nothing was put in.");
+        case Characters::Document:
+            break;
+    }
+    return field + QStringLiteral(" takes no control characters: ") + character +
+           QStringLiteral(" is one, so nothing was put in.");
+}
+
+// What a text box takes: the characters of the set, and at most `limit` of them (0: no limit).
+struct TextRule {
+    Characters set;
+    qsizetype limit = 0;
+
+    std::optional<QString> operator()(const EntryGuard::Edit& edit) const {
+        if (!firstRefused(set, edit.inserted).isEmpty()) return std::nullopt;
+        if (limit > 0 && edit.text.size() > limit) return std::nullopt;
+        return edit.text;
+    }
+    QString told(const QString& field, const EntryGuard::Edit& edit) const {
+        if (const QString c = firstRefused(set, edit.inserted); !c.isEmpty())
+            return refusedCharacter(set, field, c);
+        return field + QStringLiteral(" holds at most %1 characters: with this it would hold %2, "
+                                      "so nothing was put in.")
+                           .arg(limit)
+                           .arg(edit.text.size());
+    }
+};
 
 }  // namespace
 
-EntryGuard::EntryGuard(QObject& box, Rule rule, Refused refused, TakeBack typedKey)
-    : QObject(&box), m_rule(std::move(rule)), m_refused(std::move(refused)), m_typedKey(typedKey) {}
+EntryGuard::EntryGuard(QObject& box, DialogService& dialogs, FieldName field, Rule rule,
+                       Told told, TakeBack typedKey)
+    : QObject(&box),
+      m_dialogs(dialogs),
+      m_field(std::move(field)),
+      m_rule(std::move(rule)),
+      m_told(std::move(told)),
+      m_typedKey(typedKey) {}
 
-void EntryGuard::install(QLineEdit& box, Rule rule, Refused refused, TakeBack typedKey) {
-    auto* guard = new EntryGuard(box, std::move(rule), std::move(refused), typedKey);
+EntryGuard* EntryGuard::install(QLineEdit& box, DialogService& dialogs, FieldName field,
+                                Rule rule, Told told, TakeBack typedKey) {
+    auto* guard =
+        new EntryGuard(box, dialogs, std::move(field), std::move(rule), std::move(told), typedKey);
     guard->watchLine(box, box);
     connect(&box, &QLineEdit::textEdited, guard,
             [guard, &box](const QString& text) { guard->lineEdited(box, text); });
+    return guard;
 }
 
-void EntryGuard::install(QTextEdit& box, Rule rule, Refused refused) {
-    (new EntryGuard(box, std::move(rule), std::move(refused), TakeBack::Edit))
+void EntryGuard::install(QTextEdit& box, DialogService& dialogs, FieldName field, Rule rule,
+                         Told told) {
+    (new EntryGuard(box, dialogs, std::move(field), std::move(rule), std::move(told),
+                    TakeBack::Edit))
         ->watchDocument(*box.document(),
                         [&box](const QTextCursor& caret) { box.setTextCursor(caret); });
 }
 
-void EntryGuard::install(QPlainTextEdit& box, Rule rule, Refused refused) {
-    (new EntryGuard(box, std::move(rule), std::move(refused), TakeBack::Edit))
+void EntryGuard::install(QPlainTextEdit& box, DialogService& dialogs, FieldName field, Rule rule,
+                         Told told) {
+    (new EntryGuard(box, dialogs, std::move(field), std::move(rule), std::move(told),
+                    TakeBack::Edit))
         ->watchDocument(*box.document(),
                         [&box](const QTextCursor& caret) { box.setTextCursor(caret); });
 }
 
-void EntryGuard::watchLine(QLineEdit& line, QObject& keys) {
-    m_last = line.text();
+void EntryGuard::tell(const QString& text) const {
+    m_dialogs.MsgBox(text, MessageStyle::vbOKOnly + MessageStyle::vbExclamation, QString());
+}
+
+void EntryGuard::watchLine(QLineEdit& line, QWidget& keys) {
+    m_line = &line;
+    m_keys = &keys;
+    m_last = m_programText = line.text();
     entryBegins();
     // The text the program sets, and each edit accepted (textEdited comes first).
     connect(&line, &QLineEdit::textChanged, this, [this, &line] {
         m_last = line.text();
-        if (!m_inEdit) entryBegins();
+        if (m_inEdit) return;
+        entryBegins();
+        m_programText = m_last;
+        m_toldProgramText = false;
     });
     keys.installEventFilter(this);
 }
@@ -185,6 +290,10 @@ bool EntryGuard::eventFilter(QObject* watched, QEvent* event) {
         m_keyTyped = event->type() == QEvent::InputMethod &&
                      !static_cast<QInputMethodEvent*>(event)->commitString().isEmpty();
     if (entersBox(*event)) entryBegins();
+    // A box that goes with its window, or is being destroyed (a plain QWidget by then), is not
+    // left by the technician.
+    const bool whole = qobject_cast<QLineEdit*>(watched) || qobject_cast<QSpinBox*>(watched);
+    if (leavesBox(*event) && whole && m_keys->isVisible()) leaving();
     return QObject::eventFilter(watched, event);
 }
 
@@ -219,13 +328,18 @@ void EntryGuard::lineEdited(QLineEdit& box, const QString& text) {
         box.setText(before);
         box.setCursorPosition(int(d.prefix));
     }
-    m_refused(edit, box.text());
+    tell(m_told(edit, box.text()));
     editing();  // the box's own handling of the edit goes on once the message is read
 }
 
-bool EntryGuard::spinTakes(QLineEdit& line, const QString& text) {
+bool EntryGuard::spinTakes(QLineEdit& line, const QString& text, bool boxTakes) {
     const Edit edit{text, insertedBy(text, differenceOf(m_last, text))};
-    if (edit.inserted.isEmpty() || m_rule(edit)) return true;
+    if (edit.inserted.isEmpty()) return true;
+    const bool form = spinWholeForm(*m_spin, text);
+    // The box's own refusal of a whole number, or of its start, is its range; any other
+    // character it drops without a word, as a number filter does.
+    const bool past = form && !boxTakes && wholeNumberForm(numberOf(*m_spin, text));
+    if (form && !past) return true;
     // The line drops the edit; the take-back and its one message wait until the line is done
     // with it, and take back too what is typed meanwhile.
     if (m_takingBack) return false;
@@ -239,10 +353,46 @@ bool EntryGuard::spinTakes(QLineEdit& line, const QString& text) {
                 m_spin->selectAll();
             }
             m_takingBack = false;
-            m_refused(edit, line.text());
+            tell(m_told(edit, line.text()));
         },
         Qt::QueuedConnection);
     return false;
+}
+
+void EntryGuard::leaving() {
+    if (!m_check || m_takingBack) return;
+    const QString shown = m_line->text();
+    const QString why = m_check(shown);
+    if (why.isEmpty()) return;
+    const QString field = m_field();
+    const QString shownNumber = m_spin ? numberOf(*m_spin, shown) : shown;
+    if (shown == m_programText) {
+        if (!m_toldProgramText) tell(cCrypto::ShownAsHeld(field, shownNumber, why));
+        m_toldProgramText = true;
+        return;
+    }
+    takeBackEntry();
+    // A kept text the check refuses too is the program's, told now with the refusal.
+    m_toldProgramText = true;
+    tell(cCrypto::NotTaken(field, shownNumber, why, m_line->text()));
+}
+
+void EntryGuard::takeBackEntry() {
+    if (m_spin)
+        m_spin->setValue(m_entryValue);
+    else
+        m_line->setText(m_entryStart);
+    // The focus goes on first; it comes back once the leaving is over.
+    QMetaObject::invokeMethod(
+        m_keys,
+        [keys = m_keys, line = m_line, spin = m_spin] {
+            keys->setFocus(Qt::OtherFocusReason);
+            if (spin)
+                spin->selectAll();
+            else
+                line->selectAll();
+        },
+        Qt::QueuedConnection);
 }
 
 void EntryGuard::watchDocument(QTextDocument& document, PlaceCaret placeCaret) {
@@ -281,47 +431,139 @@ void EntryGuard::documentChanged(QTextDocument& document, const PlaceCaret& plac
             cursor.insertText(insertedBy(m_last, back));
             placeCaret(cursor);
             m_takingBack = false;
-            m_refused(edit, withLineFeeds(m_last));
+            tell(m_told(edit, withLineFeeds(m_last)));
         },
         Qt::QueuedConnection);
 }
 
-void EntryGuard::decimal(QLineEdit& box, DialogService& dialogs, FieldName field) {
+// ---- the kinds of box
+
+void EntryGuard::decimal(QLineEdit& box, DialogService& dialogs, FieldName field, Check check) {
     install(
-        box, decimalRule,
-        [&dialogs, field = std::move(field)](const Edit& edit, const QString& kept) {
-            tell(dialogs, cCrypto::NotOneNumber(field(), edit.text, kept));
+        box, dialogs, field, decimalRule,
+        [field](const Edit& edit, const QString& kept) {
+            return cCrypto::NotOneNumber(field(), edit.text, kept);
         },
-        TakeBack::Entry);
+        TakeBack::Entry)
+        ->m_check = std::move(check);
+}
+
+void EntryGuard::wholeNumber(QLineEdit& box, DialogService& dialogs, FieldName field,
+                             int32_t low, int32_t high) {
+    install(
+        box, dialogs, field,
+        [low, high](const Edit& edit) -> std::optional<QString> {
+            if (!wholeNumberForm(edit.text) || pastRange(edit.text, low, high)) return {};
+            return edit.text;
+        },
+        [field, low, high](const Edit& edit, const QString& kept) {
+            return wholeNumberForm(edit.text)
+                       ? cCrypto::NotTaken(field(), edit.text, cCrypto::NotBetween(low, high),
+                                           kept)
+                       : cCrypto::NotAWholeNumber(field(), edit.text, kept);
+        },
+        TakeBack::Entry)
+        ->m_check = [low, high](const QString& text) {
+        return cCrypto::WholeNumberFault(text, low, high);
+    };
 }
 
 void EntryGuard::wholeNumber(QSpinBox& box, DialogService& dialogs, FieldName field) {
     // The line of a spin box gets its keys from the box, past the line's own filters.
     QLineEdit& line = *box.findChild<QLineEdit*>();
+    const auto fault = [&box](const QString& text) {
+        const QString number = numberOf(box, text);
+        return !number.isEmpty() && number == box.specialValueText()
+                   ? QString()
+                   : cCrypto::WholeNumberFault(number, box.minimum(), box.maximum());
+    };
     auto* guard = new EntryGuard(
-        box, wholeNumberRule(box),
-        [&dialogs, &box, field = std::move(field)](const Edit& edit, const QString& kept) {
-            tell(dialogs, cCrypto::NotAWholeNumber(field(), numberOf(box, edit.text), kept));
+        box, dialogs, field, {},
+        [&box, field](const Edit& edit, const QString& kept) {
+            const QString number = numberOf(box, edit.text);
+            return spinWholeForm(box, edit.text)
+                       ? cCrypto::NotTaken(field(), number,
+                                           cCrypto::NotBetween(box.minimum(), box.maximum()), kept)
+                       : cCrypto::NotAWholeNumber(field(), number, kept);
         },
         TakeBack::Entry);
     guard->m_spin = &box;
+    guard->m_check = fault;
     guard->watchLine(line, box);
     connect(&line, &QLineEdit::textEdited, guard, [guard] { guard->editing(); });
     line.setValidator(new SpinGate(
         *line.validator(),
-        [guard, &line](const QString& text) { return guard->spinTakes(line, text); }, guard));
+        [guard, &line](const QString& text, bool boxTakes) {
+            return guard->spinTakes(line, text, boxTakes);
+        },
+        guard));
 }
 
-void EntryGuard::deviceText(QLineEdit& box, DialogService& dialogs, FieldName field) {
-    install(box, deviceTextRule, deviceTextRefused(dialogs, std::move(field)), TakeBack::Edit);
+void EntryGuard::busId(QLineEdit& box, DialogService& dialogs, FieldName field) {
+    install(
+        box, dialogs, field,
+        [](const Edit& edit) -> std::optional<QString> {
+            if (edit.text.size() > 2 || !cCrypto::BusIdFault(edit.inserted).isEmpty()) return {};
+            return edit.text;
+        },
+        [field](const Edit& edit, const QString& kept) {
+            return cCrypto::NotTaken(field(), edit.text, cCrypto::BusIdFault(edit.text), kept);
+        },
+        TakeBack::Edit)
+        ->m_check = [](const QString& text) {
+        // A profile may name no bus id (the shipped default names none).
+        return text.isEmpty() ? QString() : cCrypto::BusIdFault(text);
+    };
 }
 
-void EntryGuard::deviceText(QTextEdit& box, DialogService& dialogs, FieldName field) {
-    install(box, deviceTextRule, deviceTextRefused(dialogs, std::move(field)));
+void EntryGuard::deviceText(QLineEdit& box, DialogService& dialogs, FieldName field,
+                            qsizetype limit) {
+    const TextRule rule{Characters::Device, limit};
+    install(
+        box, dialogs, field, rule,
+        [rule, field](const Edit& edit, const QString&) { return rule.told(field(), edit); },
+        TakeBack::Edit);
 }
 
-void EntryGuard::deviceText(QPlainTextEdit& box, DialogService& dialogs, FieldName field) {
-    install(box, deviceTextRule, deviceTextRefused(dialogs, std::move(field)));
+void EntryGuard::deviceText(QTextEdit& box, DialogService& dialogs, FieldName field,
+                            qsizetype limit) {
+    const TextRule rule{Characters::Device, limit};
+    install(box, dialogs, field, rule,
+            [rule, field](const Edit& edit, const QString&) { return rule.told(field(), edit); });
+}
+
+void EntryGuard::deviceRows(QPlainTextEdit& box, DialogService& dialogs, FieldName field) {
+    const TextRule rule{Characters::DeviceRows};
+    install(box, dialogs, field, rule,
+            [rule, field](const Edit& edit, const QString&) { return rule.told(field(), edit); });
+}
+
+void EntryGuard::commandText(QLineEdit& box, DialogService& dialogs, FieldName field) {
+    const TextRule rule{Characters::Command};
+    install(
+        box, dialogs, field, rule,
+        [rule, field](const Edit& edit, const QString&) { return rule.told(field(), edit); },
+        TakeBack::Edit);
+}
+
+void EntryGuard::documentText(QLineEdit& box, DialogService& dialogs, FieldName field) {
+    const TextRule rule{Characters::Document};
+    install(
+        box, dialogs, field, rule,
+        [rule, field](const Edit& edit, const QString&) { return rule.told(field(), edit); },
+        TakeBack::Edit);
+}
+
+QString EntryGuard::controlCharacterIn(const QString& text) {
+    return firstRefused(Characters::Document, text);
+}
+
+QString EntryGuard::refusal(const QWidget& box) {
+    const auto* guard = box.findChild<const EntryGuard*>(QString(), Qt::FindDirectChildrenOnly);
+    if (!guard || !guard->m_check || !guard->m_line) return {};
+    const QString text = guard->m_line->text();
+    // What the profile shown holds is stored as it stands, as the box said when it was left.
+    return text == guard->m_programText ? QString() : guard->m_check(text);
 }
 
 }  // namespace zeq

@@ -3,9 +3,8 @@
 #include <QLineEdit>
 #include <QRegularExpression>
 
-#include "app/base/modCommonRoutines.h"
-#include "app/services/MessageStyle.h"
 #include "common/ValueText.h"
+#include "common/VbError.h"
 #include "common/modGUID.h"
 #include "common/modTVIcommon.h"
 
@@ -39,17 +38,6 @@ bool isHexKey(int16_t code) {
     return code > 0 && modTVIcommon::IsHex(QString(QChar(code)));
 }
 
-// A text that is no number (a lone "-", "1e") counts as out of range.
-bool validRange(const QString& text, double low, double high, DialogService& dialogs) {
-    if (text.isEmpty()) return true;
-    const auto value = modCommonRoutines::NumericValue(text);
-    if (value && *value >= low && *value <= high) return true;
-    dialogs.MsgBox(QStringLiteral("Values entered must be between %1 and %2.")
-                       .arg(ValueText::fromDouble(low), ValueText::fromDouble(high)),
-                   MessageStyle::vbExclamation, QString());
-    return false;
-}
-
 const QString kOneNumber =
     QStringLiteral("A number takes one decimal point (\".\" or \",\") and no thousands separator.");
 
@@ -69,12 +57,41 @@ int16_t FilterHexKey(int16_t& KeyAscii, QLineEdit& activeControl, const QString&
     return filterKey(KeyAscii, activeControl, focusText, isHexKey);
 }
 
-bool ValidUnsigned16(const QString& text, DialogService& dialogs) {
-    return validRange(text, 0, 65535, dialogs);
+QString NotBetween(double low, double high) {
+    return QStringLiteral("is not between %1 and %2")
+        .arg(ValueText::fromDouble(low), ValueText::fromDouble(high));
 }
 
-bool ValidCarrierFrequency(const QString& text, DialogService& dialogs) {
-    return validRange(text, 25000, 65000, dialogs);
+QString NumberFault(const QString& text, bool emptyAllowed) {
+    if (text.trimmed().isEmpty())
+        return emptyAllowed ? QString() : QStringLiteral("is not a number");
+    try {
+        if (!ValueText::tryDouble(text)) return QStringLiteral("is not a number");
+    } catch (const VbError&) {
+        return QStringLiteral("is beyond any number the ZEQ holds");
+    }
+    return {};
+}
+
+QString RangeFault(const QString& text, double low, double high, bool emptyAllowed) {
+    if (const QString fault = NumberFault(text, emptyAllowed); !fault.isEmpty()) return fault;
+    if (text.trimmed().isEmpty()) return {};
+    const double value = ValueText::toDouble(text);
+    return value >= low && value <= high ? QString() : NotBetween(low, high);
+}
+
+QString WholeNumberFault(const QString& text, double low, double high) {
+    static const QRegularExpression digits(QStringLiteral(R"(^\s*[+-]?[0-9]+\s*$)"));
+    if (!digits.match(text).hasMatch()) return QStringLiteral("is not a whole number");
+    const std::optional<double> value = ValueText::tryFiniteDouble(text);
+    return value && *value >= low && *value <= high ? QString() : NotBetween(low, high);
+}
+
+QString BusIdFault(const QString& text) {
+    static const QRegularExpression busId(QStringLiteral("^[0-9A-Fa-f]{1,2}$"));
+    return busId.match(text).hasMatch()
+               ? QString()
+               : QStringLiteral("is not a bus id: one or two hexadecimal digits (0-9, A-F)");
 }
 
 std::optional<QString> DecimalText(const QString& text) {
@@ -93,15 +110,27 @@ QString NotOneNumber(const QString& field, const QString& text) {
 }
 
 QString NotOneNumber(const QString& field, const QString& text, const QString& kept) {
-    return u'"' + text + QStringLiteral("\" is not one number, ") + keeps(field, kept) +
-           QStringLiteral(". ") + kOneNumber;
+    return NotTaken(field, text, QStringLiteral("is not one number"), kept, kOneNumber);
 }
 
 QString NotAWholeNumber(const QString& field, const QString& text, const QString& kept) {
-    return u'"' + text + QStringLiteral("\" is not a whole number, ") + keeps(field, kept) +
-           QStringLiteral(
-               ". It takes digits only: no decimal point, exponent or thousands "
-               "separator.");
+    return NotTaken(
+        field, text, QStringLiteral("is not a whole number"), kept,
+        QStringLiteral(
+            "It takes digits only: no decimal point, exponent or thousands separator."));
+}
+
+QString NotTaken(const QString& field, const QString& text, const QString& why,
+                 const QString& kept, const QString& rule) {
+    const QString entered = text.isEmpty() ? QStringLiteral("An empty box") : u'"' + text + u'"';
+    return entered + u' ' + why + QStringLiteral(", ") + keeps(field, kept) + u'.' +
+           (rule.isEmpty() ? QString() : u' ' + rule);
+}
+
+QString ShownAsHeld(const QString& field, const QString& text, const QString& why) {
+    return field + QStringLiteral(" shows \"") + text +
+           QStringLiteral("\" as the profile holds it, which ") + why +
+           QStringLiteral(". It is saved and written so until it is changed.");
 }
 
 QString PadTo2(QString& text) {

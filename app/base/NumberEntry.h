@@ -4,13 +4,11 @@
 #include <cstdint>
 #include <optional>
 
-#include "app/services/DialogService.h"
-
 class QLineEdit;
 
 // The number-entry routines of cCrypto (its cipher is app/settings/cCrypto.h): the key filters
-// of the editor's number boxes (on ANSI key codes, see AnsiKeyFilter), the range checks run when
-// a box loses the focus, and bus id padding.
+// of the editor's number boxes (on ANSI key codes, see AnsiKeyFilter), the checks of what a box
+// stores (run when it is left and when it is stored), their messages, and bus id padding.
 namespace zeq::cCrypto {
 
 // Digits, "-", ".", ",", ":", "E", "e", backspace, TAB and DEL pass, any other key becomes 0;
@@ -20,11 +18,18 @@ int16_t FilterNumericKey(int16_t& KeyAscii, QLineEdit& activeControl, const QStr
 // The same for the bus id box: hexadecimal digits and backspace pass.
 int16_t FilterHexKey(int16_t& KeyAscii, QLineEdit& activeControl, const QString& focusText);
 
-// An empty text, or a number from 0 to 65535; otherwise the range message (a message box with
-// the exclamation icon) and False.
-bool ValidUnsigned16(const QString& text, DialogService& dialogs);
-// An empty text, or a number from 25000 to 65000; otherwise the range message and False.
-bool ValidCarrierFrequency(const QString& text, DialogService& dialogs);
+// Why a box's text cannot be stored as it stands, said after the text ("is not between 0 and
+// 999"); empty when it can. A text beyond a double, a lone "-" or "," and an exponent without
+// digits are no number.
+QString NotBetween(double low, double high);
+// A number; an empty text only where `emptyAllowed`.
+QString NumberFault(const QString& text, bool emptyAllowed);
+// A number from `low` to `high`; an empty text only where `emptyAllowed`.
+QString RangeFault(const QString& text, double low, double high, bool emptyAllowed);
+// A whole number, its digits alone (no point, exponent or separator), from `low` to `high`.
+QString WholeNumberFault(const QString& text, double low, double high);
+// One or two hexadecimal digits.
+QString BusIdFault(const QString& text);
 
 // What a decimal box keeps of an entered text: blanks around it gone and "," as the decimal
 // point, shown "." ("12,5" is "12.5"); nothing when it cannot become one number as more is
@@ -39,6 +44,14 @@ QString NotOneNumber(const QString& field, const QString& text, const QString& k
 // What a whole-number box is told when `text`, entered into it, holds a decimal point, an
 // exponent or a thousands separator, and the box went back to `kept`.
 QString NotAWholeNumber(const QString& field, const QString& text, const QString& kept);
+// What a box is told when `text`, entered into it, `why` (a fault above) and the box went back
+// to `kept`: ""70000" is not between 0 and 999, so Output Average keeps 12."; `rule`, when given,
+// closes the message.
+QString NotTaken(const QString& field, const QString& text, const QString& why,
+                 const QString& kept, const QString& rule = {});
+// What a box is told, once, when it is left holding a text the program put in (a profile's
+// value) that `why`: it stays as the profile holds it, and is saved and written so.
+QString ShownAsHeld(const QString& field, const QString& text, const QString& why);
 
 // A one-character text gets a "0" in front, in the caller's variable too.
 QString PadTo2(QString& text);

@@ -2,6 +2,7 @@
 
 #include <iterator>
 
+#include "app/base/EntryGuard.h"
 #include "app/console/CommandSetDocument.h"
 #include "app/console/CommandSetFile.h"
 #include "app/console/ConsoleTrap.h"
@@ -176,12 +177,17 @@ bool CommandSetEdits::confirm(const QString& prompt, const QString& title) const
 std::optional<QString> CommandSetEdits::askName(const QString& title, const QString& name) const {
     auto answer = m_file.dialogs().InputBox(QStringLiteral("Name to save as:"), title,
                                             QStringLiteral("copy of ") + name);
-    if (answer && answer->isEmpty()) {
-        m_file.dialogs().MsgBox(QStringLiteral("A name is needed; nothing was copied."),
-                                MessageStyle::vbOKOnly + MessageStyle::vbExclamation, title);
-        return std::nullopt;
+    if (!answer) return answer;
+    QString refused;
+    if (answer->isEmpty()) {
+        refused = QStringLiteral("A name is needed; nothing was copied.");
+    } else if (const QString c = EntryGuard::controlCharacterIn(*answer); !c.isEmpty()) {
+        refused = QStringLiteral("The name holds ") + c +
+                  QStringLiteral(", which no command set file holds; nothing was copied.");
     }
-    return answer;
+    if (refused.isEmpty()) return answer;
+    m_file.dialogs().MsgBox(refused, MessageStyle::vbOKOnly + MessageStyle::vbExclamation, title);
+    return std::nullopt;
 }
 
 pugi::xml_node CommandSetEdits::findSet(const CommandSetDocument& document,

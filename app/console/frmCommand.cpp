@@ -7,6 +7,7 @@
 #include <QScopedValueRollback>
 #include <QScrollBar>
 
+#include "app/base/EntryGuard.h"
 #include "app/base/LoginTimer.h"
 #include "app/base/ProgramState.h"
 #include "app/base/WaitCursor.h"
@@ -68,6 +69,7 @@ frmCommand::frmCommand(ConsoleHost host, QWidget* parent)
                                 u'|' + spaces({}, 55) + u'|' + spaces({}, 45) + u'|' +
                                 spaces({}, 45) + u'|' + spaces({}, 45));
     connectRows();
+    guardRows();
     connect(ui->lstCommands, &QListWidget::currentRowChanged, this,
             [this] { lstCommands_Click(); });
     connect(ui->cmdSendCommand, &QPushButton::clicked, this, [this] { cmdSendCommand_Click(); });
@@ -99,6 +101,19 @@ void frmCommand::connectRows() {
         connect(m_rows.cmbField[k], &QComboBox::editTextChanged, this,
                 [this, row] { m_builder.cmbField_Change(row); });
     }
+}
+
+void frmCommand::guardRows() {
+    DialogService& dialogs = m_host.window.services.dialogs;
+    // The rows are named by their captions, the element each row shows.
+    const auto named = [](const QLabel* label) { return [label] { return label->text(); }; };
+    for (int k = 0; k < CommandRows::RowCount; ++k) {
+        EntryGuard::commandText(*m_rows.txtSfx[k], dialogs, named(lblSfx[k]));
+        EntryGuard::commandText(*m_rows.cmbsfx[k]->lineEdit(), dialogs, named(lblSfx[k]));
+        EntryGuard::commandText(*m_rows.txtField[k], dialogs, named(lblField[k]));
+        EntryGuard::commandText(*m_rows.cmbField[k]->lineEdit(), dialogs, named(lblField[k]));
+    }
+    EntryGuard::commandText(*ui->txtSend, dialogs, [] { return QStringLiteral("The command"); });
 }
 
 void frmCommand::showEvent(QShowEvent* event) {

@@ -68,6 +68,8 @@ private:
     void setTopRow(int row);
     bool rowIsVisible(int row) const;
     void connectRows();
+    // What the row boxes and the send box take, typed or pasted: what a command can send.
+    void guardRows();
 
     std::unique_ptr<Ui::frmCommand> ui;
     ConsoleHost m_host;

@@ -155,7 +155,7 @@ void EditorGrids::wireFocus(const Rule& rule, FlexGrid& grid, const QLineEdit& b
             m_editor.showNoButtons();
         };
     }
-    if (gotFocus || lostFocus) FocusHooks::install(grid, gotFocus, {}, lostFocus);
+    if (gotFocus || lostFocus) FocusHooks::install(grid, gotFocus, lostFocus);
 }
 
 void EditorGrids::wireSteamGrid() {

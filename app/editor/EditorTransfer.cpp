@@ -13,6 +13,7 @@
 #include <optional>
 #include <span>
 
+#include "app/base/EntryGuard.h"
 #include "app/base/ProgramState.h"
 #include "app/editor/EditorGrids.h"
 #include "app/editor/SpinBar.h"
@@ -103,6 +104,7 @@ QString EditorTransfer::fieldName(const QWidget& control) {
         {"txtZEQSerialNumber", "ZEQ SN"},
         {"txtMeterModelNumber", "Meter Model No."},
         {"txtMeterSN", "Meter SN"},
+        {"txtBusID", "Current BusID"},
         {"txtBusIDNew", "New BusID"},
         {"txtComment", "Comment"},
         {"cmbFluid", "Fluid"},
@@ -151,11 +153,21 @@ E listEnum(const QComboBox& list) {
     return static_cast<E>(listValue(list));
 }
 
+// A box's text its own entry check refuses is refused by the store in the same words: an entry
+// typed but not yet left is stored only as the box would take it when left. What the profile
+// shown holds is stored as it stands.
+const QLineEdit& checked(const QLineEdit& box) {
+    if (const QString why = EntryGuard::refusal(box); !why.isEmpty())
+        throw VbError::service(QStringLiteral("%1 holds \"%2\", which %3")
+                                   .arg(EditorTransfer::fieldName(box), box.text(), why));
+    return box;
+}
+
 double number(const QLineEdit& box) {
-    return stored(EditorTransfer::fieldName(box), box.text(), ValueText::toDouble);
+    return stored(EditorTransfer::fieldName(box), checked(box).text(), ValueText::toDouble);
 }
 std::optional<double> numberIfAny(const QLineEdit& box) {
-    return stored(EditorTransfer::fieldName(box), box.text(), ValueText::tryDouble);
+    return stored(EditorTransfer::fieldName(box), checked(box).text(), ValueText::tryDouble);
 }
 double numberOrZero(const QLineEdit& box) {
     return numberIfAny(box).value_or(0);
@@ -164,13 +176,14 @@ int32_t whole(const QWidget& field, const QString& text) {
     return stored(EditorTransfer::fieldName(field), text, ValueText::toInt32);
 }
 int32_t whole(const QLineEdit& box) {
-    return whole(box, box.text());
+    return whole(box, checked(box).text());
 }
-// A box beside a spin bar, put right by its bar first, so the profile holds what both show.
+// A box beside a spin bar; its bar follows it, so the profile holds what both show.
 double spun(const frmSimpleView& e, const char* box, const char* bar) {
-    QLineEdit& text = e.control<QLineEdit>(box);
+    const QLineEdit& text = e.control<QLineEdit>(box);
+    const double value = number(text);
     e.control<SpinBar>(bar).follow(text);
-    return number(text);
+    return value;
 }
 void showNumber(QLineEdit& box, double value) {
     box.setText(ValueText::fromDouble(value));
@@ -306,7 +319,7 @@ void EditorTransfer::storeDevice(Profile& profile) {
     profile.setZEQSerialNumber(e.control<QLineEdit>("txtZEQSerialNumber").text());
     profile.setOutputAverage(spun(e, "txtOutputAverage", "scrlOutputAverage"));
     profile.setInputAverage(spun(e, "txtInputAverage", "scrlInputAverage"));
-    profile.setBusID(e.control<QLineEdit>("txtBusIDNew").text());
+    profile.setBusID(checked(e.control<QLineEdit>("txtBusIDNew")).text());
     const QLabel& powerUp = e.control<QLabel>("lblPowerUpMode");
     profile.setPowerUpMode(static_cast<PowerUpMode_Type>(whole(powerUp, powerUp.text())));
     profile.setCompanyName(e.control<QLabel>("lblCompany").text());

@@ -15,16 +15,11 @@ SpinBar::SpinBar(QWidget* parent) : QScrollBar(Qt::Vertical, parent) {
     connect(this, &QScrollBar::valueChanged, this, [this](int value) { emit Change(-value); });
 }
 
-void SpinBar::follow(QLineEdit& box) {
-    // A text that is no number, one beyond a double included, gives way to the bar's value.
+void SpinBar::follow(const QLineEdit& box) {
     const std::optional<double> number = modCommonRoutines::NumericValue(box.text());
-    if (number) {
-        const double held = std::clamp(*number, double(Min()), double(Max()));
-        const QSignalBlocker quiet(this);
-        setValue(ValueText::roundToInt32(held));
-        if (held == *number) return;
-    }
-    box.setText(QString::number(Value()));
+    if (!number) return;
+    const QSignalBlocker quiet(this);
+    setValue(ValueText::roundToInt32(std::clamp(*number, double(Min()), double(Max()))));
 }
 
 }  // namespace zeq

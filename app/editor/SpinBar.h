@@ -19,11 +19,10 @@ public:
     int Max() const { return -minimum(); }
     void setBounds(int min, int max) { setRange(-max, -min); }
 
-    // The bar takes the number of its box, rounded half to even, without raising Change; a
-    // fraction stays in the box, which the profile takes. A number outside the bar's range moves
-    // it to the nearest end, and that end's value replaces the box's text; so does the bar's
-    // value replace a text that is no number.
-    void follow(QLineEdit& box);
+    // The bar takes the number of its box, rounded half to even, without raising Change; the
+    // box's text is never changed. A number past the bar's range, which the box's entry rule
+    // refuses, leaves the bar at its nearest end.
+    void follow(const QLineEdit& box);
 
 signals:
     void Change(int value);

@@ -17,6 +17,7 @@
 #include <QToolBar>
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <numeric>
 
 #include "app/base/AnsiKeyFilter.h"
@@ -358,10 +359,10 @@ void frmSimpleView::connectHandlers() {
             [this] { setWidth(*ui->blkLiqTables, TwipsOf{*this}.x(5565)); });
     for (QComboBox* fluidCombo : {ui->cmbFluid})
         FocusHooks::install(
-            *fluidCombo, [this] { showFluidButtons(); }, {}, [this] { showNoButtons(); });
+            *fluidCombo, [this] { showFluidButtons(); }, [this] { showNoButtons(); });
     for (QComboBox* rotorCombo : {ui->cmbAlphaEU, ui->cmbLinMethod, ui->cmbLinUnit})
         FocusHooks::install(
-            *rotorCombo, [this] { showRotorButtons(); }, {}, [this] { showNoButtons(); });
+            *rotorCombo, [this] { showRotorButtons(); }, [this] { showNoButtons(); });
 }
 
 void frmSimpleView::connectEntryRules() {
@@ -375,14 +376,11 @@ void frmSimpleView::connectEntryRules() {
             return cCrypto::FilterNumericKey(key, *box, focusText);
         });
     };
-    auto formatOnChange = [this](QLineEdit* box, bool enablesSave) {
-        connect(box, &QLineEdit::textChanged, this, [this, box, enablesSave] {
-            if (enablesSave) m_state.EnableSave();
-            modCommonRoutines::FormatNumericTextBox(*box);
+    auto formatOnChange = [this](QLineEdit* box, modCommonRoutines::NumberKind kind) {
+        connect(box, &QLineEdit::textChanged, this, [this, box, kind] {
+            m_state.EnableSave();
+            modCommonRoutines::FormatNumericTextBox(*box, kind);
         });
-    };
-    auto check16 = [this](QLineEdit* box) {
-        return [this, box] { return cCrypto::ValidUnsigned16(box->text(), m_services.dialogs); };
     };
 
     // Bus ids.
@@ -394,7 +392,6 @@ void frmSimpleView::connectEntryRules() {
     FocusHooks::install(*ui->txtBusID, record(ui->txtBusID), [this] {
         QString text = ui->txtBusID->text();
         if (text.size() == 1) ui->txtBusID->setText(cCrypto::PadTo2(text));
-        return true;
     });
 
     // Plain boxes: every change is an edit.
@@ -403,27 +400,25 @@ void frmSimpleView::connectEntryRules() {
           ui->txtLinRefTemp, ui->txtStandPress, ui->txtStandTemp, ui->txtUnivGasCon})
         connect(box, &QLineEdit::textChanged, this, save);
     connect(ui->txtComment, &QTextEdit::textChanged, this, save);
-    formatOnChange(ui->txtClockFrequency, true);
+    formatOnChange(ui->txtClockFrequency, modCommonRoutines::NumberKind::WholeNumber);
 
     numericFilter(ui->txtCarrierFrequency);
-    formatOnChange(ui->txtCarrierFrequency, true);
-    FocusHooks::install(*ui->txtCarrierFrequency, record(ui->txtCarrierFrequency), [this] {
-        return cCrypto::ValidCarrierFrequency(ui->txtCarrierFrequency->text(), m_services.dialogs);
-    });
+    formatOnChange(ui->txtCarrierFrequency, modCommonRoutines::NumberKind::WholeNumber);
+    FocusHooks::install(*ui->txtCarrierFrequency, record(ui->txtCarrierFrequency));
 
     for (QLineEdit* box : {ui->txtLowFlowCutOff, ui->txtFreqRatioErrRange, ui->txtErrorTimer,
                            ui->txtFreqRatioErrDisplayPercentage, ui->txtFreqRatioErrOutputFreq,
                            ui->txtDiaThroat, ui->txtDiaUpstream}) {
         numericFilter(box);
-        formatOnChange(box, true);
-        FocusHooks::install(*box, record(box), check16(box));
+        formatOnChange(box, modCommonRoutines::NumberKind::Decimal);
+        FocusHooks::install(*box, record(box));
     }
 
     // Rotor fields: the rotor buttons while they have the focus.
     for (QLineEdit* box : {ui->txtLinAlpha, ui->txtRotorAMin, ui->txtRotorBMin, ui->txtRotorAMax,
                            ui->txtRotorBMax}) {
         numericFilter(box);
-        formatOnChange(box, true);
+        formatOnChange(box, modCommonRoutines::NumberKind::Decimal);
         auto entered = record(box);
         FocusHooks::install(
             *box,
@@ -431,13 +426,13 @@ void frmSimpleView::connectEntryRules() {
                 showRotorButtons();
                 entered();
             },
-            check16(box), [this] { showNoButtons(); });
+            [this] { showNoButtons(); });
     }
 
     // Fluid pressure correction: formatted, no range.
     for (QLineEdit* box : {ui->txtPressRef, ui->txtPressCoeff}) {
         numericFilter(box);
-        formatOnChange(box, true);
+        formatOnChange(box, modCommonRoutines::NumberKind::Decimal);
         auto entered = record(box);
         FocusHooks::install(
             *box,
@@ -445,7 +440,7 @@ void frmSimpleView::connectEntryRules() {
                 showFluidButtons();
                 entered();
             },
-            {}, [this] { showNoButtons(); });
+            [this] { showNoButtons(); });
     }
 
     // Averages and inactivity: every key press is an edit; leaving moves the spin bar.
@@ -462,17 +457,17 @@ void frmSimpleView::connectEntryRules() {
             m_state.EnableSave();
             return cCrypto::FilterNumericKey(key, *b, focusText);
         });
-        FocusHooks::install(*b, record(b), {}, [b, s] { s->follow(*b); });
+        FocusHooks::install(*b, record(b), [b, s] { s->follow(*b); });
         connect(s, &SpinBar::Change, this, [this, b](int value) {
             b->setText(QString::number(value));
             m_state.EnableSave();
         });
     }
-    guardEntries();
     ui->scrlOutputAverage->setBounds(0, 999);
     ui->scrlInputAverage->setBounds(0, 999);
     ui->scrlInactivity->setBounds(0, 9999);
     ui->scrlInactivity->setPageStep(60);
+    guardEntries();
 }
 
 void frmSimpleView::guardEntries() {
@@ -480,25 +475,78 @@ void frmSimpleView::guardEntries() {
     const auto named = [](QWidget* field) {
         return [field] { return EditorTransfer::fieldName(*field); };
     };
-    // Every number box: "," is its decimal point, and what cannot become one number stays out.
+    // Whole numbers, within what the profile stores and the spin bars offer.
+    const struct {
+        QLineEdit* box;
+        int32_t low, high;
+    } wholeNumbers[] = {
+        {ui->txtClockFrequency, std::numeric_limits<int32_t>::min(),
+         std::numeric_limits<int32_t>::max()},
+        {ui->txtCarrierFrequency, 25000, 65000},
+        {ui->txtOutputAverage, ui->scrlOutputAverage->Min(), ui->scrlOutputAverage->Max()},
+        {ui->txtInputAverage, ui->scrlInputAverage->Min(), ui->scrlInputAverage->Max()},
+        {ui->txtInactivity, ui->scrlInactivity->Min(), ui->scrlInactivity->Max()},
+    };
+    for (const auto& w : wholeNumbers)
+        EntryGuard::wholeNumber(*w.box, dialogs, named(w.box), w.low, w.high);
+    // Decimal numbers the profile stores: the 16-bit boxes within 0 to 65535. Only those the
+    // profile may leave without a value (the diameters) or store as 0 (the standard
+    // conditions) may be left empty.
+    const auto range16 = [](bool emptyAllowed) {
+        return [emptyAllowed](const QString& text) {
+            return cCrypto::RangeFault(text, 0, 65535, emptyAllowed);
+        };
+    };
+    const auto anyNumber = [](bool emptyAllowed) {
+        return [emptyAllowed](const QString& text) {
+            return cCrypto::NumberFault(text, emptyAllowed);
+        };
+    };
+    const struct {
+        const char* name;
+        EntryGuard::Check check;
+    } stored[] = {
+        {"txtLowFlowCutOff", range16(false)},
+        {"txtFreqRatioErrRange", range16(false)},
+        {"txtErrorTimer", range16(false)},
+        {"txtFreqRatioErrDisplayPercentage", range16(false)},
+        {"txtFreqRatioErrOutputFreq", range16(false)},
+        {"txtDiaThroat", range16(true)},
+        {"txtDiaUpstream", range16(true)},
+        {"txtLinAlpha", range16(false)},
+        {"txtRotorAMin", range16(false)},
+        {"txtRotorBMin", range16(false)},
+        {"txtRotorAMax", range16(false)},
+        {"txtRotorBMax", range16(false)},
+        {"txtLinRefTemp", anyNumber(false)},
+        {"txtPressCoeff", anyNumber(false)},
+        {"txtPressRef", anyNumber(false)},
+        {"txtUnivGasCon", anyNumber(false)},
+        {"txtStandPress", anyNumber(true)},
+        {"txtStandTemp", anyNumber(true)},
+    };
+    for (const auto& d : stored) {
+        auto& box = control<QLineEdit>(d.name);
+        EntryGuard::decimal(box, dialogs, named(&box), d.check);
+    }
+    // Numbers the calculators, the output test and the status log take, not the profile.
     for (const char* name :
-         {"txtOutputAverage", "txtInputAverage", "txtClockFrequency", "txtCarrierFrequency",
-          "txtLowFlowCutOff", "txtInactivity", "txtLinAlpha", "txtLinRefTemp", "txtRotorAMax",
-          "txtRotorAMin", "txtRotorBMax", "txtRotorBMin", "txtStAdjMeasured", "txtStAdjGoal",
-          "txtFreqRatioErrDisplayPercentage", "txtFreqRatioErrOutputFreq", "txtFreqRatioErrRange",
-          "txtErrorTimer", "txtViscCalcT1", "txtViscCalcV1", "txtViscCalcT2", "txtViscCalcV2",
-          "txtViscCalcTmin", "txtViscCalcTmax", "txtPressCoeff", "txtPressRef", "txtStandPress",
-          "txtStandTemp", "txtUnivGasCon", "txtDiaUpstream", "txtDiaThroat", "txtFOtst_1",
-          "txtFOtst_2", "txtLogSampleRate", "txtLogSampleMax"}) {
+         {"txtStAdjMeasured", "txtStAdjGoal", "txtViscCalcT1", "txtViscCalcV1", "txtViscCalcT2",
+          "txtViscCalcV2", "txtViscCalcTmin", "txtViscCalcTmax", "txtFOtst_1", "txtFOtst_2",
+          "txtLogSampleRate", "txtLogSampleMax"}) {
         auto& box = control<QLineEdit>(name);
         EntryGuard::decimal(box, dialogs, named(&box));
     }
-    // The texts the device is sent take only characters it can hold.
+    for (QLineEdit* box : {ui->txtBusID, ui->txtBusIDNew})
+        EntryGuard::busId(*box, dialogs, named(box));
+    // The texts the device is sent take only characters it can hold, the comment as many as
+    // the meter holds.
     for (QLineEdit* box : {ui->txtZEQModelNumber, ui->txtZEQSerialNumber, ui->txtMeterModelNumber,
-                           ui->txtMeterSN, ui->txtBusIDNew})
+                           ui->txtMeterSN})
         EntryGuard::deviceText(*box, dialogs, named(box));
     EntryGuard::deviceText(*ui->cmbFluid->lineEdit(), dialogs, named(ui->cmbFluid));
-    EntryGuard::deviceText(*ui->txtComment, dialogs, named(ui->txtComment));
+    EntryGuard::deviceText(*ui->txtComment, dialogs, named(ui->txtComment),
+                           MeterInfo::CommentLength);
 }
 
 void frmSimpleView::setBusID(const QString& id) {
@@ -1013,6 +1061,14 @@ bool frmSimpleView::LoadProfile(int32_t sType, const QString& sFileName) {
             if (sType == 1) {
                 m_main.setProfileFile(sFileName, commPort());
                 m_main.setStatusText(QStringLiteral("Opened profile: ") + sFileName);
+            } else {
+                // The caption and status line never go on naming the file shown before.
+                const QString name = QStringLiteral("profile ") +
+                                     (sType == 4 ? sFileName + u' ' : QString()) +
+                                     QStringLiteral("from the history");
+                m_main.setProfileFile(name, commPort());
+                m_main.setStatusText(QStringLiteral("Opened ") + name + QStringLiteral(" (GUID:") +
+                                     m_profile->GUID() + u')');
             }
             // A value held to its control's range is a change the profile does not hold yet.
             if (m_transfer->held())
@@ -1099,10 +1155,15 @@ bool frmSimpleView::adoptProfile(std::shared_ptr<Profile> profile, const QString
     bFillingGraph = true;
     const bool shown = showProfile(std::move(profile), QStringLiteral("The profile read"));
     bFillingGraph = false;
-    if (shown) m_incompleteRead = incompleteRead;
+    if (!shown) return false;
+    m_incompleteRead = incompleteRead;
+    // The caption names where the profile shown came from; Save still asks before it writes
+    // the file opened last.
+    m_main.setProfileFile(QStringLiteral("profile read from the ZEQ on bus ") + busID(),
+                          commPort());
     // A held value is a change the device does not hold.
-    if (shown && m_transfer->held()) m_state.EnableSave();
-    return shown;
+    if (m_transfer->held()) m_state.EnableSave();
+    return true;
 }
 
 void frmSimpleView::showSavedBy() {

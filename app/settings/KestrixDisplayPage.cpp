@@ -20,9 +20,10 @@ KestrixDisplayPage::KestrixDisplayPage(Services& services, QWidget* parent)
     ui->setupUi(this);
     txtKestrix = {ui->txtKestrix_0, ui->txtKestrix_1, ui->txtKestrix_2, ui->txtKestrix_3};
     for (qsizetype line = 0; line < txtKestrix.size(); ++line)
-        EntryGuard::deviceText(*txtKestrix[line], services.dialogs, [line] {
-            return QStringLiteral("Kestrix Display line ") + QString::number(line + 1);
-        });
+        EntryGuard::deviceText(
+            *txtKestrix[line], services.dialogs,
+            [line] { return QStringLiteral("Kestrix Display line ") + QString::number(line + 1); },
+            KestrixDisplaySet::LineColumns);
     connect(ui->scrlKestrix, &QScrollBar::valueChanged, this, [this] { scrlKestrix_Change(); });
     connect(ui->cmdKestrixNew, &QPushButton::clicked, this, [this] { cmdKestrixNew_Click(); });
     connect(ui->cmdKestrixSave, &QPushButton::clicked, this, [this] { cmdKestrixSave_Click(); });

@@ -38,9 +38,11 @@ KestrixReportPage::KestrixReportPage(Services& services, QWidget* parent)
     const auto named = [](const char* part) {
         return [part] { return QStringLiteral("Kestrix Report ") + QString::fromLatin1(part); };
     };
-    EntryGuard::deviceText(*ui->txtKestrixReportHeader, services.dialogs, named("Header"));
-    EntryGuard::deviceText(*ui->txtKestrixReportBody, services.dialogs, named("Body"));
-    EntryGuard::deviceText(*ui->txtKestrixReportFooter, services.dialogs, named("Footer"));
+    // The header and footer run on over as many rows as they need; the body is one row.
+    EntryGuard::deviceRows(*ui->txtKestrixReportHeader, services.dialogs, named("Header"));
+    EntryGuard::deviceText(*ui->txtKestrixReportBody, services.dialogs, named("Body"),
+                           KestrixReportSet::Columns);
+    EntryGuard::deviceRows(*ui->txtKestrixReportFooter, services.dialogs, named("Footer"));
     for (QPlainTextEdit* box : {ui->txtKestrixReportHeader, ui->txtKestrixReportFooter})
         connect(box, &QPlainTextEdit::textChanged, this, &KestrixReportPage::changed);
     connect(ui->txtKestrixReportBody, &QLineEdit::textChanged, this, &KestrixReportPage::changed);

@@ -115,6 +115,11 @@ frmOptions::frmOptions(OptionsHost& main, SecretStore& secrets, PasswordHash has
                             [] { return QStringLiteral("Login Timeout"); });
     EntryGuard::wholeNumber(*ui->spnAnswerTime, m_services.dialogs,
                             [] { return QStringLiteral("Answer Time"); });
+    // The names every saved profile carries.
+    EntryGuard::documentText(*ui->txtCompany, m_services.dialogs,
+                             [] { return QStringLiteral("Company"); });
+    EntryGuard::documentText(*ui->txtTechnician, m_services.dialogs,
+                             [] { return QStringLiteral("Technician"); });
     QStringList criteria = kCriteria;
     criteria.sort();
     ui->cmbCriteria->addItems(criteria);

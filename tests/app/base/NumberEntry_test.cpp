@@ -3,11 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <QLineEdit>
+#include <functional>
 #include <optional>
 #include <set>
 
-#include "app/services/MessageStyle.h"
-#include "tests/app/support/ScriptedDialogService.h"
+#include "tests/support/QStringPrinter.h"
 
 using namespace zeq;
 
@@ -87,41 +87,76 @@ TEST(DecimalText, OneNumberOrItsStartWithACommaForItsPoint) {
         EXPECT_EQ(cCrypto::DecimalText(QString::fromUtf8(c.entered)), c.kept) << c.entered;
 }
 
-TEST(RangeChecks, EmptyOrInRangeElseTheMessage) {
-    const QString u16 = QStringLiteral("Values entered must be between 0 and 65535.");
-    const QString carrier = QStringLiteral("Values entered must be between 25000 and 65000.");
-    const struct {
-        bool (*check)(const QString&, DialogService&);
-        const char* text;
-        bool valid;
-        QString message;
-    } cases[] = {
-        {cCrypto::ValidUnsigned16, "", true, ""},
-        {cCrypto::ValidUnsigned16, "0", true, ""},
-        {cCrypto::ValidUnsigned16, "65535", true, ""},
-        {cCrypto::ValidUnsigned16, "12.5", true, ""},
-        {cCrypto::ValidUnsigned16, "65536", false, u16},
-        {cCrypto::ValidUnsigned16, "-1", false, u16},
-        {cCrypto::ValidUnsigned16, "-", false, u16},
-        {cCrypto::ValidUnsigned16, "1e", false, u16},
-        {cCrypto::ValidUnsigned16, "1e999", false, u16},
-        {cCrypto::ValidCarrierFrequency, "", true, ""},
-        {cCrypto::ValidCarrierFrequency, "25000", true, ""},
-        {cCrypto::ValidCarrierFrequency, "65000", true, ""},
-        {cCrypto::ValidCarrierFrequency, "24999", false, carrier},
-        {cCrypto::ValidCarrierFrequency, "65000.5", false, carrier},
-        {cCrypto::ValidCarrierFrequency, "1:30", false, carrier},
+// What a box may be left holding, and so what the store takes: the same check for both.
+TEST(EntryChecks, WhatABoxMayBeLeftHoldingAndWhy) {
+    const QString notANumber = QStringLiteral("is not a number");
+    const QString u16 = QStringLiteral("is not between 0 and 65535");
+    const QString carrier = QStringLiteral("is not between 25000 and 65000");
+    const QString notWhole = QStringLiteral("is not a whole number");
+    const QString busId =
+        QStringLiteral("is not a bus id: one or two hexadecimal digits (0-9, A-F)");
+    const auto range16 = [](const QString& t) { return cCrypto::RangeFault(t, 0, 65535, true); };
+    const auto range16Needed = [](const QString& t) {
+        return cCrypto::RangeFault(t, 0, 65535, false);
     };
-    for (const auto& c : cases) {
-        ScriptedDialogService dialogs;
-        EXPECT_EQ(c.check(c.text, dialogs), c.valid) << c.text;
-        EXPECT_EQ(dialogs.prompts(), c.message.isEmpty() ? QStringList() : QStringList(c.message))
-            << c.text;
-        for (const auto& q : dialogs.questions()) {
-            EXPECT_EQ(q.kind, ScriptedDialogService::Kind::MsgBox);
-            EXPECT_EQ(q.style, MessageStyle::vbExclamation);  // OK button, exclamation icon
-        }
-    }
+    const auto anyNumber = [](const QString& t) { return cCrypto::NumberFault(t, false); };
+    const auto carrierRange = [](const QString& t) {
+        return cCrypto::WholeNumberFault(t, 25000, 65000);
+    };
+    const struct {
+        std::function<QString(const QString&)> check;
+        const char* text;
+        QString fault;
+    } cases[] = {
+        {range16, "", ""},
+        {range16, "0", ""},
+        {range16, "65535", ""},
+        {range16, "12.5", ""},
+        {range16, "12,5", ""},
+        {range16, "2.5E-05", ""},
+        {range16, "65536", u16},
+        {range16, "-1", u16},
+        {range16, "-", notANumber},
+        {range16, ",", notANumber},
+        {range16, "1e", notANumber},
+        {range16, "1e999", "is beyond any number the ZEQ holds"},
+        {range16Needed, "", notANumber},
+        {range16Needed, "  ", notANumber},
+        {anyNumber, "-0.001", ""},
+        {anyNumber, "-1e300", ""},
+        {anyNumber, "-", notANumber},
+        {carrierRange, "25000", ""},
+        {carrierRange, " 65000 ", ""},
+        {carrierRange, "24999", carrier},
+        {carrierRange, "0", carrier},
+        {carrierRange, "99999999999999999999", carrier},
+        {carrierRange, "65000.5", notWhole},
+        {carrierRange, "30000,0", notWhole},
+        {carrierRange, "3e4", notWhole},
+        {carrierRange, "", notWhole},
+        {carrierRange, "-", notWhole},
+        {carrierRange, "1:30", notWhole},
+        {cCrypto::BusIdFault, "5", ""},
+        {cCrypto::BusIdFault, "0A", ""},
+        {cCrypto::BusIdFault, "ff", ""},
+        {cCrypto::BusIdFault, "", busId},
+        {cCrypto::BusIdFault, "1717", busId},
+        {cCrypto::BusIdFault, "G", busId},
+        {cCrypto::BusIdFault, " 5", busId},
+    };
+    for (const auto& c : cases) EXPECT_EQ(c.check(c.text), c.fault) << c.text;
+}
+
+TEST(EntryChecks, ARefusalNamesTheFieldWhatWasTypedAndWhatItKeeps) {
+    EXPECT_EQ(cCrypto::NotTaken("Output Average", "70000", "is not between 0 and 999", "12"),
+              "\"70000\" is not between 0 and 999, so Output Average keeps 12.");
+    EXPECT_EQ(cCrypto::NotTaken("Output Average", "", "is not a whole number", "12"),
+              "An empty box is not a whole number, so Output Average keeps 12.");
+    EXPECT_EQ(cCrypto::NotTaken("St Pres Ref", "-", "is not a number", ""),
+              "\"-\" is not a number, so St Pres Ref stays empty.");
+    EXPECT_EQ(cCrypto::ShownAsHeld("Carrier Frequency", "0", "is not between 25000 and 65000"),
+              "Carrier Frequency shows \"0\" as the profile holds it, which is not between 25000 "
+              "and 65000. It is saved and written so until it is changed.");
 }
 
 TEST(PadTo2, OneCharacterGetsALeadingZero) {

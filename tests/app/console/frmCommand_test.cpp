@@ -2,13 +2,16 @@
 
 #include <gtest/gtest.h>
 
+#include <QClipboard>
 #include <QComboBox>
 #include <QDeadlineTimer>
 #include <QGroupBox>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenuBar>
+#include <QProcess>
 #include <QPushButton>
 #include <QTest>
 
@@ -226,4 +229,56 @@ TEST(frmCommand, ASetNameShowsAsItStandsAndASaveChangesOnlyTheEdit) {
     expected.replace(expected.indexOf(before), before.size(), "<defaultItem>12</defaultItem>");
     EXPECT_EQ(c.files.custom(), expected);
     EXPECT_TRUE(c.files.errors.isEmpty()) << c.files.errors.join(u'\n').toStdString();
+}
+
+// A control character typed or pasted into a row, the send box or a copy's name is refused
+// where it is put in, with words; what the file then holds passes xmllint.
+TEST(frmCommand, ControlCharactersAreRefusedWhereTheyArePutIn) {
+    Console c(test::ConsoleFiles::read(QStringLiteral(ZEQ_SOURCE_DIR "/data/commandset.xml")));
+    auto& list = *c.find<QListWidget>("lstCommands");
+    for (int row = list.count() - 1; row >= 0; --row) list.setCurrentRow(row);
+    ASSERT_EQ(list.currentItem()->text(), "Read Parameter");
+    QLineEdit& value = *c.find<QLineEdit>("txtField_1");
+    const QString field = c.find<QLabel>("lblField_1")->text();
+    value.selectAll();
+    QTest::keyClicks(&value, "12");
+    const QString sent = c.send();
+    QStringList told;
+    for (const QString& put : {QStringLiteral("\t"), QStringLiteral("a\001"),
+                               QStringLiteral("\037"), QStringLiteral("x\177")}) {
+        QGuiApplication::clipboard()->setText(put);
+        for (QLineEdit* box : {&value, c.find<QLineEdit>("txtSend")}) {
+            box->end(false);
+            box->paste();
+        }
+    }
+    EXPECT_EQ(value.text(), "12");
+    EXPECT_EQ(c.send(), sent);
+    const QStringList prompts = c.services.dialogs.prompts();
+    ASSERT_EQ(prompts.size(), 8);
+    EXPECT_EQ(prompts[0], field +
+                              " takes only characters a command can send: a tab is none of them, "
+                              "so nothing was put in.");
+    EXPECT_EQ(prompts[1],
+              "The command takes only characters a command can send: a tab is none of them, so "
+              "nothing was put in.");
+    EXPECT_TRUE(prompts[2].contains("the control character 0x01")) << prompts[2].toStdString();
+    EXPECT_TRUE(prompts[4].contains("the control character 0x1F")) << prompts[4].toStdString();
+    EXPECT_TRUE(prompts[6].contains("the control character 0x7F")) << prompts[6].toStdString();
+
+    // A name with a control character: nothing is copied.
+    c.services.dialogs.clear();
+    c.services.dialogs.answerText(QStringLiteral("copy\tof"));
+    c.find<QAction>("mnuCopyCommand")->trigger();
+    EXPECT_EQ(c.services.dialogs.prompts().last(),
+              "The name holds a tab, which no command set file holds; nothing was copied.");
+
+    c.find<QAction>("mnuSaveSet")->trigger();
+    const QByteArray custom = c.files.custom();
+    EXPECT_TRUE(custom.contains("<defaultItem>12</defaultItem>"));
+    EXPECT_FALSE(custom.contains("&#"));
+    QProcess lint;
+    lint.start(QStringLiteral("xmllint"), {QStringLiteral("--noout"), c.files.file.customPath()});
+    ASSERT_TRUE(lint.waitForFinished(30000));
+    EXPECT_EQ(lint.exitCode(), 0) << lint.readAllStandardError().toStdString();
 }

@@ -14,6 +14,28 @@
 
 namespace zeq::test {
 
+// Brings the tabs and pages that hold `w` to the front, so it can take clicks and focus.
+inline void revealWidget(QWidget& w) {
+    for (QWidget* child = &w; child->parentWidget(); child = child->parentWidget()) {
+        QWidget* parent = child->parentWidget();
+        if (auto* stack = qobject_cast<QStackedWidget*>(parent)) {
+            if (auto* tabs = qobject_cast<QTabWidget*>(stack->parentWidget()))
+                tabs->setCurrentWidget(child);
+            else
+                stack->setCurrentWidget(child);
+        }
+        if (!child->isVisibleTo(parent) && !qobject_cast<QStackedWidget*>(parent)) child->show();
+    }
+    QApplication::processEvents();
+}
+
+// `w` revealed and given the focus, as a click into it gives it.
+inline void focusWidget(QWidget& w) {
+    revealWidget(w);
+    w.setFocus(Qt::OtherFocusReason);
+    QApplication::processEvents();
+}
+
 // The program started with its editor, the main window active, and the editor's controls
 // reached through the real widgets.
 struct EditorFixture : MainWindowFixture {
@@ -30,26 +52,8 @@ struct EditorFixture : MainWindowFixture {
     FlexGrid& grid(const QString& name) { return get<FlexGrid>(name); }
     QLineEdit& box(const QString& name) { return get<QLineEdit>(name); }
 
-    // Brings the tabs and pages that hold `w` to the front, so it can take clicks and focus.
-    void reveal(QWidget& w) {
-        for (QWidget* child = &w; child->parentWidget(); child = child->parentWidget()) {
-            QWidget* parent = child->parentWidget();
-            if (auto* stack = qobject_cast<QStackedWidget*>(parent)) {
-                if (auto* tabs = qobject_cast<QTabWidget*>(stack->parentWidget()))
-                    tabs->setCurrentWidget(child);
-                else
-                    stack->setCurrentWidget(child);
-            }
-            if (!child->isVisibleTo(parent) && !qobject_cast<QStackedWidget*>(parent))
-                child->show();
-        }
-        QApplication::processEvents();
-    }
-    void focus(QWidget& w) {
-        reveal(w);
-        w.setFocus(Qt::OtherFocusReason);
-        QApplication::processEvents();
-    }
+    void reveal(QWidget& w) { revealWidget(w); }
+    void focus(QWidget& w) { focusWidget(w); }
     // Clicks cell (row, col) of a table grid; col 0 is the row's number.
     void click(FlexGrid& g, int row, int col) {
         reveal(g);

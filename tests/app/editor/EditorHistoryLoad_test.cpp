@@ -1,5 +1,5 @@
 // View > Options > Generate opens the history; Load shows the chosen stored profile in the
-// editor, by its row id, without naming a file.
+// editor, by its row id, and the caption and status line name it so.
 #include <gtest/gtest.h>
 
 #include <QAction>
@@ -19,8 +19,6 @@ TEST(EditorHistoryLoad, LoadShowsTheChosenProfileInTheEditor) {
     db.addSample();
     test::EditorFixture f;
     f.get<QLabel>(QStringLiteral("lblDatabaseLocation")).setText(db.path());
-    const QString caption = f.main->windowTitle();
-    const QString status = f.main->statusText();
 
     whenModal([](QWidget* options) {
         // From the first stored profile on; the dialog offers today only.
@@ -50,9 +48,11 @@ TEST(EditorHistoryLoad, LoadShowsTheChosenProfileInTheEditor) {
     QStringList menu;
     for (QAction* item : f.main->mnuMeter()) menu << item->text() + (item->isChecked() ? "*" : "");
     EXPECT_EQ(menu, (QStringList{"Meter &1*", "Meter &2"}));
-    // A profile from the history names no file.
-    EXPECT_EQ(f.main->windowTitle(), caption);
-    EXPECT_EQ(f.main->statusText(), status);
+    // A profile from the history names no file, but the history.
+    const QString name = QStringLiteral("profile %1 from the history").arg(db.a);
+    EXPECT_EQ(f.main->windowTitle(), QStringLiteral("ZEQ (comm 1 - %1)").arg(name));
+    EXPECT_EQ(f.main->statusText(),
+              QStringLiteral("Opened %1 (GUID:%2)").arg(name, stored.GUID()));
 }
 
 }  // namespace

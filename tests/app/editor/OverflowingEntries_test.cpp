@@ -38,11 +38,15 @@ struct Entries : EditorFixture {
     QStringList prompts() const { return services.dialogs.prompts(); }
 };
 
-// The spin-bar box keeps its bar's value.
-void expectBarValueKept(Entries& f, const char* box, const char* bar, int before) {
-    EXPECT_EQ(f.get<SpinBar>(QString::fromLatin1(bar)).Value(), before) << box;
-    EXPECT_EQ(f.box(QString::fromLatin1(box)).text(), QString::number(before)) << box;
-    EXPECT_TRUE(f.prompts().isEmpty()) << box;
+// A whole-number box refuses the exponent's key, naming the field, and takes the entry back;
+// the keys typed on begin it anew, and the bar follows what the box is left showing.
+void expectExponentRefused(Entries& f, const char* box, const char* bar, const QString& told) {
+    ASSERT_FALSE(f.prompts().isEmpty()) << box;
+    EXPECT_EQ(f.prompts().front(),
+              told + QStringLiteral(" It takes digits only: no decimal point, exponent or "
+                                    "thousands separator."));
+    EXPECT_EQ(QString::number(f.get<SpinBar>(QString::fromLatin1(bar)).Value()),
+              f.box(QString::fromLatin1(box)).text());
 }
 
 // The calculator's six fields typed, then Fill.
@@ -72,19 +76,31 @@ TEST(OverflowingEntries, EachEntryGivesItsUsualAnswer) {
              f.type("txtOutputAverage", QStringLiteral("1e999"));
              f.leaveFor("txtMeterSN");
          },
-         [](Entries& f) { expectBarValueKept(f, "txtOutputAverage", "scrlOutputAverage", 0); }},
+         [](Entries& f) {
+             expectExponentRefused(
+                 f, "txtOutputAverage", "scrlOutputAverage",
+                 QStringLiteral("\"1e\" is not a whole number, so Output Average keeps 0."));
+         }},
         {"Input Average",
          [](Entries& f) {
              f.type("txtInputAverage", QStringLiteral("2E400"));
              f.leaveFor("txtMeterSN");
          },
-         [](Entries& f) { expectBarValueKept(f, "txtInputAverage", "scrlInputAverage", 0); }},
+         [](Entries& f) {
+             expectExponentRefused(
+                 f, "txtInputAverage", "scrlInputAverage",
+                 QStringLiteral("\"2E\" is not a whole number, so Input Average keeps 0."));
+         }},
         {"Inactivity Timeout",
          [](Entries& f) {
              f.type("txtInactivity", QStringLiteral("1e999"));
              f.leaveFor("txtMeterSN");
          },
-         [](Entries& f) { expectBarValueKept(f, "txtInactivity", "scrlInactivity", 0); }},
+         [](Entries& f) {
+             expectExponentRefused(
+                 f, "txtInactivity", "scrlInactivity",
+                 QStringLiteral("\"1e\" is not a whole number, so Inactivity Timeout keeps 0."));
+         }},
         {"viscosity calculator T1",
          [](Entries& f) {
              fill(f, {"1e999", "10", "100", "5", "0", "200"});

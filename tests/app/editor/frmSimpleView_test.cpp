@@ -29,6 +29,7 @@
 #include "profile/Profile.h"
 #include "statusgrid/tviStatora.h"
 #include "tests/app/shell/MainWindowFixture.h"
+#include "tests/support/QStringPrinter.h"
 #include "tests/support/TestPaths.h"
 #include "widgets/FlexGrid.h"
 #include "widgets/TabRows.h"
@@ -211,34 +212,49 @@ TEST(frmSimpleView, BusIdIsUpperCasedMirroredAndPadded) {
     EXPECT_TRUE(f.saveOn());
     // The new bus id alone is the profile's too.
     f.main->state().DisableSave();
+    f.get<QLineEdit>("txtBusIDNew").clear();
     f.type("txtBusIDNew", "b");
-    EXPECT_EQ(f.text("txtBusIDNew"), QStringLiteral("05B"));
+    EXPECT_EQ(f.text("txtBusIDNew"), QStringLiteral("B"));
     EXPECT_EQ(bus.text(), QStringLiteral("05"));
     EXPECT_TRUE(f.saveOn());
+    // A bus id is two digits at most, typed or pasted.
+    f.services.dialogs.clear();
+    bus.setText(QStringLiteral("17"));
+    f.type("txtBusID", "1");
+    EXPECT_EQ(bus.text(), QStringLiteral("17"));
+    EXPECT_EQ(f.services.dialogs.prompts(),
+              QStringList{QStringLiteral("\"171\" is not a bus id: one or two hexadecimal digits "
+                                         "(0-9, A-F), so Current BusID keeps 17.")});
 }
 
 TEST(frmSimpleView, RangeChecksKeepTheFocusInTheBox) {
     const struct {
         const char* box;
         const char* typed;
-        bool refused;
+        const char* told;  // empty: taken
     } cases[] = {
-        {"txtLowFlowCutOff", "65536", true},    {"txtLowFlowCutOff", "65535", false},
-        {"txtCarrierFrequency", "24999", true}, {"txtCarrierFrequency", "65000", false},
-        {"txtRotorBMin", "70000", true},
+        {"txtLowFlowCutOff", "65536",
+         "\"65536\" is not between 0 and 65535, so Low Flow Cutoff keeps 7."},
+        {"txtLowFlowCutOff", "65535", ""},
+        {"txtCarrierFrequency", "24999",
+         "\"24999\" is not between 25000 and 65000, so Carrier Frequency keeps 7."},
+        {"txtCarrierFrequency", "65000", ""},
+        {"txtRotorBMin", "70000", "\"70000\" is not between 0 and 65535, so Rotor B Min keeps 7."},
     };
     for (const auto& c : cases) {
         EditorFixture f;
         f.open();
-        f.get<QLineEdit>(c.box).clear();
+        f.get<QLineEdit>(c.box).setText(QStringLiteral("7"));
+        f.focus(f.get(c.box));
+        f.get<QLineEdit>(c.box).selectAll();
         f.type(c.box, c.typed, "txtMeterSN");
         QApplication::processEvents();
-        EXPECT_EQ(f.services.dialogs.questions().size(), c.refused ? 1 : 0) << c.box << c.typed;
-        EXPECT_EQ(QApplication::focusWidget() == &f.get(c.box), c.refused) << c.box << c.typed;
-        if (c.refused) {
-            EXPECT_TRUE(f.services.dialogs.prompts()[0].startsWith(
-                QStringLiteral("Values entered must be between")));
-        }
+        const QString told = QString::fromUtf8(c.told);
+        EXPECT_EQ(f.services.dialogs.prompts(), told.isEmpty() ? QStringList{} : QStringList{told})
+            << c.box << c.typed;
+        EXPECT_EQ(QApplication::focusWidget() == &f.get(c.box), !told.isEmpty())
+            << c.box << c.typed;
+        EXPECT_EQ(f.text(c.box), told.isEmpty() ? QString::fromUtf8(c.typed) : QStringLiteral("7"));
     }
 }
 
@@ -281,50 +297,72 @@ TEST(frmSimpleView, SpinBarsAndTheirBoxes) {
     EXPECT_EQ(bar.Value(), 60);
     EXPECT_TRUE(f.saveOn());  // the profile takes the box's value
 
-    // Leaving a box moves its bar; a number past the bar's range, or a text that is no
-    // number, leaves the box holding the bar's value, and the profile takes that value.
+    // Leaving a box moves its bar. A fraction, an exponent, a number past the bar's range or
+    // an emptied box is refused where it is typed or left, naming the field, and the box and
+    // its bar keep the value they had.
+    const QString digitsOnly =
+        QStringLiteral(" It takes digits only: no decimal point, exponent or thousands separator.");
     const struct {
         const char *box, *bar, *typed;
-        int value;
         const char* shown;
+        QString told;  // empty: taken
     } cases[] = {
-        {"txtOutputAverage", "scrlOutputAverage", "12", 12, "12"},
-        {"txtOutputAverage", "scrlOutputAverage", "12.5", 12, "12.5"},
-        {"txtOutputAverage", "scrlOutputAverage", "13.5", 14, "13.5"},
-        {"txtOutputAverage", "scrlOutputAverage", "5000", 999, "999"},
-        {"txtOutputAverage", "scrlOutputAverage", "999.6", 999, "999"},
-        {"txtInputAverage", "scrlInputAverage", "-5", 0, "0"},
-        {"txtInputAverage", "scrlInputAverage", "-", 0, "0"},
-        {"txtInactivity", "scrlInactivity", "-5", 0, "0"},
-        {"txtInactivity", "scrlInactivity", "12000", 9999, "9999"},
+        {"txtOutputAverage", "scrlOutputAverage", "12", "12", {}},
+        {"txtOutputAverage", "scrlOutputAverage", "12.", "7",
+         "\"12.\" is not a whole number, so Output Average keeps 7." + digitsOnly},
+        {"txtOutputAverage", "scrlOutputAverage", "13,", "7",
+         "\"13,\" is not a whole number, so Output Average keeps 7." + digitsOnly},
+        {"txtOutputAverage", "scrlOutputAverage", "1e", "7",
+         "\"1e\" is not a whole number, so Output Average keeps 7." + digitsOnly},
+        {"txtOutputAverage", "scrlOutputAverage", "5000", "7",
+         "\"5000\" is not between 0 and 999, so Output Average keeps 7."},
+        {"txtInputAverage", "scrlInputAverage", "-", "7",
+         "\"-\" is not between 0 and 999, so Input Average keeps 7."},
+        {"txtInputAverage", "scrlInputAverage", "\b", "7",
+         "An empty box is not a whole number, so Input Average keeps 7."},
+        {"txtInactivity", "scrlInactivity", "12000", "7",
+         "\"12000\" is not between 0 and 9999, so Inactivity Timeout keeps 7."},
+        {"txtInactivity", "scrlInactivity", "9999", "9999", {}},
     };
     for (const auto& c : cases) {
-        f.get<QLineEdit>(c.box).clear();
+        f.get<SpinBar>(c.bar).setValue(7);
+        f.services.dialogs.clear();
         f.main->state().DisableSave();
+        f.focus(f.get(c.box));
+        f.get<QLineEdit>(c.box).selectAll();
         f.type(c.box, c.typed, "txtMeterSN");
-        EXPECT_TRUE(f.saveOn()) << c.typed;  // every key press is an edit
-        EXPECT_EQ(f.get<SpinBar>(c.bar).Value(), c.value) << c.box << " " << c.typed;
+        if (c.told.isEmpty()) {
+            EXPECT_TRUE(f.saveOn()) << c.typed;
+        }
+        EXPECT_EQ(f.get<SpinBar>(c.bar).Value(), QString::fromUtf8(c.shown).toInt())
+            << c.box << " " << c.typed;
         EXPECT_EQ(f.text(c.box), QString::fromUtf8(c.shown)) << c.box << " " << c.typed;
+        EXPECT_EQ(f.services.dialogs.prompts(),
+                  c.told.isEmpty() ? QStringList{} : QStringList{c.told})
+            << c.box << " " << c.typed;
     }
 }
 
-TEST(frmSimpleView, AnAverageOutsideItsBarIsSavedAsTheBarHoldsIt) {
+TEST(frmSimpleView, AnAverageTypedPastItsBarIsNotSaved) {
     EditorFixture f;
     f.open();
     // Saved from the menu while the box still has the focus: it was never left.
-    f.get<QLineEdit>("txtOutputAverage").clear();
-    f.type("txtOutputAverage", "5000");
-    f.get<QLineEdit>("txtInactivity").clear();
-    f.type("txtInactivity", "-5");
+    QLineEdit& average = f.get<QLineEdit>("txtOutputAverage");
+    f.focus(average);
+    average.selectAll();
+    QTest::keyClick(&average, Qt::Key_Backspace);
     const QString path = QDir(f.home).filePath(QStringLiteral("averages.tvp"));
+    EXPECT_FALSE(f.editor->SaveProfile(1, path));
+    EXPECT_FALSE(QFile::exists(path));
+    ASSERT_FALSE(f.services.dialogs.prompts().isEmpty());
+    EXPECT_TRUE(f.services.dialogs.prompts().back().contains(QStringLiteral("Output Average")))
+        << f.services.dialogs.prompts().back().toStdString();
+    QTest::keyClicks(&average, QStringLiteral("998"));
     ASSERT_TRUE(f.editor->SaveProfile(1, path));
     Profile saved;
     ASSERT_TRUE(saved.LoadProfileFromXMLFile(path, false));
-    EXPECT_EQ(saved.OutputAverage(), 999);
-    EXPECT_EQ(saved.InactivityTimeout(), 0);
-    EXPECT_EQ(f.text("txtOutputAverage"), QStringLiteral("999"));
-    EXPECT_EQ(f.text("txtInactivity"), QStringLiteral("0"));
-    EXPECT_EQ(f.get<SpinBar>("scrlOutputAverage").Value(), 999);
+    EXPECT_EQ(saved.OutputAverage(), 998);
+    EXPECT_EQ(f.get<SpinBar>("scrlOutputAverage").Value(), 998);
 }
 
 TEST(frmSimpleView, MeterTypeSwitchesTheWindow) {
@@ -708,6 +746,42 @@ TEST(frmSimpleView, TabLeavesTheLastBoxOfAPage) {
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab, Qt::ShiftModifier);
         EXPECT_EQ(QApplication::focusWidget(), &from) << c.from;
     }
+}
+
+// The shipped default profile holds Carrier 0, outside the box's check: Tab walks past it,
+// told once, and the profile is saved as it holds it. A value typed there is held to the check.
+TEST(frmSimpleView, TabWalksPastCarrierOnTheShippedDefaultProfile) {
+    EditorFixture f;
+    f.open();
+    QLineEdit& carrier = f.get<QLineEdit>("txtCarrierFrequency");
+    ASSERT_EQ(carrier.text(), QStringLiteral("0"));
+    const QString told = QStringLiteral(
+        "Carrier Frequency shows \"0\" as the profile holds it, which is not between 25000 and "
+        "65000. It is saved and written so until it is changed.");
+    for (int pass = 0; pass < 2; ++pass) {
+        carrier.setFocus(Qt::TabFocusReason);
+        QApplication::processEvents();
+        QTest::keyClick(&carrier, Qt::Key_Tab);
+        QApplication::processEvents();
+        EXPECT_NE(QApplication::focusWidget(), &carrier) << pass;
+        EXPECT_EQ(f.services.dialogs.prompts(), QStringList{told}) << pass;
+    }
+    const QString path = QDir(test::freshFolder()).filePath("default.tvp");
+    ASSERT_TRUE(f.editor->SaveProfile(1, path));
+    Profile saved;
+    ASSERT_TRUE(saved.LoadProfileFromXMLFile(path, false));
+    EXPECT_EQ(saved.CarrierFrequency(), 0);
+
+    f.services.dialogs.clear();
+    carrier.setFocus(Qt::TabFocusReason);
+    carrier.selectAll();
+    QTest::keyClicks(&carrier, QStringLiteral("2"));
+    QTest::keyClick(&carrier, Qt::Key_Tab);
+    QApplication::processEvents();
+    EXPECT_EQ(QApplication::focusWidget(), &carrier);
+    EXPECT_EQ(f.services.dialogs.prompts(),
+              QStringList{QStringLiteral(
+                  "\"2\" is not between 25000 and 65000, so Carrier Frequency keeps 0.")});
 }
 
 }  // namespace

@@ -16,7 +16,7 @@ constexpr int kWrite = 1, kRead = 2;
 
 TEST(UnstorableValue, AWriteStopsNamingTheFieldAndItsText) {
     const QString reason =
-        QStringLiteral(R"(Low Flow Cutoff holds "1E+999", which is out of range)");
+        QStringLiteral(R"(Low Flow Cutoff holds "1E+999", which is beyond any number the ZEQ holds)");
     TransferRig rig;
     rig.state().bLoggedIn = true;
     rig.main->show();
@@ -24,7 +24,8 @@ TEST(UnstorableValue, AWriteStopsNamingTheFieldAndItsText) {
     QLineEdit& box = rig.control<QLineEdit>("txtLowFlowCutOff");
     box.setFocus();
     box.selectAll();
-    // A number's form, past what a double holds: the box takes it, the profile cannot.
+    // A number's form, past what a double holds: the box takes it as typed, and refuses it
+    // when left; the write, before it is left, refuses it in the same words.
     QTest::keyClicks(&box, QStringLiteral("1e999"));
     ASSERT_EQ(box.text(), QStringLiteral("1E+999"));
     for (const bool ctrl : {false, true}) {
