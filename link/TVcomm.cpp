@@ -904,9 +904,8 @@ bool TVcomm::RequestProfileWriteAll(const ProfilePtr& ProfileToWrite, const QStr
     m_ledger.clearNotWritten();  // a refused write leaves nothing unwritten
     if (!ProfileToWrite) return false;
     const QString target = BusID.isEmpty() ? ProfileToWrite->BusID() : BusID;
-    if (ProfileToWrite->Meters()->Count() == 0) {
-        emit sendError(reportedBus(target),
-                       QStringLiteral("Profile has no meters: nothing was written."));
+    if (const QString refusal = WriteStream::unwritable(*ProfileToWrite); !refusal.isEmpty()) {
+        emit sendError(reportedBus(target), refusal);
         return false;
     }
     const auto token = sendableToken();

@@ -36,6 +36,12 @@ bool WriteStream::carriesMeterId(ProfileParameterID id) {
            (id >= P::pid_Temperature_Type && id <= P::pid_Temperature_XY);
 }
 
+QString WriteStream::unwritable(Profile& profile) {
+    return profile.Meters()->Count() == 0
+               ? QStringLiteral("Profile has no meters: nothing was written.")
+               : QString();
+}
+
 std::optional<QList<WriteStream::Step>> WriteStream::all(Profile& profile) {
     QList<Step> steps;
     int16_t meterIndex = 1;

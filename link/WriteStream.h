@@ -29,6 +29,9 @@ public:
     // from the first again; nothing when the meter is not held.
     static std::optional<Step> tableStart(Profile& profile, int16_t meterIndex,
                                           ProfileParameterID countId);
+    // Why no write-all of `profile` may start (it holds no meter, and a device takes none
+    // without one), in the words the link refuses it with; empty when one may.
+    static QString unwritable(Profile& profile);
     // Every frame, the checksum's included; nothing when one cannot be rendered.
     static std::optional<QList<Step>> all(Profile& profile);
     // Every frame of a write-all of `written` stored into `into` as a read-all stores it, so

@@ -66,6 +66,7 @@ void ProfileSynch::readDevice() {
 }
 
 void ProfileSynch::ZEQupload() {
+    if (refuseUnwritable()) return;
     // Nothing of a window showing no whole profile may reach the device.
     if (!editor().shownWhole()) {
         status(QStringLiteral("Profile synch stopped: ") + frmSimpleView::notShownWholeText() +
@@ -80,6 +81,7 @@ void ProfileSynch::ZEQupload() {
 }
 
 void ProfileSynch::directWrite() {
+    if (refuseUnwritable()) return;
     if (!writeShownDespiteIncompleteRead(QStringLiteral("Profile write stopped: "))) return;
     status(QStringLiteral("Saving current profile"));
     if (const QString failed = storeAndSave(); !failed.isEmpty()) {
@@ -99,6 +101,14 @@ void ProfileSynch::directWrite() {
     status(QStringLiteral("Requesting write profile to meter"));
     m_main.state().bSynchActive = false;
     status(guidText(QStringLiteral("Uploaded profile to ZEQ"), profile.GUID()));
+}
+
+bool ProfileSynch::refuseUnwritable() {
+    const QString refusal = WriteStream::unwritable(*editor().oProfile());
+    if (refusal.isEmpty()) return false;
+    transfer().reportLinkError(editor().busID(), refusal);
+    transfer().endBusy();
+    return true;
 }
 
 QString ProfileSynch::storeAndSave() {

@@ -51,6 +51,9 @@ private:
     void takeRead(const QString& BusID, const std::shared_ptr<Profile>& profile,
                   const QString& warning);
     void synchWrite(const std::shared_ptr<Profile>& device, const QString& warning);
+    // A profile the link would refuse to write (it holds no meter) is refused before the
+    // device is read, anything asked or anything stored, in the link's words. True when so.
+    bool refuseUnwritable();
     // The synch ends before its write: the status line says why and that the editor keeps its
     // edits. Always false, to end a run of steps.
     bool stopSynch(const QString& why);
