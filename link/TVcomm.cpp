@@ -16,7 +16,6 @@
 #include "link/SerialPortResolver.h"
 #include "link/SerialTransport.h"
 #include "link/TcpTransport.h"
-#include "link/WriteStream.h"
 #include "profile/MeterInfo.h"
 #include "profile/Meters.h"
 #include "profile/Profile.h"
@@ -25,7 +24,6 @@ namespace zeq {
 
 namespace {
 const QString NoDevice = QStringLiteral("0");
-const QString BadChecksumText = QStringLiteral("Failed reading all profile values from ZEQ.");
 // The device's run poll among the meters asked: its reports name the meter whose rows they are.
 const QByteArray kAnyMeter = "**";
 // A request may be answered after the next ones went out: the meters of the last few are held.
@@ -42,7 +40,7 @@ QString reportedBus(const QString& busId) {
 
 // Letter, parameter id and "=": the start of every item the control builds.
 QString itemHead(char16_t letter, ProfileParameterID ipid) {
-    return QChar(letter) + LinkFrame::HexPadded(int32_t(ipid)) + u'=';
+    return LinkFrame::itemHead(letter, int32_t(ipid));
 }
 // Whether a calibration item is the last of its answer; record items go into `record`.
 bool endsCalAnswer(CalRecordAssembler& record, CalDataParamaterID ipid, const QString& value) {
@@ -71,12 +69,13 @@ TVcomm::TVcomm(std::unique_ptr<LinkTransport> serial, std::unique_ptr<LinkTransp
       m_scheduler(std::move(scheduler)),
       m_sendDelay(m_scheduler->createTimer([this] { sendDelayTick(); })),
       m_noResponse(m_scheduler->createTimer([this] { noResponseTick(); })),
+      m_read(*this, *m_scheduler),
+      m_write(*this),
       m_transferGuard(*m_scheduler),
       m_calGuard(*m_scheduler) {
     m_transferWindow = m_scheduler->createTimer([this] { transferWindowTick(); });
     m_progressTimer = m_scheduler->createTimer([this] { progressTick(); });
     m_buildTimer = m_scheduler->createTimer([this] { buildProfileTick(); });
-    m_streamStall = m_scheduler->createTimer([this] { streamStallTick(); });
     connectTransport(*m_serial);
     connectTransport(*m_tcp);
     connect(m_tcp.get(), &LinkTransport::closedByPeer, this, &TVcomm::peerClosed);
@@ -114,8 +113,7 @@ QString TVcomm::sLastSent() const {
 
 void TVcomm::setsLastSent(const QString& value) {
     const QByteArray bytes = Cp1252::encode(value);
-    m_lastSent = {bytes,
-                  LinkFrame::leadingHex(bytes.mid(6, 2)) > 0 ? Resend::Counted : Resend::Never};
+    m_lastSent = {bytes, resendFor(bytes)};
 }
 
 // ---- send path
@@ -126,28 +124,27 @@ bool TVcomm::Send(const QString& sText) {
 
 bool TVcomm::SendTo(const QString& ReceiverAddress, const QString& meterID, const QString& Text_) {
     if (ReceiverAddress.isEmpty() || Text_.isEmpty()) return false;
-    const auto frame = checkedFrame(ReceiverAddress, meterID, Text_, QString(), resendFor(Text_));
+    const auto frame = checkedFrame(ReceiverAddress, meterID, Text_, QString());
     return frame && transmit(*frame) == Handed::Written;
 }
 
-TVcomm::Resend TVcomm::resendFor(const QString& items) {
-    return LinkFrame::leadingHex(Cp1252::encode(items.mid(1, 2))) > 0 ? Resend::Counted
-                                                                      : Resend::Never;
+TVcomm::Resend TVcomm::resendFor(const QByteArray& frame) {
+    return LinkFrame::requestId(frame) > 0 ? Resend::Counted : Resend::Never;
 }
 
 std::optional<TVcomm::Outgoing> TVcomm::buildFrame(const QString& busId, const QString& meterId,
                                                    const QString& items, const QString& value,
-                                                   Resend resend, QString& fault) {
+                                                   QString& fault) {
     fault = LinkFrame::requestFault(busId, meterId, items, value);
     if (!fault.isEmpty()) return std::nullopt;
-    return Outgoing{LinkFrame::request(busId, meterId, items + value), resend};
+    const QByteArray bytes = LinkFrame::request(busId, meterId, items + value);
+    return Outgoing{bytes, resendFor(bytes)};
 }
 
 std::optional<TVcomm::Outgoing> TVcomm::checkedFrame(const QString& busId, const QString& meterId,
-                                                     const QString& items, const QString& value,
-                                                     Resend resend) {
+                                                     const QString& items, const QString& value) {
     QString fault;
-    auto built = buildFrame(busId, meterId, items, value, resend, fault);
+    auto built = buildFrame(busId, meterId, items, value, fault);
     if (!built) emit sendError(reportedBus(busId), fault);
     return built;
 }
@@ -194,7 +191,7 @@ TVcomm::Handed TVcomm::writeTo(LinkTransport& transport, const Outgoing& frame) 
     }
     // A transfer's frame sent again waits longer each time.
     m_wait.sent(m_scheduler->nowMs() + wireMs(frame), frame.isResend, frame.transfer);
-    if (frame.transfer && m_writeAll) m_ledger.went();
+    if (frame.transfer) m_write.went();
     transport.write(frame.bytes);
     return Handed::Written;
 }
@@ -312,9 +309,7 @@ void TVcomm::RequestClearCal_ALL(const QString& BusID, const QString& meterID, i
 
 void TVcomm::requestCalRecord(const QString& busId, const QString& meterId, const char* head,
                               int16_t index, bool newRecord) {
-    const QString items = QLatin1String(head);
-    const auto frame =
-        checkedFrame(busId, meterId, items, QString::number(index), resendFor(items));
+    const auto frame = checkedFrame(busId, meterId, QLatin1String(head), QString::number(index));
     if (!frame) return;
     m_calGuard.request(frame->bytes, [this, frame = *frame, index, newRecord] {
         if (newRecord) m_calRecord.reset();
@@ -325,7 +320,7 @@ void TVcomm::requestCalRecord(const QString& busId, const QString& meterId, cons
 
 void TVcomm::request(const QString& busId, const QString& meterId, const QString& head,
                      const QString& value) {
-    if (const auto frame = checkedFrame(busId, meterId, head, value, resendFor(head))) {
+    if (const auto frame = checkedFrame(busId, meterId, head, value)) {
         sendRequest(*frame);
     }
 }
@@ -438,7 +433,7 @@ void TVcomm::SetBaudRate(int32_t rate) {
 void TVcomm::peerClosed() {
     m_tcp->close();
     dropPartialFrame();
-    emit Offline(m_profile ? m_transferBus : QString());
+    emit Offline(transferRunning() ? transferBus() : QString());
     if (transferRunning()) endTransfer(QStringLiteral("Connection closed by ZEQ"));
 }
 
@@ -469,9 +464,7 @@ void TVcomm::bytesArrived(const QByteArray& bytes) {
         for (char byte : batch) receiveByte(byte);
     }
     m_draining = false;
-    // A stream that stops before its end is not waited for to the window's end.
-    if (m_readAll && m_streamBegun && !m_transferGuard.settling())
-        m_streamStall->start(m_transferGuard.settleMs());
+    if (!m_transferGuard.settling()) m_read.bytesTaken();
 }
 
 void TVcomm::receiveByte(char byte) {
@@ -520,7 +513,7 @@ void TVcomm::discardLongFrame(const QByteArray& partial) {
     // Junk on the line: dropped as a frame that fails its checksum is, and named once; the
     // device's real answer may follow right behind it.
     emit replyIgnored(busId, discarded);
-    if (m_readAll && !m_transferGuard.settling()) m_streamBegun = true;
+    if (m_read.running() && !m_transferGuard.settling()) m_read.frameCame();
     unreadableFrame(busId);
 }
 
@@ -532,7 +525,7 @@ void TVcomm::checkFrame(const QByteArray& frame, bool resendHeld) {
     }
     const QByteArray body = frame.mid(1, length - 4);
     const QString busId = text(frame.mid(1, 2));
-    if (m_readAll && !m_transferGuard.settling()) m_streamBegun = true;
+    if (m_read.running() && !m_transferGuard.settling()) m_read.frameCame();
     if (LinkFrame::checksum(body) != frame.mid(length - 3, 2)) {
         emit commReceivedBad(busId, text(frame));
         unreadableFrame(busId);
@@ -564,10 +557,10 @@ void TVcomm::unreadableFrame(const QString& busId) {
     if (m_transferGuard.settling()) {
         // Most likely a stale answer: the settle time starts anew for the others.
         m_transferGuard.staleItem(false);
-    } else if (m_writeAll) {
-        unreadableInWriteAll();
-    } else if (m_readAll) {
-        unreadableInReadAll();
+    } else if (m_write.running()) {
+        m_write.unreadable();
+    } else if (m_read.running()) {
+        m_read.unreadable();
     } else {
         emit sendError(busId, unreadableReplyText());
     }
@@ -577,7 +570,7 @@ bool TVcomm::fromAskedBus(const QByteArray& busId, QByteArray& asked) const {
     asked = LinkFrame::addressedBus(m_lastSent.bytes);
     if (asked.isEmpty() || LinkFrame::sameBus(busId, asked)) return true;
     // A write at a new bus id: the device may answer at the id it is given.
-    return m_writeAll && m_profile && LinkFrame::sameBus(busId, Cp1252::encode(m_profile->BusID()));
+    return m_write.running() && LinkFrame::sameBus(busId, Cp1252::encode(m_write.profileBus()));
 }
 
 bool TVcomm::fromAskedMeter(const QByteArray& meterId, QByteArray& asked) const {
@@ -720,22 +713,17 @@ void TVcomm::handleProfile(const QString& sBusID, const QString& sMeterID, Profi
     if (m_transferGuard.settling()) {
         staleTransferItem(ipid);
     } else if (sValue != QStringLiteral("OK")) {
-        if (m_readAll) {
-            m_progress = {int16_t(ipid),
-                          LinkFrame::masked(QStringLiteral("<<  $") + sBusID + sMeterID + u'P' +
-                                                LinkFrame::HexPadded(int32_t(ipid)) + u'=' + sValue,
-                                            LinkSettings::accessToken())};
-            m_progressTimer->start(LinkIntervals::EventDelayMs);
-            buildProfile(sBusID, sMeterID, ipid, sValue);
-        } else if (m_writeAll && answersStep(ipid)) {
-            refused(sValue);
+        if (m_read.running()) {
+            m_read.item(sBusID, sMeterID, ipid, sValue);
+        } else if (m_write.running() && m_write.answers(ipid)) {
+            m_write.refused(sValue);
             return;
         } else {
             emit Profile(sBusID, sMeterID, sValue, ipid);
         }
-    } else if (m_writeAll) {
+    } else if (m_write.running()) {
         // Only the acknowledgement of the frame outstanding moves the write-all on.
-        if (answersStep(ipid) && !stepAnswered()) return;
+        if (m_write.answers(ipid) && !m_write.answered()) return;
     } else {
         emit ProfileOk(sBusID, sMeterID, ipid);
     }
@@ -750,63 +738,23 @@ void TVcomm::staleTransferItem(ProfileParameterID ipid) {
         if (m_wait.owedAnswer(std::exchange(m_owedBegunAt, -1))) applyWait();
         m_transferGuard.setStaleSettleMs(m_wait.settleMs());
     }
-    if (!m_staleStreams) m_ledger.lateAnswer();
+    if (!m_staleStreams) m_write.lateAnswer();
     m_transferGuard.staleItem(endsAnswer);
 }
 
-void TVcomm::sendTransferFrame(const Outgoing& frame) {
-    Outgoing marked = frame;
-    marked.transfer = true;
-    m_transferGuard.request(frame.bytes, [this, marked] { sendRequest(marked); });
+// ---- the line the transfer sessions run on
+
+void TVcomm::sendFrame(const QByteArray& frame, bool counted) {
+    const Outgoing marked{frame, counted ? Resend::Counted : Resend::WhileTransfer, false, false,
+                          true};
+    m_transferGuard.request(frame, [this, marked] { sendRequest(marked); });
 }
 
-// ---- profile read-all and write-all
-
-bool TVcomm::RequestProfileReadAll(const QString& BusID) {
-    const auto token = sendableToken();
-    const auto opening = token ? checkedFrame(BusID, QStringLiteral("00"), QStringLiteral("P00=?:"),
-                                              *token, Resend::WhileTransfer)
-                               : std::nullopt;
-    if (!opening) return false;
-    m_profile = std::make_shared<zeq::Profile>();
-    m_profile->setBusID(BusID);
-    m_transferBus = m_profile->BusID();
-    m_readAll = true;
-    m_readTry = 1;
-    m_readOpening = *opening;
-    m_streamBegun = false;
-    m_readAllVerdict = {};
-    m_readAllCheck.clear();
-    m_ledger.clearNotWritten();
-    m_windowMs = LinkIntervals::ReadAllWindowMs;
-    m_transferWindow->start(m_windowMs);
-    restartWait();
-    sendTransferFrame(*opening);
-    return true;
-}
-
-void TVcomm::readAgain() {
-    ++m_readTry;
-    m_profile = std::make_shared<zeq::Profile>();
-    m_profile->setBusID(m_transferBus);
-    m_streamBegun = false;
-    m_readAllCheck.clear();
-    sendTransferFrame(m_readOpening);
-}
-
-void TVcomm::streamStallTick() {
-    // The last try waits for the window, as a device that stopped answering.
-    if (!m_readAll || !m_streamBegun || m_readTry >= MaxReadTries) return;
-    endStream(true);
-    readAgain();
-}
-
-void TVcomm::endStream(bool stoppedShort) {
-    m_streamStall->stop();
-    // The streams answering the opening's copies stay out of the profile handed over and out of
-    // the next try's, and so does the rest of a stream that stopped short.
-    closeAwaited(stoppedShort);
-    m_staleStreams = true;
+bool TVcomm::closeFrame(bool givenUp, bool streams) {
+    const bool resent = m_transferGuard.resends() > 0;
+    closeAwaited(givenUp);
+    m_staleStreams = streams;
+    return resent;
 }
 
 void TVcomm::closeAwaited(bool givenUp) {
@@ -816,74 +764,69 @@ void TVcomm::closeAwaited(bool givenUp) {
     m_transferGuard.expect(owed.answers, owed.settleMs);
 }
 
-void TVcomm::unreadableInReadAll() {
-    // Reading again loses nothing: the stream's end reads again while tries are left (the check
-    // misses what the frame held, or the stream stops short when it held the end).
-    if (m_readTry < MaxReadTries) return;
-    // The rest of the stream, still coming, is dropped unseen.
-    endStream(true);
-    finishTransfer(BadChecksumText);
-}
-
-void TVcomm::buildProfile(const QString& sBusID, const QString& sMeterID, ProfileParameterID ipid,
-                          const QString& sValue) {
-    m_readAllCheck.received(ipid, sMeterID, sValue);
-    // Read again, it would only stream again: the read ends.
-    if (const QString endless = m_readAllCheck.endless(); !endless.isEmpty()) {
-        abandonRead(QStringLiteral("The ZEQ kept sending the profile without its end (parameter "
-                                   "255): ") +
-                    endless + u'.');
-        return;
-    }
-    QStringList told;
-    const qsizetype leftBefore = m_profile->valuesLeftOut().size();
-    try {
-        const RecordingNotifier library;
-        WriteStream::store(*m_profile, ipid, sMeterID, sValue);
-        told = library.messages();
-    } catch (const std::exception& e) {
-        Notifier::reportError(QStringLiteral("TVComm : buildProfile"), e);
-        return;
-    }
-    const bool leftOut = m_profile->valuesLeftOut().size() > leftBefore;
-    // A meter the profile cannot hold fails each of its items and every step of a walk over the
-    // profile: the read ends at the first of them, told once. A value left out is no such fault.
-    if ((sMeterID != QStringLiteral("00") || (!told.isEmpty() && !leftOut)) &&
-        !WriteStream::holds(*m_profile, sMeterID)) {
-        abandonRead(QStringLiteral("The ZEQ sent items for meter %1, which this profile cannot "
-                                   "hold.")
-                        .arg(sMeterID));
-        return;
-    }
-    // A value left out is an item that changed nothing: named in the host's error list, as a box
-    // would hold the stream up.
-    for (const QString& message : told) {
-        if (leftOut)
-            emit replyIgnored(sBusID, message);
-        else
-            Notifier::show(message);
-    }
-    if (ipid == ProfileParameterID(255)) {
-        endStream(false);
-        const ReadAllCheck::Verdict verdict = m_readAllCheck.incompleteness(*m_profile);
-        if (verdict.readAgain && m_readTry < MaxReadTries) {
-            readAgain();
-            return;
-        }
-        m_readAllVerdict = verdict;
-        m_transferWindow->stop();
-        m_okToSend = true;
-        m_readAll = false;
-        m_handover = {sBusID, sMeterID, m_profile};
-        if (!m_writeAll) m_profile.reset();
-        m_buildTimer->start(LinkIntervals::EventDelayMs);
-    }
-}
-
-void TVcomm::abandonRead(const QString& cause) {
+void TVcomm::dropStream() {
     m_transferGuard.givenUp();  // the rest of the stream is dropped as it comes
     m_staleStreams = true;
-    endTransfer(cause);
+}
+
+void TVcomm::frameUnreadable() {
+    m_transferGuard.unreadable();
+    m_wait.unreadable();
+    m_noResponse->start(m_wait.firstMs());
+}
+
+void TVcomm::progress(int16_t id, const QString& message, bool later) {
+    if (!later) {
+        emit ProfileProgress(id, message);
+        return;
+    }
+    m_progress = {id, message};
+    m_progressTimer->start(LinkIntervals::EventDelayMs);
+}
+
+void TVcomm::ignored(const QString& bus, const QString& description) {
+    emit replyIgnored(bus, description);
+}
+
+void TVcomm::handOver(const QString& bus, const QString& meter, const ProfilePtr& profile) {
+    m_transferWindow->stop();
+    m_okToSend = true;
+    m_handover = {bus, meter, profile};
+    m_buildTimer->start(LinkIntervals::EventDelayMs);
+}
+
+void TVcomm::writeFinished(const QString& bus, const QString& meter) {
+    m_transferWindow->stop();
+    m_end = TransferEnd::of(TransferEnd::Outcome::Done, true);
+    m_end.shortfalls = WriteAllShortfalls();
+    emit ProfileWriteAllFinished(bus, meter);
+}
+
+void TVcomm::endEarly(const TransferEnd& end) {
+    const QString bus = transferBus();
+    dropTransfer();
+    m_end = end;
+    emit sendError(bus, end.words());
+}
+
+// ---- profile read-all and write-all
+
+bool TVcomm::RequestProfileReadAll(const QString& BusID) {
+    const auto token = sendableToken();
+    const auto opening = token ? checkedFrame(BusID, QStringLiteral("00"), QStringLiteral("P00=?:"),
+                                              *token)
+                               : std::nullopt;
+    if (!opening) return false;
+    m_end = TransferEnd();
+    m_windowMs = LinkIntervals::ReadAllWindowMs;
+    m_transferWindow->start(m_windowMs);
+    restartWait();
+    m_read.start(BusID, opening->bytes);
+    return true;
+}
+
+const QString& TVcomm::transferBus() const {
+    return m_write.running() ? m_write.bus() : m_read.bus();
 }
 
 void TVcomm::progressTick() {
@@ -895,13 +838,14 @@ void TVcomm::progressTick() {
 void TVcomm::buildProfileTick() {
     const Handover done = std::exchange(m_handover, {});
     if (!done.profile) return;
+    m_end = TransferEnd::of(TransferEnd::Outcome::Done, false);
     m_handingOver = true;
     emit ProfileReadAll(done.bus, done.meter, done.profile);
     m_handingOver = false;
 }
 
 bool TVcomm::RequestProfileWriteAll(const ProfilePtr& ProfileToWrite, const QString& BusID) {
-    m_ledger.clearNotWritten();  // a refused write leaves nothing unwritten
+    m_end = TransferEnd();  // a refused write leaves nothing unwritten
     if (!ProfileToWrite) return false;
     const QString target = BusID.isEmpty() ? ProfileToWrite->BusID() : BusID;
     if (ProfileToWrite->Meters()->Count() == 0) {
@@ -911,179 +855,61 @@ bool TVcomm::RequestProfileWriteAll(const ProfilePtr& ProfileToWrite, const QStr
     }
     const auto token = sendableToken();
     const auto opening =
-        token ? checkedFrame(target, QStringLiteral("00"), QStringLiteral("P00=Erase All:"), *token,
-                             Resend::WhileTransfer)
+        token ? checkedFrame(target, QStringLiteral("00"), QStringLiteral("P00=Erase All:"), *token)
               : std::nullopt;
     if (!opening) return false;
     // Every frame is checked before the device's profile is erased.
-    if (const QString fault = writeAllFault(ProfileToWrite, target); !fault.isEmpty()) {
+    if (const QString fault = WriteAllSession::fault(*ProfileToWrite, target); !fault.isEmpty()) {
         emit sendError(target, fault);
         return false;
     }
     // A synch writes to the device it has just read: what the read learnt of it still holds.
     const bool sameDevice =
-        m_handingOver && LinkFrame::sameBus(Cp1252::encode(target), Cp1252::encode(m_transferBus));
-    m_profile = ProfileToWrite;
-    m_transferBus = target;
-    m_writeAll = true;
-    m_ledger.start();
+        m_handingOver && LinkFrame::sameBus(Cp1252::encode(target), Cp1252::encode(m_read.bus()));
     m_windowMs = LinkIntervals::WriteAllWindowMs;
     m_transferWindow->start(m_windowMs);
     if (!sameDevice) restartWait();
-    sendTransferFrame(*opening);
+    m_write.start(ProfileToWrite, target, opening->bytes);
     return true;
 }
 
-QString TVcomm::writeAllFault(const ProfilePtr& profile, const QString& busId) const {
-    int16_t meterIndex = 1;
-    auto step = WriteStream::next(*profile, meterIndex, ProfileParameterID(0));
-    while (step) {
-        QString fault;
-        if (!buildFrame(busId, step->meterID, itemHead(u'P', step->ipid), step->value,
-                        Resend::Counted, fault)) {
-            return stepFault(*step, meterIndex, fault) + QStringLiteral(": nothing was written.");
-        }
-        if (step->ipid == ProfileParameterID(255)) return QString();
-        step = WriteStream::next(*profile, meterIndex, step->ipid);
-    }
-    return QStringLiteral("Profile could not be encoded: nothing was written.");
-}
-
-QString TVcomm::stepFault(const WriteStep& step, int16_t meterIndex, const QString& fault) {
-    // A meter id that fails the check is not quoted: the meter is named by its position.
-    const QString meter = LinkFrame::isMeterId(step.meterID)
-                              ? step.meterID
-                              : QStringLiteral("at position %1").arg(meterIndex);
-    return QStringLiteral("Parameter %1 of meter %2: %3").arg(int32_t(step.ipid)).arg(meter, fault);
-}
-
 QStringList TVcomm::WriteAllShortfalls() const {
-    return m_ledger.shortfalls(m_wait.settingMs());
-}
-
-bool TVcomm::closeStep(bool givenUp) {
-    const bool resent = m_transferGuard.resends() > 0;
-    closeAwaited(givenUp);
-    m_staleStreams = false;
-    return resent;
-}
-
-bool TVcomm::answersStep(ProfileParameterID ipid) const {
-    return m_ledger.awaits(ipid) && m_replyStart > m_writtenAfter;
-}
-
-bool TVcomm::stepAnswered() {
-    m_ledger.answered(closeStep(false));
-    return writeAllStep(m_ledger.step().ipid);
-}
-
-void TVcomm::refused(const QString& answer) {
-    m_ledger.refused();
-    endTransfer(QStringLiteral("The ZEQ refused %1: \"%2\"").arg(m_ledger.stepText(), answer));
-}
-
-bool TVcomm::writeAllStep(ProfileParameterID acked) {
-    if (acked == ProfileParameterID(255)) {
-        const auto meter = m_profile->Meters()->find(int32_t(m_ledger.meterIndex()));
-        const QString meterId = meter ? meter->IDinZEQ() : QString();
-        m_writeAll = false;
-        m_transferWindow->stop();
-        m_profile.reset();
-        emit ProfileWriteAllFinished(m_transferBus, meterId);
-        return false;
-    }
-    const auto step = m_ledger.next(*m_profile, acked);
-    if (!step) {
-        endTransfer(QStringLiteral("Profile Write All stopped: the parameter after %1 could not be "
-                                   "encoded.")
-                        .arg(int32_t(acked)));
-        return false;
-    }
-    // The caller's profile may have changed since it was checked: each step is checked again.
-    QString fault;
-    const QString head = itemHead(u'P', step->ipid);
-    const auto next =
-        buildFrame(m_transferBus, step->meterID, head, step->value, Resend::Counted, fault);
-    if (!next) {
-        endTransfer(QStringLiteral("Profile Write All stopped: ") +
-                    stepFault(*step, m_ledger.meterIndex(), fault));
-        return false;
-    }
-    m_ledger.begin(*step);
-    emit ProfileProgress(int16_t(step->ipid),
-                         LinkFrame::masked(QStringLiteral(">>  {") + m_transferBus + step->meterID +
-                                               head + step->value,
-                                           LinkSettings::accessToken()));
-    if (!m_writeAll) return false;  // a handler ended it: the frame is not sent
-    sendTransferFrame(*next);
-    return m_writeAll;  // a handler may have ended it meanwhile
+    return m_write.ledger().shortfalls(m_wait.settingMs());
 }
 
 void TVcomm::frameGivenUp() {
-    const auto id = ProfileParameterID(LinkFrame::leadingHex(m_lastSent.bytes.mid(6, 2)));
+    const auto id = ProfileParameterID(LinkFrame::requestId(m_lastSent.bytes));
     // Nothing is raised in the device's name.
-    if (!m_writeAll || !m_ledger.awaits(id)) return;
-    if (m_ledger.givenUp(closeStep(true))) {
-        stoppedAnswering();
-        return;
-    }
+    if (!m_write.running() || !m_write.ledger().awaits(id)) return;
     m_transferWindow->stop();
-    if (writeAllStep(id)) m_transferWindow->start(m_windowMs);
+    if (m_write.givenUp(id)) m_transferWindow->start(m_windowMs);
 }
 
-void TVcomm::stoppedAnswering() {
-    finishTransfer(QStringLiteral("The ZEQ stopped answering at ") +
-                   m_ledger.firstGivenUp().text() + QStringLiteral(". ") +
-                   writeAllLeft(QStringLiteral("It")));
-}
-
-QString TVcomm::writeAllLeft(const QString& subject) {
-    return m_ledger.left(*m_profile, subject, m_wait.settingMs());
-}
-
-void TVcomm::unreadableInWriteAll() {
-    // One come before the frame went out answered an earlier one (a repeat of it).
-    if (!m_ledger.pending() || m_replyStart <= m_writtenAfter) return;
-    // What the device took of the frame is unknown: it goes again, as when no answer came, but
-    // with no back-off: the device is there and answering.
-    m_transferGuard.unreadable();
-    m_wait.unreadable();
-    m_noResponse->start(m_wait.firstMs());
-}
-
-QString TVcomm::StopTransfer() {
-    if (!transferRunning()) return QString();
-    const QString left = m_writeAll ? writeAllLeft(QStringLiteral("The ZEQ")) : QString();
+TransferEnd TVcomm::StopTransfer(const QString& cause) {
+    if (!transferRunning()) return TransferEnd::of(TransferEnd::Outcome::None, false, cause);
+    const TransferEnd end = m_write.running()
+                                ? m_write.endNow(TransferEnd::Outcome::Stopped, cause)
+                                : TransferEnd::of(TransferEnd::Outcome::Stopped, false, cause);
     dropTransfer();
-    return left;
+    m_end = end;
+    return end;
 }
 
 void TVcomm::transferWindowTick() {
     if (!transferRunning()) return;
-    endTransfer(m_writeAll ? QStringLiteral("Profile Write All timed out")
-                           : QStringLiteral("Profile Read All timed out"));
+    endTransfer(m_write.running() ? QStringLiteral("Profile Write All timed out")
+                                  : QStringLiteral("Profile Read All timed out"));
 }
 
 void TVcomm::endTransfer(const QString& cause) {
-    if (!m_writeAll) {
-        finishTransfer(cause);
-        return;
-    }
-    const QString sentence = cause.endsWith(u'.') ? cause : cause + u'.';
-    finishTransfer(sentence + u' ' + writeAllLeft(QStringLiteral("The ZEQ")));
-}
-
-void TVcomm::finishTransfer(const QString& description) {
-    dropTransfer();
-    emit sendError(m_transferBus, description);
+    endEarly(m_write.running() ? m_write.endNow(TransferEnd::Outcome::Failed, cause)
+                               : TransferEnd::of(TransferEnd::Outcome::Failed, false, cause));
 }
 
 void TVcomm::dropTransfer() {
-    m_readAll = false;
-    m_writeAll = false;
-    m_ledger.end();
+    m_read.stop();
+    m_write.stop();
     m_transferWindow->stop();
-    m_streamStall->stop();
     m_noResponse->stop();
     m_transferGuard.cancel();
     // Its frame held back by the pause after a reply would still go out at the pause's end.
@@ -1091,7 +917,6 @@ void TVcomm::dropTransfer() {
     // A progress event still due would tell of a transfer that has ended.
     m_progressTimer->stop();
     m_progress = {};
-    m_profile.reset();
 }
 
 }  // namespace zeq

@@ -60,8 +60,6 @@ public:
     const QList<ParameterRef>& unacknowledged() const { return m_unacknowledged; }
     const QList<ParameterRef>& duplicated() const { return m_duplicated; }
     const QList<ParameterRef>& notWritten() const { return m_notWritten; }
-    // A write that was refused before it began leaves nothing unwritten.
-    void clearNotWritten() { m_notWritten.clear(); }
     // What a write-all that finished left other than written, one phrase a kind; empty when none.
     // `answerTimeMs` is the setting a late device exceeds.
     QStringList shortfalls(int answerTimeMs) const;

@@ -286,7 +286,7 @@ void ProfileSynch::ZEQuploadComplete() {
     transfer().endBusy();
     frmSimpleView& view = editor();
     const QString guid = view.oProfile()->GUID();
-    const QString incomplete = m_main.comm().WriteAllShortfalls().join(QStringLiteral("; "));
+    const QString incomplete = m_main.comm().LastTransferEnd().words();
     // The device answers at the profile's bus id once it took that parameter.
     if (busIdAcknowledged()) view.setBusID(view.busIDNew());
     if (incomplete.isEmpty()) {

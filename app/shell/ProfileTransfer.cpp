@@ -122,18 +122,18 @@ void ProfileTransfer::tmrReadWriteAlltimeout_Timer() {
 
 void ProfileTransfer::stopTransfer(const QString& why) {
     // A stalled or stopped transfer must not go on behind the restored window.
-    const QString left = m_main.comm().StopTransfer();
-    const QString notice = left.isEmpty() ? QString() : deviceLeftNotice(left);
-    const QString errors = left.isEmpty() ? QString() : why + u' ' + left + notWrittenText();
+    const TransferEnd end = m_main.comm().StopTransfer(why);
+    const QString notice = end.left.isEmpty() ? QString() : deviceLeftNotice(end.left);
+    const QString errors = end.left.isEmpty() ? QString() : end.words() + notWrittenText();
     endBusy();
-    reportEnd(left.isEmpty() ? why : why + u' ' + left, errors);
+    reportEnd(end.words(), errors);
     releaseLink();
     m_main.writeLog().StopWriteLog();
     showNotice(notice);
 }
 
 QString ProfileTransfer::notWrittenText() const {
-    const QList<ParameterRef>& left = m_main.comm().NotWrittenParameters();
+    const QList<ParameterRef>& left = m_main.comm().LastTransferEnd().notWritten;
     return m_writing && !left.isEmpty()
                ? QStringLiteral("\r\nNot written: ") + ParameterRef::listText(left)
                : QString();

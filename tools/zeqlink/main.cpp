@@ -123,11 +123,8 @@ int run(QCoreApplication& app, const QCommandLineParser& args) {
             finish(3, text + QStringLiteral("\nnot written: ") + ParameterRef::listText(left));
         }
     };
-    QObject::connect(&watchdog, &QTimer::timeout, [&] {
-        const QString left = comm.StopTransfer();
-        endEarly(left.isEmpty() ? QStringLiteral("timed out")
-                                : QStringLiteral("timed out. ") + left);
-    });
+    QObject::connect(&watchdog, &QTimer::timeout,
+                     [&] { endEarly(comm.StopTransfer(QStringLiteral("timed out")).words()); });
     QObject::connect(&comm, &TVcomm::ProfileProgress, [&] { watchdog.start(); });
     QObject::connect(&comm, &TVcomm::replyIgnored, [](const QString&, const QString& text) {
         std::fprintf(stderr, "zeqlink note: %s\n", qPrintable(text));
@@ -158,7 +155,7 @@ int run(QCoreApplication& app, const QCommandLineParser& args) {
             return fail(QStringLiteral("the profile could not be loaded"));
         profile->setCheckSumOfAllValues(profile->ChecksumActual());
         QObject::connect(&comm, &TVcomm::ProfileWriteAllFinished, [&] {
-            const QStringList shortfalls = comm.WriteAllShortfalls();
+            const QStringList& shortfalls = comm.LastTransferEnd().shortfalls;
             finish(shortfalls.isEmpty() ? 0 : 3, shortfalls.join(u'\n'));
         });
         QTimer::singleShot(0, [&] { refusedUnless(comm.RequestProfileWriteAll(profile, bus)); });

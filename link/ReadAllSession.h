@@ -1,0 +1,73 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <memory>
+
+#include "link/ReadAllCheck.h"
+#include "profile/ProfileParameterID.h"
+
+namespace zeq {
+
+class LinkScheduler;
+class LinkTimer;
+class Profile;
+class TransferLine;
+
+// A read-all on the link: the opening frame, the stream of "P" items it draws, stored into a new
+// profile, and the checks that decide whether the stream came whole. A stream that comes
+// incomplete (ReadAllCheck), stops short of its end or, but on the last try, holds a frame that
+// fails its checksum is read again, up to MaxReadTries in all; one that will never end
+// (ReadAllCheck::endless) ends the read at once.
+class ReadAllSession {
+public:
+    static constexpr int MaxReadTries = 3;
+
+    ReadAllSession(TransferLine& line, LinkScheduler& scheduler);
+    ~ReadAllSession();
+
+    // Reads the device at `bus`, whose opening frame is `opening`.
+    void start(const QString& bus, const QByteArray& opening);
+    bool running() const { return m_running; }
+    // The device's bus id, as the profile read pads it.
+    const QString& bus() const { return m_bus; }
+
+    // A reply frame of this try's stream, or junk in its place, has come.
+    void frameCame() { m_streamBegun = true; }
+    // Received bytes were processed: a stream that stops before its end is not waited for to the
+    // window's end.
+    void bytesTaken();
+    // One item of the stream, its value not "OK".
+    void item(const QString& bus, const QString& meter, ProfileParameterID ipid,
+              const QString& value);
+    // A reply frame of the stream failed its checksum.
+    void unreadable();
+    // The read ends here: nothing more is read or timed.
+    void stop();
+
+    // Why the profile last handed over may not be all the device holds; whole when empty.
+    const ReadAllCheck::Verdict& verdict() const { return m_verdict; }
+
+private:
+    void readAgain();
+    void stallTick();
+    // This try's stream is over, whole or `stoppedShort`.
+    void endStream(bool stoppedShort);
+    void build(const QString& bus, const QString& meter, ProfileParameterID ipid,
+               const QString& value);
+    // A read that cannot end well ends now, `cause` told; the rest of its stream is dropped.
+    void abandon(const QString& cause);
+
+    TransferLine& m_line;
+    std::unique_ptr<LinkTimer> m_stall;
+    bool m_running = false;
+    QString m_bus;
+    QByteArray m_opening;
+    int m_try = 0;
+    bool m_streamBegun = false;  // this try's stream has begun
+    std::shared_ptr<Profile> m_profile;
+    ReadAllCheck m_check;
+    ReadAllCheck::Verdict m_verdict;
+};
+
+}  // namespace zeq
