@@ -1,5 +1,7 @@
 #include "link/ReadAllSession.h"
 
+#include <algorithm>
+
 #include "common/Notifier.h"
 #include "link/LinkFrame.h"
 #include "link/LinkScheduler.h"
@@ -16,7 +18,9 @@ const QString BadChecksumText = QStringLiteral("Failed reading all profile value
 }  // namespace
 
 ReadAllSession::ReadAllSession(TransferLine& line, LinkScheduler& scheduler)
-    : m_line(line), m_stall(scheduler.createTimer([this] { stallTick(); })) {}
+    : m_line(line),
+      m_stall(scheduler.createTimer([this] { stallTick(); })),
+      m_quiet(scheduler.createTimer([this] { quietTick(); })) {}
 
 ReadAllSession::~ReadAllSession() = default;
 
@@ -28,6 +32,9 @@ void ReadAllSession::start(const QString& bus, const QByteArray& opening) {
     m_try = 1;
     m_opening = opening;
     m_streamBegun = false;
+    m_awaitingQuiet = false;
+    m_items.clear();
+    m_lastFrame.clear();
     m_verdict = {};
     m_check.clear();
     m_line.sendFrame(m_opening, false);
@@ -38,18 +45,40 @@ void ReadAllSession::readAgain() {
     m_profile = std::make_shared<Profile>();
     m_profile->setBusID(m_bus);
     m_streamBegun = false;
+    m_items.clear();
+    m_lastFrame.clear();
     m_check.clear();
-    m_line.sendFrame(m_opening, false);
+    m_awaitingQuiet = true;
+    m_quiet->start(m_line.waitMs());
+}
+
+void ReadAllSession::quietTick() {
+    m_awaitingQuiet = false;
+    if (m_running) m_line.sendFrame(m_opening, false);
 }
 
 void ReadAllSession::stop() {
     m_running = false;
+    m_awaitingQuiet = false;
     m_stall->stop();
+    m_quiet->stop();
     m_profile.reset();
 }
 
+void ReadAllSession::frameCame(const QByteArray& frame) {
+    if (m_awaitingQuiet) return;
+    m_streamBegun = true;
+    m_frameRepeats = !frame.isEmpty() && frame == m_lastFrame;
+    m_lastFrame = frame;
+}
+
 void ReadAllSession::bytesTaken() {
-    if (m_running && m_streamBegun) m_stall->start(m_line.settleMs());
+    if (!m_running) return;
+    if (m_awaitingQuiet) {
+        m_quiet->start(m_line.waitMs());
+    } else if (m_streamBegun) {
+        m_stall->start(m_line.settleMs());
+    }
 }
 
 void ReadAllSession::stallTick() {
@@ -68,21 +97,25 @@ void ReadAllSession::endStream(bool stoppedShort) {
 
 void ReadAllSession::unreadable() {
     // Reading again loses nothing: the stream's end reads again while tries are left (the check
-    // misses what the frame held, or the stream stops short when it held the end).
-    if (m_try < MaxReadTries) return;
+    // misses what the frame held, or the stream stops short when it held the end). One of the
+    // stream before is nothing of this try's.
+    if (m_try < MaxReadTries || m_awaitingQuiet) return;
     // The rest of the stream, still coming, is dropped unseen.
     endStream(true);
     m_line.endEarly(TransferEnd::of(TransferEnd::Outcome::Failed, false, BadChecksumText));
 }
 
-void ReadAllSession::item(const QString& bus, const QString& meter, ProfileParameterID ipid,
+bool ReadAllSession::item(const QString& bus, const QString& meter, ProfileParameterID ipid,
                           const QString& value) {
+    if (m_awaitingQuiet || (ipid == ProfileParameterID(255) && m_items.isEmpty())) return false;
     m_line.progress(int16_t(ipid),
                     LinkFrame::masked(QStringLiteral("<<  $") + bus + meter + u'P' +
                                           LinkFrame::HexPadded(int32_t(ipid)) + u'=' + value,
                                       LinkSettings::accessToken()),
                     true);
+    m_items.append({meter, ipid, value, m_frameRepeats});
     build(bus, meter, ipid, value);
+    return true;
 }
 
 void ReadAllSession::build(const QString& bus, const QString& meter, ProfileParameterID ipid,
@@ -125,7 +158,8 @@ void ReadAllSession::build(const QString& bus, const QString& meter, ProfilePara
     }
     if (ipid != ProfileParameterID(255)) return;
     endStream(false);
-    const ReadAllCheck::Verdict verdict = m_check.incompleteness(*m_profile);
+    ReadAllCheck::Verdict verdict = m_check.incompleteness(*m_profile);
+    if (verdict.readAgain) verdict = withoutRepeats(verdict);
     if (verdict.readAgain && m_try < MaxReadTries) {
         readAgain();
         return;
@@ -133,6 +167,29 @@ void ReadAllSession::build(const QString& bus, const QString& meter, ProfilePara
     m_verdict = verdict;
     m_running = false;
     m_line.handOver(bus, meter, std::exchange(m_profile, {}));
+}
+
+ReadAllCheck::Verdict ReadAllSession::withoutRepeats(const ReadAllCheck::Verdict& verdict) {
+    const bool repeats = std::any_of(m_items.cbegin(), m_items.cend(),
+                                     [](const Item& item) { return item.repeat; });
+    if (!repeats) return verdict;
+    auto profile = std::make_shared<Profile>();
+    profile->setBusID(m_bus);
+    ReadAllCheck check;
+    try {
+        const RecordingNotifier quiet;  // told once already, as the stream came
+        for (const Item& item : m_items) {
+            if (item.repeat) continue;
+            check.received(item.ipid, item.meter, item.value);
+            WriteStream::store(*profile, item.ipid, item.meter, item.value);
+        }
+    } catch (const std::exception&) {
+        return verdict;
+    }
+    ReadAllCheck::Verdict single = check.incompleteness(*profile);
+    if (single.readAgain) return verdict;
+    m_profile = std::move(profile);
+    return single;
 }
 
 void ReadAllSession::abandon(const QString& cause) {

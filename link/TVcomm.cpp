@@ -76,6 +76,7 @@ TVcomm::TVcomm(std::unique_ptr<LinkTransport> serial, std::unique_ptr<LinkTransp
     m_transferWindow = m_scheduler->createTimer([this] { transferWindowTick(); });
     m_progressTimer = m_scheduler->createTimer([this] { progressTick(); });
     m_buildTimer = m_scheduler->createTimer([this] { buildProfileTick(); });
+    m_byteSilence = m_scheduler->createTimer([this] { byteSilenceTick(); });
     connectTransport(*m_serial);
     connectTransport(*m_tcp);
     connect(m_tcp.get(), &LinkTransport::closedByPeer, this, &TVcomm::peerClosed);
@@ -392,6 +393,7 @@ void TVcomm::setPortOpen(bool OpenCommPort) {
 void TVcomm::dropPartialFrame() {
     // The rest of a frame cut off with its connection never comes: the next answer starts clean.
     m_replies.clear();
+    m_byteSilence->stop();
     m_resendHeld = false;
 }
 
@@ -464,7 +466,23 @@ void TVcomm::bytesArrived(const QByteArray& bytes) {
         for (char byte : batch) receiveByte(byte);
     }
     m_draining = false;
+    // A frame whose bytes stop coming before its CR will never end.
+    if (m_replies.inFrame()) {
+        m_byteSilence->start(byteSilenceMs());
+    } else {
+        m_byteSilence->stop();
+    }
     if (!m_transferGuard.settling()) m_read.bytesTaken();
+}
+
+int TVcomm::byteSilenceMs() const {
+    if (!m_rs232) return LinkIntervals::TcpByteSilenceMs;
+    const int chars = m_baud > 0 ? int(LinkIntervals::ByteSilenceChars * 10000LL / m_baud) : 0;
+    return std::max(LinkIntervals::MinByteSilenceMs, chars);
+}
+
+void TVcomm::byteSilenceTick() {
+    cutReply(m_replies.cutOff(), std::exchange(m_resendHeld, false));
 }
 
 void TVcomm::receiveByte(char byte) {
@@ -478,6 +496,9 @@ void TVcomm::receiveByte(char byte) {
             return;
         case ReplyAssembler::Kind::Discarded:
             return;
+        case ReplyAssembler::Kind::Cut:
+            cutReply(piece.bytes, std::exchange(m_resendHeld, false));
+            [[fallthrough]];
         case ReplyAssembler::Kind::Begun:
             m_replyStart = m_bytesSeen;
             m_frameBegunAt = m_scheduler->nowMs();
@@ -510,10 +531,29 @@ void TVcomm::discardLongFrame(const QByteArray& partial) {
         emit sendError(busId, discarded);
         return;
     }
-    // Junk on the line: dropped as a frame that fails its checksum is, and named once; the
-    // device's real answer may follow right behind it.
-    emit replyIgnored(busId, discarded);
-    if (m_read.running() && !m_transferGuard.settling()) m_read.frameCame();
+    junkInTransfer(busId, discarded);
+}
+
+void TVcomm::cutReply(const QByteArray& fragment, bool resendHeld) {
+    if (fragment.isEmpty()) return;
+    const QString busId = text(fragment.mid(1, 2));
+    QString quoted = text(fragment.left(LinkIntervals::QuotedFragmentBytes));
+    if (fragment.size() > LinkIntervals::QuotedFragmentBytes) quoted += QStringLiteral("...");
+    const QString cut =
+        QStringLiteral("A reply frame cut off before its end was dropped: \"%1\".").arg(quoted);
+    emit commReceivedBad(busId, text(fragment));
+    if (transferRunning() || m_transferGuard.settling()) {
+        junkInTransfer(busId, cut);
+    } else {
+        ignoreFrame(busId, cut, resendHeld);
+    }
+}
+
+void TVcomm::junkInTransfer(const QString& busId, const QString& description) {
+    // Dropped as a frame that fails its checksum is, and named once; the device's real answer
+    // may follow right behind it.
+    emit replyIgnored(busId, description);
+    if (m_read.running() && !m_transferGuard.settling()) m_read.frameCame({});
     unreadableFrame(busId);
 }
 
@@ -525,7 +565,7 @@ void TVcomm::checkFrame(const QByteArray& frame, bool resendHeld) {
     }
     const QByteArray body = frame.mid(1, length - 4);
     const QString busId = text(frame.mid(1, 2));
-    if (m_read.running() && !m_transferGuard.settling()) m_read.frameCame();
+    if (m_read.running() && !m_transferGuard.settling()) m_read.frameCame(frame);
     if (LinkFrame::checksum(body) != frame.mid(length - 3, 2)) {
         emit commReceivedBad(busId, text(frame));
         unreadableFrame(busId);
@@ -548,9 +588,24 @@ void TVcomm::checkFrame(const QByteArray& frame, bool resendHeld) {
                     resendHeld);
         return;
     }
-    m_noResponseCount = 0;  // answered: a garbled answer is counted as none
+    const bool inTransfer = transferRunning();
+    const qint64 takenBefore = m_itemsTaken;
     emit commReceived(busId, meterId, text(body));
-    sortIncomingMessage(busId, meterId, body);
+    const bool whole = sortIncomingMessage(busId, meterId, body);
+    // A transfer takes only what answers its step: a repeated or late answer answers nothing.
+    if (inTransfer && m_itemsTaken == takenBefore) {
+        if (whole) {
+            ignoreFrame(busId,
+                        QStringLiteral("A reply that answers no request under way was dropped: a "
+                                       "repeated or late answer (\"%1\").")
+                            .arg(text(body)),
+                        resendHeld);
+        } else {
+            ignoreFrame(busId, QString(), resendHeld);
+        }
+        return;
+    }
+    m_noResponseCount = 0;  // answered: a garbled answer is counted as none
 }
 
 void TVcomm::unreadableFrame(const QString& busId) {
@@ -597,7 +652,7 @@ void TVcomm::ignoreFrame(const QString& busId, const QString& description, bool 
         m_noResponse->start(m_wait.ms());
         m_wait.notAnswer();
     }
-    emit replyIgnored(busId, description);
+    if (!description.isEmpty()) emit replyIgnored(busId, description);
 }
 
 QString TVcomm::unreadableReplyText() const {
@@ -607,7 +662,7 @@ QString TVcomm::unreadableReplyText() const {
     return QStringLiteral("A reply of the ZEQ failed its checksum");
 }
 
-void TVcomm::sortIncomingMessage(const QString& sBusID, const QString& sMeterID,
+bool TVcomm::sortIncomingMessage(const QString& sBusID, const QString& sMeterID,
                                  const QByteArray& sText) {
     QList<QByteArray> pieces = sText.mid(4).split(LinkFrame::ItemEnd);
     pieces.removeLast();  // after the last "}": not an item
@@ -621,25 +676,29 @@ void TVcomm::sortIncomingMessage(const QString& sBusID, const QString& sMeterID,
                               QStringLiteral("a frame from bus %1 with %2; the rest of the frame "
                                              "dropped")
                                   .arg(sBusID, item));
-            return;
+            return false;
         }
         dispatchItem(piece.at(0), sBusID, sMeterID, ProfileParameterID(*id), text(piece.mid(4)));
     }
+    return true;
 }
 
 void TVcomm::dispatchItem(char letter, const QString& sBusID, const QString& sMeterID,
                           ProfileParameterID ipid, const QString& sValue) {
     switch (letter) {
         case 'C':
+            ++m_itemsTaken;
             emit CalOk(sBusID, sMeterID, ipid);  // handleCal: the value is not looked at
             break;
         case 'P':
             handleProfile(sBusID, sMeterID, ipid, sValue);
             break;
         case 'R':
+            ++m_itemsTaken;
             handleRun(sBusID, sMeterID, ipid, sValue);
             break;
         case 'D':
+            ++m_itemsTaken;
             handleDataRetrieval(sBusID, sMeterID, CalDataParamaterID(int32_t(ipid)), sValue);
             break;
         default:
@@ -709,25 +768,32 @@ void TVcomm::handleDataRetrieval(const QString&, const QString&, CalDataParamate
 
 void TVcomm::handleProfile(const QString& sBusID, const QString& sMeterID, ProfileParameterID ipid,
                            const QString& sValue) {
-    m_transferWindow->stop();
+    if (!profileItem(sBusID, sMeterID, ipid, sValue)) return;
+    ++m_itemsTaken;
+    if (transferRunning()) m_transferWindow->start(m_windowMs);
+}
+
+bool TVcomm::profileItem(const QString& sBusID, const QString& sMeterID, ProfileParameterID ipid,
+                         const QString& sValue) {
+    const bool ok = sValue == QStringLiteral("OK");
     if (m_transferGuard.settling()) {
         staleTransferItem(ipid);
-    } else if (sValue != QStringLiteral("OK")) {
-        if (m_read.running()) {
-            m_read.item(sBusID, sMeterID, ipid, sValue);
-        } else if (m_write.running() && m_write.answers(ipid)) {
-            m_write.refused(sValue);
-            return;
-        } else {
-            emit Profile(sBusID, sMeterID, sValue, ipid);
-        }
+    } else if (m_read.running()) {
+        return !ok && m_read.item(sBusID, sMeterID, ipid, sValue);
     } else if (m_write.running()) {
-        // Only the acknowledgement of the frame outstanding moves the write-all on.
-        if (m_write.answers(ipid) && !m_write.answered()) return;
-    } else {
+        // Only the answer of the frame outstanding moves the write-all on.
+        if (!m_write.answers(ipid)) return false;
+        if (ok) {
+            m_write.answered();
+        } else {
+            m_write.refused(sValue);
+        }
+    } else if (ok) {
         emit ProfileOk(sBusID, sMeterID, ipid);
+    } else {
+        emit Profile(sBusID, sMeterID, sValue, ipid);
     }
-    if (transferRunning()) m_transferWindow->start(m_windowMs);
+    return true;
 }
 
 void TVcomm::staleTransferItem(ProfileParameterID ipid) {

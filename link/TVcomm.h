@@ -267,6 +267,7 @@ private:
     void frameUnreadable() override;
     bool replyAfterSend() const override { return m_replyStart > m_writtenAfter; }
     int settleMs() const override { return m_transferGuard.settleMs(); }
+    int waitMs() const override { return m_wait.firstMs(); }
     int answerTimeMs() const override { return m_wait.settingMs(); }
     void progress(int16_t id, const QString& message, bool later) override;
     void ignored(const QString& bus, const QString& description) override;
@@ -275,8 +276,17 @@ private:
     void endEarly(const TransferEnd& end) override;
 
     void bytesArrived(const QByteArray& bytes);
+    // How long a frame under way may go without a byte before it is taken as cut off: a few
+    // characters' time on a serial line; on TCP long enough for a segment the network resends.
+    int byteSilenceMs() const;
+    void byteSilenceTick();
     void receiveByte(char byte);
     void discardLongFrame(const QByteArray& partial);
+    // A reply frame that stopped before its CR, `fragment` what came of it: dropped and named
+    // once, and what it may have answered is sent again.
+    void cutReply(const QByteArray& fragment, bool resendHeld);
+    // Junk in a frame's place during a transfer, `description` naming it.
+    void junkInTransfer(const QString& busId, const QString& description);
     // `resendHeld`: the frame's start stopped the no-response timer of a request.
     void checkFrame(const QByteArray& frame, bool resendHeld);
     // A reply frame that cannot be read: dropped, and what it may have answered is taken as
@@ -295,14 +305,18 @@ private:
     // when it names none: nothing is compared).
     bool fromAskedMeter(const QByteArray& meterId, QByteArray& asked) const;
     void noteAskedMeter(const QByteArray& sent);
-    // A frame that answered nothing: named, and the request it held up is resent as if it had
-    // not come.
+    // A frame that answered nothing: named (unless `description` is empty), and the request it
+    // held up is resent as if it had not come.
     void ignoreFrame(const QString& busId, const QString& description, bool resendHeld);
     // The words of a reply that failed its checksum outside a transfer, by the request it
     // answered.
     QString unreadableReplyText() const;
-    void sortIncomingMessage(const QString& sBusID, const QString& sMeterID,
+    // False when an item could not be read and the rest of the frame was dropped.
+    bool sortIncomingMessage(const QString& sBusID, const QString& sMeterID,
                              const QByteArray& sText);
+    // One "P" item; false when it answers nothing under way (a transfer's step or stream).
+    bool profileItem(const QString& sBusID, const QString& sMeterID, ProfileParameterID ipid,
+                     const QString& sValue);
     void handleRun(const QString& sBusID, const QString& sMeterID, ProfileParameterID ipid,
                    QString sValue);
     // A "D" request; `newRecord` empties the record being received once the frame is checked.
@@ -337,6 +351,8 @@ private:
     qint64 m_replyStart = 0;
     qint64 m_writtenAfter = 0;
     bool m_resendHeld = false;  // the frame being assembled stopped the no-response timer
+    std::unique_ptr<LinkTimer> m_byteSilence;
+    qint64 m_itemsTaken = 0;  // reply items that answered what they were for
     ConsoleLines m_console;
 
     ReadAllSession m_read;

@@ -28,6 +28,8 @@ public:
     virtual bool replyAfterSend() const = 0;
     // How long the stale answers are looked for; a stream that stops is given as long.
     virtual int settleMs() const = 0;
+    // How long an answer is waited for to begin: a line quiet for as long carries no stream.
+    virtual int waitMs() const = 0;
     // The answer time setting, which a device that answers late exceeds.
     virtual int answerTimeMs() const = 0;
 

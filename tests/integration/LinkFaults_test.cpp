@@ -166,7 +166,8 @@ TEST(LinkFaults, AWriteCutShortNamesWhatIsNotWritten) {
         ASSERT_TRUE(f.connected);
         c.fault(f.rig.sim.faults());
         f.rig.comm.RequestProfileWriteAll(profile);
-        ASSERT_TRUE(f.waitFor("sendError")) << c.name;
+        // Three frames given up, the later two after the first's back-off: about 32 s.
+        ASSERT_TRUE(f.waitFor("sendError", 60000)) << c.name;
         const QList<ParameterRef> left = order.mid(c.unacknowledged);
         const ParameterRef& first = left.front();
         const QString sent = ParameterRef::rangesText(left.mid(0, c.sent)) +

@@ -251,11 +251,10 @@ QByteArray head(int id) {
     return "P" + QByteArray::number(id, 16).toUpper().rightJustified(2, '0') + "=";
 }
 
-// One reply frame of the read reaches the host twice: the read is read again and comes whole.
-// The same frame of every read twice: a frame of table rows adds rows the device does not hold,
-// so the read warns, naming the table, and exits 4 with the profile saved; a frame of values, of a
-// meter's comment lines or of a table's count with its rows is only stored again: it is clean.
-TEST(ZeqLink, AReadWithAReplyFrameTwiceReadsAgainAndWarnsOnlyForTableRowsEveryTime) {
+// One reply frame of the read reaches the host twice, on its heels, in one read or in every read:
+// the copy is dropped (a frame of table rows would add rows the device does not hold), and the read
+// comes whole.
+TEST(ZeqLink, AReadWithAReplyFrameTwiceComesWhole) {
     QTemporaryDir dir;
     Profile filled;  // the channel tables with rows too
     sample::fillProfile(filled, 2, 5, 5);
@@ -268,26 +267,21 @@ TEST(ZeqLink, AReadWithAReplyFrameTwiceReadsAgainAndWarnsOnlyForTableRowsEveryTi
     const struct {
         const char* name;
         std::function<bool(const QByteArray&)> frame;
-        QString table;  // empty: the read is clean
     } cases[] = {
-        {"a point table's rows", startsWith(211), "the analog input 1 table (parameter 211) of meter 00"},
-        {"a linearization table's rows", startsWith(68),
-         "the Cfactor/KFactor linearization table (parameter 68) of meter 01"},
-        {"Kestrix display rows", startsWith(225),
-         "the Kestrix display screens (parameter 225) of meter 00"},
-        {"values", startsWith(5), ""},
-        {"comment lines", startsWith(13), ""},
+        {"a point table's rows", startsWith(211)},
+        {"a linearization table's rows", startsWith(68)},
+        {"Kestrix display rows", startsWith(225)},
+        {"values", startsWith(5)},
+        {"comment lines", startsWith(13)},
         {"a table's count with its rows",
          [](const QByteArray& items) {
              return items.contains(head(210)) && items.contains(head(211));
-         },
-         ""},
+         }},
     };
     for (const auto& c : cases) {
         const int frame = replyFrame(sample, c.frame);
         ASSERT_GE(frame, 0) << c.name;
         for (const char* fault : {"--repeat-reply", "--repeat-read-frame"}) {
-            const bool everyRead = QByteArray(fault) == "--repeat-read-frame";
             SimProcess sim(sample, {fault, QString::number(frame + 1)});
             ASSERT_NE(sim.port, 0) << c.name;
             const QString out = dir.filePath("read.tvp");
@@ -295,16 +289,8 @@ TEST(ZeqLink, AReadWithAReplyFrameTwiceReadsAgainAndWarnsOnlyForTableRowsEveryTi
             const LinkRun run =
                 zeqlink({"read", "--tcp", sim.address(), "--bus", "01", "--out", out});
             EXPECT_TRUE(QFileInfo::exists(out)) << c.name;
-            if (c.table.isEmpty() || !everyRead) {
-                EXPECT_EQ(run.status, 0) << c.name << fault << ": " << run.errors.toStdString();
-                EXPECT_EQ(run.errors, QString()) << c.name << fault;
-                continue;
-            }
-            EXPECT_EQ(run.status, 4) << c.name << ": " << run.errors.toStdString();
-            EXPECT_TRUE(run.errors.startsWith("zeqlink: The profile read is incomplete: " +
-                                              c.table + " came with "))
-                << c.name << ": " << run.errors.toStdString();
-            EXPECT_TRUE(run.errors.contains(" rows where its count announced ")) << c.name;
+            EXPECT_EQ(run.status, 0) << c.name << fault << ": " << run.errors.toStdString();
+            EXPECT_EQ(run.errors, QString()) << c.name << fault;
         }
     }
 }
@@ -326,9 +312,10 @@ TEST(ZeqLink, ATimeOutAfterTheEraseSaysTheZeqMayHaveBeenErased) {
          {"--silent-after", "0"},
          "2",
          "zeqlink: timed out. The ZEQ may have been erased: "},
+        // Three frames given up take about 32 s, each step well under 20 s.
         {"answers lost after 30 requests",
          {"--mute-after", "30"},
-         "5",
+         "20",
          "zeqlink: The ZEQ stopped answering at "},
     };
     for (const auto& c : cases) {

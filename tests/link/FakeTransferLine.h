@@ -21,6 +21,7 @@ public:
     void frameUnreadable() override { ++unreadable; }
     bool replyAfterSend() const override { return replyBegunAfterSend; }
     int settleMs() const override { return 500; }
+    int waitMs() const override { return 100; }
     int answerTimeMs() const override { return 100; }
     void progress(int16_t id, const QString& message, bool later) override;
     void ignored(const QString& bus, const QString& description) override;

@@ -8,6 +8,7 @@
 #include "FakeTransferLine.h"
 #include "ManualScheduler.h"
 #include "profile/Profile.h"
+#include "profile/WriteOrder.h"
 #include "tests/profile/SampleProfile.h"
 #include "tests/support/QStringPrinter.h"
 #include "tools/zeqsim/SimDevice.h"
@@ -43,13 +44,21 @@ struct Rig {
         line.onEnd = [this] { session.stop(); };
         session.start("1", kOpening);
     }
-    // Feeds the items `keep` keeps (by place in the stream), each try until the read ends.
-    void feed(const QList<Item>& items, const std::function<bool(int place)>& keep = {}) {
+    // Once the line was quiet for the wait (a try after the first goes then), feeds the items
+    // `keep` keeps (by place in the stream), each in a frame of its own, those `twice` picks
+    // twice, until the read ends.
+    void feed(const QList<Item>& items, const std::function<bool(int place)>& keep = {},
+              const std::function<bool(int place)>& twice = {}) {
+        clock.advance(line.waitMs());
         for (int place = 0; place < items.size() && session.running(); ++place) {
             if (keep && !keep(place)) continue;
-            const Item& i = items[place];
-            session.item("01", i.meter, ProfileParameterID(i.id), i.value);
+            for (int copy = twice && twice(place) ? 2 : 1; copy > 0 && session.running(); --copy)
+                give(items[place], place);
         }
+    }
+    bool give(const Item& i, int place) {
+        session.frameCame(QByteArray::number(place));
+        return session.item("01", i.meter, ProfileParameterID(i.id), i.value);
     }
     FakeTransferLine line;
     ManualScheduler clock;
@@ -65,6 +74,12 @@ TEST(ReadAllSession, EachStreamIsReadAgainUntilItComesWholeOrTheTriesAreOut) {
                             items.begin());
     ASSERT_LT(modelAt, items.size());
     const auto lose = [](int at) { return [at](int place) { return place != at; }; };
+    const auto at = [](int place) { return [place](int p) { return p == place; }; };
+    // A table's first row.
+    const int rowAt = int(std::find_if(items.begin(), items.end(),
+                                       [](const Item& i) { return WriteOrder::isRowId(i.id); }) -
+                          items.begin());
+    ASSERT_LT(rowAt, items.size());
     const struct {
         const char* name;
         std::function<void(Rig&)> script;
@@ -95,10 +110,29 @@ TEST(ReadAllSession, EachStreamIsReadAgainUntilItComesWholeOrTheTriesAreOut) {
          "The profile read is incomplete: the ZEQ did not send parameter 10 of meter 01. Read "
          "again before you write.",
          ""},
+        {"a table's row in a frame repeated on its heels", [&](Rig& r) { r.feed(items, {}, at(rowAt)); },
+         1, {"stream"}, true, "", ""},
+        {"every frame repeated on its heels",
+         [&](Rig& r) { r.feed(items, {}, [](int) { return true; }); }, 1, {"stream"}, true, "",
+         ""},
+        {"the stream before's end while the line is not quiet, and before any item",
+         [&](Rig& r) {
+             r.feed(items, lose(modelAt));
+             EXPECT_FALSE(r.give(items.back(), 0));
+             r.clock.advance(r.line.waitMs() - 1);
+             EXPECT_FALSE(r.give(items.back(), 0));  // the line was not quiet yet
+             EXPECT_EQ(r.line.sent.size(), 1);
+             r.feed(items.mid(items.size() - 1));  // an end before any item of this try
+             r.feed(items);
+         },
+         2,
+         {"stream", "stream"},
+         true,
+         "",
+         ""},
         {"a stream that stops short, then a whole one",
          [&](Rig& r) {
              r.feed(items, [](int place) { return place < 5; });
-             r.session.frameCame();
              r.session.bytesTaken();
              r.clock.advance(r.line.settleMs());
              r.feed(items);
@@ -121,6 +155,8 @@ TEST(ReadAllSession, EachStreamIsReadAgainUntilItComesWholeOrTheTriesAreOut) {
         {"a checksum failure on the last try ends the read",
          [&](Rig& r) {
              for (int t = 1; t < ReadAllSession::MaxReadTries; ++t) r.feed(items, lose(modelAt));
+             r.session.unreadable();  // of the stream before: the line was not quiet yet
+             r.clock.advance(r.line.waitMs());
              r.session.unreadable();
          },
          ReadAllSession::MaxReadTries,

@@ -177,7 +177,8 @@ TEST(TVcommSend, MissCountStartsAgainForANewFrameAndWhenAnAnswerComes) {
     EXPECT_EQ(h.comm->iNoResponse(), 2);
     h.socket->feed("$");
     EXPECT_EQ(h.comm->iNoResponse(), 2);
-    h.clock->advance(1000);  // the "$" stopped the timer
+    // The "$" stopped the timer, until its frame would be taken as cut off.
+    h.clock->advance(LinkIntervals::TcpByteSilenceMs - 1);
     EXPECT_EQ(h.socket->written.size(), 1 + 3 + 1 + 2);
     h.socket->feed("0100P09=1.2}" + LinkFrame::checksum("0100P09=1.2}") + "\r");
     EXPECT_EQ(h.comm->iNoResponse(), 0);

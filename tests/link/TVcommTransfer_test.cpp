@@ -5,6 +5,7 @@
 #include "LinkTransferRig.h"
 #include "common/Notifier.h"
 #include "link/LinkFrame.h"
+#include "link/LinkIntervals.h"
 #include "profile/MeterInfo.h"
 #include "profile/Meters.h"
 #include "profile/Profile.h"
@@ -13,12 +14,17 @@
 namespace zeq::test {
 namespace {
 
-// Seven items are no whole profile: it is read again, twice, before it is handed over as it
-// came, with what it lacks.
+// Seven items are no whole profile: it is read again, twice, once the line is quiet, before it
+// is handed over as it came, with what it lacks.
 TEST(TVcommTransfer, ReadAllBuildsANewProfileAddingMetersAsTheyAppear) {
     LinkTransferRig rig;
     rig.h.comm->RequestProfileReadAll("1");
     for (int again = 0; again < TVcomm::MaxReadTries; ++again) {
+        if (again > 0) {
+            rig.h.clock->advance(LinkIntervals::NoResponseMs - 1);
+            EXPECT_EQ(rig.h.socket->written.size(), again);
+            rig.h.clock->advance(1);
+        }
         ASSERT_EQ(rig.h.socket->written.size(), again + 1);
         EXPECT_EQ(rig.h.socket->written.back(), LinkFrame::request("01", "00", "P00=?:0000"));
         rig.h.log.clear();
@@ -50,16 +56,17 @@ TEST(TVcommTransfer, ReadAllBuildsANewProfileAddingMetersAsTheyAppear) {
 TEST(TVcommTransfer, ReadAllRequestIsResentOnlyWhileItsWindowRuns) {
     LinkTransferRig rig;
     rig.h.comm->RequestProfileReadAll("01");
-    // Sent at 0, 100 and 400 ms: each copy waits longer, three and nine times the answer time,
-    // then twice it.
+    // Sent at 0, 100, 400 and 1300 ms: each copy waits longer, three, nine and eighteen times
+    // the answer time, then every 1.8 s to the window's end.
     rig.h.clock->advance(1000);
     EXPECT_EQ(rig.h.socket->written.size(), 3);
     rig.h.clock->advance(1000);
-    EXPECT_EQ(rig.h.socket->written.size(), 7);
+    EXPECT_EQ(rig.h.socket->written.size(), 4);
     EXPECT_EQ(rig.h.comm->iNoResponse(), 0);
     rig.h.clock->advance(18000);
-    EXPECT_EQ(rig.h.entries("sendError"), QStringList({"sendError:01|Profile Read All timed out"}));
+    EXPECT_EQ(rig.h.entries("sendError").size(), 1);
     const qsizetype sent = rig.h.socket->written.size();
+    EXPECT_EQ(sent, 4 + (LinkIntervals::ReadAllWindowMs - 3100 - 1) / LinkIntervals::BackOffCapMs + 1);
     rig.h.clock->advance(1000);
     EXPECT_EQ(rig.h.socket->written.size(), sent);
 }
@@ -142,8 +149,12 @@ TEST(TVcommTransfer, OnlyTheOutstandingFrameIsAcknowledged) {
     rig.h.reply("0100P00=OK}");  // a late duplicate of the Erase All acknowledgement
     rig.h.reply("0100P07=OK}");  // not outstanding
     EXPECT_EQ(rig.h.socket->written.size(), 2);
-    rig.h.reply("0100P07=busy}");  // not OK and not outstanding: raised as a value
-    EXPECT_EQ(rig.h.entries("Profile:"), QStringList({"Profile:01|00|busy|7"}));
+    rig.h.reply("0100P07=busy}");  // not OK and not outstanding: it answers nothing either
+    const QString dropped = "replyIgnored:01|A reply that answers no request under way was "
+                            "dropped: a repeated or late answer (\"0100P0%1}\").";
+    EXPECT_EQ(rig.h.entries("replyIgnored"),
+              QStringList({dropped.arg("0=OK"), dropped.arg("7=OK"), dropped.arg("7=busy")}));
+    EXPECT_TRUE(rig.h.entries("Profile:").isEmpty());
     EXPECT_EQ(rig.h.socket->written.size(), 2);
     EXPECT_TRUE(rig.h.entries("ProfileOk").isEmpty());
     EXPECT_TRUE(rig.h.entries("sendError").isEmpty());
@@ -193,14 +204,14 @@ TEST(TVcommTransfer, GivenUpFramesArePassedOverAndListed) {
     rig.h.comm->RequestProfileWriteAll(twoMeters());
     rig.ack();
     const Sent first = lastSent(*rig.h.socket);
-    // Five resends at 100, 400, 1300, 1500 and 1700 ms, then the sixth miss gives it up.
-    rig.h.clock->advance(1899);
+    // Five resends at 100, 400, 1300, 3100 and 4900 ms, then the sixth miss gives it up.
+    rig.h.clock->advance(6699);
     EXPECT_EQ(rig.h.socket->written.size(), 2 + 5);
     EXPECT_TRUE(rig.h.comm->UnacknowledgedParameters().isEmpty());
     rig.h.clock->advance(1);
     EXPECT_EQ(rig.h.comm->UnacknowledgedParameters(), QList<ParameterRef>({first.ref()}));
-    // The next frame waits in case the device answers a copy late: twice the gap before the last.
-    rig.h.clock->advance(2 * 200 - 1);
+    // The next frame waits in case the device answers a copy late: twice the gap after the first.
+    rig.h.clock->advance(2 * 100 - 1);
     EXPECT_EQ(rig.h.socket->written.size(), 2 + 5);
     rig.h.clock->advance(1);
     EXPECT_EQ(rig.h.socket->written.size(), 2 + 5 + 1);
