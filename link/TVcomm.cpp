@@ -70,7 +70,7 @@ TVcomm::TVcomm(std::unique_ptr<LinkTransport> serial, std::unique_ptr<LinkTransp
       m_sendDelay(m_scheduler->createTimer([this] { sendDelayTick(); })),
       m_noResponse(m_scheduler->createTimer([this] { noResponseTick(); })),
       m_read(*this, *m_scheduler),
-      m_write(*this),
+      m_write(*this, *m_scheduler),
       m_transferGuard(*m_scheduler),
       m_calGuard(*m_scheduler) {
     m_transferWindow = m_scheduler->createTimer([this] { transferWindowTick(); });
@@ -472,7 +472,7 @@ void TVcomm::bytesArrived(const QByteArray& bytes) {
     } else {
         m_byteSilence->stop();
     }
-    if (!m_transferGuard.settling()) m_read.bytesTaken();
+    if (ReadAllSession* read = reading(); read && !m_transferGuard.settling()) read->bytesTaken();
 }
 
 int TVcomm::byteSilenceMs() const {
@@ -553,7 +553,7 @@ void TVcomm::junkInTransfer(const QString& busId, const QString& description) {
     // Dropped as a frame that fails its checksum is, and named once; the device's real answer
     // may follow right behind it.
     emit replyIgnored(busId, description);
-    if (m_read.running() && !m_transferGuard.settling()) m_read.frameCame({});
+    if (ReadAllSession* read = reading(); read && !m_transferGuard.settling()) read->frameCame({});
     unreadableFrame(busId);
 }
 
@@ -565,7 +565,8 @@ void TVcomm::checkFrame(const QByteArray& frame, bool resendHeld) {
     }
     const QByteArray body = frame.mid(1, length - 4);
     const QString busId = text(frame.mid(1, 2));
-    if (m_read.running() && !m_transferGuard.settling()) m_read.frameCame(frame);
+    if (ReadAllSession* read = reading(); read && !m_transferGuard.settling())
+        read->frameCame(frame);
     if (LinkFrame::checksum(body) != frame.mid(length - 3, 2)) {
         emit commReceivedBad(busId, text(frame));
         unreadableFrame(busId);
@@ -612,10 +613,10 @@ void TVcomm::unreadableFrame(const QString& busId) {
     if (m_transferGuard.settling()) {
         // Most likely a stale answer: the settle time starts anew for the others.
         m_transferGuard.staleItem(false);
+    } else if (ReadAllSession* read = reading()) {
+        read->unreadable();
     } else if (m_write.running()) {
         m_write.unreadable();
-    } else if (m_read.running()) {
-        m_read.unreadable();
     } else {
         emit sendError(busId, unreadableReplyText());
     }
@@ -778,8 +779,8 @@ bool TVcomm::profileItem(const QString& sBusID, const QString& sMeterID, Profile
     const bool ok = sValue == QStringLiteral("OK");
     if (m_transferGuard.settling()) {
         staleTransferItem(ipid);
-    } else if (m_read.running()) {
-        return !ok && m_read.item(sBusID, sMeterID, ipid, sValue);
+    } else if (ReadAllSession* read = reading()) {
+        return !ok && read->item(sBusID, sMeterID, ipid, sValue);
     } else if (m_write.running()) {
         // Only the answer of the frame outstanding moves the write-all on.
         if (!m_write.answers(ipid)) return false;
@@ -863,8 +864,10 @@ void TVcomm::handOver(const QString& bus, const QString& meter, const ProfilePtr
 
 void TVcomm::writeFinished(const QString& bus, const QString& meter) {
     m_transferWindow->stop();
+    // The read-back's progress still due would tell of a verification that is over.
+    m_progressTimer->stop();
+    m_progress = {};
     m_end = TransferEnd::of(TransferEnd::Outcome::Done, true);
-    m_end.shortfalls = WriteAllShortfalls();
     emit ProfileWriteAllFinished(bus, meter);
 }
 
@@ -889,6 +892,10 @@ bool TVcomm::RequestProfileReadAll(const QString& BusID) {
     restartWait();
     m_read.start(BusID, opening->bytes);
     return true;
+}
+
+ReadAllSession* TVcomm::reading() {
+    return m_read.running() ? &m_read : m_write.readBack();
 }
 
 const QString& TVcomm::transferBus() const {
@@ -923,7 +930,10 @@ bool TVcomm::RequestProfileWriteAll(const ProfilePtr& ProfileToWrite, const QStr
     const auto opening =
         token ? checkedFrame(target, QStringLiteral("00"), QStringLiteral("P00=Erase All:"), *token)
               : std::nullopt;
-    if (!opening) return false;
+    const auto readOpening =
+        opening ? checkedFrame(target, QStringLiteral("00"), QStringLiteral("P00=?:"), *token)
+                : std::nullopt;
+    if (!readOpening) return false;
     // Every frame is checked before the device's profile is erased.
     if (const QString fault = WriteAllSession::fault(*ProfileToWrite, target); !fault.isEmpty()) {
         emit sendError(target, fault);
@@ -935,12 +945,8 @@ bool TVcomm::RequestProfileWriteAll(const ProfilePtr& ProfileToWrite, const QStr
     m_windowMs = LinkIntervals::WriteAllWindowMs;
     m_transferWindow->start(m_windowMs);
     if (!sameDevice) restartWait();
-    m_write.start(ProfileToWrite, target, opening->bytes);
+    m_write.start(ProfileToWrite, target, opening->bytes, readOpening->bytes);
     return true;
-}
-
-QStringList TVcomm::WriteAllShortfalls() const {
-    return m_write.ledger().shortfalls(m_wait.settingMs());
 }
 
 void TVcomm::frameGivenUp() {

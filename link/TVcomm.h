@@ -89,10 +89,13 @@ public:
     const QString& ReadAllWarning() const { return m_read.verdict().warning; }
     // The same as a phrase, naming only what is wrong with it.
     const QString& ReadAllShortfall() const { return m_read.verdict().shortfall; }
-    // Writes the caller's profile parameter by parameter (WriteAllSession); the bus id defaults
-    // to the profile's. A profile without meters, or with a frame that fails the check (a value
-    // too long for one frame included), is refused (false) with sendError before anything is
-    // sent. A write-all that ends early ends with sendError saying what was not written.
+    // Writes the caller's profile parameter by parameter and reads the device back until it
+    // holds what was written (WriteAllSession); the bus id defaults to the profile's. A profile
+    // without meters, or with a frame that fails the check (a value too long for one frame
+    // included), is refused (false) with sendError before anything is sent.
+    // ProfileWriteAllFinished is raised only once the device read back as written; a write-all
+    // that ends early, or whose device kept other values, ends with sendError saying what was not
+    // written, or what differs.
     bool RequestProfileWriteAll(const ProfilePtr& ProfileToWrite, const QString& BusID = {});
     // How the last read-all or write-all ended (None while one runs, or after a refused start):
     // the words of its end, what a write left on the device and did not write.
@@ -106,11 +109,6 @@ public:
     }
     const QList<ParameterRef>& DuplicatedRows() const { return m_write.ledger().duplicated(); }
     const QList<ParameterRef>& NotWrittenParameters() const { return m_end.notWritten; }
-    // What the last write-all that finished left other than written, one phrase a kind ("the
-    // ZEQ did not acknowledge ...", "the ZEQ may hold duplicated rows: ...", and when answers
-    // came after a frame was sent again, that the device answers later than the answer time);
-    // empty when none.
-    QStringList WriteAllShortfalls() const;
     // Ends a read-all or write-all under way at the user's word, `cause` saying why: nothing more
     // is sent for it and no event is raised. The end says, for a write-all, what it left on the
     // device and did not write; its outcome is None, and its words the cause, when none ran.
@@ -219,6 +217,8 @@ private:
     // The access token to send; nothing, with sendError raised, when the setting fails the check.
     std::optional<QString> sendableToken();
     bool transferRunning() const { return m_read.running() || m_write.running(); }
+    // The read-all under way, or the write-all's read-back; null while none is.
+    ReadAllSession* reading();
     // The bus id of the transfer under way.
     const QString& transferBus() const;
     // A "P" item while the transfer guard waits for the answers to a frame's copies.

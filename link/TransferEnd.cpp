@@ -11,7 +11,7 @@ TransferEnd TransferEnd::of(Outcome outcome, bool write, const QString& cause) {
 }
 
 QString TransferEnd::words() const {
-    if (outcome == Outcome::Done) return shortfalls.join(QStringLiteral("; "));
+    if (outcome == Outcome::Done) return QString();
     if (left.isEmpty()) return cause;
     const bool closed = cause.endsWith(u'.') || cause.endsWith(u'!');
     return cause + (closed ? QStringLiteral(" ") : QStringLiteral(". ")) + left;

@@ -2,7 +2,6 @@
 
 #include <QList>
 #include <QString>
-#include <QStringList>
 
 #include "link/ParameterRef.h"
 
@@ -25,15 +24,16 @@ struct TransferEnd {
     // What a write that ended early left on the device ("The ZEQ was erased and is partly
     // written: 12 parameters were not written."); empty for a read.
     QString left;
+    // For a write that ended early: what it did not write, or what the device read back holds
+    // other than written.
     QList<ParameterRef> notWritten;
-    // What a write that finished left other than written, one phrase a kind; empty when whole.
-    QStringList shortfalls;
 
     // An end of `outcome` by `cause`, as yet without what a write left.
     static TransferEnd of(Outcome outcome, bool write, const QString& cause = QString());
 
     bool ended() const { return outcome == Outcome::Failed || outcome == Outcome::Stopped; }
-    // The sentence: the cause, and after it what the write left; a finished write's shortfalls.
+    // The sentence: the cause, and after it what the write left; empty when it is Done (a write
+    // finishes only once the device read back as written).
     QString words() const;
 };
 

@@ -123,12 +123,25 @@ TEST(ZeqLink, ReadThenWriteRoundTripsAProfileFile) {
     EXPECT_EQ(a.Meters()->Count(), 2);
 }
 
-TEST(ZeqLink, WriteLeavingParametersUnacknowledgedExitsWithThree) {
-    OnSample<SimProcess> rig(1, 2, QStringList{"--drop", "P:2:100"});
-    ASSERT_TRUE(rig.ready());
-    const LinkRun run = zeqlink({"write", "--tcp", rig.sim.address(), "--bus", "01", rig.file});
-    EXPECT_EQ(run.status, 3);
-    EXPECT_TRUE(run.errors.contains("parameter 2 of meter 00")) << run.errors.toStdString();
+// A parameter the device never takes is written again after each read-back that finds it other
+// than written; the write then exits with three, naming it. One it never answers but holds as
+// written (its value is the one an erased device keeps) reads back as written: the write is true.
+TEST(ZeqLink, AWriteTheDeviceDoesNotTakeWholeExitsWithThree) {
+    const struct {
+        const char* drop;
+        int status;
+    } cases[] = {{"P:A:100", 3}, {"P:3:100", 0}};
+    for (const auto& c : cases) {
+        OnSample<SimProcess> rig(1, 2, QStringList{"--drop", c.drop});
+        ASSERT_TRUE(rig.ready());
+        const LinkRun run = zeqlink({"write", "--tcp", rig.sim.address(), "--bus", "01", rig.file});
+        EXPECT_EQ(run.status, c.status) << c.drop << ": " << run.errors.toStdString();
+        if (c.status == 0) continue;
+        EXPECT_EQ(run.errors,
+                  "zeqlink: The ZEQ did not take the profile as written. It holds other values "
+                  "than were written: parameter 10 of meter 01 is \"\", written \"TV-1\".\n"
+                  "not written: parameter 10 of meter 01\n");
+    }
 }
 
 // Given a fault on its command line, zeqsim makes zeqlink end with the status and text that

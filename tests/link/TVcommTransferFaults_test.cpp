@@ -9,6 +9,7 @@
 #include "link/ReadAllCheck.h"
 #include "link/ReplyGuard.h"
 #include "link/TableRewrite.h"
+#include "link/WriteAllSession.h"
 #include "profile/WriteOrder.h"
 
 namespace zeq::test {
@@ -53,13 +54,13 @@ TEST(TVcommTransferFaults, ADeviceSlowerThanTheAnswerTimeIsWaitedForLongerOnceIt
         rig.h.clock->advance(224);  // longer than the 150 ms it took
         ASSERT_EQ(rig.h.socket->written.size(), before) << "sent again at " << steps.size();
         rig.ack();
-        if (rig.h.entries("ProfileWriteAllFinished").isEmpty())
+        if (rig.h.entries("ProfileWriteAllFinished").isEmpty() && !rig.readAllLast())
             steps.append(lastSent(*rig.h.socket));
     }
     ASSERT_EQ(refs(steps), refs(order));
     EXPECT_TRUE(rig.h.comm->UnacknowledgedParameters().isEmpty());
     EXPECT_TRUE(rig.h.comm->DuplicatedRows().isEmpty());
-    EXPECT_EQ(rig.h.comm->WriteAllShortfalls(), QStringList());
+    EXPECT_EQ(rig.h.comm->LastTransferEnd().outcome, TransferEnd::Outcome::Done);
     // The next write starts from the setting again.
     rig.h.comm->RequestProfileWriteAll(twoMeters());
     const qsizetype before = rig.h.socket->written.size();
@@ -90,7 +91,7 @@ TEST(TVcommTransferFaults, ATableWhoseRowFrameWentTwiceIsSentAgainWhole) {
     for (int guard = 0; guard < 5000 && rig.h.entries("ProfileWriteAllFinished").isEmpty();
          ++guard) {
         const Sent s = lastSent(*rig.h.socket);
-        if (guard > 0) steps.append(s);
+        if (guard > 0 && !rig.readAllLast()) steps.append(s);
         const bool lose =
             s.id == 3 || (!rowLost && s.ref() == firstRow->ref() && s.value == firstRow->value);
         rowLost = rowLost || (lose && s.id != 3);
@@ -107,7 +108,7 @@ TEST(TVcommTransferFaults, ATableWhoseRowFrameWentTwiceIsSentAgainWhole) {
     EXPECT_EQ(refs(steps), refs(expected));
     EXPECT_TRUE(rig.h.comm->DuplicatedRows().isEmpty());
     EXPECT_TRUE(rig.h.comm->UnacknowledgedParameters().isEmpty());
-    EXPECT_EQ(rig.h.comm->WriteAllShortfalls(), QStringList());
+    EXPECT_EQ(rig.h.comm->LastTransferEnd().outcome, TransferEnd::Outcome::Done);
     EXPECT_TRUE(rig.h.entries("sendError").isEmpty());
 }
 
@@ -130,16 +131,17 @@ TEST(TVcommTransferFaults, AnAnswerRepeatedOnItsHeelsAnswersNoLaterFrame) {
     QList<Sent> steps;
     for (int guard = 0; guard < 5000 && rig.h.entries("ProfileWriteAllFinished").isEmpty();
          ++guard) {
-        steps.append(lastSent(*rig.h.socket));
+        if (!rig.readAllLast()) steps.append(lastSent(*rig.h.socket));
         rig.ack();
     }
     EXPECT_EQ(refs(steps), refs(order.mid(firstRow - order.begin() + 1)));
-    EXPECT_EQ(rig.h.comm->WriteAllShortfalls(), QStringList());
+    EXPECT_EQ(rig.h.comm->LastTransferEnd().outcome, TransferEnd::Outcome::Done);
 }
 
-// A table whose row frames keep going twice is sent again three times at most, then the write
-// goes on and names the rows the device may hold twice after the last pass.
-TEST(TVcommTransferFaults, ATableSentAgainThreeTimesInDoubtNamesItsRows) {
+// A table whose row frame keeps going twice is sent again three times at most in the write, and
+// again whole after each read-back that finds the row twice; a device that holds it twice after
+// the last read-back ends the write naming the rows it holds other than written.
+TEST(TVcommTransferFaults, ATableWhoseRowKeepsGoingTwiceEndsNamingItsRows) {
     const QList<Sent> order = writeOrder(twoMeters());
     const auto firstRow = std::find_if(order.begin(), order.end(),
                                        [](const Sent& s) { return WriteOrder::isRowId(s.id); });
@@ -147,7 +149,8 @@ TEST(TVcommTransferFaults, ATableSentAgainThreeTimesInDoubtNamesItsRows) {
     LinkTransferRig rig;
     rig.h.comm->RequestProfileWriteAll(twoMeters());
     int passes = 0;
-    for (int guard = 0; guard < 5000 && rig.h.entries("ProfileWriteAllFinished").isEmpty();
+    for (int guard = 0; guard < 5000 && rig.h.entries("ProfileWriteAllFinished").isEmpty() &&
+                        rig.h.entries("sendError").isEmpty();
          ++guard) {
         const Sent s = lastSent(*rig.h.socket);
         if (s.ref() == (firstRow - 1)->ref()) ++passes;
@@ -159,11 +162,19 @@ TEST(TVcommTransferFaults, ATableSentAgainThreeTimesInDoubtNamesItsRows) {
             rig.ack();
         }
     }
-    EXPECT_EQ(passes, 1 + TableRewrite::MaxRounds);
-    EXPECT_EQ(rig.h.comm->DuplicatedRows(), QList<ParameterRef>({firstRow->rowRef()}));
-    EXPECT_EQ(rig.h.comm->WriteAllShortfalls(),
-              QStringList({"the ZEQ may hold duplicated rows: " + firstRow->rowRef().text() +
-                           " (read it back and write it again)"}));
+    EXPECT_EQ(passes, 1 + TableRewrite::MaxRounds + WriteAllSession::MaxReadBacks - 1);
+    EXPECT_TRUE(rig.h.entries("ProfileWriteAllFinished").isEmpty());
+    ASSERT_EQ(rig.h.entries("sendError").size(), 1);
+    // The device renumbers its rows: the one it took twice moved the later ones down.
+    EXPECT_TRUE(rig.h.entries("sendError")[0].startsWith(
+        "sendError:01|The ZEQ did not take the profile as written. It holds other values than "
+        "were written: " +
+        (firstRow - 1)->ref().text() + " is \"3\", written \"2\"; "))
+        << rig.h.entries("sendError")[0].toStdString();
+    const ParameterRef row{ProfileParameterID(firstRow->id), "01"};
+    EXPECT_EQ(rig.h.comm->NotWrittenParameters(),
+              QList<ParameterRef>({(firstRow - 1)->ref(), {row.ipid, row.meterID, 2},
+                                   {row.ipid, row.meterID, 3}}));
 }
 
 // A reply that fails its checksum during a write-all is taken as no reply: the frame goes again
@@ -638,7 +649,7 @@ TEST(TVcommTransferFaults, AJunkFrameIsDroppedAndTheTransferGoesOn) {
         EXPECT_EQ(rig.h.entries("ProfileWriteAllFinished").size(), 1);
         EXPECT_EQ(rig.h.entries("replyIgnored"), named);
         EXPECT_TRUE(rig.h.entries("sendError").isEmpty());
-        EXPECT_EQ(rig.h.comm->WriteAllShortfalls(), QStringList());
+        EXPECT_EQ(rig.h.comm->LastTransferEnd().outcome, TransferEnd::Outcome::Done);
     }
 }
 

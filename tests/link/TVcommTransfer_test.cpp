@@ -115,7 +115,7 @@ TEST(TVcommTransfer, WriteAllFollowsTheMeterRules) {
     for (int guard = 0; guard < 5000 && rig.h.entries("ProfileWriteAllFinished").isEmpty();
          ++guard) {
         rig.ack();
-        if (rig.h.entries("ProfileWriteAllFinished").isEmpty())
+        if (rig.h.entries("ProfileWriteAllFinished").isEmpty() && !rig.readAllLast())
             sent.append(lastSent(*rig.h.socket));
     }
     ASSERT_EQ(rig.h.entries("ProfileWriteAllFinished"),
@@ -139,7 +139,11 @@ TEST(TVcommTransfer, WriteAllFollowsTheMeterRules) {
     rig.h.clock->advance(60000);
     EXPECT_EQ(rig.h.socket->written.size(), frames);  // nothing after the checksum, no time-out
     EXPECT_TRUE(rig.h.entries("sendError").isEmpty());
-    EXPECT_EQ(rig.h.entries("ProfileProgress").size(), sent.size());
+    // A progress event for each step and one for the verification; none of its read-back's is
+    // still raised once the write finished.
+    EXPECT_EQ(rig.h.entries("ProfileProgress").size(), sent.size() + 1);
+    EXPECT_EQ(rig.h.entries("ProfileProgress").back(),
+              "ProfileProgress:0|Verifying the profile written ...");
 }
 
 TEST(TVcommTransfer, OnlyTheOutstandingFrameIsAcknowledged) {
@@ -178,10 +182,7 @@ TEST(TVcommTransfer, AWriteAtANewBusIdTakesAnswersAtTheOldOrTheNewId) {
     const auto profile = twoMeters();
     profile->setBusID("B");
     rig.h.comm->RequestProfileWriteAll(profile, "01");
-    const auto answer = [&rig](const QByteArray& bus) {
-        const Sent s = lastSent(*rig.h.socket);
-        rig.h.reply(bus + s.meter + s.ack());
-    };
+    const auto answer = [&rig](const QByteArray& bus) { rig.ack(bus); };
     answer("01");
     ASSERT_EQ(rig.h.socket->written.size(), 2);
     answer("07");
@@ -192,7 +193,7 @@ TEST(TVcommTransfer, AWriteAtANewBusIdTakesAnswersAtTheOldOrTheNewId) {
         answer("0B");
     EXPECT_EQ(rig.h.entries("ProfileWriteAllFinished").size(), 1);
     EXPECT_TRUE(rig.h.entries("sendError").isEmpty());
-    EXPECT_TRUE(rig.h.comm->WriteAllShortfalls().isEmpty());
+    EXPECT_EQ(rig.h.comm->LastTransferEnd().outcome, TransferEnd::Outcome::Done);
     // Once the write is over, the new id is asked as any other.
     rig.h.comm->RequestProfileRead("01", "00", ProfileParameterID(9));
     rig.h.reply("0B00P09=3.2}");

@@ -234,7 +234,8 @@ TEST(TransferFaults, AWriteOfAProfileShownFromAnIncompleteReadAsksFirst) {
                   MessageStyle::vbYesNo + MessageStyle::vbQuestion + MessageStyle::vbDefaultButton2)
             << c.name;
         const bool wrote = c.answer == MessageStyle::vbYes;
-        EXPECT_EQ(rig.received("P0=?"), reads + (wrote ? 1 : 0)) << c.name << ": the backup read";
+        EXPECT_EQ(rig.received("P0=?"), reads + (wrote ? 2 : 0))
+            << c.name << ": the backup read and the write's read-back";
         EXPECT_EQ(rig.received("P0=Erase All"), wrote ? 1 : 0) << c.name;
         expectIdle(rig);
         if (wrote) continue;

@@ -98,8 +98,8 @@ TEST(ProfileSynch, SynchBacksUpTheDeviceAndWritesTheEditedProfile) {
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);
     EXPECT_FALSE(rig.main->writeLog().bWriteLogActive());
     EXPECT_EQ(rig.errorRows(), 0);
-    // The write's traffic log, after the read's (the synch's read phase logs nothing); the
-    // access token stays masked there and in Comm Watch.
+    // The write's traffic log, after the read's (the synch's read phase logs nothing), ends with
+    // the read-back that verifies it; the access token stays masked there and in Comm Watch.
     const auto log = [&](int generation) {
         QFile file(QDir(rig.fixture.home).filePath(WriteLog::fileName(generation)));
         return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
@@ -110,7 +110,8 @@ TEST(ProfileSynch, SynchBacksUpTheDeviceAndWritesTheEditedProfile) {
     EXPECT_TRUE(writtenLog.endsWith("\r\n"));
     EXPECT_TRUE(writtenLog.contains("\r\nStopping Log\t"));
     EXPECT_TRUE(writtenLog.contains("P00=Erase All:****}"));
-    EXPECT_FALSE(writtenLog.contains("?:"));
+    EXPECT_EQ(writtenLog.count("?:"), 1);
+    EXPECT_GT(writtenLog.indexOf("P00=?:****}"), writtenLog.indexOf("P00=Erase All:****}"));
     EXPECT_TRUE(log(1).contains("P00=?:****}"));
     EXPECT_FALSE(log(1).contains("Erase All"));
     EXPECT_FALSE((log(0) + log(1)).contains("K7Q2"));
@@ -290,32 +291,37 @@ TEST(ProfileSynch, WriteWithoutALoginWritesNothing) {
     }
 }
 
-TEST(ProfileSynch, AWriteTheDeviceLeftPartlyUnacknowledgedIsReportedIncomplete) {
+// A device that never takes the bus id written is sent it again after each read-back that finds
+// it other than written; the synch then ends naming what the device holds other than written, and
+// the editor keeps the bus id the device answers at.
+TEST(ProfileSynch, AWriteTheDeviceDoesNotTakeWholeEndsNamingWhatDiffers) {
     const struct {
         const char* name;
         bool dropBusId;
         QString busAfter;
-    } cases[] = {{"all acknowledged", false, "06"}, {"bus id unacknowledged", true, "05"}};
+    } cases[] = {{"all taken", false, "06"}, {"bus id never taken", true, "05"}};
     for (const auto& c : cases) {
         TransferRig rig;
         rig.state().bLoggedIn = true;
         ASSERT_TRUE(rig.press(kRead, "Uploaded profile from ZEQ")) << c.name;
         rig.setText("txtBusIDNew", "06");
         if (c.dropBusId) rig.sim.faults().dropFirst[{'P', 5}] = 1000;
-        ASSERT_TRUE(rig.press(kWrite, "Profile synch", 60000)) << c.name;
-        ASSERT_TRUE(
-            rig.waitStatus(c.dropBusId ? "Profile synch incomplete" : "Profile synch complete"))
-            << rig.main->statusText().toStdString();
-        const QString guid = rig.profile().GUID();
+        ASSERT_TRUE(rig.press(kWrite, c.dropBusId ? "Communication error: " : "Profile synch complete",
+                              90000))
+            << c.name << ": " << rig.main->statusText().toStdString();
         EXPECT_EQ(rig.text("txtBusID"), c.busAfter) << c.name;
         if (c.dropBusId) {
-            const QString text = "Profile synch incomplete (GUID:" + guid +
-                                 "): the ZEQ did not acknowledge parameter 5 of meter 00";
-            EXPECT_EQ(rig.main->statusText(), text);
+            const QString text = "The ZEQ did not take the profile as written. It holds other "
+                                 "values than were written: parameter 5 of meter 00 is \"05\", "
+                                 "written \"06\".";
+            EXPECT_EQ(rig.main->statusText(), "Communication error: " + text);
             ASSERT_EQ(rig.errorRows(), 1);
             EXPECT_EQ(
                 rig.main->errorLog().frmErrorForm()->grdComm().TextMatrix(rig.errorCount(), 1),
-                "Error in frmSimpleView : ZEQuploadComplete\r\n" + text);
+                text + "\r\nNot written: parameter 5 of meter 00");
+            EXPECT_EQ(rig.fixture.services.dialogs.prompts(),
+                      QStringList{text + "\r\n\r\nWrite the profile again, or press Undo to put "
+                                         "the backup of the ZEQ back."});
         } else {
             EXPECT_EQ(rig.errorRows(), 0);
         }
@@ -461,7 +467,7 @@ TEST(ProfileSynch, CtrlWriteWritesAtTheNewBusIdWithoutAReadOrAHistoryStep) {
         "Saving current profile", "Saved current profile", "Calculated profile checksum",
         "Requesting write profile to meter", "Uploaded profile to ZEQ (GUID:" + guid + ")"};
     EXPECT_EQ(rig.seenOf(expected), expected);
-    EXPECT_EQ(rig.received("P0=?"), reads);
+    EXPECT_EQ(rig.received("P0=?"), reads + 1) << "no read before the write, its read-back after";
     EXPECT_TRUE(rig.stored(guid));
     EXPECT_DOUBLE_EQ(moved.profile()->LowFlowCutOff(), 0.125);
     EXPECT_EQ(rig.device->profile()->GUID(), TransferRig::kDeviceGUID) << "bus 05 untouched";
