@@ -29,6 +29,13 @@ int AnswerWait::ms() const {
     return std::min(m_gapMs, LinkIntervals::MaxAnswerMs);
 }
 
+int AnswerWait::patienceMs() const {
+    if (m_smoothed) return m_learntMs;
+    const int64_t firstCopies = int64_t(m_settingMs) * (1 + backOffFactor(2) + backOffFactor(3));
+    return int(std::max<int64_t>(m_settingMs, std::min<int64_t>(firstCopies,
+                                                                 LinkIntervals::MaxAnswerMs)));
+}
+
 void AnswerWait::sent(int64_t atMs, bool again, bool backOff) {
     if (!again) {
         m_copies.clear();

@@ -41,6 +41,10 @@ public:
     int firstMs() const { return m_learntMs; }
     // The wait for the latest copy of the frame awaiting its answer.
     int ms() const;
+    // How long a request that goes once (the status poll's) is waited for before it counts as
+    // unanswered: the learnt wait once an answer taught it; until then as long as a transfer's
+    // frame waits for its first three copies, so that a slow device is heard before it is learnt.
+    int patienceMs() const;
 
     // A copy of a frame went out at `atMs`: a new frame's first, or `again`; `backOff`: the
     // frame's copies wait longer each time (a transfer's).

@@ -272,10 +272,13 @@ void TVcomm::RequestRunPoll(const QString& BusID, const QString& meterID, Profil
     request(BusID, meterID, itemHead(u'R', ipid), QStringLiteral("?"));
 }
 
-void TVcomm::RequestStatus(const QString& BusID, const QString& meterID,
-                           const QString& ReportMask) {
+void TVcomm::RequestStatus(const QString& BusID, const QString& meterID, const QString& ReportMask,
+                           bool once) {
     if (ReportMask.isEmpty()) return;
-    request(BusID, meterID, QStringLiteral("R2F="), ReportMask);
+    auto frame = checkedFrame(BusID, meterID, QStringLiteral("R2F="), ReportMask);
+    if (!frame) return;
+    if (once) frame->resend = Resend::Never;
+    sendRequest(*frame);
 }
 
 void TVcomm::RequestCal(const QString& BusID, const QString& meterID, ProfileParameterID ipid,
@@ -327,8 +330,14 @@ void TVcomm::request(const QString& busId, const QString& meterId, const QString
 }
 
 void TVcomm::sendRequest(Outgoing frame) {
-    // A transfer keeps what it learnt of the device's answers; a request outside one starts anew.
-    if (!transferRunning()) restartWait();
+    // A transfer keeps what it learnt of the device's answers, and so do requests outside one to
+    // the device last asked.
+    if (!transferRunning()) {
+        const QByteArray bus = LinkFrame::addressedBus(frame.bytes);
+        if (!LinkFrame::sameBus(bus, m_waitBus) || LinkSettings::answerTime() != m_wait.settingMs())
+            restartWait(bus);
+        m_requestAwaited = true;
+    }
     frame.timed = true;
     sendTimed(frame);
 }
@@ -341,8 +350,19 @@ void TVcomm::armAnswerTimer(const Outgoing& frame) {
     m_noResponse->start(m_wait.ms() + wireMs(frame));
 }
 
-void TVcomm::restartWait() {
+void TVcomm::restartWait(const QByteArray& bus) {
+    m_waitBus = bus;
+    m_requestAwaited = false;
     m_wait.restart(LinkSettings::answerTime());
+    applyWait();
+}
+
+void TVcomm::requestAnswered() {
+    // Only an answer begun after the request went out is its answer: one of a copy sent again
+    // cannot be told from the first's, and AnswerWait takes no sample of it.
+    if (!std::exchange(m_requestAwaited, false) || !replyAfterSend()) return;
+    m_wait.answerBegun(m_frameBegunAt);
+    m_wait.close(false, m_scheduler->nowMs());
     applyWait();
 }
 
@@ -607,6 +627,7 @@ void TVcomm::checkFrame(const QByteArray& frame, bool resendHeld) {
         return;
     }
     m_noResponseCount = 0;  // answered: a garbled answer is counted as none
+    if (!inTransfer) requestAnswered();
 }
 
 void TVcomm::unreadableFrame(const QString& busId) {
@@ -889,7 +910,7 @@ bool TVcomm::RequestProfileReadAll(const QString& BusID) {
     m_end = TransferEnd();
     m_windowMs = LinkIntervals::ReadAllWindowMs;
     m_transferWindow->start(m_windowMs);
-    restartWait();
+    restartWait(LinkFrame::addressedBus(opening->bytes));
     m_read.start(BusID, opening->bytes);
     return true;
 }
@@ -944,7 +965,7 @@ bool TVcomm::RequestProfileWriteAll(const ProfilePtr& ProfileToWrite, const QStr
         m_handingOver && LinkFrame::sameBus(Cp1252::encode(target), Cp1252::encode(m_read.bus()));
     m_windowMs = LinkIntervals::WriteAllWindowMs;
     m_transferWindow->start(m_windowMs);
-    if (!sameDevice) restartWait();
+    if (!sameDevice) restartWait(LinkFrame::addressedBus(opening->bytes));
     m_write.start(ProfileToWrite, target, opening->bytes, readOpening->bytes);
     return true;
 }

@@ -121,7 +121,11 @@ public:
                                   ProfileParameterID ipid, const QString& sData);
     void RequestRunPoll(const QString& BusID, const QString& meterID,
                         ProfileParameterID ipid = ProfileParameterID{0});
-    void RequestStatus(const QString& BusID, const QString& meterID, const QString& ReportMask);
+    // `once`: the status poll's request, never resent; the next poll is its retry.
+    void RequestStatus(const QString& BusID, const QString& meterID, const QString& ReportMask,
+                       bool once = false);
+    // How long the status poll waits for its answer before it counts the device as silent.
+    int pollWaitMs() const { return m_wait.patienceMs(); }
     void RequestCal(const QString& BusID, const QString& meterID, ProfileParameterID ipid,
                     double setValue);
     void RequestSetRTC(const QString& BusID, const QString& meterID, const QString& setValue);
@@ -226,8 +230,11 @@ private:
     // The request awaiting its answer is answered or given up: the guard expects the answers
     // still owed to its copies, and what they teach of the device's time is learnt as they come.
     void closeAwaited(bool givenUp);
-    // The answer time setting, from a transfer's or a request's start.
-    void restartWait();
+    // The answer time setting, from a transfer's start, or a request's to another bus than the
+    // last or after the setting changed.
+    void restartWait(const QByteArray& bus);
+    // The answer to the request awaited came: a request that went once teaches the device's time.
+    void requestAnswered();
     void applyWait();
     // A transfer ends early by `cause`, with what a write-all left.
     void endTransfer(const QString& cause);
@@ -359,6 +366,8 @@ private:
     WriteAllSession m_write;
     TransferEnd m_end;
     AnswerWait m_wait;
+    QByteArray m_waitBus;         // the bus id whose answers m_wait learnt
+    bool m_requestAwaited = false;  // a request outside a transfer awaits its first answer
     // When the reply frame last begun came, and when the stale answer under way began (-1:
     // none is under way).
     int64_t m_frameBegunAt = 0;

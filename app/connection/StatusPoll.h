@@ -46,7 +46,8 @@ public:
     void StopPoll();
 
     // One expiry of the poll timer: a request unless the last one is unanswered. A poll left
-    // unanswered for three periods frees the next one and shows the link as silent.
+    // unanswered for the link's whole wait (TVcomm::pollWaitMs) is asked again; after three
+    // periods without an answer the link shows as silent.
     void PollTick();
     // The poll request in the current style, to the shown meter.
     void SendPoll();
@@ -87,8 +88,11 @@ private:
     StatusHandler m_handler;
     std::function<void()> m_cycleEnd;
     bool m_connected = false;
-    // Ticks that found the poll still pending.
+    // Ticks that found the poll still pending, and ticks since the last answer, of the poll
+    // timer's period.
     int m_pendingTicks = 0;
+    int m_quietTicks = 0;
+    int32_t m_rateMs = 0;
     // The poll without a shown meter has been told once since connect.
     bool m_noMeterTold = false;
 };

@@ -173,5 +173,28 @@ TEST(AnswerWait, AFrameThatBackedOffLeavesItsWaitToTheNext) {
     }
 }
 
+// A request that goes once is waited for as long as a transfer's frame waits for its first
+// three copies until an answer teaches the device's time, then for the wait learnt.
+TEST(AnswerWait, ARequestSentOnceIsWaitedForAsLongAsThreeCopies) {
+    const struct {
+        int settingMs;
+        std::optional<int64_t> answerMs;
+        int patienceMs;
+    } cases[] = {
+        {100, std::nullopt, 1300},
+        {50, std::nullopt, 650},
+        {1000, std::nullopt, LinkIntervals::MaxAnswerMs},
+        {6000, std::nullopt, 6000},
+        {100, 1000, 3000},
+        {100, 20, 100},
+    };
+    for (const auto& c : cases) {
+        AnswerWait wait;
+        wait.restart(c.settingMs);
+        if (c.answerMs) run(wait, {{0}, *c.answerMs, {}});
+        EXPECT_EQ(wait.patienceMs(), c.patienceMs) << c.settingMs << " ms";
+    }
+}
+
 }  // namespace
 }  // namespace zeq::test
