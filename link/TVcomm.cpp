@@ -162,7 +162,7 @@ TVcomm::Handed TVcomm::transmit(const Outgoing& frame) {
 }
 
 TVcomm::Handed TVcomm::SendMScomm(const Outgoing& frame) {
-    if (!m_serial->isOpen() && !OpenMScomm()) return Handed::Failed;
+    if (!m_serial->isOpen() && !OpenMScomm(true)) return Handed::Failed;
     if (!m_okToSend) {
         m_postponed = frame;  // one slot: the latest request wins
         if (!m_sendDelay->isActive()) m_sendDelay->start(LinkIntervals::SendPauseMs);
@@ -174,7 +174,7 @@ TVcomm::Handed TVcomm::SendMScomm(const Outgoing& frame) {
 TVcomm::Handed TVcomm::SendTelnet(const Outgoing& frame) {
     if (!m_tcp->isOpen()) {
         m_tcp->close();
-        if (!OpenTelnet()) {
+        if (!OpenTelnet(true)) {
             emit Offline(text(frame.bytes.mid(1, 2)));
             return Handed::Failed;
         }
@@ -192,7 +192,10 @@ TVcomm::Handed TVcomm::writeTo(LinkTransport& transport, const Outgoing& frame) 
     }
     // A transfer's frame sent again waits longer each time.
     m_wait.sent(m_scheduler->nowMs() + wireMs(frame), frame.isResend, frame.transfer);
-    if (frame.transfer) m_write.went();
+    if (frame.transfer) {
+        m_transferSent = true;
+        m_write.went();
+    }
     transport.write(frame.bytes);
     return Handed::Written;
 }
@@ -421,28 +424,43 @@ QStringList TVcomm::getValidPorts() const {
     return SerialPortResolver::validPorts();
 }
 
-bool TVcomm::OpenMScomm() {
+bool TVcomm::OpenMScomm(bool sending) {
     m_serial->close();
     const QString path = SerialPortResolver::devicePath(m_port);
     if (path.isEmpty()) {
-        emit sendError(NoDevice, SerialTransport::portName(m_port, QString()) +
-                                     QStringLiteral(" is not found: this computer has no serial "
-                                                    "port of that number"));
+        openFailed(SerialTransport::portName(m_port, QString()) +
+                       QStringLiteral(" is not found: this computer has no serial port of that "
+                                      "number"),
+                   sending);
         return false;
     }
     QString error;
     if (!m_serial->open(path, static_cast<uint16_t>(m_port), &error)) {
-        emit sendError(NoDevice, error);
+        openFailed(error, sending);
         return false;
     }
     SetBaudRate(m_baud);
     return true;
 }
 
-bool TVcomm::OpenTelnet() {
+bool TVcomm::OpenTelnet(bool sending) {
     if (m_remoteIP.isEmpty() || m_tcp->isOpen()) return false;
-    QString error;  // a refused connection is reported by the socket's failure signal
-    return m_tcp->open(m_remoteIP, static_cast<uint16_t>(m_port), &error);
+    QString error;
+    if (m_tcp->open(m_remoteIP, static_cast<uint16_t>(m_port), &error)) return true;
+    openFailed(error, sending);
+    return false;
+}
+
+void TVcomm::openFailed(const QString& why, bool sending) {
+    // Over a link that never opened the device was not asked, let alone erased.
+    const QString told = sending ? why + QStringLiteral(". Nothing was sent to the ZEQ.") : why;
+    if (!transferRunning()) {
+        emit sendError(NoDevice, told);
+    } else if (m_transferSent) {
+        endTransfer(why);
+    } else {
+        endEarly(TransferEnd::of(TransferEnd::Outcome::Failed, m_write.running(), told));
+    }
 }
 
 void TVcomm::SetBaudRate(int32_t rate) {
@@ -908,6 +926,7 @@ bool TVcomm::RequestProfileReadAll(const QString& BusID) {
                                : std::nullopt;
     if (!opening) return false;
     m_end = TransferEnd();
+    m_transferSent = false;
     m_windowMs = LinkIntervals::ReadAllWindowMs;
     m_transferWindow->start(m_windowMs);
     restartWait(LinkFrame::addressedBus(opening->bytes));
@@ -964,6 +983,7 @@ bool TVcomm::RequestProfileWriteAll(const ProfilePtr& ProfileToWrite, const QStr
     const bool sameDevice =
         m_handingOver && LinkFrame::sameBus(Cp1252::encode(target), Cp1252::encode(m_read.bus()));
     m_windowMs = LinkIntervals::WriteAllWindowMs;
+    m_transferSent = false;
     m_transferWindow->start(m_windowMs);
     if (!sameDevice) restartWait(LinkFrame::addressedBus(opening->bytes));
     m_write.start(ProfileToWrite, target, opening->bytes, readOpening->bytes);

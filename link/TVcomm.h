@@ -259,8 +259,11 @@ private:
     Handed SendMScomm(const Outgoing& frame);
     Handed SendTelnet(const Outgoing& frame);
     Handed writeTo(LinkTransport& transport, const Outgoing& frame);
-    bool OpenMScomm();
-    bool OpenTelnet();
+    // `sending`: a frame waits for the port or socket to open.
+    bool OpenMScomm(bool sending = false);
+    bool OpenTelnet(bool sending = false);
+    // The port or socket did not open, for `why`.
+    void openFailed(const QString& why, bool sending);
     void SetBaudRate(int32_t rate);
     void sendDelayTick();
     void noResponseTick();
@@ -382,6 +385,7 @@ private:
     std::unique_ptr<LinkTimer> m_buildTimer;
     Progress m_progress;
     bool m_handingOver = false;  // ProfileReadAll is being raised
+    bool m_transferSent = false;  // a frame of the transfer under way reached the port or socket
     // A read-all profile complete and waiting for its event, with the last item's bus and meter.
     struct Handover {
         QString bus, meter;

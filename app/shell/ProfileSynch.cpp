@@ -62,7 +62,7 @@ void ProfileSynch::ZEQInitiateDownload() {
 
 void ProfileSynch::readDevice() {
     const QString bus = editor().busID();
-    transfer().beginBusy([&] { return m_main.comm().RequestProfileReadAll(bus); });
+    transfer().beginBusy(bus, [&] { return m_main.comm().RequestProfileReadAll(bus); });
 }
 
 void ProfileSynch::ZEQupload() {

@@ -421,10 +421,23 @@ TEST(ZeqLink, ExitStatusForBadUsageAndFailure) {
     EXPECT_EQ(zeqlink({"fetch", "--tcp", "127.0.0.1:1", "--bus", "01"}).status, 2);
     EXPECT_EQ(zeqlink({"read", "--tcp", "127.0.0.1:70000", "--bus", "01", "--out", "x.tvp"}).status,
               2);
-    const LinkRun run = zeqlink({"read", "--tcp", "127.0.0.1:1", "--bus", "01", "--timeout", "2",
-                                 "--out", QTemporaryDir().filePath("x.tvp")});
-    EXPECT_EQ(run.status, 1);
-    EXPECT_FALSE(run.errors.isEmpty());
+}
+
+// Where nothing listens, a read and a write end with one: nothing was sent, nothing erased.
+TEST(ZeqLink, AConnectionThatNeverOpensSaysNothingWasSent) {
+    const QTemporaryDir dir;
+    const QString profile = sampleFile(dir, 1, 2);
+    ASSERT_FALSE(profile.isEmpty());
+    for (const QStringList& args :
+         {QStringList{"read", "--tcp", "127.0.0.1:1", "--bus", "01", "--out",
+                      dir.filePath("x.tvp")},
+          QStringList{"write", "--tcp", "127.0.0.1:1", "--bus", "01", profile}}) {
+        const LinkRun run = zeqlink(args);
+        EXPECT_EQ(run.status, 1) << args.first().toStdString();
+        EXPECT_EQ(run.errors, "zeqlink: Could not connect to 127.0.0.1:1: Connection refused. "
+                              "Nothing was sent to the ZEQ.\n")
+            << args.first().toStdString();
+    }
 }
 
 // The simulator hosted here, so every frame that reaches it is seen.

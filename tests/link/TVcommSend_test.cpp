@@ -195,12 +195,13 @@ TEST(TVcommSend, RawTextsAndIdZeroFramesOutsideATransferAreNotResent) {
     EXPECT_EQ(h.socket->written.size(), 3);
 }
 
-TEST(TVcommSend, TcpConnectFailureRaisesOfflineWithTheFrameBusId) {
+TEST(TVcommSend, TcpConnectFailureSaysNothingWasSentAndRaisesOfflineWithTheFrameBusId) {
     LinkHarness h;
     h.comm->setRemoteIP("127.0.0.1");
     h.socket->refuseOpen = true;
     EXPECT_FALSE(h.comm->SendTo("2A", "00", "P05=?"));
-    EXPECT_EQ(h.log, QStringList({"Offline:2A"}));
+    EXPECT_EQ(h.log, QStringList({"sendError:0|No such device. Nothing was sent to the ZEQ.",
+                                  "Offline:2A"}));
 }
 
 TEST(TVcommSend, TcpConnectsOnDemandToRemoteIpAndPort) {
@@ -233,7 +234,7 @@ TEST(TVcommSend, SerialPortThatCannotBeOpenedRaisesSendErrorWithBusIdZero) {
     h.serialPort->refuseOpen = true;
     h.log.clear();
     EXPECT_FALSE(h.comm->SendTo("01", "00", "P05=?"));
-    EXPECT_EQ(h.log, QStringList({"sendError:0|No such device"}));
+    EXPECT_EQ(h.log, QStringList({"sendError:0|No such device. Nothing was sent to the ZEQ."}));
 }
 
 TEST(TVcommSend, BaudReachesTheOpenPortAndARefusedRateIsReported) {

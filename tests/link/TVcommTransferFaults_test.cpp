@@ -37,6 +37,29 @@ QByteArray garbledAck(const Sent& s) {
 // second answer is absorbed, never taken for the next frame, and since every copy was answered the
 // first answer was the first copy's: from then on the link waits for it longer than it took, so
 // every later frame goes once.
+// A socket that does not connect ends a read-all and a write-all at once: nothing went out, so
+// nothing is left unwritten and no erase is feared.
+TEST(TVcommTransferFaults, ATransferWhoseSocketNeverOpensSaysNothingWasSent) {
+    for (const bool write : {false, true}) {
+        LinkTransferRig rig;
+        rig.h.comm->setPortOpen(false);
+        rig.h.socket->refuseOpen = true;
+        rig.h.log.clear();
+        if (write) {
+            EXPECT_TRUE(rig.h.comm->RequestProfileWriteAll(twoMeters(), "01"));
+        } else {
+            EXPECT_TRUE(rig.h.comm->RequestProfileReadAll("01"));
+        }
+        EXPECT_EQ(rig.h.entries("sendError"),
+                  QStringList{"sendError:01|No such device. Nothing was sent to the ZEQ."})
+            << write;
+        EXPECT_TRUE(rig.h.socket->written.isEmpty()) << write;
+        EXPECT_TRUE(rig.h.comm->NotWrittenParameters().isEmpty()) << write;
+        rig.h.clock->advance(LinkIntervals::WriteAllWindowMs);
+        EXPECT_EQ(rig.h.entries("sendError").size(), 1) << "nothing left to time out" << write;
+    }
+}
+
 TEST(TVcommTransferFaults, ADeviceSlowerThanTheAnswerTimeIsWaitedForLongerOnceItAnswersACopy) {
     const QList<Sent> order = writeOrder(twoMeters());
     LinkTransferRig rig;

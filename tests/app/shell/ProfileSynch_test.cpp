@@ -5,7 +5,9 @@
 #include <QGuiApplication>
 #include <QSqlDatabase>
 #include <QSqlQuery>
+#include <QRandomGenerator>
 #include <QStandardPaths>
+#include <QTcpServer>
 
 #include "app/connection/WriteLog.h"
 #include "app/connection/frmCommWatch.h"
@@ -489,6 +491,51 @@ TEST(ProfileSynch, ALinkThatRefusesTheStartFreesTheWindowAtOnce) {
         EXPECT_FALSE(rig.state().bSynchActive) << button;
         EXPECT_FALSE(rig.main->writeLog().bWriteLogActive()) << button;
         EXPECT_EQ(rig.framesReceived(), 0) << button;
+    }
+}
+
+// Until the device answers, a read (a synch's too) says it waits for it, not that the link is
+// down; a socket that never connects says that nothing was sent, and no box tells of an erase.
+TEST(ProfileSynch, TheWordsWhileTheDeviceIsAwaitedOrCannotBeReached) {
+    const QString waiting = "Waiting for the ZEQ (bus 05) to answer ...";
+    for (const int button : {kRead, kWrite}) {
+        TransferRig rig;
+        rig.state().bLoggedIn = true;
+        rig.connect();
+        rig.sim.faults().dropFirst[{'P', 0}] = 1;  // the first request goes unanswered
+        rig.statuses.clear();
+        rig.button(button).trigger();
+        EXPECT_EQ(rig.main->statusText(), waiting) << button;
+        const QStringList seen = rig.seenOf({"Disconnected from ZEQ (BusID:05)", waiting});
+        EXPECT_EQ(seen.first(), "Disconnected from ZEQ (BusID:05)") << button;
+        EXPECT_EQ(seen.last(), waiting) << button;
+        const QString done = button == kRead ? "Uploaded profile from ZEQ" : "Profile synch complete";
+        EXPECT_TRUE(rig.waitStatus(done)) << button << rig.main->statusText().toStdString();
+    }
+    quint16 closed = 0;
+    for (QTcpServer probe; closed == 0;) {
+        const auto candidate = quint16(QRandomGenerator::global()->bounded(20000, 32000));
+        if (probe.listen(QHostAddress::LocalHost, candidate)) closed = candidate;
+    }
+    const QString refused = "Communication error: Could not connect to 127.0.0.1:" +
+                            QString::number(closed) +
+                            ": Connection refused. Nothing was sent to the ZEQ.";
+    for (const bool direct : {false, true}) {
+        for (const int button : {kRead, kWrite}) {
+            if (direct && button == kRead) continue;
+            TransferRig rig;
+            rig.state().bLoggedIn = true;
+            rig.main->comm().setPort(int16_t(closed));
+            rig.fixture.services.keyboard.setModifiers(direct ? Qt::ControlModifier
+                                                             : Qt::NoModifier);
+            rig.button(button).trigger();
+            EXPECT_EQ(rig.main->statusText(), refused) << button << direct;
+            EXPECT_TRUE(rig.fixture.services.dialogs.prompts().isEmpty()) << button << direct;
+            EXPECT_TRUE(rig.toolbarEnabled()) << button << direct;
+            EXPECT_EQ(QApplication::overrideCursor(), nullptr) << button << direct;
+            EXPECT_FALSE(rig.main->transfer().watchdog().Enabled()) << button << direct;
+            EXPECT_FALSE(rig.state().bSynchActive) << button << direct;
+        }
     }
 }
 
