@@ -18,7 +18,7 @@ int64_t backOffFactor(qsizetype copy) {
 
 void AnswerWait::restart(int settingMs) {
     m_settingMs = m_learntMs = m_gapMs = settingMs;
-    m_retainedMs = 0;
+    m_retainedMs = m_patienceBackOffMs = 0;
     m_smoothed.reset();
     m_variation = 0;
     m_copies.clear();
@@ -30,10 +30,14 @@ int AnswerWait::ms() const {
 }
 
 int AnswerWait::patienceMs() const {
-    if (m_smoothed) return m_learntMs;
+    if (m_smoothed) return std::max(m_learntMs, m_patienceBackOffMs);
     const int64_t firstCopies = int64_t(m_settingMs) * (1 + backOffFactor(2) + backOffFactor(3));
-    return int(std::max<int64_t>(m_settingMs, std::min<int64_t>(firstCopies,
-                                                                 LinkIntervals::MaxAnswerMs)));
+    return int(std::max<int64_t>({m_settingMs, m_patienceBackOffMs,
+                                  std::min<int64_t>(firstCopies, LinkIntervals::MaxAnswerMs)}));
+}
+
+void AnswerWait::askedAgain() {
+    m_patienceBackOffMs = std::min(2 * patienceMs(), LinkIntervals::MaxAnswerMs);
 }
 
 void AnswerWait::sent(int64_t atMs, bool again, bool backOff) {
@@ -106,7 +110,7 @@ void AnswerWait::sample(int64_t latencyMs) {
     }
     const double wait = *m_smoothed + std::max(*m_smoothed / 2, 4 * m_variation);
     m_learntMs = int(std::clamp<double>(std::ceil(wait), m_settingMs, LinkIntervals::MaxAnswerMs));
-    m_retainedMs = 0;
+    m_retainedMs = m_patienceBackOffMs = 0;
 }
 
 }  // namespace zeq

@@ -45,6 +45,9 @@ public:
     // unanswered: the learnt wait once an answer taught it; until then as long as a transfer's
     // frame waits for its first three copies, so that a slow device is heard before it is learnt.
     int patienceMs() const;
+    // A request that goes once went again for want of an answer: as a transfer's frame backs off,
+    // the patience doubles (up to MaxAnswerMs) until an answer teaches the device's time.
+    void askedAgain();
 
     // A copy of a frame went out at `atMs`: a new frame's first, or `again`; `backOff`: the
     // frame's copies wait longer each time (a transfer's).
@@ -75,6 +78,7 @@ private:
     int m_learntMs = LinkIntervals::NoResponseMs;
     int m_gapMs = LinkIntervals::NoResponseMs;  // the wait of the latest copy
     int m_retainedMs = 0;                       // the back-off a frame left to the next
+    int m_patienceBackOffMs = 0;                // what requests that go once wait, backed off
     std::optional<double> m_smoothed;  // the device's time, and its variation
     double m_variation = 0;
     QList<int64_t> m_copies;  // when each copy of the frame went out

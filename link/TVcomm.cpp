@@ -335,18 +335,49 @@ void TVcomm::request(const QString& busId, const QString& meterId, const QString
 void TVcomm::sendRequest(Outgoing frame) {
     // A transfer keeps what it learnt of the device's answers, and so do requests outside one to
     // the device last asked.
-    if (!transferRunning()) {
-        const QByteArray bus = LinkFrame::addressedBus(frame.bytes);
-        if (!LinkFrame::sameBus(bus, m_waitBus) || LinkSettings::answerTime() != m_wait.settingMs())
-            restartWait(bus);
-        m_requestAwaited = true;
+    if (transferRunning()) {
+        frame.timed = true;
+        sendTimed(frame);
+        return;
     }
+    const QByteArray bus = LinkFrame::addressedBus(frame.bytes);
+    if (!LinkFrame::sameBus(bus, m_waitBus) || LinkSettings::answerTime() != m_wait.settingMs())
+        restartWait(bus);
+    // An answer tells nothing of which request it answers: only one to a request that went while
+    // no answer was owed teaches the device's time (Karn).
+    const bool owed = answersOwed() > 0;
+    const bool clean = !m_requestAwaited && !owed;
     frame.timed = true;
-    sendTimed(frame);
+    if (sendTimed(frame) == Handed::Failed) return;
+    m_requestClean = clean;
+    m_requestAwaited = true;
+    if (frame.resend != Resend::Never) return;
+    // Asked again for want of an answer, which may still come: the next waits longer.
+    if (owed) m_wait.askedAgain();
+    dropLostRequests();
+    m_onceSentAt.append(m_scheduler->nowMs());
 }
 
-void TVcomm::sendTimed(const Outgoing& frame) {
-    if (transmit(frame) != Handed::Postponed) armAnswerTimer(frame);
+int TVcomm::answersOwed() const {
+    const int64_t since = lostBeforeMs();
+    return int(std::count_if(m_onceSentAt.begin(), m_onceSentAt.end(),
+                             [since](int64_t at) { return at >= since; }));
+}
+
+int64_t TVcomm::lostBeforeMs() const {
+    // No answer comes later than the longest wait.
+    return m_scheduler->nowMs() - LinkIntervals::MaxAnswerMs;
+}
+
+void TVcomm::dropLostRequests() {
+    const int64_t since = lostBeforeMs();
+    while (!m_onceSentAt.isEmpty() && m_onceSentAt.front() < since) m_onceSentAt.removeFirst();
+}
+
+TVcomm::Handed TVcomm::sendTimed(const Outgoing& frame) {
+    const Handed handed = transmit(frame);
+    if (handed != Handed::Postponed) armAnswerTimer(frame);
+    return handed;
 }
 
 void TVcomm::armAnswerTimer(const Outgoing& frame) {
@@ -356,14 +387,18 @@ void TVcomm::armAnswerTimer(const Outgoing& frame) {
 void TVcomm::restartWait(const QByteArray& bus) {
     m_waitBus = bus;
     m_requestAwaited = false;
+    m_onceSentAt.clear();
     m_wait.restart(LinkSettings::answerTime());
     applyWait();
 }
 
 void TVcomm::requestAnswered() {
+    // The oldest request still owed an answer has it.
+    dropLostRequests();
+    if (!m_onceSentAt.isEmpty()) m_onceSentAt.removeFirst();
     // Only an answer begun after the request went out is its answer: one of a copy sent again
     // cannot be told from the first's, and AnswerWait takes no sample of it.
-    if (!std::exchange(m_requestAwaited, false) || !replyAfterSend()) return;
+    if (!std::exchange(m_requestAwaited, false) || !m_requestClean || !replyAfterSend()) return;
     m_wait.answerBegun(m_frameBegunAt);
     m_wait.close(false, m_scheduler->nowMs());
     applyWait();

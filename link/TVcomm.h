@@ -124,8 +124,10 @@ public:
     // `once`: the status poll's request, never resent; the next poll is its retry.
     void RequestStatus(const QString& BusID, const QString& meterID, const QString& ReportMask,
                        bool once = false);
-    // How long the status poll waits for its answer before it counts the device as silent.
+    // How long the status poll waits for its answer before it asks again.
     int pollWaitMs() const { return m_wait.patienceMs(); }
+    // Answers owed to requests that went once (the poll's) within the longest wait.
+    int answersOwed() const;
     void RequestCal(const QString& BusID, const QString& meterID, ProfileParameterID ipid,
                     double setValue);
     void RequestSetRTC(const QString& BusID, const QString& meterID, const QString& setValue);
@@ -235,6 +237,9 @@ private:
     void restartWait(const QByteArray& bus);
     // The answer to the request awaited came: a request that went once teaches the device's time.
     void requestAnswered();
+    // Requests that went once before this time are owed no answer: they are lost.
+    int64_t lostBeforeMs() const;
+    void dropLostRequests();
     void applyWait();
     // A transfer ends early by `cause`, with what a write-all left.
     void endTransfer(const QString& cause);
@@ -249,7 +254,7 @@ private:
                  const QString& value);
     void sendRequest(Outgoing frame);
     // A request or its copy sent, the no-response timer armed as it goes out.
-    void sendTimed(const Outgoing& frame);
+    Handed sendTimed(const Outgoing& frame);
     // From the frame's last byte leaving: a serial line sends it at its rate.
     void armAnswerTimer(const Outgoing& frame);
     int wireMs(const Outgoing& frame) const;
@@ -371,6 +376,8 @@ private:
     AnswerWait m_wait;
     QByteArray m_waitBus;         // the bus id whose answers m_wait learnt
     bool m_requestAwaited = false;  // a request outside a transfer awaits its first answer
+    bool m_requestClean = false;    // and went while no answer was owed
+    QList<int64_t> m_onceSentAt;    // when each request that went once and is owed an answer went
     // When the reply frame last begun came, and when the stale answer under way began (-1:
     // none is under way).
     int64_t m_frameBegunAt = 0;

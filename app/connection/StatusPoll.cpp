@@ -67,7 +67,8 @@ void StatusPoll::connectPoll() {
     PresetMarkers();
     ProgramState& state = m_host.state;
     state.bPollPending = false;
-    m_pendingTicks = m_quietTicks = 0;
+    m_sentTicks = m_quietTicks = 0;
+    m_waitPassed = false;
     m_noMeterTold = false;
     m_host.services.timers.stop(state.lPollTimer);
     m_rateMs = *rate;
@@ -96,17 +97,19 @@ void StatusPoll::StopPoll() {
 }
 
 void StatusPoll::PollTick() {
-    ProgramState& state = m_host.state;
-    if (state.bPollPending) {
+    ++m_sentTicks;
+    if (m_comm.answersOwed() > 0) {
         ++m_quietTicks;
-        // The request is not sent again while its answer is owed: the link's whole wait for it.
-        if (int64_t(++m_pendingTicks) * m_rateMs < m_comm.pollWaitMs()) return;
+        // No request goes while an answer is owed, for the link's whole wait after the last.
+        const bool waited = int64_t(m_sentTicks) * m_rateMs >= m_comm.pollWaitMs();
+        m_waitPassed = m_waitPassed || waited;
+        if (m_waitPassed && m_quietTicks >= kSilentTicks) LinkSilent();
+        if (!waited) return;
         // Unanswered: this poll is its retry.
-        if (m_quietTicks >= kSilentTicks) LinkSilent();
     }
     SendPoll();
-    state.bPollPending = true;
-    m_pendingTicks = 0;
+    m_host.state.bPollPending = true;
+    m_sentTicks = 0;
 }
 
 void StatusPoll::SendPoll() {
@@ -128,7 +131,7 @@ void StatusPoll::SendPoll() {
 void StatusPoll::LinkSilent() {
     if (!m_connected) return;
     m_host.state.bPollPending = false;
-    m_pendingTicks = m_quietTicks = 0;
+    m_quietTicks = 0;
     StatusHandler::MarkLinkDown(m_controls.txtBusID);
     m_host.statusLine(
         StatusHandler::BusText(QStringLiteral("No answer from"), m_controls.txtBusID));
@@ -138,8 +141,7 @@ void StatusPoll::NothingReported(const QString& BusID) {
     ProgramState& state = m_host.state;
     if (!m_connected || !state.bPollPending || BusID != m_controls.txtBusID.text()) return;
     state.bPollPending = false;
-    m_pendingTicks = m_quietTicks = 0;
-    StatusHandler::MarkLinkAlive(m_controls.txtBusID, m_host.statusLine);
+    heard();
     m_host.statusLine(QStringLiteral(
         "The ZEQ reports no items: choose report items in Options > Report Display"));
 }
@@ -169,8 +171,7 @@ void StatusPoll::updateStatusReport(const QString& BusID, const QString& meterID
 
 void StatusPoll::taken(const StatusOutcome& outcome, const char* procedure) {
     if (!outcome.answered) return;
-    m_pendingTicks = m_quietTicks = 0;
-    StatusHandler::MarkLinkAlive(m_controls.txtBusID, m_host.statusLine);
+    heard();
     if (!outcome.cycleEnd) return;
     m_host.state.bPollPending = false;
     if (!m_cycleEnd) return;
@@ -180,6 +181,12 @@ void StatusPoll::taken(const StatusOutcome& outcome, const char* procedure) {
         m_host.state.LogError(QStringLiteral("Error in frmSimpleView:") + QLatin1String(procedure) +
                               QStringLiteral("\r\n") + errorDescription(e));
     }
+}
+
+void StatusPoll::heard() {
+    m_quietTicks = 0;
+    m_waitPassed = false;
+    StatusHandler::MarkLinkAlive(m_controls.txtBusID, m_host.statusLine);
 }
 
 void StatusPoll::PresetMarkers() {

@@ -174,26 +174,38 @@ TEST(AnswerWait, AFrameThatBackedOffLeavesItsWaitToTheNext) {
 }
 
 // A request that goes once is waited for as long as a transfer's frame waits for its first
-// three copies until an answer teaches the device's time, then for the wait learnt.
+// three copies until an answer teaches the device's time, then for the wait learnt; each time it
+// is asked again for want of an answer the patience doubles, until an answer teaches anew.
 TEST(AnswerWait, ARequestSentOnceIsWaitedForAsLongAsThreeCopies) {
     const struct {
         int settingMs;
         std::optional<int64_t> answerMs;
+        int askedAgain;
         int patienceMs;
     } cases[] = {
-        {100, std::nullopt, 1300},
-        {50, std::nullopt, 650},
-        {1000, std::nullopt, LinkIntervals::MaxAnswerMs},
-        {6000, std::nullopt, 6000},
-        {100, 1000, 3000},
-        {100, 20, 100},
+        {100, std::nullopt, 0, 1300},
+        {50, std::nullopt, 0, 650},
+        {1000, std::nullopt, 0, LinkIntervals::MaxAnswerMs},
+        {6000, std::nullopt, 0, 6000},
+        {100, 1000, 0, 3000},
+        {100, 20, 0, 100},
+        {100, 20, 1, 200},
+        {100, 20, 3, 800},
+        {100, std::nullopt, 1, 2600},
+        {100, 20, 10, LinkIntervals::MaxAnswerMs},
     };
     for (const auto& c : cases) {
         AnswerWait wait;
         wait.restart(c.settingMs);
         if (c.answerMs) run(wait, {{0}, *c.answerMs, {}});
-        EXPECT_EQ(wait.patienceMs(), c.patienceMs) << c.settingMs << " ms";
+        for (int i = 0; i < c.askedAgain; ++i) wait.askedAgain();
+        EXPECT_EQ(wait.patienceMs(), c.patienceMs) << c.settingMs << " ms, " << c.askedAgain;
     }
+    AnswerWait wait;
+    wait.restart(100);
+    wait.askedAgain();
+    run(wait, {{0}, 20, {}});
+    EXPECT_EQ(wait.patienceMs(), 100) << "an answer that teaches ends the back-off";
 }
 
 }  // namespace

@@ -223,6 +223,36 @@ TEST(StatusPollingSlow, ASlowDeviceIsAskedOnceAPollAndNeverCalledSilent) {
     }
 }
 
+// A device that turns ten times slower than the link learnt: each poll whose wait passed is
+// asked again with a wait twice as long, and none goes while an answer is owed within it, so
+// that after a few copies requests and answers pair up again, one request per answer.
+TEST(StatusPollingSlow, ADeviceThatTurnsSlowerIsAskedOnceMoreThenWaitedFor) {
+    PolledMainWindow w;
+    w.loadThreeItems();
+    w.connect("250");
+    for (int tick = 0; tick < 4; ++tick) {
+        w.timers().advance(250);
+        QTest::qWait(50);
+    }
+    const qsizetype fast = w.sim.recorder().receivedFrames().size();
+    ASSERT_GE(fast, 3);
+    w.sim.faults().replyDelayMs = 1000;
+    for (int tick = 0; tick < 40; ++tick) {
+        w.timers().advance(250);
+        QTest::qWait(250);
+    }
+    const auto& requests = w.sim.recorder().receivedFrames();
+    ASSERT_GE(requests.size(), fast + 4);
+    int early = 0;  // requests that went before the answer to the one before could come
+    for (qsizetype i = fast; i < requests.size(); ++i)
+        if (requests[i].atUs - requests[i - 1].atUs < 1000 * 1000) ++early;
+    EXPECT_LE(early, 4);
+    for (qsizetype i = requests.size() - 3; i < requests.size(); ++i)
+        EXPECT_GE(requests[i].atUs - requests[i - 1].atUs, 1000 * 1000) << i;
+    EXPECT_EQ(w.main->statusText(), "Connected to ZEQ (BusID:05)");
+    EXPECT_NE(w.busColour(), kRed);
+}
+
 TEST_F(StatusPolling, ATcpDropTurnsRedAndTheNextPollReconnects) {
     w.connect();
     w.advance(250);
