@@ -376,7 +376,8 @@ void TVcomm::dropLostRequests() {
 
 TVcomm::Handed TVcomm::sendTimed(const Outgoing& frame) {
     const Handed handed = transmit(frame);
-    if (handed != Handed::Postponed) armAnswerTimer(frame);
+    // A frame that never went is not waited for: its failure has been told once.
+    if (handed == Handed::Written) armAnswerTimer(frame);
     return handed;
 }
 

@@ -495,7 +495,8 @@ TEST(ProfileSynch, ALinkThatRefusesTheStartFreesTheWindowAtOnce) {
 }
 
 // Until the device answers, a read (a synch's too) says it waits for it, not that the link is
-// down; a socket that never connects says that nothing was sent, and no box tells of an erase.
+// down; a socket that never connects says once that nothing was sent, and no box tells of an
+// erase.
 TEST(ProfileSynch, TheWordsWhileTheDeviceIsAwaitedOrCannotBeReached) {
     const QString waiting = "Waiting for the ZEQ (bus 05) to answer ...";
     for (const int button : {kRead, kWrite}) {
@@ -530,6 +531,8 @@ TEST(ProfileSynch, TheWordsWhileTheDeviceIsAwaitedOrCannotBeReached) {
                                                              : Qt::NoModifier);
             rig.button(button).trigger();
             EXPECT_EQ(rig.main->statusText(), refused) << button << direct;
+            QTest::qWait(1000);  // nothing more is sent, so nothing more fails
+            EXPECT_EQ(rig.errorRows(), 1) << button << direct;
             EXPECT_TRUE(rig.fixture.services.dialogs.prompts().isEmpty()) << button << direct;
             EXPECT_TRUE(rig.toolbarEnabled()) << button << direct;
             EXPECT_EQ(QApplication::overrideCursor(), nullptr) << button << direct;
