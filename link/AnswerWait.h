@@ -19,8 +19,12 @@ namespace zeq {
 // the setting nor past MaxAnswerMs.
 //
 // A transfer's frame sent again waits longer: its second copy three times the wait, its third
-// nine times, so that a device answering within that gets few copies; every later copy waits
-// twice the wait, so that a line that comes up late is soon caught.
+// nine times, so that a device answering within that gets few copies; every later copy twice as
+// long as the one before, up to BackOffCapMs, so that a silent device gets few copies and a line
+// that comes up late is still caught within the window. No copy waits less than the one before.
+// As TCP does (Karn), a frame that needed copies leaves its back-off to the next frame's first
+// copy until a sample is taken: the next frame then goes once, and its answer can only be that
+// copy's, so that a device that does not hear a request while it owes an answer is learnt.
 class AnswerWait {
 public:
     // What the link owes a frame once it is answered or given up: the answers still due for its
@@ -32,10 +36,18 @@ public:
 
     void restart(int settingMs);
     int settingMs() const { return m_settingMs; }
-    // The wait a frame's first copy gets.
+    // The wait learnt of the device: what a frame's first copy gets, unless a frame before it
+    // backed off further and no answer has taught the time since.
     int firstMs() const { return m_learntMs; }
     // The wait for the latest copy of the frame awaiting its answer.
     int ms() const;
+    // How long a request that goes once (the status poll's) is waited for before it counts as
+    // unanswered: the learnt wait once an answer taught it; until then as long as a transfer's
+    // frame waits for its first three copies, so that a slow device is heard before it is learnt.
+    int patienceMs() const;
+    // A request that goes once went again for want of an answer: as a transfer's frame backs off,
+    // the patience doubles (up to MaxAnswerMs) until an answer teaches the device's time.
+    void askedAgain();
 
     // A copy of a frame went out at `atMs`: a new frame's first, or `again`; `backOff`: the
     // frame's copies wait longer each time (a transfer's).
@@ -53,9 +65,10 @@ public:
     bool owedAnswer(int64_t atMs);
     // How long the next owed answer is looked for. The owed answers trail one another by the
     // gaps between the copies they answer, or by the device's own time, which is no less than
-    // that from the newest copy to the first answer. Until one comes, twice the gap before the
-    // newest copy: a device that answers its copies answers the next that soon, where copies
-    // lost on a line that came up late draw none. Once one came, twice the longest gap.
+    // that from the newest copy to the first answer. Until one comes, twice the gap after the
+    // first copy or that time: a device that answers every copy answers the second that soon
+    // after the first, where copies lost on a line that came up late draw none (an answer that
+    // comes later still answers no step, and is dropped). Once one came, twice the longest gap.
     int settleMs() const;
 
 private:
@@ -63,6 +76,9 @@ private:
 
     int m_settingMs = LinkIntervals::NoResponseMs;
     int m_learntMs = LinkIntervals::NoResponseMs;
+    int m_gapMs = LinkIntervals::NoResponseMs;  // the wait of the latest copy
+    int m_retainedMs = 0;                       // the back-off a frame left to the next
+    int m_patienceBackOffMs = 0;                // what requests that go once wait, backed off
     std::optional<double> m_smoothed;  // the device's time, and its variation
     double m_variation = 0;
     QList<int64_t> m_copies;  // when each copy of the frame went out

@@ -79,6 +79,14 @@ int32_t leadingHex(const QByteArray& text) {
     return value;
 }
 
+QString itemHead(char16_t letter, int32_t id) {
+    return QChar(letter) + HexPadded(id) + u'=';
+}
+
+int32_t requestId(const QByteArray& frame) {
+    return leadingHex(frame.mid(6, 2));
+}
+
 std::optional<int32_t> hexValue(const QByteArray& text) {
     if (text.isEmpty() || text.size() > 7) return std::nullopt;
     for (char c : text) {

@@ -23,6 +23,11 @@ QString HexPadded(int32_t value);
 QByteArray request(const QString& busId, const QString& meterId, const QString& items);
 // The value of leading hexadecimal digits of `text` (none gives 0), as the resend reads an id.
 int32_t leadingHex(const QByteArray& text);
+// The head of an item the link builds: its letter, its parameter id as HexPadded and "=".
+QString itemHead(char16_t letter, int32_t id);
+// The id of a request frame's first item, by its place after "{", bus id, meter id and letter
+// (as far as it is hexadecimal digits: none gives 0).
+int32_t requestId(const QByteArray& frame);
 
 // The value of a text of hexadecimal digits only (either case); nothing otherwise.
 std::optional<int32_t> hexValue(const QByteArray& text);

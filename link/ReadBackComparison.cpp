@@ -3,6 +3,7 @@
 #include <QHash>
 #include <QSet>
 #include <QStringList>
+#include <algorithm>
 
 #include "common/ValueText.h"
 #include "link/ParameterRef.h"
@@ -49,6 +50,8 @@ bool same(int32_t id, const QString& a, const QString& b) {
 struct Values {
     struct Entry {
         ParameterRef ref;
+        QString meter;
+        int occurrence = 0;
         QString key;
         QString value;
     };
@@ -69,14 +72,14 @@ std::optional<Values> valuesOf(Profile& profile) {
     for (const WriteStream::Step& step : *steps) {
         const int32_t id = int32_t(step.ipid);
         if (leftOut(id)) continue;
-        const QString parameter =
-            QStringLiteral("%1/%2").arg(id).arg(WriteStream::meterOf(profile, step.meterID));
+        const QString meter = WriteStream::meterOf(profile, step.meterID);
+        const QString parameter = QStringLiteral("%1/%2").arg(id).arg(meter);
         const int occurrence = ++seen[parameter];
         ParameterRef ref{step.ipid, step.meterID};
         if (WriteOrder::isRowId(id)) ref.row = int16_t(occurrence);
         const QString key = parameter + u'/' + QString::number(occurrence);
         values.index.insert(key, values.entries.size());
-        values.entries.append({ref, key, step.value});
+        values.entries.append({ref, meter, occurrence, key, step.value});
     }
     return values;
 }
@@ -94,33 +97,50 @@ QString quoted(const QString& value) {
 
 }  // namespace
 
-QString ReadBackComparison::differences(Profile& written, Profile& read) {
+std::optional<QList<ReadBackComparison::Difference>> ReadBackComparison::compare(
+    Profile& written, Profile& read) {
     Profile held = asHeld(written);
     const std::optional<Values> wrote = valuesOf(held);
     const std::optional<Values> holds = valuesOf(read);
-    if (!wrote || !holds) return QString();  // a profile that cannot be rendered was not written
-    QStringList found;
+    if (!wrote || !holds) return std::nullopt;
+    QList<Difference> found;
+    const auto add = [&found](const Values::Entry& e, const QString& text) {
+        found.append({e.ref, e.meter, e.occurrence, e.ref.text() + text});
+    };
     for (const Values::Entry& w : wrote->entries) {
         const Values::Entry* r = holds->find(w);
         if (!r) {
-            found.append(w.ref.text() + QStringLiteral(": written ") + quoted(w.value) +
-                         QStringLiteral(", the ZEQ has none"));
+            add(w, QStringLiteral(": written ") + quoted(w.value) +
+                       QStringLiteral(", the ZEQ has none"));
         } else if (!same(int32_t(w.ref.ipid), w.value, r->value)) {
-            found.append(w.ref.text() + QStringLiteral(" is ") + quoted(r->value) +
-                         QStringLiteral(", written ") + quoted(w.value));
+            add(w, QStringLiteral(" is ") + quoted(r->value) + QStringLiteral(", written ") +
+                       quoted(w.value));
         }
     }
     for (const Values::Entry& r : holds->entries) {
         if (!wrote->find(r))
-            found.append(r.ref.text() + QStringLiteral(": the ZEQ holds ") + quoted(r.value) +
-                         QStringLiteral(", not written"));
+            add(r, QStringLiteral(": the ZEQ holds ") + quoted(r.value) +
+                       QStringLiteral(", not written"));
     }
-    if (found.isEmpty()) return QString();
-    const qsizetype more = found.size() - kNamedAtMost;
-    QString named = found.mid(0, kNamedAtMost).join(QStringLiteral("; "));
+    return found;
+}
+
+QString ReadBackComparison::named(const QList<Difference>& differences) {
+    QStringList texts;
+    for (qsizetype i = 0; i < std::min<qsizetype>(differences.size(), kNamedAtMost); ++i)
+        texts.append(differences[i].text);
+    QString named = texts.join(QStringLiteral("; "));
+    const qsizetype more = differences.size() - kNamedAtMost;
     if (more > 0) named += QStringLiteral("; and %1 more").arg(more);
+    return named;
+}
+
+QString ReadBackComparison::differences(Profile& written, Profile& read) {
+    // A profile that cannot be rendered was not written; a read that cannot be has said so.
+    const auto found = compare(written, read);
+    if (!found || found->isEmpty()) return QString();
     return QStringLiteral("The ZEQ holds other values than this program last wrote to it (GUID:") +
-           read.GUID() + QStringLiteral("): ") + named + u'.';
+           read.GUID() + QStringLiteral("): ") + named(*found) + u'.';
 }
 
 }  // namespace zeq

@@ -1,6 +1,10 @@
 #pragma once
 
+#include <QList>
 #include <QString>
+#include <optional>
+
+#include "link/ParameterRef.h"
 
 namespace zeq {
 
@@ -13,6 +17,22 @@ class Profile;
 // keeps time, and keeps the checksum text it was sent whatever it gives back.
 class ReadBackComparison {
 public:
+    // One value the device holds other than written: its parameter as its frame names it, the
+    // meter itself (WriteStream::meterOf), which of the parameter's frames of that meter it is
+    // (from 1: a table's row, a comment line), and the words.
+    struct Difference {
+        ParameterRef ref;
+        QString meter;
+        int occurrence = 0;
+        QString text;
+    };
+
+    // Every difference, in write order, then what the device holds that was not written; none
+    // when `read` holds what a write of `written` leaves on a device. Nothing when either cannot
+    // be rendered as write-all frames.
+    static std::optional<QList<Difference>> compare(Profile& written, Profile& read);
+    // The first differences named, with how many more there are.
+    static QString named(const QList<Difference>& differences);
     // Empty when `read` holds what a write of `written` leaves on a device; else the warning
     // naming the first differences.
     static QString differences(Profile& written, Profile& read);

@@ -14,6 +14,8 @@ ReplyAssembler::Piece ReplyAssembler::add(char byte) {
     }
     if (m_incoming.isEmpty() && byte != LinkFrame::ReplyStart)
         return {Kind::Console, QByteArray(1, byte)};
+    if (byte == LinkFrame::ReplyStart && !m_incoming.isEmpty())
+        return {Kind::Cut, std::exchange(m_incoming, QByteArray(1, byte))};
     m_incoming.append(byte);
     if (byte == LinkFrame::FrameEnd) return {Kind::Frame, std::exchange(m_incoming, {})};
     if (m_incoming.size() > LinkIntervals::MaxFrameBytes) {
@@ -23,9 +25,9 @@ ReplyAssembler::Piece ReplyAssembler::add(char byte) {
     return {m_incoming.size() == 1 ? Kind::Begun : Kind::Partial, {}};
 }
 
-void ReplyAssembler::clear() {
-    m_incoming.clear();
+QByteArray ReplyAssembler::cutOff() {
     m_discarding = false;
+    return std::exchange(m_incoming, {});
 }
 
 }  // namespace zeq

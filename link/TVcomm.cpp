@@ -16,7 +16,6 @@
 #include "link/SerialPortResolver.h"
 #include "link/SerialTransport.h"
 #include "link/TcpTransport.h"
-#include "link/WriteStream.h"
 #include "profile/MeterInfo.h"
 #include "profile/Meters.h"
 #include "profile/Profile.h"
@@ -25,7 +24,6 @@ namespace zeq {
 
 namespace {
 const QString NoDevice = QStringLiteral("0");
-const QString BadChecksumText = QStringLiteral("Failed reading all profile values from ZEQ.");
 // The device's run poll among the meters asked: its reports name the meter whose rows they are.
 const QByteArray kAnyMeter = "**";
 // A request may be answered after the next ones went out: the meters of the last few are held.
@@ -42,7 +40,7 @@ QString reportedBus(const QString& busId) {
 
 // Letter, parameter id and "=": the start of every item the control builds.
 QString itemHead(char16_t letter, ProfileParameterID ipid) {
-    return QChar(letter) + LinkFrame::HexPadded(int32_t(ipid)) + u'=';
+    return LinkFrame::itemHead(letter, int32_t(ipid));
 }
 // Whether a calibration item is the last of its answer; record items go into `record`.
 bool endsCalAnswer(CalRecordAssembler& record, CalDataParamaterID ipid, const QString& value) {
@@ -71,12 +69,14 @@ TVcomm::TVcomm(std::unique_ptr<LinkTransport> serial, std::unique_ptr<LinkTransp
       m_scheduler(std::move(scheduler)),
       m_sendDelay(m_scheduler->createTimer([this] { sendDelayTick(); })),
       m_noResponse(m_scheduler->createTimer([this] { noResponseTick(); })),
+      m_read(*this, *m_scheduler),
+      m_write(*this, *m_scheduler),
       m_transferGuard(*m_scheduler),
       m_calGuard(*m_scheduler) {
     m_transferWindow = m_scheduler->createTimer([this] { transferWindowTick(); });
     m_progressTimer = m_scheduler->createTimer([this] { progressTick(); });
     m_buildTimer = m_scheduler->createTimer([this] { buildProfileTick(); });
-    m_streamStall = m_scheduler->createTimer([this] { streamStallTick(); });
+    m_byteSilence = m_scheduler->createTimer([this] { byteSilenceTick(); });
     connectTransport(*m_serial);
     connectTransport(*m_tcp);
     connect(m_tcp.get(), &LinkTransport::closedByPeer, this, &TVcomm::peerClosed);
@@ -114,8 +114,7 @@ QString TVcomm::sLastSent() const {
 
 void TVcomm::setsLastSent(const QString& value) {
     const QByteArray bytes = Cp1252::encode(value);
-    m_lastSent = {bytes,
-                  LinkFrame::leadingHex(bytes.mid(6, 2)) > 0 ? Resend::Counted : Resend::Never};
+    m_lastSent = {bytes, resendFor(bytes)};
 }
 
 // ---- send path
@@ -126,28 +125,27 @@ bool TVcomm::Send(const QString& sText) {
 
 bool TVcomm::SendTo(const QString& ReceiverAddress, const QString& meterID, const QString& Text_) {
     if (ReceiverAddress.isEmpty() || Text_.isEmpty()) return false;
-    const auto frame = checkedFrame(ReceiverAddress, meterID, Text_, QString(), resendFor(Text_));
+    const auto frame = checkedFrame(ReceiverAddress, meterID, Text_, QString());
     return frame && transmit(*frame) == Handed::Written;
 }
 
-TVcomm::Resend TVcomm::resendFor(const QString& items) {
-    return LinkFrame::leadingHex(Cp1252::encode(items.mid(1, 2))) > 0 ? Resend::Counted
-                                                                      : Resend::Never;
+TVcomm::Resend TVcomm::resendFor(const QByteArray& frame) {
+    return LinkFrame::requestId(frame) > 0 ? Resend::Counted : Resend::Never;
 }
 
 std::optional<TVcomm::Outgoing> TVcomm::buildFrame(const QString& busId, const QString& meterId,
                                                    const QString& items, const QString& value,
-                                                   Resend resend, QString& fault) {
+                                                   QString& fault) {
     fault = LinkFrame::requestFault(busId, meterId, items, value);
     if (!fault.isEmpty()) return std::nullopt;
-    return Outgoing{LinkFrame::request(busId, meterId, items + value), resend};
+    const QByteArray bytes = LinkFrame::request(busId, meterId, items + value);
+    return Outgoing{bytes, resendFor(bytes)};
 }
 
 std::optional<TVcomm::Outgoing> TVcomm::checkedFrame(const QString& busId, const QString& meterId,
-                                                     const QString& items, const QString& value,
-                                                     Resend resend) {
+                                                     const QString& items, const QString& value) {
     QString fault;
-    auto built = buildFrame(busId, meterId, items, value, resend, fault);
+    auto built = buildFrame(busId, meterId, items, value, fault);
     if (!built) emit sendError(reportedBus(busId), fault);
     return built;
 }
@@ -164,7 +162,7 @@ TVcomm::Handed TVcomm::transmit(const Outgoing& frame) {
 }
 
 TVcomm::Handed TVcomm::SendMScomm(const Outgoing& frame) {
-    if (!m_serial->isOpen() && !OpenMScomm()) return Handed::Failed;
+    if (!m_serial->isOpen() && !OpenMScomm(true)) return Handed::Failed;
     if (!m_okToSend) {
         m_postponed = frame;  // one slot: the latest request wins
         if (!m_sendDelay->isActive()) m_sendDelay->start(LinkIntervals::SendPauseMs);
@@ -176,7 +174,7 @@ TVcomm::Handed TVcomm::SendMScomm(const Outgoing& frame) {
 TVcomm::Handed TVcomm::SendTelnet(const Outgoing& frame) {
     if (!m_tcp->isOpen()) {
         m_tcp->close();
-        if (!OpenTelnet()) {
+        if (!OpenTelnet(true)) {
             emit Offline(text(frame.bytes.mid(1, 2)));
             return Handed::Failed;
         }
@@ -194,7 +192,10 @@ TVcomm::Handed TVcomm::writeTo(LinkTransport& transport, const Outgoing& frame) 
     }
     // A transfer's frame sent again waits longer each time.
     m_wait.sent(m_scheduler->nowMs() + wireMs(frame), frame.isResend, frame.transfer);
-    if (frame.transfer && m_writeAll) m_ledger.went();
+    if (frame.transfer) {
+        m_transferSent = true;
+        m_write.went();
+    }
     transport.write(frame.bytes);
     return Handed::Written;
 }
@@ -274,10 +275,13 @@ void TVcomm::RequestRunPoll(const QString& BusID, const QString& meterID, Profil
     request(BusID, meterID, itemHead(u'R', ipid), QStringLiteral("?"));
 }
 
-void TVcomm::RequestStatus(const QString& BusID, const QString& meterID,
-                           const QString& ReportMask) {
+void TVcomm::RequestStatus(const QString& BusID, const QString& meterID, const QString& ReportMask,
+                           bool once) {
     if (ReportMask.isEmpty()) return;
-    request(BusID, meterID, QStringLiteral("R2F="), ReportMask);
+    auto frame = checkedFrame(BusID, meterID, QStringLiteral("R2F="), ReportMask);
+    if (!frame) return;
+    if (once) frame->resend = Resend::Never;
+    sendRequest(*frame);
 }
 
 void TVcomm::RequestCal(const QString& BusID, const QString& meterID, ProfileParameterID ipid,
@@ -312,9 +316,7 @@ void TVcomm::RequestClearCal_ALL(const QString& BusID, const QString& meterID, i
 
 void TVcomm::requestCalRecord(const QString& busId, const QString& meterId, const char* head,
                               int16_t index, bool newRecord) {
-    const QString items = QLatin1String(head);
-    const auto frame =
-        checkedFrame(busId, meterId, items, QString::number(index), resendFor(items));
+    const auto frame = checkedFrame(busId, meterId, QLatin1String(head), QString::number(index));
     if (!frame) return;
     m_calGuard.request(frame->bytes, [this, frame = *frame, index, newRecord] {
         if (newRecord) m_calRecord.reset();
@@ -325,28 +327,81 @@ void TVcomm::requestCalRecord(const QString& busId, const QString& meterId, cons
 
 void TVcomm::request(const QString& busId, const QString& meterId, const QString& head,
                      const QString& value) {
-    if (const auto frame = checkedFrame(busId, meterId, head, value, resendFor(head))) {
+    if (const auto frame = checkedFrame(busId, meterId, head, value)) {
         sendRequest(*frame);
     }
 }
 
 void TVcomm::sendRequest(Outgoing frame) {
-    // A transfer keeps what it learnt of the device's answers; a request outside one starts anew.
-    if (!transferRunning()) restartWait();
+    // A transfer keeps what it learnt of the device's answers, and so do requests outside one to
+    // the device last asked.
+    if (transferRunning()) {
+        frame.timed = true;
+        sendTimed(frame);
+        return;
+    }
+    const QByteArray bus = LinkFrame::addressedBus(frame.bytes);
+    if (!LinkFrame::sameBus(bus, m_waitBus) || LinkSettings::answerTime() != m_wait.settingMs())
+        restartWait(bus);
+    // An answer tells nothing of which request it answers: only one to a request that went while
+    // no answer was owed teaches the device's time (Karn).
+    const bool owed = answersOwed() > 0;
+    const bool clean = !m_requestAwaited && !owed;
     frame.timed = true;
-    sendTimed(frame);
+    if (sendTimed(frame) == Handed::Failed) return;
+    m_requestClean = clean;
+    m_requestAwaited = true;
+    if (frame.resend != Resend::Never) return;
+    // Asked again for want of an answer, which may still come: the next waits longer.
+    if (owed) m_wait.askedAgain();
+    dropLostRequests();
+    m_onceSentAt.append(m_scheduler->nowMs());
 }
 
-void TVcomm::sendTimed(const Outgoing& frame) {
-    if (transmit(frame) != Handed::Postponed) armAnswerTimer(frame);
+int TVcomm::answersOwed() const {
+    const int64_t since = lostBeforeMs();
+    return int(std::count_if(m_onceSentAt.begin(), m_onceSentAt.end(),
+                             [since](int64_t at) { return at >= since; }));
+}
+
+int64_t TVcomm::lostBeforeMs() const {
+    // No answer comes later than the longest wait.
+    return m_scheduler->nowMs() - LinkIntervals::MaxAnswerMs;
+}
+
+void TVcomm::dropLostRequests() {
+    const int64_t since = lostBeforeMs();
+    while (!m_onceSentAt.isEmpty() && m_onceSentAt.front() < since) m_onceSentAt.removeFirst();
+}
+
+TVcomm::Handed TVcomm::sendTimed(const Outgoing& frame) {
+    const Handed handed = transmit(frame);
+    // A frame that never went is not waited for: its failure has been told once.
+    if (handed == Handed::Written) armAnswerTimer(frame);
+    return handed;
 }
 
 void TVcomm::armAnswerTimer(const Outgoing& frame) {
     m_noResponse->start(m_wait.ms() + wireMs(frame));
 }
 
-void TVcomm::restartWait() {
+void TVcomm::restartWait(const QByteArray& bus) {
+    m_waitBus = bus;
+    m_requestAwaited = false;
+    m_onceSentAt.clear();
     m_wait.restart(LinkSettings::answerTime());
+    applyWait();
+}
+
+void TVcomm::requestAnswered() {
+    // The oldest request still owed an answer has it.
+    dropLostRequests();
+    if (!m_onceSentAt.isEmpty()) m_onceSentAt.removeFirst();
+    // Only an answer begun after the request went out is its answer: one of a copy sent again
+    // cannot be told from the first's, and AnswerWait takes no sample of it.
+    if (!std::exchange(m_requestAwaited, false) || !m_requestClean || !replyAfterSend()) return;
+    m_wait.answerBegun(m_frameBegunAt);
+    m_wait.close(false, m_scheduler->nowMs());
     applyWait();
 }
 
@@ -397,6 +452,7 @@ void TVcomm::setPortOpen(bool OpenCommPort) {
 void TVcomm::dropPartialFrame() {
     // The rest of a frame cut off with its connection never comes: the next answer starts clean.
     m_replies.clear();
+    m_byteSilence->stop();
     m_resendHeld = false;
 }
 
@@ -404,28 +460,43 @@ QStringList TVcomm::getValidPorts() const {
     return SerialPortResolver::validPorts();
 }
 
-bool TVcomm::OpenMScomm() {
+bool TVcomm::OpenMScomm(bool sending) {
     m_serial->close();
     const QString path = SerialPortResolver::devicePath(m_port);
     if (path.isEmpty()) {
-        emit sendError(NoDevice, SerialTransport::portName(m_port, QString()) +
-                                     QStringLiteral(" is not found: this computer has no serial "
-                                                    "port of that number"));
+        openFailed(SerialTransport::portName(m_port, QString()) +
+                       QStringLiteral(" is not found: this computer has no serial port of that "
+                                      "number"),
+                   sending);
         return false;
     }
     QString error;
     if (!m_serial->open(path, static_cast<uint16_t>(m_port), &error)) {
-        emit sendError(NoDevice, error);
+        openFailed(error, sending);
         return false;
     }
     SetBaudRate(m_baud);
     return true;
 }
 
-bool TVcomm::OpenTelnet() {
+bool TVcomm::OpenTelnet(bool sending) {
     if (m_remoteIP.isEmpty() || m_tcp->isOpen()) return false;
-    QString error;  // a refused connection is reported by the socket's failure signal
-    return m_tcp->open(m_remoteIP, static_cast<uint16_t>(m_port), &error);
+    QString error;
+    if (m_tcp->open(m_remoteIP, static_cast<uint16_t>(m_port), &error)) return true;
+    openFailed(error, sending);
+    return false;
+}
+
+void TVcomm::openFailed(const QString& why, bool sending) {
+    // Over a link that never opened the device was not asked, let alone erased.
+    const QString told = sending ? why + QStringLiteral(". Nothing was sent to the ZEQ.") : why;
+    if (!transferRunning()) {
+        emit sendError(NoDevice, told);
+    } else if (m_transferSent) {
+        endTransfer(why);
+    } else {
+        endEarly(TransferEnd::of(TransferEnd::Outcome::Failed, m_write.running(), told));
+    }
 }
 
 void TVcomm::SetBaudRate(int32_t rate) {
@@ -438,7 +509,7 @@ void TVcomm::SetBaudRate(int32_t rate) {
 void TVcomm::peerClosed() {
     m_tcp->close();
     dropPartialFrame();
-    emit Offline(m_profile ? m_transferBus : QString());
+    emit Offline(transferRunning() ? transferBus() : QString());
     if (transferRunning()) endTransfer(QStringLiteral("Connection closed by ZEQ"));
 }
 
@@ -469,9 +540,23 @@ void TVcomm::bytesArrived(const QByteArray& bytes) {
         for (char byte : batch) receiveByte(byte);
     }
     m_draining = false;
-    // A stream that stops before its end is not waited for to the window's end.
-    if (m_readAll && m_streamBegun && !m_transferGuard.settling())
-        m_streamStall->start(m_transferGuard.settleMs());
+    // A frame whose bytes stop coming before its CR will never end.
+    if (m_replies.inFrame()) {
+        m_byteSilence->start(byteSilenceMs());
+    } else {
+        m_byteSilence->stop();
+    }
+    if (ReadAllSession* read = reading(); read && !m_transferGuard.settling()) read->bytesTaken();
+}
+
+int TVcomm::byteSilenceMs() const {
+    if (!m_rs232) return LinkIntervals::TcpByteSilenceMs;
+    const int chars = m_baud > 0 ? int(LinkIntervals::ByteSilenceChars * 10000LL / m_baud) : 0;
+    return std::max(LinkIntervals::MinByteSilenceMs, chars);
+}
+
+void TVcomm::byteSilenceTick() {
+    cutReply(m_replies.cutOff(), std::exchange(m_resendHeld, false));
 }
 
 void TVcomm::receiveByte(char byte) {
@@ -485,6 +570,9 @@ void TVcomm::receiveByte(char byte) {
             return;
         case ReplyAssembler::Kind::Discarded:
             return;
+        case ReplyAssembler::Kind::Cut:
+            cutReply(piece.bytes, std::exchange(m_resendHeld, false));
+            [[fallthrough]];
         case ReplyAssembler::Kind::Begun:
             m_replyStart = m_bytesSeen;
             m_frameBegunAt = m_scheduler->nowMs();
@@ -517,10 +605,29 @@ void TVcomm::discardLongFrame(const QByteArray& partial) {
         emit sendError(busId, discarded);
         return;
     }
-    // Junk on the line: dropped as a frame that fails its checksum is, and named once; the
-    // device's real answer may follow right behind it.
-    emit replyIgnored(busId, discarded);
-    if (m_readAll && !m_transferGuard.settling()) m_streamBegun = true;
+    junkInTransfer(busId, discarded);
+}
+
+void TVcomm::cutReply(const QByteArray& fragment, bool resendHeld) {
+    if (fragment.isEmpty()) return;
+    const QString busId = text(fragment.mid(1, 2));
+    QString quoted = text(fragment.left(LinkIntervals::QuotedFragmentBytes));
+    if (fragment.size() > LinkIntervals::QuotedFragmentBytes) quoted += QStringLiteral("...");
+    const QString cut =
+        QStringLiteral("A reply frame cut off before its end was dropped: \"%1\".").arg(quoted);
+    emit commReceivedBad(busId, text(fragment));
+    if (transferRunning() || m_transferGuard.settling()) {
+        junkInTransfer(busId, cut);
+    } else {
+        ignoreFrame(busId, cut, resendHeld);
+    }
+}
+
+void TVcomm::junkInTransfer(const QString& busId, const QString& description) {
+    // Dropped as a frame that fails its checksum is, and named once; the device's real answer
+    // may follow right behind it.
+    emit replyIgnored(busId, description);
+    if (ReadAllSession* read = reading(); read && !m_transferGuard.settling()) read->frameCame({});
     unreadableFrame(busId);
 }
 
@@ -532,7 +639,8 @@ void TVcomm::checkFrame(const QByteArray& frame, bool resendHeld) {
     }
     const QByteArray body = frame.mid(1, length - 4);
     const QString busId = text(frame.mid(1, 2));
-    if (m_readAll && !m_transferGuard.settling()) m_streamBegun = true;
+    if (ReadAllSession* read = reading(); read && !m_transferGuard.settling())
+        read->frameCame(frame);
     if (LinkFrame::checksum(body) != frame.mid(length - 3, 2)) {
         emit commReceivedBad(busId, text(frame));
         unreadableFrame(busId);
@@ -555,19 +663,35 @@ void TVcomm::checkFrame(const QByteArray& frame, bool resendHeld) {
                     resendHeld);
         return;
     }
-    m_noResponseCount = 0;  // answered: a garbled answer is counted as none
+    const bool inTransfer = transferRunning();
+    const qint64 takenBefore = m_itemsTaken;
     emit commReceived(busId, meterId, text(body));
-    sortIncomingMessage(busId, meterId, body);
+    const bool whole = sortIncomingMessage(busId, meterId, body);
+    // A transfer takes only what answers its step: a repeated or late answer answers nothing.
+    if (inTransfer && m_itemsTaken == takenBefore) {
+        if (whole) {
+            ignoreFrame(busId,
+                        QStringLiteral("A reply that answers no request under way was dropped: a "
+                                       "repeated or late answer (\"%1\").")
+                            .arg(text(body)),
+                        resendHeld);
+        } else {
+            ignoreFrame(busId, QString(), resendHeld);
+        }
+        return;
+    }
+    m_noResponseCount = 0;  // answered: a garbled answer is counted as none
+    if (!inTransfer) requestAnswered();
 }
 
 void TVcomm::unreadableFrame(const QString& busId) {
     if (m_transferGuard.settling()) {
         // Most likely a stale answer: the settle time starts anew for the others.
         m_transferGuard.staleItem(false);
-    } else if (m_writeAll) {
-        unreadableInWriteAll();
-    } else if (m_readAll) {
-        unreadableInReadAll();
+    } else if (ReadAllSession* read = reading()) {
+        read->unreadable();
+    } else if (m_write.running()) {
+        m_write.unreadable();
     } else {
         emit sendError(busId, unreadableReplyText());
     }
@@ -577,7 +701,7 @@ bool TVcomm::fromAskedBus(const QByteArray& busId, QByteArray& asked) const {
     asked = LinkFrame::addressedBus(m_lastSent.bytes);
     if (asked.isEmpty() || LinkFrame::sameBus(busId, asked)) return true;
     // A write at a new bus id: the device may answer at the id it is given.
-    return m_writeAll && m_profile && LinkFrame::sameBus(busId, Cp1252::encode(m_profile->BusID()));
+    return m_write.running() && LinkFrame::sameBus(busId, Cp1252::encode(m_write.profileBus()));
 }
 
 bool TVcomm::fromAskedMeter(const QByteArray& meterId, QByteArray& asked) const {
@@ -604,7 +728,7 @@ void TVcomm::ignoreFrame(const QString& busId, const QString& description, bool 
         m_noResponse->start(m_wait.ms());
         m_wait.notAnswer();
     }
-    emit replyIgnored(busId, description);
+    if (!description.isEmpty()) emit replyIgnored(busId, description);
 }
 
 QString TVcomm::unreadableReplyText() const {
@@ -614,7 +738,7 @@ QString TVcomm::unreadableReplyText() const {
     return QStringLiteral("A reply of the ZEQ failed its checksum");
 }
 
-void TVcomm::sortIncomingMessage(const QString& sBusID, const QString& sMeterID,
+bool TVcomm::sortIncomingMessage(const QString& sBusID, const QString& sMeterID,
                                  const QByteArray& sText) {
     QList<QByteArray> pieces = sText.mid(4).split(LinkFrame::ItemEnd);
     pieces.removeLast();  // after the last "}": not an item
@@ -628,25 +752,29 @@ void TVcomm::sortIncomingMessage(const QString& sBusID, const QString& sMeterID,
                               QStringLiteral("a frame from bus %1 with %2; the rest of the frame "
                                              "dropped")
                                   .arg(sBusID, item));
-            return;
+            return false;
         }
         dispatchItem(piece.at(0), sBusID, sMeterID, ProfileParameterID(*id), text(piece.mid(4)));
     }
+    return true;
 }
 
 void TVcomm::dispatchItem(char letter, const QString& sBusID, const QString& sMeterID,
                           ProfileParameterID ipid, const QString& sValue) {
     switch (letter) {
         case 'C':
+            ++m_itemsTaken;
             emit CalOk(sBusID, sMeterID, ipid);  // handleCal: the value is not looked at
             break;
         case 'P':
             handleProfile(sBusID, sMeterID, ipid, sValue);
             break;
         case 'R':
+            ++m_itemsTaken;
             handleRun(sBusID, sMeterID, ipid, sValue);
             break;
         case 'D':
+            ++m_itemsTaken;
             handleDataRetrieval(sBusID, sMeterID, CalDataParamaterID(int32_t(ipid)), sValue);
             break;
         default:
@@ -716,30 +844,32 @@ void TVcomm::handleDataRetrieval(const QString&, const QString&, CalDataParamate
 
 void TVcomm::handleProfile(const QString& sBusID, const QString& sMeterID, ProfileParameterID ipid,
                            const QString& sValue) {
-    m_transferWindow->stop();
+    if (!profileItem(sBusID, sMeterID, ipid, sValue)) return;
+    ++m_itemsTaken;
+    if (transferRunning()) m_transferWindow->start(m_windowMs);
+}
+
+bool TVcomm::profileItem(const QString& sBusID, const QString& sMeterID, ProfileParameterID ipid,
+                         const QString& sValue) {
+    const bool ok = sValue == QStringLiteral("OK");
     if (m_transferGuard.settling()) {
         staleTransferItem(ipid);
-    } else if (sValue != QStringLiteral("OK")) {
-        if (m_readAll) {
-            m_progress = {int16_t(ipid),
-                          LinkFrame::masked(QStringLiteral("<<  $") + sBusID + sMeterID + u'P' +
-                                                LinkFrame::HexPadded(int32_t(ipid)) + u'=' + sValue,
-                                            LinkSettings::accessToken())};
-            m_progressTimer->start(LinkIntervals::EventDelayMs);
-            buildProfile(sBusID, sMeterID, ipid, sValue);
-        } else if (m_writeAll && answersStep(ipid)) {
-            refused(sValue);
-            return;
+    } else if (ReadAllSession* read = reading()) {
+        return !ok && read->item(sBusID, sMeterID, ipid, sValue);
+    } else if (m_write.running()) {
+        // Only the answer of the frame outstanding moves the write-all on.
+        if (!m_write.answers(ipid)) return false;
+        if (ok) {
+            m_write.answered();
         } else {
-            emit Profile(sBusID, sMeterID, sValue, ipid);
+            m_write.refused(sValue);
         }
-    } else if (m_writeAll) {
-        // Only the acknowledgement of the frame outstanding moves the write-all on.
-        if (answersStep(ipid) && !stepAnswered()) return;
-    } else {
+    } else if (ok) {
         emit ProfileOk(sBusID, sMeterID, ipid);
+    } else {
+        emit Profile(sBusID, sMeterID, sValue, ipid);
     }
-    if (transferRunning()) m_transferWindow->start(m_windowMs);
+    return true;
 }
 
 void TVcomm::staleTransferItem(ProfileParameterID ipid) {
@@ -750,63 +880,23 @@ void TVcomm::staleTransferItem(ProfileParameterID ipid) {
         if (m_wait.owedAnswer(std::exchange(m_owedBegunAt, -1))) applyWait();
         m_transferGuard.setStaleSettleMs(m_wait.settleMs());
     }
-    if (!m_staleStreams) m_ledger.lateAnswer();
+    if (!m_staleStreams) m_write.lateAnswer();
     m_transferGuard.staleItem(endsAnswer);
 }
 
-void TVcomm::sendTransferFrame(const Outgoing& frame) {
-    Outgoing marked = frame;
-    marked.transfer = true;
-    m_transferGuard.request(frame.bytes, [this, marked] { sendRequest(marked); });
+// ---- the line the transfer sessions run on
+
+void TVcomm::sendFrame(const QByteArray& frame, bool counted) {
+    const Outgoing marked{frame, counted ? Resend::Counted : Resend::WhileTransfer, false, false,
+                          true};
+    m_transferGuard.request(frame, [this, marked] { sendRequest(marked); });
 }
 
-// ---- profile read-all and write-all
-
-bool TVcomm::RequestProfileReadAll(const QString& BusID) {
-    const auto token = sendableToken();
-    const auto opening = token ? checkedFrame(BusID, QStringLiteral("00"), QStringLiteral("P00=?:"),
-                                              *token, Resend::WhileTransfer)
-                               : std::nullopt;
-    if (!opening) return false;
-    m_profile = std::make_shared<zeq::Profile>();
-    m_profile->setBusID(BusID);
-    m_transferBus = m_profile->BusID();
-    m_readAll = true;
-    m_readTry = 1;
-    m_readOpening = *opening;
-    m_streamBegun = false;
-    m_readAllVerdict = {};
-    m_readAllCheck.clear();
-    m_ledger.clearNotWritten();
-    m_windowMs = LinkIntervals::ReadAllWindowMs;
-    m_transferWindow->start(m_windowMs);
-    restartWait();
-    sendTransferFrame(*opening);
-    return true;
-}
-
-void TVcomm::readAgain() {
-    ++m_readTry;
-    m_profile = std::make_shared<zeq::Profile>();
-    m_profile->setBusID(m_transferBus);
-    m_streamBegun = false;
-    m_readAllCheck.clear();
-    sendTransferFrame(m_readOpening);
-}
-
-void TVcomm::streamStallTick() {
-    // The last try waits for the window, as a device that stopped answering.
-    if (!m_readAll || !m_streamBegun || m_readTry >= MaxReadTries) return;
-    endStream(true);
-    readAgain();
-}
-
-void TVcomm::endStream(bool stoppedShort) {
-    m_streamStall->stop();
-    // The streams answering the opening's copies stay out of the profile handed over and out of
-    // the next try's, and so does the rest of a stream that stopped short.
-    closeAwaited(stoppedShort);
-    m_staleStreams = true;
+bool TVcomm::closeFrame(bool givenUp, bool streams) {
+    const bool resent = m_transferGuard.resends() > 0;
+    closeAwaited(givenUp);
+    m_staleStreams = streams;
+    return resent;
 }
 
 void TVcomm::closeAwaited(bool givenUp) {
@@ -816,74 +906,76 @@ void TVcomm::closeAwaited(bool givenUp) {
     m_transferGuard.expect(owed.answers, owed.settleMs);
 }
 
-void TVcomm::unreadableInReadAll() {
-    // Reading again loses nothing: the stream's end reads again while tries are left (the check
-    // misses what the frame held, or the stream stops short when it held the end).
-    if (m_readTry < MaxReadTries) return;
-    // The rest of the stream, still coming, is dropped unseen.
-    endStream(true);
-    finishTransfer(BadChecksumText);
-}
-
-void TVcomm::buildProfile(const QString& sBusID, const QString& sMeterID, ProfileParameterID ipid,
-                          const QString& sValue) {
-    m_readAllCheck.received(ipid, sMeterID, sValue);
-    // Read again, it would only stream again: the read ends.
-    if (const QString endless = m_readAllCheck.endless(); !endless.isEmpty()) {
-        abandonRead(QStringLiteral("The ZEQ kept sending the profile without its end (parameter "
-                                   "255): ") +
-                    endless + u'.');
-        return;
-    }
-    QStringList told;
-    const qsizetype leftBefore = m_profile->valuesLeftOut().size();
-    try {
-        const RecordingNotifier library;
-        WriteStream::store(*m_profile, ipid, sMeterID, sValue);
-        told = library.messages();
-    } catch (const std::exception& e) {
-        Notifier::reportError(QStringLiteral("TVComm : buildProfile"), e);
-        return;
-    }
-    const bool leftOut = m_profile->valuesLeftOut().size() > leftBefore;
-    // A meter the profile cannot hold fails each of its items and every step of a walk over the
-    // profile: the read ends at the first of them, told once. A value left out is no such fault.
-    if ((sMeterID != QStringLiteral("00") || (!told.isEmpty() && !leftOut)) &&
-        !WriteStream::holds(*m_profile, sMeterID)) {
-        abandonRead(QStringLiteral("The ZEQ sent items for meter %1, which this profile cannot "
-                                   "hold.")
-                        .arg(sMeterID));
-        return;
-    }
-    // A value left out is an item that changed nothing: named in the host's error list, as a box
-    // would hold the stream up.
-    for (const QString& message : told) {
-        if (leftOut)
-            emit replyIgnored(sBusID, message);
-        else
-            Notifier::show(message);
-    }
-    if (ipid == ProfileParameterID(255)) {
-        endStream(false);
-        const ReadAllCheck::Verdict verdict = m_readAllCheck.incompleteness(*m_profile);
-        if (verdict.readAgain && m_readTry < MaxReadTries) {
-            readAgain();
-            return;
-        }
-        m_readAllVerdict = verdict;
-        m_transferWindow->stop();
-        m_okToSend = true;
-        m_readAll = false;
-        m_handover = {sBusID, sMeterID, m_profile};
-        if (!m_writeAll) m_profile.reset();
-        m_buildTimer->start(LinkIntervals::EventDelayMs);
-    }
-}
-
-void TVcomm::abandonRead(const QString& cause) {
+void TVcomm::dropStream() {
     m_transferGuard.givenUp();  // the rest of the stream is dropped as it comes
     m_staleStreams = true;
-    endTransfer(cause);
+}
+
+void TVcomm::frameUnreadable() {
+    m_transferGuard.unreadable();
+    m_wait.unreadable();
+    m_noResponse->start(m_wait.firstMs());
+}
+
+void TVcomm::progress(int16_t id, const QString& message, bool later) {
+    if (!later) {
+        emit ProfileProgress(id, message);
+        return;
+    }
+    m_progress = {id, message};
+    m_progressTimer->start(LinkIntervals::EventDelayMs);
+}
+
+void TVcomm::ignored(const QString& bus, const QString& description) {
+    emit replyIgnored(bus, description);
+}
+
+void TVcomm::handOver(const QString& bus, const QString& meter, const ProfilePtr& profile) {
+    m_transferWindow->stop();
+    m_okToSend = true;
+    m_handover = {bus, meter, profile};
+    m_buildTimer->start(LinkIntervals::EventDelayMs);
+}
+
+void TVcomm::writeFinished(const QString& bus, const QString& meter) {
+    m_transferWindow->stop();
+    // The read-back's progress still due would tell of a verification that is over.
+    m_progressTimer->stop();
+    m_progress = {};
+    m_end = TransferEnd::of(TransferEnd::Outcome::Done, true);
+    emit ProfileWriteAllFinished(bus, meter);
+}
+
+void TVcomm::endEarly(const TransferEnd& end) {
+    const QString bus = transferBus();
+    dropTransfer();
+    m_end = end;
+    emit sendError(bus, end.words());
+}
+
+// ---- profile read-all and write-all
+
+bool TVcomm::RequestProfileReadAll(const QString& BusID) {
+    const auto token = sendableToken();
+    const auto opening = token ? checkedFrame(BusID, QStringLiteral("00"), QStringLiteral("P00=?:"),
+                                              *token)
+                               : std::nullopt;
+    if (!opening) return false;
+    m_end = TransferEnd();
+    m_transferSent = false;
+    m_windowMs = LinkIntervals::ReadAllWindowMs;
+    m_transferWindow->start(m_windowMs);
+    restartWait(LinkFrame::addressedBus(opening->bytes));
+    m_read.start(BusID, opening->bytes);
+    return true;
+}
+
+ReadAllSession* TVcomm::reading() {
+    return m_read.running() ? &m_read : m_write.readBack();
+}
+
+const QString& TVcomm::transferBus() const {
+    return m_write.running() ? m_write.bus() : m_read.bus();
 }
 
 void TVcomm::progressTick() {
@@ -895,13 +987,14 @@ void TVcomm::progressTick() {
 void TVcomm::buildProfileTick() {
     const Handover done = std::exchange(m_handover, {});
     if (!done.profile) return;
+    m_end = TransferEnd::of(TransferEnd::Outcome::Done, false);
     m_handingOver = true;
     emit ProfileReadAll(done.bus, done.meter, done.profile);
     m_handingOver = false;
 }
 
 bool TVcomm::RequestProfileWriteAll(const ProfilePtr& ProfileToWrite, const QString& BusID) {
-    m_ledger.clearNotWritten();  // a refused write leaves nothing unwritten
+    m_end = TransferEnd();  // a refused write leaves nothing unwritten
     if (!ProfileToWrite) return false;
     const QString target = BusID.isEmpty() ? ProfileToWrite->BusID() : BusID;
     if (const QString refusal = WriteStream::unwritable(*ProfileToWrite); !refusal.isEmpty()) {
@@ -910,179 +1003,61 @@ bool TVcomm::RequestProfileWriteAll(const ProfilePtr& ProfileToWrite, const QStr
     }
     const auto token = sendableToken();
     const auto opening =
-        token ? checkedFrame(target, QStringLiteral("00"), QStringLiteral("P00=Erase All:"), *token,
-                             Resend::WhileTransfer)
+        token ? checkedFrame(target, QStringLiteral("00"), QStringLiteral("P00=Erase All:"), *token)
               : std::nullopt;
-    if (!opening) return false;
+    const auto readOpening =
+        opening ? checkedFrame(target, QStringLiteral("00"), QStringLiteral("P00=?:"), *token)
+                : std::nullopt;
+    if (!readOpening) return false;
     // Every frame is checked before the device's profile is erased.
-    if (const QString fault = writeAllFault(ProfileToWrite, target); !fault.isEmpty()) {
+    if (const QString fault = WriteAllSession::fault(*ProfileToWrite, target); !fault.isEmpty()) {
         emit sendError(target, fault);
         return false;
     }
     // A synch writes to the device it has just read: what the read learnt of it still holds.
     const bool sameDevice =
-        m_handingOver && LinkFrame::sameBus(Cp1252::encode(target), Cp1252::encode(m_transferBus));
-    m_profile = ProfileToWrite;
-    m_transferBus = target;
-    m_writeAll = true;
-    m_ledger.start();
+        m_handingOver && LinkFrame::sameBus(Cp1252::encode(target), Cp1252::encode(m_read.bus()));
     m_windowMs = LinkIntervals::WriteAllWindowMs;
+    m_transferSent = false;
     m_transferWindow->start(m_windowMs);
-    if (!sameDevice) restartWait();
-    sendTransferFrame(*opening);
+    if (!sameDevice) restartWait(LinkFrame::addressedBus(opening->bytes));
+    m_write.start(ProfileToWrite, target, opening->bytes, readOpening->bytes);
     return true;
 }
 
-QString TVcomm::writeAllFault(const ProfilePtr& profile, const QString& busId) const {
-    int16_t meterIndex = 1;
-    auto step = WriteStream::next(*profile, meterIndex, ProfileParameterID(0));
-    while (step) {
-        QString fault;
-        if (!buildFrame(busId, step->meterID, itemHead(u'P', step->ipid), step->value,
-                        Resend::Counted, fault)) {
-            return stepFault(*step, meterIndex, fault) + QStringLiteral(": nothing was written.");
-        }
-        if (step->ipid == ProfileParameterID(255)) return QString();
-        step = WriteStream::next(*profile, meterIndex, step->ipid);
-    }
-    return QStringLiteral("Profile could not be encoded: nothing was written.");
-}
-
-QString TVcomm::stepFault(const WriteStep& step, int16_t meterIndex, const QString& fault) {
-    // A meter id that fails the check is not quoted: the meter is named by its position.
-    const QString meter = LinkFrame::isMeterId(step.meterID)
-                              ? step.meterID
-                              : QStringLiteral("at position %1").arg(meterIndex);
-    return QStringLiteral("Parameter %1 of meter %2: %3").arg(int32_t(step.ipid)).arg(meter, fault);
-}
-
-QStringList TVcomm::WriteAllShortfalls() const {
-    return m_ledger.shortfalls(m_wait.settingMs());
-}
-
-bool TVcomm::closeStep(bool givenUp) {
-    const bool resent = m_transferGuard.resends() > 0;
-    closeAwaited(givenUp);
-    m_staleStreams = false;
-    return resent;
-}
-
-bool TVcomm::answersStep(ProfileParameterID ipid) const {
-    return m_ledger.awaits(ipid) && m_replyStart > m_writtenAfter;
-}
-
-bool TVcomm::stepAnswered() {
-    m_ledger.answered(closeStep(false));
-    return writeAllStep(m_ledger.step().ipid);
-}
-
-void TVcomm::refused(const QString& answer) {
-    m_ledger.refused();
-    endTransfer(QStringLiteral("The ZEQ refused %1: \"%2\"").arg(m_ledger.stepText(), answer));
-}
-
-bool TVcomm::writeAllStep(ProfileParameterID acked) {
-    if (acked == ProfileParameterID(255)) {
-        const auto meter = m_profile->Meters()->find(int32_t(m_ledger.meterIndex()));
-        const QString meterId = meter ? meter->IDinZEQ() : QString();
-        m_writeAll = false;
-        m_transferWindow->stop();
-        m_profile.reset();
-        emit ProfileWriteAllFinished(m_transferBus, meterId);
-        return false;
-    }
-    const auto step = m_ledger.next(*m_profile, acked);
-    if (!step) {
-        endTransfer(QStringLiteral("Profile Write All stopped: the parameter after %1 could not be "
-                                   "encoded.")
-                        .arg(int32_t(acked)));
-        return false;
-    }
-    // The caller's profile may have changed since it was checked: each step is checked again.
-    QString fault;
-    const QString head = itemHead(u'P', step->ipid);
-    const auto next =
-        buildFrame(m_transferBus, step->meterID, head, step->value, Resend::Counted, fault);
-    if (!next) {
-        endTransfer(QStringLiteral("Profile Write All stopped: ") +
-                    stepFault(*step, m_ledger.meterIndex(), fault));
-        return false;
-    }
-    m_ledger.begin(*step);
-    emit ProfileProgress(int16_t(step->ipid),
-                         LinkFrame::masked(QStringLiteral(">>  {") + m_transferBus + step->meterID +
-                                               head + step->value,
-                                           LinkSettings::accessToken()));
-    if (!m_writeAll) return false;  // a handler ended it: the frame is not sent
-    sendTransferFrame(*next);
-    return m_writeAll;  // a handler may have ended it meanwhile
-}
-
 void TVcomm::frameGivenUp() {
-    const auto id = ProfileParameterID(LinkFrame::leadingHex(m_lastSent.bytes.mid(6, 2)));
+    const auto id = ProfileParameterID(LinkFrame::requestId(m_lastSent.bytes));
     // Nothing is raised in the device's name.
-    if (!m_writeAll || !m_ledger.awaits(id)) return;
-    if (m_ledger.givenUp(closeStep(true))) {
-        stoppedAnswering();
-        return;
-    }
+    if (!m_write.running() || !m_write.ledger().awaits(id)) return;
     m_transferWindow->stop();
-    if (writeAllStep(id)) m_transferWindow->start(m_windowMs);
+    if (m_write.givenUp(id)) m_transferWindow->start(m_windowMs);
 }
 
-void TVcomm::stoppedAnswering() {
-    finishTransfer(QStringLiteral("The ZEQ stopped answering at ") +
-                   m_ledger.firstGivenUp().text() + QStringLiteral(". ") +
-                   writeAllLeft(QStringLiteral("It")));
-}
-
-QString TVcomm::writeAllLeft(const QString& subject) {
-    return m_ledger.left(*m_profile, subject, m_wait.settingMs());
-}
-
-void TVcomm::unreadableInWriteAll() {
-    // One come before the frame went out answered an earlier one (a repeat of it).
-    if (!m_ledger.pending() || m_replyStart <= m_writtenAfter) return;
-    // What the device took of the frame is unknown: it goes again, as when no answer came, but
-    // with no back-off: the device is there and answering.
-    m_transferGuard.unreadable();
-    m_wait.unreadable();
-    m_noResponse->start(m_wait.firstMs());
-}
-
-QString TVcomm::StopTransfer() {
-    if (!transferRunning()) return QString();
-    const QString left = m_writeAll ? writeAllLeft(QStringLiteral("The ZEQ")) : QString();
+TransferEnd TVcomm::StopTransfer(const QString& cause) {
+    if (!transferRunning()) return TransferEnd::of(TransferEnd::Outcome::None, false, cause);
+    const TransferEnd end = m_write.running()
+                                ? m_write.endNow(TransferEnd::Outcome::Stopped, cause)
+                                : TransferEnd::of(TransferEnd::Outcome::Stopped, false, cause);
     dropTransfer();
-    return left;
+    m_end = end;
+    return end;
 }
 
 void TVcomm::transferWindowTick() {
     if (!transferRunning()) return;
-    endTransfer(m_writeAll ? QStringLiteral("Profile Write All timed out")
-                           : QStringLiteral("Profile Read All timed out"));
+    endTransfer(m_write.running() ? QStringLiteral("Profile Write All timed out")
+                                  : QStringLiteral("Profile Read All timed out"));
 }
 
 void TVcomm::endTransfer(const QString& cause) {
-    if (!m_writeAll) {
-        finishTransfer(cause);
-        return;
-    }
-    const QString sentence = cause.endsWith(u'.') ? cause : cause + u'.';
-    finishTransfer(sentence + u' ' + writeAllLeft(QStringLiteral("The ZEQ")));
-}
-
-void TVcomm::finishTransfer(const QString& description) {
-    dropTransfer();
-    emit sendError(m_transferBus, description);
+    endEarly(m_write.running() ? m_write.endNow(TransferEnd::Outcome::Failed, cause)
+                               : TransferEnd::of(TransferEnd::Outcome::Failed, false, cause));
 }
 
 void TVcomm::dropTransfer() {
-    m_readAll = false;
-    m_writeAll = false;
-    m_ledger.end();
+    m_read.stop();
+    m_write.stop();
     m_transferWindow->stop();
-    m_streamStall->stop();
     m_noResponse->stop();
     m_transferGuard.cancel();
     // Its frame held back by the pause after a reply would still go out at the pause's end.
@@ -1090,7 +1065,6 @@ void TVcomm::dropTransfer() {
     // A progress event still due would tell of a transfer that has ended.
     m_progressTimer->stop();
     m_progress = {};
-    m_profile.reset();
 }
 
 }  // namespace zeq

@@ -13,10 +13,12 @@
 #include "link/CalRecordAssembler.h"
 #include "link/ConsoleLines.h"
 #include "link/ParameterRef.h"
-#include "link/ReadAllCheck.h"
+#include "link/ReadAllSession.h"
 #include "link/ReplyAssembler.h"
 #include "link/ReplyGuard.h"
-#include "link/WriteAllLedger.h"
+#include "link/TransferEnd.h"
+#include "link/TransferLine.h"
+#include "link/WriteAllSession.h"
 #include "profile/CalDataParamaterID.h"
 #include "profile/ProfileParameterID.h"
 #include "profile/udtCalData.h"
@@ -33,7 +35,7 @@ using ProfilePtr = std::shared_ptr<Profile>;
 // paces and resends requests, assembles and checks replies and raises what arrives as signals.
 // Every signal is emitted synchronously, after the state it reports is updated, so a handler
 // may call back into the control.
-class TVcomm : public QObject {
+class TVcomm : public QObject, private TransferLine {
     Q_OBJECT
 public:
     // The real serial port, TCP socket and precise timers.
@@ -75,46 +77,42 @@ public:
     // token setting that fails it is reported as a settings fault.
     bool SendTo(const QString& ReceiverAddress, const QString& meterID, const QString& Text_);
 
-    // Reads a whole profile into a new Profile, handed over by ProfileReadAll. A stream that
-    // comes incomplete (ReadAllCheck), stops short of its end or, but on the last try, holds a
-    // frame that fails its checksum (or junk longer than any reply) is read again, up to
-    // MaxReadTries in all. One that will never end (ReadAllCheck::endless) ends the read at once
-    // with sendError. False when the request was refused.
+    // Reads a whole profile into a new Profile, handed over by ProfileReadAll (ReadAllSession).
+    // A read that ends early (a stream that will never end, a checksum failure on the last try)
+    // ends with sendError. False when the request was refused.
     bool RequestProfileReadAll(const QString& BusID);
-    static constexpr int MaxReadTries = 3;
+    static constexpr int MaxReadTries = ReadAllSession::MaxReadTries;
     // Why the profile last handed over by ProfileReadAll may not be all the device holds: on its
     // last try a parameter that every such read carries did not come, or a table came with other
     // than the rows its count announced, or the profile left out values that came (ReadAllCheck).
     // Empty when it came whole.
-    const QString& ReadAllWarning() const { return m_readAllVerdict.warning; }
+    const QString& ReadAllWarning() const { return m_read.verdict().warning; }
     // The same as a phrase, naming only what is wrong with it.
-    const QString& ReadAllShortfall() const { return m_readAllVerdict.shortfall; }
-    // Writes the caller's profile parameter by parameter, each after the previous one's "OK";
-    // the bus id defaults to the profile's. A profile without meters, or with a frame that
-    // fails the check (a value too long for one frame included), is refused (false) with
-    // sendError before anything is sent. A table whose row frame the device may have taken
-    // other than once is sent again whole (TableRewrite). After three frames in a row given up
-    // unanswered, or at a step the device answers with other than "OK" (its refusal, quoted),
-    // the write-all ends with sendError, as every early end does, saying what was not written.
+    const QString& ReadAllShortfall() const { return m_read.verdict().shortfall; }
+    // Writes the caller's profile parameter by parameter and reads the device back until it
+    // holds what was written (WriteAllSession); the bus id defaults to the profile's. A profile
+    // without meters, or with a frame that fails the check (a value too long for one frame
+    // included), is refused (false) with sendError before anything is sent.
+    // ProfileWriteAllFinished is raised only once the device read back as written; a write-all
+    // that ends early, or whose device kept other values, ends with sendError saying what was not
+    // written, or what differs.
     bool RequestProfileWriteAll(const ProfilePtr& ProfileToWrite, const QString& BusID = {});
+    // How the last read-all or write-all ended (None while one runs, or after a refused start):
+    // the words of its end, what a write left on the device and did not write.
+    const TransferEnd& LastTransferEnd() const { return m_end; }
     // What the last write-all left undone. Parameters passed over unacknowledged after every
     // resend; rows whose frame went out more than once in their table's last pass, so the device
     // may hold them twice whether or not it answered every copy; and, after a write-all that
     // ended early, every parameter not written, in write order.
     const QList<ParameterRef>& UnacknowledgedParameters() const {
-        return m_ledger.unacknowledged();
+        return m_write.ledger().unacknowledged();
     }
-    const QList<ParameterRef>& DuplicatedRows() const { return m_ledger.duplicated(); }
-    const QList<ParameterRef>& NotWrittenParameters() const { return m_ledger.notWritten(); }
-    // What the last write-all that finished left other than written, one phrase a kind ("the
-    // ZEQ did not acknowledge ...", "the ZEQ may hold duplicated rows: ...", and when answers
-    // came after a frame was sent again, that the device answers later than the answer time);
-    // empty when none.
-    QStringList WriteAllShortfalls() const;
-    // Ends a read-all or write-all under way at the user's word: nothing more is sent for it and
-    // no event is raised. For a write-all, NotWrittenParameters lists what it did not write and
-    // the text returned says what it left on the device; empty otherwise.
-    QString StopTransfer();
+    const QList<ParameterRef>& DuplicatedRows() const { return m_write.ledger().duplicated(); }
+    const QList<ParameterRef>& NotWrittenParameters() const { return m_end.notWritten; }
+    // Ends a read-all or write-all under way at the user's word, `cause` saying why: nothing more
+    // is sent for it and no event is raised. The end says, for a write-all, what it left on the
+    // device and did not write; its outcome is None, and its words the cause, when none ran.
+    TransferEnd StopTransfer(const QString& cause = QString());
 
     // Single requests; each frames one item, sends it and arms the no-response timer, unless the
     // frame fails the check.
@@ -123,7 +121,13 @@ public:
                                   ProfileParameterID ipid, const QString& sData);
     void RequestRunPoll(const QString& BusID, const QString& meterID,
                         ProfileParameterID ipid = ProfileParameterID{0});
-    void RequestStatus(const QString& BusID, const QString& meterID, const QString& ReportMask);
+    // `once`: the status poll's request, never resent; the next poll is its retry.
+    void RequestStatus(const QString& BusID, const QString& meterID, const QString& ReportMask,
+                       bool once = false);
+    // How long the status poll waits for its answer before it asks again.
+    int pollWaitMs() const { return m_wait.patienceMs(); }
+    // Answers owed to requests that went once (the poll's) within the longest wait.
+    int answersOwed() const;
     void RequestCal(const QString& BusID, const QString& meterID, ProfileParameterID ipid,
                     double setValue);
     void RequestSetRTC(const QString& BusID, const QString& meterID, const QString& setValue);
@@ -192,7 +196,6 @@ signals:
 private:
     // How the no-response timer treats a frame that draws no reply.
     enum class Resend { Never, Counted, WhileTransfer };
-    using WriteStep = WriteAllLedger::Step;
     struct Progress {
         int16_t id = 0;
         QString message;
@@ -208,61 +211,38 @@ private:
 
     void connectTransport(LinkTransport& transport);
     // The resend rule of a frame by its first item's id: ids above 0 are counted.
-    static Resend resendFor(const QString& items);
+    static Resend resendFor(const QByteArray& frame);
     // Every frame the control builds comes from here: `items` then `value`, when they pass the
     // request check; nothing otherwise, with `fault` saying why.
     static std::optional<Outgoing> buildFrame(const QString& busId, const QString& meterId,
                                               const QString& items, const QString& value,
-                                              Resend resend, QString& fault);
+                                              QString& fault);
     // buildFrame(), raising sendError with the fault.
     std::optional<Outgoing> checkedFrame(const QString& busId, const QString& meterId,
-                                         const QString& items, const QString& value, Resend resend);
+                                         const QString& items, const QString& value);
     // The access token to send; nothing, with sendError raised, when the setting fails the check.
     std::optional<QString> sendableToken();
-    bool transferRunning() const { return m_readAll || m_writeAll; }
-    // An opening or write-all step: sent through the transfer's guard.
-    void sendTransferFrame(const Outgoing& frame);
+    bool transferRunning() const { return m_read.running() || m_write.running(); }
+    // The read-all under way, or the write-all's read-back; null while none is.
+    ReadAllSession* reading();
+    // The bus id of the transfer under way.
+    const QString& transferBus() const;
     // A "P" item while the transfer guard waits for the answers to a frame's copies.
     void staleTransferItem(ProfileParameterID ipid);
-    void buildProfile(const QString& sBusID, const QString& sMeterID, ProfileParameterID ipid,
-                      const QString& sValue);
-    // A read-all that cannot end well ends now, `cause` told; the rest of its stream is dropped.
-    void abandonRead(const QString& cause);
-    // Why some frame of a write-all of `profile` to `busId` would fail the check; empty when none.
-    QString writeAllFault(const ProfilePtr& profile, const QString& busId) const;
-    static QString stepFault(const WriteStep& step, int16_t meterIndex, const QString& fault);
-    // The write-all frame outstanding is answered or given up: the guard expects the answers to
-    // its copies. True when its frame went more than once.
-    bool closeStep(bool givenUp);
-    // Whether a "P" item answers the write-all frame outstanding: its id, and a reply begun
-    // after the frame went out (a line that repeats a reply sends the copy on its heels).
-    bool answersStep(ProfileParameterID ipid) const;
-    // The device answered the write-all frame outstanding with other than "OK".
-    void refused(const QString& answer);
-    // The "OK" of the write-all frame outstanding.
-    bool stepAnswered();
-    bool writeAllStep(ProfileParameterID acked);
-    void stoppedAnswering();
-    // What a write-all ending now leaves on the device, `subject` naming it.
-    QString writeAllLeft(const QString& subject);
-    // A reply that failed its checksum during a write-all: taken as no reply.
-    void unreadableInWriteAll();
-    // The same during a read-all: the stream is read again at its end while tries are left.
-    void unreadableInReadAll();
-    // The next try of a read-all, once the answers to the last one's copies are in.
-    void readAgain();
-    void streamStallTick();
-    // This try's stream is over, whole or `stoppedShort`.
-    void endStream(bool stoppedShort);
     // The request awaiting its answer is answered or given up: the guard expects the answers
     // still owed to its copies, and what they teach of the device's time is learnt as they come.
     void closeAwaited(bool givenUp);
-    // The answer time setting, from a transfer's or a request's start.
-    void restartWait();
+    // The answer time setting, from a transfer's start, or a request's to another bus than the
+    // last or after the setting changed.
+    void restartWait(const QByteArray& bus);
+    // The answer to the request awaited came: a request that went once teaches the device's time.
+    void requestAnswered();
+    // Requests that went once before this time are owed no answer: they are lost.
+    int64_t lostBeforeMs() const;
+    void dropLostRequests();
     void applyWait();
-    // A transfer ends early: `cause`, and for a write-all what it left.
+    // A transfer ends early by `cause`, with what a write-all left.
     void endTransfer(const QString& cause);
-    void finishTransfer(const QString& description);
     // Nothing of the transfer under way is left to send, time or raise.
     void dropTransfer();
     void progressTick();
@@ -274,7 +254,7 @@ private:
                  const QString& value);
     void sendRequest(Outgoing frame);
     // A request or its copy sent, the no-response timer armed as it goes out.
-    void sendTimed(const Outgoing& frame);
+    Handed sendTimed(const Outgoing& frame);
     // From the frame's last byte leaving: a serial line sends it at its rate.
     void armAnswerTimer(const Outgoing& frame);
     int wireMs(const Outgoing& frame) const;
@@ -284,17 +264,44 @@ private:
     Handed SendMScomm(const Outgoing& frame);
     Handed SendTelnet(const Outgoing& frame);
     Handed writeTo(LinkTransport& transport, const Outgoing& frame);
-    bool OpenMScomm();
-    bool OpenTelnet();
+    // `sending`: a frame waits for the port or socket to open.
+    bool OpenMScomm(bool sending = false);
+    bool OpenTelnet(bool sending = false);
+    // The port or socket did not open, for `why`.
+    void openFailed(const QString& why, bool sending);
     void SetBaudRate(int32_t rate);
     void sendDelayTick();
     void noResponseTick();
     void peerClosed();
     void dropPartialFrame();
 
+    // TransferLine: what the sessions ask of the link.
+    void sendFrame(const QByteArray& frame, bool counted) override;
+    bool closeFrame(bool givenUp, bool streams) override;
+    void dropStream() override;
+    void frameUnreadable() override;
+    bool replyAfterSend() const override { return m_replyStart > m_writtenAfter; }
+    int settleMs() const override { return m_transferGuard.settleMs(); }
+    int waitMs() const override { return m_wait.firstMs(); }
+    int answerTimeMs() const override { return m_wait.settingMs(); }
+    void progress(int16_t id, const QString& message, bool later) override;
+    void ignored(const QString& bus, const QString& description) override;
+    void handOver(const QString& bus, const QString& meter, const ProfilePtr& profile) override;
+    void writeFinished(const QString& bus, const QString& meter) override;
+    void endEarly(const TransferEnd& end) override;
+
     void bytesArrived(const QByteArray& bytes);
+    // How long a frame under way may go without a byte before it is taken as cut off: a few
+    // characters' time on a serial line; on TCP long enough for a segment the network resends.
+    int byteSilenceMs() const;
+    void byteSilenceTick();
     void receiveByte(char byte);
     void discardLongFrame(const QByteArray& partial);
+    // A reply frame that stopped before its CR, `fragment` what came of it: dropped and named
+    // once, and what it may have answered is sent again.
+    void cutReply(const QByteArray& fragment, bool resendHeld);
+    // Junk in a frame's place during a transfer, `description` naming it.
+    void junkInTransfer(const QString& busId, const QString& description);
     // `resendHeld`: the frame's start stopped the no-response timer of a request.
     void checkFrame(const QByteArray& frame, bool resendHeld);
     // A reply frame that cannot be read: dropped, and what it may have answered is taken as
@@ -313,14 +320,18 @@ private:
     // when it names none: nothing is compared).
     bool fromAskedMeter(const QByteArray& meterId, QByteArray& asked) const;
     void noteAskedMeter(const QByteArray& sent);
-    // A frame that answered nothing: named, and the request it held up is resent as if it had
-    // not come.
+    // A frame that answered nothing: named (unless `description` is empty), and the request it
+    // held up is resent as if it had not come.
     void ignoreFrame(const QString& busId, const QString& description, bool resendHeld);
     // The words of a reply that failed its checksum outside a transfer, by the request it
     // answered.
     QString unreadableReplyText() const;
-    void sortIncomingMessage(const QString& sBusID, const QString& sMeterID,
+    // False when an item could not be read and the rest of the frame was dropped.
+    bool sortIncomingMessage(const QString& sBusID, const QString& sMeterID,
                              const QByteArray& sText);
+    // One "P" item; false when it answers nothing under way (a transfer's step or stream).
+    bool profileItem(const QString& sBusID, const QString& sMeterID, ProfileParameterID ipid,
+                     const QString& sValue);
     void handleRun(const QString& sBusID, const QString& sMeterID, ProfileParameterID ipid,
                    QString sValue);
     // A "D" request; `newRecord` empties the record being received once the frame is checked.
@@ -355,20 +366,18 @@ private:
     qint64 m_replyStart = 0;
     qint64 m_writtenAfter = 0;
     bool m_resendHeld = false;  // the frame being assembled stopped the no-response timer
+    std::unique_ptr<LinkTimer> m_byteSilence;
+    qint64 m_itemsTaken = 0;  // reply items that answered what they were for
     ConsoleLines m_console;
 
-    bool m_readAll = false;
-    int m_readTry = 0;
-    Outgoing m_readOpening;
-    bool m_streamBegun = false;  // this try's stream has begun
-    std::unique_ptr<LinkTimer> m_streamStall;
-    bool m_writeAll = false;
-    ProfilePtr m_profile;  // being filled by a read-all, or the caller's during a write-all
-    QString m_transferBus;
-    WriteAllLedger m_ledger;
-    ReadAllCheck::Verdict m_readAllVerdict;
-    ReadAllCheck m_readAllCheck;
+    ReadAllSession m_read;
+    WriteAllSession m_write;
+    TransferEnd m_end;
     AnswerWait m_wait;
+    QByteArray m_waitBus;         // the bus id whose answers m_wait learnt
+    bool m_requestAwaited = false;  // a request outside a transfer awaits its first answer
+    bool m_requestClean = false;    // and went while no answer was owed
+    QList<int64_t> m_onceSentAt;    // when each request that went once and is owed an answer went
     // When the reply frame last begun came, and when the stale answer under way began (-1:
     // none is under way).
     int64_t m_frameBegunAt = 0;
@@ -383,6 +392,7 @@ private:
     std::unique_ptr<LinkTimer> m_buildTimer;
     Progress m_progress;
     bool m_handingOver = false;  // ProfileReadAll is being raised
+    bool m_transferSent = false;  // a frame of the transfer under way reached the port or socket
     // A read-all profile complete and waiting for its event, with the last item's bus and meter.
     struct Handover {
         QString bus, meter;

@@ -28,15 +28,24 @@ bool TcpTransport::open(const QString& address, uint16_t port, QString* error) {
     connect(&limit, &QTimer::timeout, &wait, &QEventLoop::quit);
     connect(&m_socket, &QTcpSocket::connected, &wait, &QEventLoop::quit);
     connect(&m_socket, &QTcpSocket::errorOccurred, &wait, &QEventLoop::quit);
+    // A connection that does not come is told by what open() returns, not as a failure.
+    m_connecting = true;
     m_socket.connectToHost(address, port);
     if (m_socket.state() != QAbstractSocket::ConnectedState &&
         m_socket.state() != QAbstractSocket::UnconnectedState) {
         limit.start(LinkIntervals::TcpConnectWaitMs);
         wait.exec();
     }
+    m_connecting = false;
     disconnect(&m_socket, nullptr, &wait, nullptr);
     if (isOpen()) return true;
-    if (error) *error = m_socket.errorString();
+    if (error) {
+        const QString reason = m_socket.error() == QAbstractSocket::UnknownSocketError
+                                   ? QStringLiteral("no connection within %1 s")
+                                         .arg(LinkIntervals::TcpConnectWaitMs / 1000.0)
+                                   : m_socket.errorString();
+        *error = QStringLiteral("Could not connect to %1:%2: %3").arg(address).arg(port).arg(reason);
+    }
     m_closing = true;
     m_socket.abort();
     m_closing = false;
@@ -65,7 +74,7 @@ void TcpTransport::readWaiting() {
 
 void TcpTransport::socketError(QAbstractSocket::SocketError error) {
     // A close by the peer is reported by disconnected(), not as a failure.
-    if (error == QAbstractSocket::RemoteHostClosedError || m_closing) return;
+    if (error == QAbstractSocket::RemoteHostClosedError || m_closing || m_connecting) return;
     if (m_polling && error == QAbstractSocket::SocketTimeoutError) return;
     emit failed(m_socket.errorString());
 }

@@ -26,6 +26,7 @@ private:
 
     QTcpSocket m_socket;
     bool m_closing = false;
+    bool m_connecting = false;
     bool m_polling = false;  // a look for waiting bytes that finds none is no failure
 };
 

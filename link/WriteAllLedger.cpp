@@ -111,18 +111,6 @@ QString WriteAllLedger::stepText() const {
                                                 : refOf(m_step).text();
 }
 
-QStringList WriteAllLedger::shortfalls(int answerTimeMs) const {
-    QStringList phrases;
-    if (!m_unacknowledged.isEmpty()) {
-        phrases.append(QStringLiteral("the ZEQ did not acknowledge ") +
-                       ParameterRef::listText(m_unacknowledged));
-    }
-    if (!m_duplicated.isEmpty()) phrases.append(duplicatedRowsPhrase());
-    // Late answers alone did no harm: every frame went and was taken.
-    if (!phrases.isEmpty() && m_lateAnswers) phrases.append(lateAnswersPhrase(answerTimeMs));
-    return phrases;
-}
-
 QString WriteAllLedger::duplicatedRowsPhrase() const {
     return QStringLiteral("the ZEQ may hold duplicated rows: ") +
            ParameterRef::listText(m_duplicated) +

@@ -2,7 +2,6 @@
 
 #include <QList>
 #include <QString>
-#include <QStringList>
 #include <cstdint>
 #include <optional>
 
@@ -60,11 +59,6 @@ public:
     const QList<ParameterRef>& unacknowledged() const { return m_unacknowledged; }
     const QList<ParameterRef>& duplicated() const { return m_duplicated; }
     const QList<ParameterRef>& notWritten() const { return m_notWritten; }
-    // A write that was refused before it began leaves nothing unwritten.
-    void clearNotWritten() { m_notWritten.clear(); }
-    // What a write-all that finished left other than written, one phrase a kind; empty when none.
-    // `answerTimeMs` is the setting a late device exceeds.
-    QStringList shortfalls(int answerTimeMs) const;
     // What a write-all ending now leaves on the device, `subject` naming it; notWritten() is set.
     QString left(Profile& profile, const QString& subject, int answerTimeMs);
 

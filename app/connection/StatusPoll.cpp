@@ -22,7 +22,8 @@ namespace {
 
 constexpr int32_t kMinimumRate = 100;
 constexpr int32_t kMaximumRate = 6000000;
-// Poll periods a request may stay unanswered before the link counts as silent.
+// Poll periods without an answer before the link counts as silent: a poll lost now and then is
+// asked again by the next, and the device shown as answering meanwhile.
 constexpr int kSilentTicks = 3;
 
 }  // namespace
@@ -66,9 +67,11 @@ void StatusPoll::connectPoll() {
     PresetMarkers();
     ProgramState& state = m_host.state;
     state.bPollPending = false;
-    m_pendingTicks = 0;
+    m_sentTicks = m_quietTicks = 0;
+    m_waitPassed = false;
     m_noMeterTold = false;
     m_host.services.timers.stop(state.lPollTimer);
+    m_rateMs = *rate;
     state.lPollTimer = m_host.services.timers.start(*rate);
     m_controls.cmdConnect.setText(QStringLiteral("Disconnect"));
     m_host.statusLine(StatusHandler::BusText(QStringLiteral("Connecting to"), m_controls.txtBusID));
@@ -94,14 +97,19 @@ void StatusPoll::StopPoll() {
 }
 
 void StatusPoll::PollTick() {
-    ProgramState& state = m_host.state;
-    if (state.bPollPending) {
-        if (++m_pendingTicks >= kSilentTicks) LinkSilent();
-        return;
+    ++m_sentTicks;
+    if (m_comm.answersOwed() > 0) {
+        ++m_quietTicks;
+        // No request goes while an answer is owed, for the link's whole wait after the last.
+        const bool waited = int64_t(m_sentTicks) * m_rateMs >= m_comm.pollWaitMs();
+        m_waitPassed = m_waitPassed || waited;
+        if (m_waitPassed && m_quietTicks >= kSilentTicks) LinkSilent();
+        if (!waited) return;
+        // Unanswered: this poll is its retry.
     }
     SendPoll();
-    state.bPollPending = true;
-    m_pendingTicks = 0;
+    m_host.state.bPollPending = true;
+    m_sentTicks = 0;
 }
 
 void StatusPoll::SendPoll() {
@@ -116,13 +124,14 @@ void StatusPoll::SendPoll() {
         return;
     }
     // The profile's masks with the shown meter's; without a meter the profile's alone.
-    m_comm.RequestStatus(bus, MeterID(), m_profile().ReportMasks(int16_t(m_meterListNumber())));
+    m_comm.RequestStatus(bus, MeterID(), m_profile().ReportMasks(int16_t(m_meterListNumber())),
+                         true);
 }
 
 void StatusPoll::LinkSilent() {
     if (!m_connected) return;
     m_host.state.bPollPending = false;
-    m_pendingTicks = 0;
+    m_quietTicks = 0;
     StatusHandler::MarkLinkDown(m_controls.txtBusID);
     m_host.statusLine(
         StatusHandler::BusText(QStringLiteral("No answer from"), m_controls.txtBusID));
@@ -132,8 +141,7 @@ void StatusPoll::NothingReported(const QString& BusID) {
     ProgramState& state = m_host.state;
     if (!m_connected || !state.bPollPending || BusID != m_controls.txtBusID.text()) return;
     state.bPollPending = false;
-    m_pendingTicks = 0;
-    StatusHandler::MarkLinkAlive(m_controls.txtBusID, m_host.statusLine);
+    heard();
     m_host.statusLine(QStringLiteral(
         "The ZEQ reports no items: choose report items in Options > Report Display"));
 }
@@ -163,8 +171,7 @@ void StatusPoll::updateStatusReport(const QString& BusID, const QString& meterID
 
 void StatusPoll::taken(const StatusOutcome& outcome, const char* procedure) {
     if (!outcome.answered) return;
-    m_pendingTicks = 0;
-    StatusHandler::MarkLinkAlive(m_controls.txtBusID, m_host.statusLine);
+    heard();
     if (!outcome.cycleEnd) return;
     m_host.state.bPollPending = false;
     if (!m_cycleEnd) return;
@@ -174,6 +181,12 @@ void StatusPoll::taken(const StatusOutcome& outcome, const char* procedure) {
         m_host.state.LogError(QStringLiteral("Error in frmSimpleView:") + QLatin1String(procedure) +
                               QStringLiteral("\r\n") + errorDescription(e));
     }
+}
+
+void StatusPoll::heard() {
+    m_quietTicks = 0;
+    m_waitPassed = false;
+    StatusHandler::MarkLinkAlive(m_controls.txtBusID, m_host.statusLine);
 }
 
 void StatusPoll::PresetMarkers() {

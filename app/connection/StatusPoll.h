@@ -45,8 +45,9 @@ public:
     // The disconnect steps, whether or not polling runs (before every transfer).
     void StopPoll();
 
-    // One expiry of the poll timer: a request unless the last one is unanswered. A poll left
-    // unanswered for three periods frees the next one and shows the link as silent.
+    // One expiry of the poll timer: a request unless an answer is owed (TVcomm::answersOwed). A
+    // poll left unanswered for the link's whole wait (TVcomm::pollWaitMs) is asked again; once
+    // such a wait passed and three periods brought no answer the link shows as silent.
     void PollTick();
     // The poll request in the current style, to the shown meter.
     void SendPoll();
@@ -77,6 +78,8 @@ public:
 private:
     void connectPoll();
     void taken(const StatusOutcome& outcome, const char* procedure);
+    // The device answered: the link shows as alive.
+    void heard();
     StatusScreen screen() const;
 
     WindowHost m_host;
@@ -87,8 +90,12 @@ private:
     StatusHandler m_handler;
     std::function<void()> m_cycleEnd;
     bool m_connected = false;
-    // Ticks that found the poll still pending.
-    int m_pendingTicks = 0;
+    // Ticks of the poll timer since the last request went, and since the last answer came.
+    int m_sentTicks = 0;
+    int m_quietTicks = 0;
+    // A request's whole wait passed without an answer since the last answer.
+    bool m_waitPassed = false;
+    int32_t m_rateMs = 0;
     // The poll without a shown meter has been told once since connect.
     bool m_noMeterTold = false;
 };

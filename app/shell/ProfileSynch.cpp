@@ -62,7 +62,7 @@ void ProfileSynch::ZEQInitiateDownload() {
 
 void ProfileSynch::readDevice() {
     const QString bus = editor().busID();
-    transfer().beginBusy([&] { return m_main.comm().RequestProfileReadAll(bus); });
+    transfer().beginBusy(bus, [&] { return m_main.comm().RequestProfileReadAll(bus); });
 }
 
 void ProfileSynch::ZEQupload() {
@@ -295,26 +295,11 @@ void ProfileSynch::synchWrite(const std::shared_ptr<Profile>& device, const QStr
 void ProfileSynch::ZEQuploadComplete() {
     transfer().endBusy();
     frmSimpleView& view = editor();
-    const QString guid = view.oProfile()->GUID();
-    const QString incomplete = m_main.comm().WriteAllShortfalls().join(QStringLiteral("; "));
-    // The device answers at the profile's bus id once it took that parameter.
-    if (busIdAcknowledged()) view.setBusID(view.busIDNew());
-    if (incomplete.isEmpty()) {
-        transfer().reportEnd(guidText(QStringLiteral("Profile synch complete"), guid));
-    } else {
-        const QString text = guidText(QStringLiteral("Profile synch incomplete"), guid) +
-                             QStringLiteral(": ") + incomplete;
-        transfer().reportEnd(
-            text, QStringLiteral("Error in frmSimpleView : ZEQuploadComplete\r\n") + text);
-    }
+    // The device read back as written: it answers at the profile's bus id now.
+    view.setBusID(view.busIDNew());
+    transfer().reportEnd(guidText(QStringLiteral("Profile synch complete"), view.oProfile()->GUID()));
     m_main.comm().setPortOpen(false);
     modCommonRoutines::ResetLoginTimer(m_main.state(), m_main.services().timers);
-}
-
-bool ProfileSynch::busIdAcknowledged() const {
-    for (const ParameterRef& p : m_main.comm().UnacknowledgedParameters())
-        if (p.ipid == ProfileParameterID::pid_Bus_ID) return false;
-    return true;
 }
 
 bool ProfileSynch::writeAnyway(const QString& question) {

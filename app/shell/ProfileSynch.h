@@ -32,7 +32,7 @@ public:
 
     // A completed read-all: shown in the editor after a read, the write started in a synch.
     void ZEQReceiveDownload(const QString& BusID, const std::shared_ptr<Profile>& profile);
-    // A completed write-all.
+    // A completed write-all: the device read back as written.
     void ZEQuploadComplete();
 
 private:
@@ -61,7 +61,6 @@ private:
     // reason when a part failed, else empty.
     QString storeAndSave();
     void replay(const QString& guid, bool undo);
-    bool busIdAcknowledged() const;
     // The operator's Yes to `question` (No is the default).
     bool writeAnyway(const QString& question);
     // A backup read with a warning goes on only when the operator says so.

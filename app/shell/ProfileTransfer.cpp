@@ -32,7 +32,7 @@ bool ProfileTransfer::claim(LinkJob job) {
     return true;
 }
 
-void ProfileTransfer::beginBusy(const std::function<bool()>& request) {
+void ProfileTransfer::beginBusy(const QString& BusID, const std::function<bool()>& request) {
     if (!m_hourglass) m_hourglass.emplace();
     m_main.tbConnections().setEnabled(false);
     m_active = true;
@@ -43,7 +43,9 @@ void ProfileTransfer::beginBusy(const std::function<bool()>& request) {
         return;
     }
     m_silent = true;
-    if (m_active) m_watchdog.start();
+    if (!m_active) return;
+    m_watchdog.start();
+    m_main.setStatusText(waitingText(BusID));
 }
 
 bool ProfileTransfer::beginWrite(const std::function<bool()>& request, bool backedUp) {
@@ -51,8 +53,9 @@ bool ProfileTransfer::beginWrite(const std::function<bool()>& request, bool back
     m_writing = true;
     m_backedUp = backedUp;
     m_silent = false;
-    // A refusal has ended the transfer through the link's error.
-    if (!request()) return false;
+    // A refusal, or a link that failed at once (a socket that never connected), has ended the
+    // transfer through the link's error.
+    if (!request() || !m_active) return false;
     m_silent = true;
     return true;
 }
@@ -65,6 +68,11 @@ bool ProfileTransfer::unanswered(const QString& BusID) const {
 QString ProfileTransfer::noAnswerText(QString BusID) {
     return QStringLiteral("No answer from bus ") + cCrypto::PadTo2(BusID) +
            QStringLiteral(": check the bus id, the access token and the connection");
+}
+
+QString ProfileTransfer::waitingText(QString BusID) {
+    return QStringLiteral("Waiting for the ZEQ (bus ") + cCrypto::PadTo2(BusID) +
+           QStringLiteral(") to answer ...");
 }
 
 void ProfileTransfer::endBusy() {
@@ -122,18 +130,18 @@ void ProfileTransfer::tmrReadWriteAlltimeout_Timer() {
 
 void ProfileTransfer::stopTransfer(const QString& why) {
     // A stalled or stopped transfer must not go on behind the restored window.
-    const QString left = m_main.comm().StopTransfer();
-    const QString notice = left.isEmpty() ? QString() : deviceLeftNotice(left);
-    const QString errors = left.isEmpty() ? QString() : why + u' ' + left + notWrittenText();
+    const TransferEnd end = m_main.comm().StopTransfer(why);
+    const QString notice = end.left.isEmpty() ? QString() : deviceLeftNotice(end.left);
+    const QString errors = end.left.isEmpty() ? QString() : end.words() + notWrittenText();
     endBusy();
-    reportEnd(left.isEmpty() ? why : why + u' ' + left, errors);
+    reportEnd(end.words(), errors);
     releaseLink();
     m_main.writeLog().StopWriteLog();
     showNotice(notice);
 }
 
 QString ProfileTransfer::notWrittenText() const {
-    const QList<ParameterRef>& left = m_main.comm().NotWrittenParameters();
+    const QList<ParameterRef>& left = m_main.comm().LastTransferEnd().notWritten;
     return m_writing && !left.isEmpty()
                ? QStringLiteral("\r\nNot written: ") + ParameterRef::listText(left)
                : QString();

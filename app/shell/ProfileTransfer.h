@@ -37,12 +37,14 @@ public:
     // stopped the status poll). False, with the refusal on the status line, while another job
     // holds the link.
     bool claim(LinkJob job);
-    // A read or synch starts: hourglass and toolbar off while `request` asks the link. The
-    // watchdog is armed only when the link took the request; a refused one ends the transfer at
-    // once, as a link error does (the link has said why).
-    void beginBusy(const std::function<bool()>& request);
+    // A read or synch of bus `BusID` starts: hourglass and toolbar off while `request` asks the
+    // link. The watchdog is armed only when the link took the request; a refused one ends the
+    // transfer at once, as a link error does (the link has said why). Until the device answers
+    // the status line says it is awaited.
+    void beginBusy(const QString& BusID, const std::function<bool()>& request);
     // The write of a synch, or one without a read (no hourglass, and the watchdog waits for the
-    // first progress event), asked of the link by `request`; false when the link refused it.
+    // first progress event), asked of the link by `request`; false when the link refused it or
+    // ended it at once.
     // `backedUp`: the device's profile went to the history first, so Undo writes it back.
     bool beginWrite(const std::function<bool()>& request, bool backedUp = false);
     // A read or write is under way (or its watchdog still waits).
@@ -99,6 +101,8 @@ public:
     bool unanswered(const QString& BusID) const;
     // What the status line and the Errors window say then; the access token is never named.
     static QString noAnswerText(QString BusID);
+    // What the status line says while a read's first request awaits its answer.
+    static QString waitingText(QString BusID);
 
 private:
     // Link requesting stopped, port closed, synch and Undo/Redo flags cleared, toolbar enabled.

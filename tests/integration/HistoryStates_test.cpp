@@ -29,7 +29,7 @@ struct Rig {
         link.log.clear();
         profile->setCheckSumOfAllValues(profile->ChecksumActual());
         link.comm.RequestProfileWriteAll(profile);
-        return waitFor("ProfileWriteAllFinished") && link.comm.WriteAllShortfalls().isEmpty();
+        return waitFor("ProfileWriteAllFinished") && link.comm.LastTransferEnd().outcome == TransferEnd::Outcome::Done;
     }
     LinkRig link{Wire::Tcp};
     bool connected;

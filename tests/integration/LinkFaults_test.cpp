@@ -89,7 +89,7 @@ TEST(LinkFaults, LateAnswersAreWaitedForAndTheDeviceHoldsTheProfile) {
         f.rig.comm.RequestProfileWriteAll(profile);
         ASSERT_TRUE(f.waitFor("ProfileWriteAllFinished", 60000)) << delayMs;
         EXPECT_TRUE(f.rig.entries("sendError").isEmpty()) << delayMs;
-        EXPECT_EQ(f.rig.comm.WriteAllShortfalls(), QStringList()) << delayMs;
+        EXPECT_EQ(f.rig.comm.LastTransferEnd().outcome, TransferEnd::Outcome::Done) << delayMs;
         // The table's count frames and row frames as the device received them.
         qsizetype counts = 0, rows = 0;
         for (const auto& frame : f.rig.sim.recorder().receivedFrames()) {
@@ -130,7 +130,7 @@ TEST(LinkFaults, AWriteOverASerialLineWhoseFarEndComesUpLateEndsWhole) {
         [&] { return !rig.entries("ProfileWriteAllFinished").isEmpty(); }, 60000))
         << rig.entries("sendError").join('\n').toStdString();
     EXPECT_TRUE(rig.entries("sendError").isEmpty());
-    EXPECT_EQ(rig.comm.WriteAllShortfalls(), QStringList());
+    EXPECT_EQ(rig.comm.LastTransferEnd().outcome, TransferEnd::Outcome::Done);
     QHash<QByteArray, int> copies;
     for (const auto& frame : rig.sim.recorder().receivedFrames())
         if (frame.request && !frame.request->items.front().value.startsWith("Erase All"))
@@ -166,7 +166,8 @@ TEST(LinkFaults, AWriteCutShortNamesWhatIsNotWritten) {
         ASSERT_TRUE(f.connected);
         c.fault(f.rig.sim.faults());
         f.rig.comm.RequestProfileWriteAll(profile);
-        ASSERT_TRUE(f.waitFor("sendError")) << c.name;
+        // Three frames given up, the later two after the first's back-off: about 32 s.
+        ASSERT_TRUE(f.waitFor("sendError", 60000)) << c.name;
         const QList<ParameterRef> left = order.mid(c.unacknowledged);
         const ParameterRef& first = left.front();
         const QString sent = ParameterRef::rangesText(left.mid(0, c.sent)) +
@@ -243,7 +244,7 @@ TEST(LinkFaults, AGarbledAcknowledgementIsSentAgainAndTheWriteCompletes) {
     ASSERT_TRUE(f.waitFor("ProfileWriteAllFinished", 60000));
     EXPECT_TRUE(f.rig.entries("sendError").isEmpty());
     EXPECT_EQ(f.rig.entries("commReceivedBad").size(), 1);
-    EXPECT_TRUE(f.rig.comm.WriteAllShortfalls().isEmpty());
+    EXPECT_EQ(f.rig.comm.LastTransferEnd().outcome, TransferEnd::Outcome::Done);
     const ProfilePtr back = f.readBack();
     ASSERT_TRUE(back);
     EXPECT_TRUE(back->isSameAs(profile.get()));

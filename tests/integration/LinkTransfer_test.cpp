@@ -80,18 +80,20 @@ TEST_P(LinkTransfer, WriteAllSendsTheWriteOrderStepByStep) {
     EXPECT_TRUE(rig.comm.DuplicatedRows().isEmpty()) << "answered later than the answer time";
     EXPECT_TRUE(rig.device.profile()->isSameAs(asDeviceHolds(profile).get()));
 
+    // The Erase All, the write order, and the read-back that verifies it.
     const auto& received = rig.sim.recorder().receivedFrames();
     ASSERT_GT(received.size(), 2);
     EXPECT_EQ(received.front().request->items.front().value, "Erase All:0000");
+    EXPECT_EQ(received.back().request->items.front().value, "?:0000");
     QList<QPair<int, QByteArray>> sent;
-    for (qsizetype i = 1; i < received.size(); ++i) {
+    for (qsizetype i = 1; i + 1 < received.size(); ++i) {
         sent.append({received[i].request->items.front().id, received[i].request->meter});
     }
     EXPECT_EQ(sent, deviceOrder());  // the simulator's own reading of the order
 
     // Each frame only after the previous acknowledgement; on the serial line 15 ms after it.
     const auto& written = rig.sim.recorder().writtenChunks();
-    ASSERT_EQ(written.size(), received.size());
+    ASSERT_GE(written.size(), received.size());
     const qint64 pause = GetParam() == Wire::Serial ? 15000 : 0;
     for (qsizetype i = 1; i < received.size(); ++i) {
         EXPECT_GE(received[i].atUs - written[i - 1].atUs, pause) << "frame " << i;

@@ -127,12 +127,25 @@ TEST(ZeqLink, ReadThenWriteRoundTripsAProfileFile) {
     EXPECT_EQ(a.Meters()->Count(), 2);
 }
 
-TEST(ZeqLink, WriteLeavingParametersUnacknowledgedExitsWithThree) {
-    OnSample<SimProcess> rig(1, 2, QStringList{"--drop", "P:2:100"});
-    ASSERT_TRUE(rig.ready());
-    const LinkRun run = zeqlink({"write", "--tcp", rig.sim.address(), "--bus", "01", rig.file});
-    EXPECT_EQ(run.status, 3);
-    EXPECT_TRUE(run.errors.contains("parameter 2 of meter 00")) << run.errors.toStdString();
+// A parameter the device never takes is written again after each read-back that finds it other
+// than written; the write then exits with three, naming it. One it never answers but holds as
+// written (its value is the one an erased device keeps) reads back as written: the write is true.
+TEST(ZeqLink, AWriteTheDeviceDoesNotTakeWholeExitsWithThree) {
+    const struct {
+        const char* drop;
+        int status;
+    } cases[] = {{"P:A:100", 3}, {"P:3:100", 0}};
+    for (const auto& c : cases) {
+        OnSample<SimProcess> rig(1, 2, QStringList{"--drop", c.drop});
+        ASSERT_TRUE(rig.ready());
+        const LinkRun run = zeqlink({"write", "--tcp", rig.sim.address(), "--bus", "01", rig.file});
+        EXPECT_EQ(run.status, c.status) << c.drop << ": " << run.errors.toStdString();
+        if (c.status == 0) continue;
+        EXPECT_EQ(run.errors,
+                  "zeqlink: The ZEQ did not take the profile as written. It holds other values "
+                  "than were written: parameter 10 of meter 01 is \"\", written \"TV-1\".\n"
+                  "not written: parameter 10 of meter 01\n");
+    }
 }
 
 // Given a fault on its command line, zeqsim makes zeqlink end with the status and text that
@@ -255,11 +268,10 @@ QByteArray head(int id) {
     return "P" + QByteArray::number(id, 16).toUpper().rightJustified(2, '0') + "=";
 }
 
-// One reply frame of the read reaches the host twice: the read is read again and comes whole.
-// The same frame of every read twice: a frame of table rows adds rows the device does not hold,
-// so the read warns, naming the table, and exits 4 with the profile saved; a frame of values, of a
-// meter's comment lines or of a table's count with its rows is only stored again: it is clean.
-TEST(ZeqLink, AReadWithAReplyFrameTwiceReadsAgainAndWarnsOnlyForTableRowsEveryTime) {
+// One reply frame of the read reaches the host twice, on its heels, in one read or in every read:
+// the copy is dropped (a frame of table rows would add rows the device does not hold), and the read
+// comes whole.
+TEST(ZeqLink, AReadWithAReplyFrameTwiceComesWhole) {
     QTemporaryDir dir;
     Profile filled;  // the channel tables with rows too
     sample::fillProfile(filled, 2, 5, 5);
@@ -272,26 +284,21 @@ TEST(ZeqLink, AReadWithAReplyFrameTwiceReadsAgainAndWarnsOnlyForTableRowsEveryTi
     const struct {
         const char* name;
         std::function<bool(const QByteArray&)> frame;
-        QString table;  // empty: the read is clean
     } cases[] = {
-        {"a point table's rows", startsWith(211), "the analog input 1 table (parameter 211) of meter 00"},
-        {"a linearization table's rows", startsWith(68),
-         "the Cfactor/KFactor linearization table (parameter 68) of meter 01"},
-        {"Kestrix display rows", startsWith(225),
-         "the Kestrix display screens (parameter 225) of meter 00"},
-        {"values", startsWith(5), ""},
-        {"comment lines", startsWith(13), ""},
+        {"a point table's rows", startsWith(211)},
+        {"a linearization table's rows", startsWith(68)},
+        {"Kestrix display rows", startsWith(225)},
+        {"values", startsWith(5)},
+        {"comment lines", startsWith(13)},
         {"a table's count with its rows",
          [](const QByteArray& items) {
              return items.contains(head(210)) && items.contains(head(211));
-         },
-         ""},
+         }},
     };
     for (const auto& c : cases) {
         const int frame = replyFrame(sample, c.frame);
         ASSERT_GE(frame, 0) << c.name;
         for (const char* fault : {"--repeat-reply", "--repeat-read-frame"}) {
-            const bool everyRead = QByteArray(fault) == "--repeat-read-frame";
             SimProcess sim(sample, {fault, QString::number(frame + 1)});
             ASSERT_NE(sim.port, 0) << c.name;
             const QString out = dir.filePath("read.tvp");
@@ -299,16 +306,8 @@ TEST(ZeqLink, AReadWithAReplyFrameTwiceReadsAgainAndWarnsOnlyForTableRowsEveryTi
             const LinkRun run =
                 zeqlink({"read", "--tcp", sim.address(), "--bus", "01", "--out", out});
             EXPECT_TRUE(QFileInfo::exists(out)) << c.name;
-            if (c.table.isEmpty() || !everyRead) {
-                EXPECT_EQ(run.status, 0) << c.name << fault << ": " << run.errors.toStdString();
-                EXPECT_EQ(run.errors, QString()) << c.name << fault;
-                continue;
-            }
-            EXPECT_EQ(run.status, 4) << c.name << ": " << run.errors.toStdString();
-            EXPECT_TRUE(run.errors.startsWith("zeqlink: The profile read is incomplete: " +
-                                              c.table + " came with "))
-                << c.name << ": " << run.errors.toStdString();
-            EXPECT_TRUE(run.errors.contains(" rows where its count announced ")) << c.name;
+            EXPECT_EQ(run.status, 0) << c.name << fault << ": " << run.errors.toStdString();
+            EXPECT_EQ(run.errors, QString()) << c.name << fault;
         }
     }
 }
@@ -330,9 +329,10 @@ TEST(ZeqLink, ATimeOutAfterTheEraseSaysTheZeqMayHaveBeenErased) {
          {"--silent-after", "0"},
          "2",
          "zeqlink: timed out. The ZEQ may have been erased: "},
+        // Three frames given up take about 32 s, each step well under 20 s.
         {"answers lost after 30 requests",
          {"--mute-after", "30"},
-         "5",
+         "20",
          "zeqlink: The ZEQ stopped answering at "},
     };
     for (const auto& c : cases) {
@@ -425,10 +425,23 @@ TEST(ZeqLink, ExitStatusForBadUsageAndFailure) {
     EXPECT_EQ(zeqlink({"fetch", "--tcp", "127.0.0.1:1", "--bus", "01"}).status, 2);
     EXPECT_EQ(zeqlink({"read", "--tcp", "127.0.0.1:70000", "--bus", "01", "--out", "x.tvp"}).status,
               2);
-    const LinkRun run = zeqlink({"read", "--tcp", "127.0.0.1:1", "--bus", "01", "--timeout", "2",
-                                 "--out", QTemporaryDir().filePath("x.tvp")});
-    EXPECT_EQ(run.status, 1);
-    EXPECT_FALSE(run.errors.isEmpty());
+}
+
+// Where nothing listens, a read and a write end with one: nothing was sent, nothing erased.
+TEST(ZeqLink, AConnectionThatNeverOpensSaysNothingWasSent) {
+    const QTemporaryDir dir;
+    const QString profile = sampleFile(dir, 1, 2);
+    ASSERT_FALSE(profile.isEmpty());
+    for (const QStringList& args :
+         {QStringList{"read", "--tcp", "127.0.0.1:1", "--bus", "01", "--out",
+                      dir.filePath("x.tvp")},
+          QStringList{"write", "--tcp", "127.0.0.1:1", "--bus", "01", profile}}) {
+        const LinkRun run = zeqlink(args);
+        EXPECT_EQ(run.status, 1) << args.first().toStdString();
+        EXPECT_EQ(run.errors, "zeqlink: Could not connect to 127.0.0.1:1: Connection refused. "
+                              "Nothing was sent to the ZEQ.\n")
+            << args.first().toStdString();
+    }
 }
 
 // A FILE.tvp or an --out that names no file ends at once with 2, naming it and why. Without the one

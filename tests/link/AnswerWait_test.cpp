@@ -13,17 +13,20 @@ namespace {
 
 constexpr int kSetting = 100;
 
-// The copies of a transfer's frame back off: three, then nine times the wait, then twice it,
-// never past MaxAnswerMs; a request outside a transfer waits the same for every copy.
+// The copies of a transfer's frame back off: three, then nine times the wait, then each twice the
+// one before up to BackOffCapMs, never less than the one before nor past MaxAnswerMs; a request
+// outside a transfer waits the same for every copy.
 TEST(AnswerWait, CopiesOfATransferFrameWaitLongerEachTime) {
     const struct {
         int settingMs;
         bool backOff;
         QList<int> waits;  // of copies 1, 2, ...
     } cases[] = {
-        {100, true, {100, 300, 900, 200, 200, 200, 200}},
+        {100, true, {100, 300, 900, 1800, 1800, 1800, 1800}},
+        {50, true, {50, 150, 450, 900, 1800, 1800}},
         {100, false, {100, 100, 100, 100}},
-        {2000, true, {2000, LinkIntervals::MaxAnswerMs, LinkIntervals::MaxAnswerMs, 4000, 4000}},
+        {400, true, {400, 1200, 1800, 1800}},
+        {2000, true, {2000, 2000, 2000, 2000, 2000}},
     };
     for (const auto& c : cases) {
         AnswerWait wait;
@@ -68,11 +71,11 @@ Outcome run(AnswerWait& wait, const Exchange& e, bool unreadable = false) {
 // A sample of the device's time is taken only where the first answer can only be the first
 // copy's: a frame that went once, or one whose every copy was answered. The wait is then the time
 // and four times its spread (half the time, for a first sample), at least the setting. The first
-// owed answer is looked for twice the gap before the newest copy or the time from it to the
+// owed answer is looked for twice the gap after the first copy or the time from the newest to the
 // answer; once one came, twice the longest gap between the copies.
 TEST(AnswerWait, OnlyAnswersThatCannotLieAreLearntFrom) {
     QList<int64_t> lateLine{0, 100, 400, 1300};  // a line that comes up late: copy 21 is heard
-    for (int copy = 4; copy < 21; ++copy) lateLine.append(lateLine.back() + 200);
+    for (int copy = 4; copy < 21; ++copy) lateLine.append(lateLine.back() + 1800);
     const struct {
         const char* name;
         Exchange exchange;
@@ -97,15 +100,15 @@ TEST(AnswerWait, OnlyAnswersThatCannotLieAreLearntFrom) {
         {"five copies, a slower device",
          {{0, 100, 400, 1300, 1500}, 1600, {1700, 2000}},
          false,
-         {4, 2 * 200, 2 * 900, kSetting}},
+         {4, 2 * 100, 2 * 900, kSetting}},
         {"given up, then every copy answered late",
          {{0, 100, 400}, std::nullopt, {1400, 1500, 1800}},
          false,
-         {3, 2 * 300, -1, 4200}},
+         {3, 2 * 100, -1, 4200}},
         {"21 copies, the last heard",
          {lateLine, lateLine.back() + 150, {}},
          false,
-         {20, 2 * 200, 2 * 200, kSetting}},
+         {20, 2 * 150, 2 * 150, kSetting}},
     };
     for (const auto& c : cases) {
         AnswerWait wait;
@@ -140,6 +143,69 @@ TEST(AnswerWait, ASteadyDeviceBringsTheWaitBackTowardsWhatItNeeds) {
     wait.restart(kSetting);
     EXPECT_EQ(wait.firstMs(), kSetting);
     EXPECT_EQ(wait.ms(), kSetting);
+}
+
+// A frame that needed copies, answered or given up, leaves its back-off to the next frame's first
+// copy, until an answer that can only be that copy's teaches the device's time.
+TEST(AnswerWait, AFrameThatBackedOffLeavesItsWaitToTheNext) {
+    const struct {
+        const char* name;
+        Exchange before;
+        int nextMs;  // the next frame's first wait
+    } cases[] = {
+        {"two copies, one answer", {{0, 100}, 250, {}}, 300},
+        {"two copies, both answered", {{0, 100}, 150, {250}}, 450},
+        {"given up after four copies", {{0, 100, 400, 1300}, std::nullopt, {}}, 1800},
+        {"once", {{0}, 150, {}}, 450},
+    };
+    for (const auto& c : cases) {
+        AnswerWait wait;
+        wait.restart(kSetting);
+        run(wait, c.before);
+        wait.sent(10000, false, true);
+        EXPECT_EQ(wait.ms(), c.nextMs) << c.name;
+        // Answered once: the time is learnt, and the frame after waits what it taught.
+        wait.answerBegun(10150);
+        wait.close(false, 10155);
+        wait.sent(20000, false, true);
+        EXPECT_EQ(wait.ms(), wait.firstMs()) << c.name;
+        EXPECT_LT(wait.ms(), 1000) << c.name;
+    }
+}
+
+// A request that goes once is waited for as long as a transfer's frame waits for its first
+// three copies until an answer teaches the device's time, then for the wait learnt; each time it
+// is asked again for want of an answer the patience doubles, until an answer teaches anew.
+TEST(AnswerWait, ARequestSentOnceIsWaitedForAsLongAsThreeCopies) {
+    const struct {
+        int settingMs;
+        std::optional<int64_t> answerMs;
+        int askedAgain;
+        int patienceMs;
+    } cases[] = {
+        {100, std::nullopt, 0, 1300},
+        {50, std::nullopt, 0, 650},
+        {1000, std::nullopt, 0, LinkIntervals::MaxAnswerMs},
+        {6000, std::nullopt, 0, 6000},
+        {100, 1000, 0, 3000},
+        {100, 20, 0, 100},
+        {100, 20, 1, 200},
+        {100, 20, 3, 800},
+        {100, std::nullopt, 1, 2600},
+        {100, 20, 10, LinkIntervals::MaxAnswerMs},
+    };
+    for (const auto& c : cases) {
+        AnswerWait wait;
+        wait.restart(c.settingMs);
+        if (c.answerMs) run(wait, {{0}, *c.answerMs, {}});
+        for (int i = 0; i < c.askedAgain; ++i) wait.askedAgain();
+        EXPECT_EQ(wait.patienceMs(), c.patienceMs) << c.settingMs << " ms, " << c.askedAgain;
+    }
+    AnswerWait wait;
+    wait.restart(100);
+    wait.askedAgain();
+    run(wait, {{0}, 20, {}});
+    EXPECT_EQ(wait.patienceMs(), 100) << "an answer that teaches ends the back-off";
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include "LinkTransferRig.h"
 
 #include "tests/profile/SampleProfile.h"
+#include "tools/zeqsim/SimCodec.h"
 
 namespace zeq::test {
 
@@ -33,13 +34,26 @@ std::shared_ptr<Profile> twoMeters() {
 
 LinkTransferRig::LinkTransferRig() {
     h.openLink();
+    h.socket->onWrite = [this](const QByteArray& frame) {
+        if (const auto request = sim::SimCodec::parseRequest(frame)) device.answer(*request);
+    };
     QObject::connect(h.comm.get(), &TVcomm::ProfileReadAll,
                      [this](auto, auto, const ProfilePtr& p) { read = p; });
 }
 
-void LinkTransferRig::ack() {
+bool LinkTransferRig::readAllLast() const {
     const Sent s = lastSent(*h.socket);
-    h.reply("01" + s.meter + s.ack());
+    return s.id == 0 && s.value.startsWith("?:");
+}
+
+void LinkTransferRig::ack(const QByteArray& bus) {
+    const Sent s = lastSent(*h.socket);
+    if (!readAllLast()) {
+        h.reply(bus + s.meter + s.ack());
+        return;
+    }
+    for (const sim::SimDevice::Reply& reply : device.answer({"01", "00", {{'P', 0, "?:0000"}}}))
+        h.reply(bus + reply.meter + reply.items);
 }
 
 QList<Sent> writeOrder(const std::shared_ptr<Profile>& profile) {
@@ -49,7 +63,7 @@ QList<Sent> writeOrder(const std::shared_ptr<Profile>& profile) {
     for (int guard = 0; guard < 5000 && rig.h.entries("ProfileWriteAllFinished").isEmpty();
          ++guard) {
         rig.ack();
-        if (rig.h.entries("ProfileWriteAllFinished").isEmpty())
+        if (!rig.readAllLast() && rig.h.entries("ProfileWriteAllFinished").isEmpty())
             order.append(lastSent(*rig.h.socket));
     }
     return order;

@@ -7,6 +7,7 @@
 #include "LinkHarness.h"
 #include "link/ParameterRef.h"
 #include "profile/Profile.h"
+#include "tools/zeqsim/SimDevice.h"
 
 namespace zeq {
 // Failure messages name a parameter as the link does.
@@ -38,16 +39,22 @@ Sent lastSent(const FakeTransport& link);
 // A sample profile of bus "01" with two meters and two points in every table.
 std::shared_ptr<Profile> twoMeters();
 
-// A link on the manual clock with its TCP side open; the profile of a read-all lands in `read`.
+// A link on the manual clock with its TCP side open, to a device at bus "01" that takes every
+// frame written; the profile of a read-all lands in `read`.
 struct LinkTransferRig {
     LinkTransferRig();
-    // Acknowledges the last frame written with "OK" from the frame's meter id.
-    void ack();
+    // Answers the last frame written from `bus`: "OK" from the frame's meter id, or for a
+    // read-all the stream of what the device holds.
+    void ack(const QByteArray& bus = "01");
+    // Whether the last frame written is a read-all's opening (a write-all's read-back among them).
+    bool readAllLast() const;
     LinkHarness h;
+    sim::SimDevice device{"01"};
     ProfilePtr read;
 };
 
-// Every frame of a write-all of `profile` after the Erase All, each acknowledged at once.
+// Every frame of a write-all of `profile` after the Erase All, each acknowledged at once (its
+// read-back left out).
 QList<Sent> writeOrder(const std::shared_ptr<Profile>& profile);
 // The reply frames (bus id on) of a read-all of `profile`, one item each, in write order.
 QList<QByteArray> streamOf(const std::shared_ptr<Profile>& profile);

@@ -12,8 +12,8 @@ namespace {
 using Kind = ReplyAssembler::Kind;
 
 // What the bytes of `bytes` made, a letter and a count for each run: c console, b begun,
-// p partial, F a whole frame, T too long, d discarded ("c2b1F1"); the frames and too-long parts
-// in `out`.
+// p partial, F a whole frame, T too long, d discarded, x cut off by a "$" ("c2b1F1"); the frames,
+// too-long and cut-off parts in `out`.
 std::string kinds(ReplyAssembler& assembler, const QByteArray& bytes, QList<QByteArray>& out) {
     std::string made;
     char last = 0;
@@ -23,7 +23,7 @@ std::string kinds(ReplyAssembler& assembler, const QByteArray& bytes, QList<QByt
     };
     for (char byte : bytes) {
         const ReplyAssembler::Piece piece = assembler.add(byte);
-        static const char letters[] = {'c', 'b', 'p', 'F', 'T', 'd'};
+        static const char letters[] = {'c', 'b', 'p', 'F', 'T', 'd', 'x'};
         const char letter = letters[int(piece.kind)];
         if (letter != last) {
             endRun();
@@ -31,7 +31,8 @@ std::string kinds(ReplyAssembler& assembler, const QByteArray& bytes, QList<QByt
             run = 0;
         }
         ++run;
-        if (piece.kind == Kind::Frame || piece.kind == Kind::TooLong) out.append(piece.bytes);
+        if (piece.kind == Kind::Frame || piece.kind == Kind::TooLong || piece.kind == Kind::Cut)
+            out.append(piece.bytes);
         if (piece.kind == Kind::Console) {
             EXPECT_EQ(piece.bytes, QByteArray(1, byte));
         }
@@ -51,7 +52,8 @@ TEST(ReplyAssembler, BytesBecomeFramesConsoleTextAndDiscardedParts) {
     } cases[] = {
         {"a frame", "$0100}5D\r", "b1p7F1", {"$0100}5D\r"}},
         {"console text, then a frame", "OK\r\n$\r", "c4b1F1", {"$\r"}},
-        {"a \"$\" inside a frame", "$0$1\r", "b1p3F1", {"$0$1\r"}},
+        // The frame before it was cut off on the line: the "$" begins the next.
+        {"a \"$\" inside a frame", "$0$1\r", "b1p1x1p1F1", {"$0", "$1\r"}},
         {"a frame of the longest size",
          "$" + QByteArray(longest - 2, '7') + "\r",
          "b1p" + std::to_string(longest - 2) + "F1",

@@ -64,10 +64,12 @@ void ScriptedLine::written(const QByteArray& bytes) {
 void ScriptedLine::request(const QByteArray& frame) {
     const int number = m_requests++;
     if (m_plan.silentFrom >= 0 && m_replyFrames >= m_plan.silentFrom) m_dead = true;
-    if (m_dead || strike(Fault::LoseRequest, number)) return;
+    const bool lost = m_plan.loseEvery > 0 && (number + 1) % m_plan.loseEvery == 0;
+    if (m_dead || lost || strike(Fault::LoseRequest, number)) return;
+    if (m_plan.busy && m_lineFree > m_clock.nowMs()) return;
     const auto parsed = sim::SimCodec::parseRequest(frame);
     if (!parsed || parsed->bus != m_device.bus()) return;
-    int64_t due = m_clock.nowMs() + 1 + int64_t(draw(m_random, 30));
+    int64_t due = m_clock.nowMs() + m_plan.turnaroundMs + 1 + int64_t(draw(m_random, 30));
     for (const sim::SimDevice::Reply& reply : m_device.answer(*parsed)) {
         const int at = m_replyFrames++;
         if (at == m_plan.cutFrom) {
@@ -79,9 +81,13 @@ void ScriptedLine::request(const QByteArray& frame) {
         const auto style = strike(Fault::Garble, at) ? sim::SimCodec::ChecksumStyle::Wrong
                                                      : sim::SimCodec::ChecksumStyle::Correct;
         QByteArray bytes = sim::SimCodec::reply(m_device.bus(), reply.meter, reply.items, style);
-        if (strike(Fault::Repeat, at)) bytes += bytes;
+        if (strike(Fault::Cut, at)) bytes.truncate(bytes.size() / 2);
         if (const Strike* late = strike(Fault::Late, at)) due += late->lateMs;
+        const Strike* repeat = strike(Fault::Repeat, at);
+        if (repeat && repeat->lateMs == 0) bytes += bytes;
         queue(bytes, due);
+        const int gapMs = repeat ? repeat->lateMs : m_plan.repeatEveryMs;
+        if (gapMs > 0 || (!repeat && gapMs == 0)) queue(bytes, due + gapMs);
     }
 }
 

@@ -13,12 +13,14 @@ namespace zeq::test {
 
 // A simulated device behind a line on the manual clock. What the link writes reaches the device
 // at once; every reply frame comes back after a turnaround of its own, in order, and the faults
-// planned for it strike: lost on the way in or back, late, repeated on its heels, garbled, or
-// split into pieces. A line that goes silent or is cut at some reply frame passes nothing more.
+// planned for it strike: lost on the way in or back, late, repeated (on its heels or a gap
+// later), garbled, cut before its CR, or split into pieces. A line that goes silent or is cut at
+// some reply frame passes nothing more.
 class ScriptedLine {
 public:
-    enum class Fault { LoseRequest, LoseReply, Late, Repeat, Garble };
-    // A fault on the request of that number (from 0), or on the reply frame of that number.
+    enum class Fault { LoseRequest, LoseReply, Late, Repeat, Garble, Cut };
+    // A fault on the request of that number (from 0), or on the reply frame of that number;
+    // `lateMs` how late a late frame comes, or how long after a repeated one its copy.
     struct Strike {
         Fault fault;
         int at = 0;
@@ -31,6 +33,14 @@ public:
         // first of its answer), or at which the peer closes the connection instead.
         int silentFrom = -1;
         int cutFrom = -1;
+        // The device's own time before each answer, beside the line's.
+        int turnaroundMs = 0;
+        // A device that does not hear a request while it still owes an answer.
+        bool busy = false;
+        // Every n-th request is lost (0: none); every reply frame is repeated this much later
+        // (-1: none).
+        int loseEvery = 0;
+        int repeatEveryMs = -1;
     };
 
     ScriptedLine(FakeTransport& link, ManualScheduler& clock, sim::SimDevice& device);

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QRegularExpression>
+#include <functional>
 
 #include "LinkTransferRig.h"
 #include "ScriptedLine.h"
@@ -34,7 +35,7 @@ struct LineRig {
     }
     // Runs the clock until the transfer ends; false when it never does.
     bool runToEnd() {
-        for (int ms = 0; ms < 600000; ms += 100) {
+        for (int ms = 0; ms < 1500000; ms += 100) {
             if (!h.entries("ProfileWriteAllFinished").isEmpty() ||
                 !h.entries("ProfileReadAll").isEmpty() || !h.entries("sendError").isEmpty())
                 return true;
@@ -68,7 +69,7 @@ TEST(TVcommLineFaults, EveryWriteLeavesTheDeviceHoldingTheProfile) {
         ASSERT_TRUE(rig.runToEnd()) << seed;
         EXPECT_EQ(rig.h.entries("ProfileWriteAllFinished").size(), 1)
             << seed << "\n" << rig.events().toStdString();
-        EXPECT_EQ(rig.h.comm->WriteAllShortfalls(), QStringList()) << seed;
+        EXPECT_EQ(rig.h.comm->LastTransferEnd().outcome, TransferEnd::Outcome::Done) << seed;
         EXPECT_EQ(held(rig.device, false), held(expected, false)) << seed;
     }
 }
@@ -86,6 +87,89 @@ TEST(TVcommLineFaults, EveryReadBringsWhatTheDeviceHolds) {
         sim::SimDevice copy("01");
         copy.setProfile(rig.read);
         EXPECT_EQ(held(copy, true), held(rig.device, true)) << seed;
+    }
+}
+
+// The place in the write order of the first frame of `id` whose next frame has the same id (a
+// table's rows, a meter's comment lines); -1 when none.
+qsizetype firstOfARun(const QList<Sent>& order, const std::function<bool(int id)>& pick) {
+    for (qsizetype i = 0; i + 1 < order.size(); ++i)
+        if (pick(order[i].id) && order[i + 1].ref() == order[i].ref()) return i;
+    return -1;
+}
+
+// Single frames duplicated, lost, cut or late, a slow device and a busy one: each transfer ends
+// true, the device holding the profile written, or the profile read being the device's.
+TEST(TVcommLineFaults, EachFaultALineOrADeviceMakesEndsTrue) {
+    using F = ScriptedLine::Fault;
+    const QList<Sent> order = writeOrder(twoMeters());
+    const int frames = streamFrames(twoMeters());
+    // Step i of the write order goes as request i + 1, after the Erase All, and is answered by
+    // reply frame i + 1.
+    const qsizetype row = firstOfARun(order, [](int id) { return WriteOrder::isRowId(id); });
+    const qsizetype comment = firstOfARun(order, [](int id) { return id == 13; });
+    ASSERT_GE(row, 0);
+    ASSERT_GE(comment, 0);
+    const auto planOf = [](QList<ScriptedLine::Strike> strikes) {
+        ScriptedLine::Plan plan;
+        plan.strikes = std::move(strikes);
+        return plan;
+    };
+    ScriptedLine::Plan everyTwice = planOf({});
+    everyTwice.turnaroundMs = 50;
+    everyTwice.repeatEveryMs = 20;
+    everyTwice.loseEvery = 50;
+    ScriptedLine::Plan slow = planOf({});
+    slow.turnaroundMs = 3000;
+    ScriptedLine::Plan busy = planOf({});
+    busy.turnaroundMs = 150;
+    busy.busy = true;
+    ScriptedLine::Plan everyThird = planOf({});
+    everyThird.loseEvery = 3;
+    const struct {
+        const char* name;
+        bool write;
+        ScriptedLine::Plan plan;
+    } cases[] = {
+        {"a row's OK twice while the next row's request is lost", true,
+         planOf({{F::Repeat, int(row + 1), 10}, {F::LoseRequest, int(row + 2)}})},
+        {"a comment line's OK twice while the next line's request is lost", true,
+         planOf({{F::Repeat, int(comment + 1), 10}, {F::LoseRequest, int(comment + 2)}})},
+        {"every reply twice 20 ms apart, every 50th request lost", true, everyTwice},
+        {"the 10th stream frame lost and the last twice", false,
+         planOf({{F::LoseReply, 9}, {F::Repeat, frames - 1, 5}})},
+        {"a reply cut before its CR in a write", true, planOf({{F::Cut, 6}})},
+        {"a reply cut before its CR in a read", false, planOf({{F::Cut, 6}})},
+        {"a write to a device answering in 3000 ms", true, slow},
+        {"a read of a device answering in 3000 ms", false, slow},
+        {"a busy device answering in 150 ms", true, busy},
+        {"every 3rd request lost", true, everyThird},
+    };
+    sim::SimDevice expected("01");
+    expected.holdWritten(twoMeters());
+    for (const auto& c : cases) {
+        LineRig rig;
+        rig.line.setPlan(c.plan);
+        if (c.write) {
+            ASSERT_TRUE(rig.h.comm->RequestProfileWriteAll(twoMeters())) << c.name;
+        } else {
+            rig.device.holdWritten(twoMeters());
+            ASSERT_TRUE(rig.h.comm->RequestProfileReadAll("01")) << c.name;
+        }
+        ASSERT_TRUE(rig.runToEnd()) << c.name;
+        EXPECT_TRUE(rig.h.entries("sendError").isEmpty()) << c.name << "\n"
+                                                          << rig.events().toStdString();
+        if (c.write) {
+            EXPECT_EQ(rig.h.entries("ProfileWriteAllFinished").size(), 1) << c.name;
+            EXPECT_EQ(rig.h.comm->LastTransferEnd().outcome, TransferEnd::Outcome::Done) << c.name;
+            EXPECT_EQ(held(rig.device, false), held(expected, false)) << c.name;
+        } else {
+            ASSERT_TRUE(rig.read) << c.name;
+            EXPECT_EQ(rig.h.comm->ReadAllWarning(), QString()) << c.name;
+            sim::SimDevice copy("01");
+            copy.setProfile(rig.read);
+            EXPECT_EQ(held(copy, true), held(rig.device, true)) << c.name;
+        }
     }
 }
 

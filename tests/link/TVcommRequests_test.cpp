@@ -5,6 +5,7 @@
 
 #include "LinkHarness.h"
 #include "link/LinkFrame.h"
+#include "link/LinkIntervals.h"
 
 namespace zeq::test {
 namespace {
@@ -42,9 +43,9 @@ TEST(TVcommRequests, EmptyMaskSendsNothingAndArmsNothing) {
     LinkHarness h;
     h.openLink();
     h.comm->RequestProfileRead("01", "00", ProfileParameterID(5));
-    h.socket->feed("$");  // a reply begins: the timer stops
+    h.socket->feed("$");  // a reply begins: the timer stops, until the frame is taken as cut off
     h.comm->RequestStatus("01", "00", "");
-    h.clock->advance(1000);
+    h.clock->advance(LinkIntervals::TcpByteSilenceMs - 1);
     EXPECT_EQ(h.socket->written.size(), 1);
 }
 

@@ -177,7 +177,8 @@ TEST(TVcommSend, MissCountStartsAgainForANewFrameAndWhenAnAnswerComes) {
     EXPECT_EQ(h.comm->iNoResponse(), 2);
     h.socket->feed("$");
     EXPECT_EQ(h.comm->iNoResponse(), 2);
-    h.clock->advance(1000);  // the "$" stopped the timer
+    // The "$" stopped the timer, until its frame would be taken as cut off.
+    h.clock->advance(LinkIntervals::TcpByteSilenceMs - 1);
     EXPECT_EQ(h.socket->written.size(), 1 + 3 + 1 + 2);
     h.socket->feed("0100P09=1.2}" + LinkFrame::checksum("0100P09=1.2}") + "\r");
     EXPECT_EQ(h.comm->iNoResponse(), 0);
@@ -194,12 +195,13 @@ TEST(TVcommSend, RawTextsAndIdZeroFramesOutsideATransferAreNotResent) {
     EXPECT_EQ(h.socket->written.size(), 3);
 }
 
-TEST(TVcommSend, TcpConnectFailureRaisesOfflineWithTheFrameBusId) {
+TEST(TVcommSend, TcpConnectFailureSaysNothingWasSentAndRaisesOfflineWithTheFrameBusId) {
     LinkHarness h;
     h.comm->setRemoteIP("127.0.0.1");
     h.socket->refuseOpen = true;
     EXPECT_FALSE(h.comm->SendTo("2A", "00", "P05=?"));
-    EXPECT_EQ(h.log, QStringList({"Offline:2A"}));
+    EXPECT_EQ(h.log, QStringList({"sendError:0|No such device. Nothing was sent to the ZEQ.",
+                                  "Offline:2A"}));
 }
 
 TEST(TVcommSend, TcpConnectsOnDemandToRemoteIpAndPort) {
@@ -232,7 +234,7 @@ TEST(TVcommSend, SerialPortThatCannotBeOpenedRaisesSendErrorWithBusIdZero) {
     h.serialPort->refuseOpen = true;
     h.log.clear();
     EXPECT_FALSE(h.comm->SendTo("01", "00", "P05=?"));
-    EXPECT_EQ(h.log, QStringList({"sendError:0|No such device"}));
+    EXPECT_EQ(h.log, QStringList({"sendError:0|No such device. Nothing was sent to the ZEQ."}));
 }
 
 TEST(TVcommSend, BaudReachesTheOpenPortAndARefusedRateIsReported) {

@@ -9,6 +9,7 @@
 #include "link/ReadAllCheck.h"
 #include "link/ReplyGuard.h"
 #include "link/TableRewrite.h"
+#include "link/WriteAllSession.h"
 #include "profile/WriteOrder.h"
 
 namespace zeq::test {
@@ -18,11 +19,14 @@ constexpr int SettleMs = ReplyGuard::SettleResends * LinkIntervals::NoResponseMs
 // A frame answered as its second copy goes: the answer still owed to a copy is waited for twice
 // the gap between them.
 constexpr int OwedSettleMs = 2 * LinkIntervals::NoResponseMs;
-// A frame never answered: its copies go at 0, 100, 400, 1300, 1500 and 1700 ms (each waits 1, 3,
-// 9, then 2 times the answer time) and it is given up 200 ms after the last; the first answer its
-// copies may still draw is then looked for twice the gap before the last.
-constexpr int GivenUpMs = 1900;
-constexpr int GivenUpSettleMs = 2 * 200;
+// A frame never answered: its copies go at 0, 100, 400, 1300, 3100 and 4900 ms (each waits 1, 3,
+// 9, 18 times the answer time, then 1.8 s) and it is given up 1.8 s after the last; the first
+// answer its copies may still draw is then looked for twice the gap after the first. The frame
+// after it starts from that back-off: each of its copies waits 1.8 s.
+constexpr int GivenUpMs = 6700;
+constexpr int GivenUpSettleMs = 2 * LinkIntervals::NoResponseMs;
+constexpr int GivenUpAfterBackOffMs = 6 * LinkIntervals::BackOffCapMs;
+constexpr int GivenUpAfterBackOffSettleMs = 2 * LinkIntervals::BackOffCapMs;
 
 // A garbled copy of the reply that acknowledges `s`.
 QByteArray garbledAck(const Sent& s) {
@@ -33,6 +37,29 @@ QByteArray garbledAck(const Sent& s) {
 // second answer is absorbed, never taken for the next frame, and since every copy was answered the
 // first answer was the first copy's: from then on the link waits for it longer than it took, so
 // every later frame goes once.
+// A socket that does not connect ends a read-all and a write-all at once: nothing went out, so
+// nothing is left unwritten and no erase is feared.
+TEST(TVcommTransferFaults, ATransferWhoseSocketNeverOpensSaysNothingWasSent) {
+    for (const bool write : {false, true}) {
+        LinkTransferRig rig;
+        rig.h.comm->setPortOpen(false);
+        rig.h.socket->refuseOpen = true;
+        rig.h.log.clear();
+        if (write) {
+            EXPECT_TRUE(rig.h.comm->RequestProfileWriteAll(twoMeters(), "01"));
+        } else {
+            EXPECT_TRUE(rig.h.comm->RequestProfileReadAll("01"));
+        }
+        EXPECT_EQ(rig.h.entries("sendError"),
+                  QStringList{"sendError:01|No such device. Nothing was sent to the ZEQ."})
+            << write;
+        EXPECT_TRUE(rig.h.socket->written.isEmpty()) << write;
+        EXPECT_TRUE(rig.h.comm->NotWrittenParameters().isEmpty()) << write;
+        rig.h.clock->advance(LinkIntervals::WriteAllWindowMs);
+        EXPECT_EQ(rig.h.entries("sendError").size(), 1) << "nothing left to time out" << write;
+    }
+}
+
 TEST(TVcommTransferFaults, ADeviceSlowerThanTheAnswerTimeIsWaitedForLongerOnceItAnswersACopy) {
     const QList<Sent> order = writeOrder(twoMeters());
     LinkTransferRig rig;
@@ -50,13 +77,13 @@ TEST(TVcommTransferFaults, ADeviceSlowerThanTheAnswerTimeIsWaitedForLongerOnceIt
         rig.h.clock->advance(224);  // longer than the 150 ms it took
         ASSERT_EQ(rig.h.socket->written.size(), before) << "sent again at " << steps.size();
         rig.ack();
-        if (rig.h.entries("ProfileWriteAllFinished").isEmpty())
+        if (rig.h.entries("ProfileWriteAllFinished").isEmpty() && !rig.readAllLast())
             steps.append(lastSent(*rig.h.socket));
     }
     ASSERT_EQ(refs(steps), refs(order));
     EXPECT_TRUE(rig.h.comm->UnacknowledgedParameters().isEmpty());
     EXPECT_TRUE(rig.h.comm->DuplicatedRows().isEmpty());
-    EXPECT_EQ(rig.h.comm->WriteAllShortfalls(), QStringList());
+    EXPECT_EQ(rig.h.comm->LastTransferEnd().outcome, TransferEnd::Outcome::Done);
     // The next write starts from the setting again.
     rig.h.comm->RequestProfileWriteAll(twoMeters());
     const qsizetype before = rig.h.socket->written.size();
@@ -87,7 +114,7 @@ TEST(TVcommTransferFaults, ATableWhoseRowFrameWentTwiceIsSentAgainWhole) {
     for (int guard = 0; guard < 5000 && rig.h.entries("ProfileWriteAllFinished").isEmpty();
          ++guard) {
         const Sent s = lastSent(*rig.h.socket);
-        if (guard > 0) steps.append(s);
+        if (guard > 0 && !rig.readAllLast()) steps.append(s);
         const bool lose =
             s.id == 3 || (!rowLost && s.ref() == firstRow->ref() && s.value == firstRow->value);
         rowLost = rowLost || (lose && s.id != 3);
@@ -104,7 +131,7 @@ TEST(TVcommTransferFaults, ATableWhoseRowFrameWentTwiceIsSentAgainWhole) {
     EXPECT_EQ(refs(steps), refs(expected));
     EXPECT_TRUE(rig.h.comm->DuplicatedRows().isEmpty());
     EXPECT_TRUE(rig.h.comm->UnacknowledgedParameters().isEmpty());
-    EXPECT_EQ(rig.h.comm->WriteAllShortfalls(), QStringList());
+    EXPECT_EQ(rig.h.comm->LastTransferEnd().outcome, TransferEnd::Outcome::Done);
     EXPECT_TRUE(rig.h.entries("sendError").isEmpty());
 }
 
@@ -127,16 +154,17 @@ TEST(TVcommTransferFaults, AnAnswerRepeatedOnItsHeelsAnswersNoLaterFrame) {
     QList<Sent> steps;
     for (int guard = 0; guard < 5000 && rig.h.entries("ProfileWriteAllFinished").isEmpty();
          ++guard) {
-        steps.append(lastSent(*rig.h.socket));
+        if (!rig.readAllLast()) steps.append(lastSent(*rig.h.socket));
         rig.ack();
     }
     EXPECT_EQ(refs(steps), refs(order.mid(firstRow - order.begin() + 1)));
-    EXPECT_EQ(rig.h.comm->WriteAllShortfalls(), QStringList());
+    EXPECT_EQ(rig.h.comm->LastTransferEnd().outcome, TransferEnd::Outcome::Done);
 }
 
-// A table whose row frames keep going twice is sent again three times at most, then the write
-// goes on and names the rows the device may hold twice after the last pass.
-TEST(TVcommTransferFaults, ATableSentAgainThreeTimesInDoubtNamesItsRows) {
+// A table whose row frame keeps going twice is sent again three times at most in the write, and
+// again whole after each read-back that finds the row twice; a device that holds it twice after
+// the last read-back ends the write naming the rows it holds other than written.
+TEST(TVcommTransferFaults, ATableWhoseRowKeepsGoingTwiceEndsNamingItsRows) {
     const QList<Sent> order = writeOrder(twoMeters());
     const auto firstRow = std::find_if(order.begin(), order.end(),
                                        [](const Sent& s) { return WriteOrder::isRowId(s.id); });
@@ -144,7 +172,8 @@ TEST(TVcommTransferFaults, ATableSentAgainThreeTimesInDoubtNamesItsRows) {
     LinkTransferRig rig;
     rig.h.comm->RequestProfileWriteAll(twoMeters());
     int passes = 0;
-    for (int guard = 0; guard < 5000 && rig.h.entries("ProfileWriteAllFinished").isEmpty();
+    for (int guard = 0; guard < 5000 && rig.h.entries("ProfileWriteAllFinished").isEmpty() &&
+                        rig.h.entries("sendError").isEmpty();
          ++guard) {
         const Sent s = lastSent(*rig.h.socket);
         if (s.ref() == (firstRow - 1)->ref()) ++passes;
@@ -156,11 +185,19 @@ TEST(TVcommTransferFaults, ATableSentAgainThreeTimesInDoubtNamesItsRows) {
             rig.ack();
         }
     }
-    EXPECT_EQ(passes, 1 + TableRewrite::MaxRounds);
-    EXPECT_EQ(rig.h.comm->DuplicatedRows(), QList<ParameterRef>({firstRow->rowRef()}));
-    EXPECT_EQ(rig.h.comm->WriteAllShortfalls(),
-              QStringList({"the ZEQ may hold duplicated rows: " + firstRow->rowRef().text() +
-                           " (read it back and write it again)"}));
+    EXPECT_EQ(passes, 1 + TableRewrite::MaxRounds + WriteAllSession::MaxReadBacks - 1);
+    EXPECT_TRUE(rig.h.entries("ProfileWriteAllFinished").isEmpty());
+    ASSERT_EQ(rig.h.entries("sendError").size(), 1);
+    // The device renumbers its rows: the one it took twice moved the later ones down.
+    EXPECT_TRUE(rig.h.entries("sendError")[0].startsWith(
+        "sendError:01|The ZEQ did not take the profile as written. It holds other values than "
+        "were written: " +
+        (firstRow - 1)->ref().text() + " is \"3\", written \"2\"; "))
+        << rig.h.entries("sendError")[0].toStdString();
+    const ParameterRef row{ProfileParameterID(firstRow->id), "01"};
+    EXPECT_EQ(rig.h.comm->NotWrittenParameters(),
+              QList<ParameterRef>({(firstRow - 1)->ref(), {row.ipid, row.meterID, 2},
+                                   {row.ipid, row.meterID, 3}}));
 }
 
 // A reply that fails its checksum during a write-all is taken as no reply: the frame goes again
@@ -256,7 +293,8 @@ TEST(TVcommTransferFaults, ThreeFramesGivenUpInARowEndTheWriteAll) {
     const Sent stopped = lastSent(*rig.h.socket);
     ASSERT_EQ(stopped.ref(), order[4].ref());
     // Three frames of six sends each, the device given the settle time twice to answer late.
-    rig.h.clock->advance(3 * GivenUpMs + 2 * GivenUpSettleMs - 1);
+    rig.h.clock->advance(GivenUpMs + GivenUpSettleMs + 2 * GivenUpAfterBackOffMs +
+                         GivenUpAfterBackOffSettleMs - 1);
     EXPECT_TRUE(rig.h.entries("sendError").isEmpty());
     rig.h.clock->advance(1);
     EXPECT_EQ(rig.h.entries("sendError"),
@@ -275,7 +313,8 @@ TEST(TVcommTransferFaults, ThreeFramesGivenUpInARowEndTheWriteAll) {
 
 // A device that answers only after six sends is slow, not silent: a late answer takes the frame
 // off the unacknowledged list, the count of frames given up in a row starts again, and once every
-// copy was answered the link waits for every later frame longer than the device took.
+// copy was answered the link waits for every later frame as long as the device took, up to
+// MaxAnswerMs.
 TEST(TVcommTransferFaults, ALateAnswerToAGivenUpFrameCountsAsItsAcknowledgement) {
     LinkTransferRig rig;
     rig.h.comm->RequestProfileWriteAll(twoMeters());
@@ -289,7 +328,7 @@ TEST(TVcommTransferFaults, ALateAnswerToAGivenUpFrameCountsAsItsAcknowledgement)
     ASSERT_NE(lastSent(*rig.h.socket).id, given.id) << "the next frame went after the copies";
     for (int frame = 0; frame < 4; ++frame) {
         const qsizetype before = rig.h.socket->written.size();
-        rig.h.clock->advance(GivenUpMs - 1);
+        rig.h.clock->advance(LinkIntervals::MaxAnswerMs - 1);
         ASSERT_EQ(rig.h.socket->written.size(), before) << frame;
         rig.ack();
     }
@@ -456,7 +495,8 @@ std::unique_ptr<LinkTransferRig> readStream(const QList<Sent>& stream,
     rig->h.comm->RequestProfileReadAll("01");
     for (qsizetype openings = 0; openings < rig->h.socket->written.size(); ++openings) {
         for (const QByteArray& frame : frames) rig->h.reply(frame);
-        rig->h.clock->advance(1);
+        // The next try's opening goes once the line is quiet.
+        rig->h.clock->advance(LinkIntervals::NoResponseMs + 1);
     }
     return rig;
 }
@@ -492,8 +532,9 @@ TEST(TVcommTransferFaults, AReadAllForAMeterTheProfileCannotHoldEndsOnce) {
 
 // A read-all is whole when every parameter of the write order came as often as it is sent and
 // every table with the rows its count announced, whatever checksum text the device keeps; each
-// loss is named, and so is a row that came twice (a value or a comment line that came twice is
-// only set again).
+// loss is named, and so is a row that came twice where dropping the frames repeated on their
+// heels does not make the stream whole (a value or a comment line that came twice is only set
+// again).
 TEST(TVcommTransferFaults, AReadAllSaysWhatItLacksAndNothingWhenItCameWhole) {
     QList<Sent> stream = writeOrder(twoMeters());
     const auto nth = [](int id, const char* meter, int n) {
@@ -532,18 +573,9 @@ TEST(TVcommTransferFaults, AReadAllSaysWhatItLacksAndNothingWhenItCameWhole) {
              "of meter 00; the Kestrix report texts (parameter 232) of meter 00 came with 0 of "
              "its 6 rows" +
              tail},
-        {"a row twice", none,
-         lead +
-             "the linearization table (parameter 62) of meter 02 came with 3 rows where its count "
-             "announced 2" +
-             tail,
-         nth(62, "02", 2)},
-        {"a Kestrix display row twice", none,
-         lead +
-             "the Kestrix display screens (parameter 225) of meter 00 came with 7 rows where its "
-             "count announced 6" +
-             tail,
-         nth(225, "00", 1)},
+        // A frame repeated on its heels, as a line that repeats frames brings it, is taken once.
+        {"a row twice", none, "", nth(62, "02", 2)},
+        {"a Kestrix display row twice", none, "", nth(225, "00", 1)},
         {"a row twice and another lost", nth(62, "01", 1),
          lead +
              "the linearization table (parameter 62) of meter 01 came with 1 of its 2 rows; the "
@@ -640,8 +672,99 @@ TEST(TVcommTransferFaults, AJunkFrameIsDroppedAndTheTransferGoesOn) {
         EXPECT_EQ(rig.h.entries("ProfileWriteAllFinished").size(), 1);
         EXPECT_EQ(rig.h.entries("replyIgnored"), named);
         EXPECT_TRUE(rig.h.entries("sendError").isEmpty());
-        EXPECT_EQ(rig.h.comm->WriteAllShortfalls(), QStringList());
+        EXPECT_EQ(rig.h.comm->LastTransferEnd().outcome, TransferEnd::Outcome::Done);
     }
+}
+
+// A reply that stops before its CR is dropped once the line has been silent for the byte silence,
+// or at once when the next frame's "$" comes, and is named once; what it may have answered goes
+// again. Outside a transfer the request goes again; a read-all reads again and comes whole; a
+// write-all sends its frame again and completes.
+TEST(TVcommTransferFaults, AReplyCutBeforeItsCrIsGivenUp) {
+    const auto cutText = [](const QByteArray& fragment) {
+        return "replyIgnored:01|A reply frame cut off before its end was dropped: \"" +
+               QString::fromLatin1(fragment) + "\".";
+    };
+    for (const bool nextRightBehind : {false, true}) {
+        LinkTransferRig rig;
+        rig.h.comm->RequestProfileRead("01", "00", ProfileParameterID(5));
+        rig.h.socket->feed("$0100P05=");
+        if (!nextRightBehind) {
+            rig.h.clock->advance(LinkIntervals::TcpByteSilenceMs - 1);
+            EXPECT_TRUE(rig.h.entries("replyIgnored").isEmpty());
+            rig.h.clock->advance(1);
+            EXPECT_EQ(rig.h.entries("replyIgnored"), QStringList{cutText("$0100P05=")});
+            rig.h.clock->advance(LinkIntervals::NoResponseMs);
+            EXPECT_EQ(rig.h.socket->written.size(), 2);
+        }
+        rig.h.reply("0100P05=1.2}");
+        EXPECT_EQ(rig.h.entries("replyIgnored"), QStringList{cutText("$0100P05=")});
+        EXPECT_EQ(rig.h.entries("Profile:"), QStringList{"Profile:01|00|1.2|5"});
+        EXPECT_EQ(rig.h.entries("commReceivedBad").size(), 1);
+        EXPECT_TRUE(rig.h.entries("sendError").isEmpty());
+    }
+    {
+        LinkTransferRig rig;
+        const QList<QByteArray> stream = streamOf(twoMeters());
+        rig.h.comm->RequestProfileReadAll("01");
+        const QByteArray fragment = ("$" + stream[2]).left(9);
+        for (qsizetype i = 0; i < stream.size(); ++i) {
+            if (i == 2) {
+                rig.h.socket->feed(fragment);
+            } else {
+                rig.h.reply(stream[i]);
+            }
+        }
+        rig.h.clock->advance(LinkIntervals::NoResponseMs);  // quiet: the opening goes again
+        ASSERT_EQ(rig.h.socket->written.size(), 2);
+        for (const QByteArray& frame : stream) rig.h.reply(frame);
+        rig.h.clock->advance(LinkIntervals::EventDelayMs);
+        ASSERT_TRUE(rig.read);
+        EXPECT_EQ(rig.h.comm->ReadAllWarning(), QString());
+        EXPECT_EQ(rig.h.entries("replyIgnored"), QStringList{cutText(fragment)});
+        EXPECT_TRUE(rig.h.entries("sendError").isEmpty());
+    }
+    {
+        LinkTransferRig rig;
+        rig.h.comm->RequestProfileWriteAll(twoMeters());
+        for (int i = 0; i < 5; ++i) rig.ack();
+        const Sent cut = lastSent(*rig.h.socket);
+        const QByteArray fragment = "$01" + cut.meter + "P0";
+        rig.h.socket->feed(fragment);
+        rig.h.clock->advance(LinkIntervals::TcpByteSilenceMs + LinkIntervals::NoResponseMs);
+        EXPECT_EQ(rig.h.socket->written.size(), 1 + 5 + 1);
+        EXPECT_EQ(lastSent(*rig.h.socket).value, cut.value);
+        for (int guard = 0; guard < 5000 && rig.h.entries("ProfileWriteAllFinished").isEmpty();
+             ++guard)
+            rig.ack();
+        EXPECT_EQ(rig.h.entries("ProfileWriteAllFinished").size(), 1);
+        EXPECT_EQ(rig.h.entries("replyIgnored"), QStringList{cutText(fragment)});
+        EXPECT_TRUE(rig.h.entries("sendError").isEmpty());
+    }
+}
+
+// An answer repeated after the next frame went out answers nothing: it is dropped, named once,
+// and the next frame, whose request was lost, goes again after the wait as if it had not come.
+TEST(TVcommTransferFaults, ARepeatedAnswerLeavesTheNextFrameToBeResent) {
+    const QList<Sent> order = writeOrder(twoMeters());
+    ASSERT_NE(order[4].id, order[5].id);
+    LinkTransferRig rig;
+    rig.h.comm->RequestProfileWriteAll(twoMeters());
+    for (int i = 0; i < 5; ++i) rig.ack();
+    const Sent answered = lastSent(*rig.h.socket);
+    rig.ack();
+    const qsizetype before = rig.h.socket->written.size();
+    rig.h.clock->advance(20);
+    rig.h.reply("01" + answered.meter + answered.ack());
+    EXPECT_EQ(rig.h.entries("replyIgnored"),
+              QStringList{"replyIgnored:01|A reply that answers no request under way was dropped: "
+                          "a repeated or late answer (\"01" +
+                          QString::fromLatin1(answered.meter + answered.ack()) + "\")."});
+    rig.h.clock->advance(LinkIntervals::NoResponseMs - 1);
+    EXPECT_EQ(rig.h.socket->written.size(), before);
+    rig.h.clock->advance(1);
+    EXPECT_EQ(rig.h.socket->written.size(), before + 1);
+    EXPECT_EQ(lastSent(*rig.h.socket).ref(), order[5].ref());
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include "LinkTransferRig.h"
 #include "common/Notifier.h"
 #include "link/LinkFrame.h"
+#include "link/LinkIntervals.h"
 #include "profile/MeterInfo.h"
 #include "profile/Meters.h"
 #include "profile/Profile.h"
@@ -13,12 +14,17 @@
 namespace zeq::test {
 namespace {
 
-// Seven items are no whole profile: it is read again, twice, before it is handed over as it
-// came, with what it lacks.
+// Seven items are no whole profile: it is read again, twice, once the line is quiet, before it
+// is handed over as it came, with what it lacks.
 TEST(TVcommTransfer, ReadAllBuildsANewProfileAddingMetersAsTheyAppear) {
     LinkTransferRig rig;
     rig.h.comm->RequestProfileReadAll("1");
     for (int again = 0; again < TVcomm::MaxReadTries; ++again) {
+        if (again > 0) {
+            rig.h.clock->advance(LinkIntervals::NoResponseMs - 1);
+            EXPECT_EQ(rig.h.socket->written.size(), again);
+            rig.h.clock->advance(1);
+        }
         ASSERT_EQ(rig.h.socket->written.size(), again + 1);
         EXPECT_EQ(rig.h.socket->written.back(), LinkFrame::request("01", "00", "P00=?:0000"));
         rig.h.log.clear();
@@ -50,16 +56,17 @@ TEST(TVcommTransfer, ReadAllBuildsANewProfileAddingMetersAsTheyAppear) {
 TEST(TVcommTransfer, ReadAllRequestIsResentOnlyWhileItsWindowRuns) {
     LinkTransferRig rig;
     rig.h.comm->RequestProfileReadAll("01");
-    // Sent at 0, 100 and 400 ms: each copy waits longer, three and nine times the answer time,
-    // then twice it.
+    // Sent at 0, 100, 400 and 1300 ms: each copy waits longer, three, nine and eighteen times
+    // the answer time, then every 1.8 s to the window's end.
     rig.h.clock->advance(1000);
     EXPECT_EQ(rig.h.socket->written.size(), 3);
     rig.h.clock->advance(1000);
-    EXPECT_EQ(rig.h.socket->written.size(), 7);
+    EXPECT_EQ(rig.h.socket->written.size(), 4);
     EXPECT_EQ(rig.h.comm->iNoResponse(), 0);
     rig.h.clock->advance(18000);
-    EXPECT_EQ(rig.h.entries("sendError"), QStringList({"sendError:01|Profile Read All timed out"}));
+    EXPECT_EQ(rig.h.entries("sendError").size(), 1);
     const qsizetype sent = rig.h.socket->written.size();
+    EXPECT_EQ(sent, 4 + (LinkIntervals::ReadAllWindowMs - 3100 - 1) / LinkIntervals::BackOffCapMs + 1);
     rig.h.clock->advance(1000);
     EXPECT_EQ(rig.h.socket->written.size(), sent);
 }
@@ -108,7 +115,7 @@ TEST(TVcommTransfer, WriteAllFollowsTheMeterRules) {
     for (int guard = 0; guard < 5000 && rig.h.entries("ProfileWriteAllFinished").isEmpty();
          ++guard) {
         rig.ack();
-        if (rig.h.entries("ProfileWriteAllFinished").isEmpty())
+        if (rig.h.entries("ProfileWriteAllFinished").isEmpty() && !rig.readAllLast())
             sent.append(lastSent(*rig.h.socket));
     }
     ASSERT_EQ(rig.h.entries("ProfileWriteAllFinished"),
@@ -132,7 +139,11 @@ TEST(TVcommTransfer, WriteAllFollowsTheMeterRules) {
     rig.h.clock->advance(60000);
     EXPECT_EQ(rig.h.socket->written.size(), frames);  // nothing after the checksum, no time-out
     EXPECT_TRUE(rig.h.entries("sendError").isEmpty());
-    EXPECT_EQ(rig.h.entries("ProfileProgress").size(), sent.size());
+    // A progress event for each step and one for the verification; none of its read-back's is
+    // still raised once the write finished.
+    EXPECT_EQ(rig.h.entries("ProfileProgress").size(), sent.size() + 1);
+    EXPECT_EQ(rig.h.entries("ProfileProgress").back(),
+              "ProfileProgress:0|Verifying the profile written ...");
 }
 
 TEST(TVcommTransfer, OnlyTheOutstandingFrameIsAcknowledged) {
@@ -142,8 +153,12 @@ TEST(TVcommTransfer, OnlyTheOutstandingFrameIsAcknowledged) {
     rig.h.reply("0100P00=OK}");  // a late duplicate of the Erase All acknowledgement
     rig.h.reply("0100P07=OK}");  // not outstanding
     EXPECT_EQ(rig.h.socket->written.size(), 2);
-    rig.h.reply("0100P07=busy}");  // not OK and not outstanding: raised as a value
-    EXPECT_EQ(rig.h.entries("Profile:"), QStringList({"Profile:01|00|busy|7"}));
+    rig.h.reply("0100P07=busy}");  // not OK and not outstanding: it answers nothing either
+    const QString dropped = "replyIgnored:01|A reply that answers no request under way was "
+                            "dropped: a repeated or late answer (\"0100P0%1}\").";
+    EXPECT_EQ(rig.h.entries("replyIgnored"),
+              QStringList({dropped.arg("0=OK"), dropped.arg("7=OK"), dropped.arg("7=busy")}));
+    EXPECT_TRUE(rig.h.entries("Profile:").isEmpty());
     EXPECT_EQ(rig.h.socket->written.size(), 2);
     EXPECT_TRUE(rig.h.entries("ProfileOk").isEmpty());
     EXPECT_TRUE(rig.h.entries("sendError").isEmpty());
@@ -167,10 +182,7 @@ TEST(TVcommTransfer, AWriteAtANewBusIdTakesAnswersAtTheOldOrTheNewId) {
     const auto profile = twoMeters();
     profile->setBusID("B");
     rig.h.comm->RequestProfileWriteAll(profile, "01");
-    const auto answer = [&rig](const QByteArray& bus) {
-        const Sent s = lastSent(*rig.h.socket);
-        rig.h.reply(bus + s.meter + s.ack());
-    };
+    const auto answer = [&rig](const QByteArray& bus) { rig.ack(bus); };
     answer("01");
     ASSERT_EQ(rig.h.socket->written.size(), 2);
     answer("07");
@@ -181,7 +193,7 @@ TEST(TVcommTransfer, AWriteAtANewBusIdTakesAnswersAtTheOldOrTheNewId) {
         answer("0B");
     EXPECT_EQ(rig.h.entries("ProfileWriteAllFinished").size(), 1);
     EXPECT_TRUE(rig.h.entries("sendError").isEmpty());
-    EXPECT_TRUE(rig.h.comm->WriteAllShortfalls().isEmpty());
+    EXPECT_EQ(rig.h.comm->LastTransferEnd().outcome, TransferEnd::Outcome::Done);
     // Once the write is over, the new id is asked as any other.
     rig.h.comm->RequestProfileRead("01", "00", ProfileParameterID(9));
     rig.h.reply("0B00P09=3.2}");
@@ -193,14 +205,14 @@ TEST(TVcommTransfer, GivenUpFramesArePassedOverAndListed) {
     rig.h.comm->RequestProfileWriteAll(twoMeters());
     rig.ack();
     const Sent first = lastSent(*rig.h.socket);
-    // Five resends at 100, 400, 1300, 1500 and 1700 ms, then the sixth miss gives it up.
-    rig.h.clock->advance(1899);
+    // Five resends at 100, 400, 1300, 3100 and 4900 ms, then the sixth miss gives it up.
+    rig.h.clock->advance(6699);
     EXPECT_EQ(rig.h.socket->written.size(), 2 + 5);
     EXPECT_TRUE(rig.h.comm->UnacknowledgedParameters().isEmpty());
     rig.h.clock->advance(1);
     EXPECT_EQ(rig.h.comm->UnacknowledgedParameters(), QList<ParameterRef>({first.ref()}));
-    // The next frame waits in case the device answers a copy late: twice the gap before the last.
-    rig.h.clock->advance(2 * 200 - 1);
+    // The next frame waits in case the device answers a copy late: twice the gap after the first.
+    rig.h.clock->advance(2 * 100 - 1);
     EXPECT_EQ(rig.h.socket->written.size(), 2 + 5);
     rig.h.clock->advance(1);
     EXPECT_EQ(rig.h.socket->written.size(), 2 + 5 + 1);

@@ -176,10 +176,10 @@ TEST(WriteAllLedger, StepsGivenUpInARowEndTheWrite) {
     static_assert(LinkIntervals::MaxGivenUpInRow == 3, "the fates above give up three in a row");
 }
 
-// A write that reached its checksum: what it left other than written, one phrase a kind, and the
-// late answers named only beside another shortfall. A table whose row frame may have been taken
-// other than once goes again from its count, whole, up to TableRewrite::MaxRounds times.
-TEST(WriteAllLedger, AFinishedWriteNamesItsShortfalls) {
+// A write that reached its checksum: the steps it passed over unacknowledged, and the rows the
+// device may hold twice. A table whose row frame may have been taken other than once goes again
+// from its count, whole, up to TableRewrite::MaxRounds times.
+TEST(WriteAllLedger, AFinishedWriteKeepsWhatItLeftInDoubt) {
     const QList<Step>& steps = order();
     const auto isRow = [](const Step& s) { return WriteOrder::isRowId(int32_t(s.ipid)); };
     const qsizetype firstRow = std::find_if(steps.begin(), steps.end(), isRow) - steps.begin();
@@ -195,39 +195,29 @@ TEST(WriteAllLedger, AFinishedWriteNamesItsShortfalls) {
     const Fate rowTwiceEveryPass = [&](int, const Step& s) {
         return WriteAllLedger::refOf(s) == row ? 'r' : 'a';
     };
-    const QString dup =
-        "the ZEQ may hold duplicated rows: " + row.text() + " (read it back and write it again)";
     const struct {
         const char* name;
         Fate fate;
-        QStringList shortfalls;
+        QList<ParameterRef> duplicated;
         QList<ParameterRef> unacknowledged;
         qsizetype extraFrames;  // beyond the order's
     } cases[] = {
         {"every step answered once", spelled(""), {}, {}, 0},
         {"a value answered late", at(2, "l"), {}, {}, 0},
-        {"a value given up",
-         at(2, "g"),
-         {"the ZEQ did not acknowledge " + refAt(2).text()},
-         {refAt(2)},
-         0},
-        {"a value given up and another answered late",
-         at(2, "gal"),
-         {"the ZEQ did not acknowledge " + refAt(2).text(), kLate},
-         {refAt(2)},
-         0},
+        {"a value given up", at(2, "g"), {}, {refAt(2)}, 0},
+        {"a value given up and another answered late", at(2, "gal"), {}, {refAt(2)}, 0},
         {"a row that went twice", at(firstRow, "r"), {}, {}, table},
         {"a row given up", at(firstRow, "g"), {}, {}, table},
         {"a row that went twice on every pass",
          rowTwiceEveryPass,
-         {dup},
+         {row},
          {},
          TableRewrite::MaxRounds * table},
     };
     for (const auto& c : cases) {
         Drive drive(c.fate);
         ASSERT_TRUE(drive.finished) << c.name;
-        EXPECT_EQ(drive.ledger.shortfalls(kAnswerTimeMs), c.shortfalls) << c.name;
+        EXPECT_EQ(drive.ledger.duplicated(), c.duplicated) << c.name;
         EXPECT_EQ(drive.ledger.unacknowledged(), c.unacknowledged) << c.name;
         EXPECT_EQ(drive.sent.size(), steps.size() + c.extraFrames) << c.name;
     }

@@ -6,10 +6,10 @@
 // Exit status: 0 done; 1 failed (the control's error text on standard error); 2 bad usage, a
 // FILE.tvp that does not load or an --out that cannot be written (named with the reason on
 // standard error), or a request the control refused before sending anything (its reason on
-// standard error); 3 a write-all that left the device other than written: parameters
-// unacknowledged, rows the device may hold twice after every rewrite of their table, or an end
+// standard error); 3 a write-all that left the device other than written: an end
 // after the erase went out (the device's refusal of a step and --timeout's included) with
-// parameters not written (listed on standard error); 4 a read-all that did not come whole
+// parameters not written, or a device that read back other than written after every rewrite
+// (what differs listed on standard error); 4 a read-all that did not come whole
 // however often it was read again (the profile of the last try is saved, what it lacks or
 // brought twice on standard error). A reply the control dropped without ending the transfer (a
 // frame from another bus, junk longer than any reply) is named on standard error as a note.
@@ -128,11 +128,8 @@ int run(QCoreApplication& app, const QCommandLineParser& args) {
             finish(3, text + QStringLiteral("\nnot written: ") + ParameterRef::listText(left));
         }
     };
-    QObject::connect(&watchdog, &QTimer::timeout, [&] {
-        const QString left = comm.StopTransfer();
-        endEarly(left.isEmpty() ? QStringLiteral("timed out")
-                                : QStringLiteral("timed out. ") + left);
-    });
+    QObject::connect(&watchdog, &QTimer::timeout,
+                     [&] { endEarly(comm.StopTransfer(QStringLiteral("timed out")).words()); });
     QObject::connect(&comm, &TVcomm::ProfileProgress, [&] { watchdog.start(); });
     QObject::connect(&comm, &TVcomm::replyIgnored, [](const QString&, const QString& text) {
         std::fprintf(stderr, "zeqlink note: %s\n", qPrintable(text));
@@ -163,10 +160,8 @@ int run(QCoreApplication& app, const QCommandLineParser& args) {
         if (!profile->LoadProfileFromXMLFile(positional.value(1)))
             return fail(QStringLiteral("the profile could not be loaded"), 2);
         profile->setCheckSumOfAllValues(profile->ChecksumActual());
-        QObject::connect(&comm, &TVcomm::ProfileWriteAllFinished, [&] {
-            const QStringList shortfalls = comm.WriteAllShortfalls();
-            finish(shortfalls.isEmpty() ? 0 : 3, shortfalls.join(u'\n'));
-        });
+        // Raised once the device read back as written.
+        QObject::connect(&comm, &TVcomm::ProfileWriteAllFinished, [&] { finish(0); });
         QTimer::singleShot(0, [&] { refusedUnless(comm.RequestProfileWriteAll(profile, bus)); });
     }
     watchdog.start();

@@ -27,8 +27,11 @@ struct SimFaults {
     QByteArray answerAsMeter;        // every reply frame names this meter id
     int lineRateBaud = 0;            // every byte takes 10 bits at this rate
 
-    // The n-th reply frame (from 0) is sent twice, as a gateway that repeats a frame does.
+    // The n-th reply frame (from 0), or every one, is sent twice, as a gateway that repeats a
+    // frame does: the copy repeatGapMs after it (0: on its heels).
     int repeatReplyFrameAt = -1;
+    bool repeatEveryReply = false;
+    int repeatGapMs = 0;
     // Requests after the first n are acted on, but their answers are lost on the way back.
     int muteAfterRequests = -1;
     // The n-th frame (from 0) of every read-all answer is never sent, or sent twice: a device
@@ -42,6 +45,19 @@ struct SimFaults {
     QSet<int> controlBytesIn;
     // The first n request frames never reach the device: a line or a gateway that comes up late.
     int loseFirstRequests = 0;
+    // Request frames (from 0) that never reach the device, and every n-th of them (the n-th, the
+    // 2n-th ...): a noisy line.
+    QSet<int> loseRequests;
+    int loseEveryRequest = 0;
+    // Every n-th reply frame is never sent.
+    int dropEveryReply = 0;
+    // A request that comes while the device still owes an answer is not heard (a device, or a
+    // gateway, that takes one request at a time).
+    bool busy = false;
+    // The n-th reply frame (from 0) stops after its first cutKeepBytes bytes, before its CR; the
+    // rest of it is lost.
+    int cutReplyAt = -1;
+    int cutKeepBytes = 9;
     // A read-all is answered with the profile over and over, never with its checksum item, until
     // the next request comes or the connection goes.
     bool endlessReadAll = false;

@@ -124,6 +124,8 @@ void SimServer::frameIn(const QByteArray& frame) {
     const auto request = SimCodec::parseRequest(frame);
     m_recorder.received(frame, request);
     if (!request || dropped(*request)) return;
+    // It owes an answer while its reply has not all gone out.
+    if (m_faults.busy && !m_writer.idle()) return;
     stopStreaming();  // a device that hears a request answers it
     SimDevice* target = device(request->bus);
     if (!target) return;
@@ -162,7 +164,8 @@ void SimServer::consoleLineIn(const QByteArray& line) {
 
 bool SimServer::dropped(const SimCodec::Request& request) {
     const int seen = m_requestsSeen++;
-    if (seen < m_faults.loseFirstRequests) return true;
+    if (seen < m_faults.loseFirstRequests || m_faults.loseRequests.contains(seen)) return true;
+    if (m_faults.loseEveryRequest > 0 && (seen + 1) % m_faults.loseEveryRequest == 0) return true;
     if (m_faults.silentAfterRequests >= 0 && seen >= m_faults.silentAfterRequests) return true;
     if (request.items.isEmpty()) return false;
     const auto key = qMakePair(request.items.front().letter, request.items.front().id);
@@ -187,14 +190,19 @@ void SimServer::answer(const QByteArray& bus, const QList<SimDevice::Reply>& rep
             reply.items = withoutChecksumItem(reply.items);
             if (reply.items.isEmpty()) continue;
         }
-        const QByteArray frame = replyFrame(bus, reply, readAll ? inRead++ : -1);
+        const int index = m_framesSent++;
+        const int place = readAll ? inRead++ : -1;
+        QByteArray frame = replyFrame(bus, reply, index, place);
         if (frame.isEmpty()) continue;
+        const bool twice = repeated(index, place);
+        if (twice && m_faults.repeatGapMs == 0) frame += frame;
         if (endless) m_endlessPass.append(frame);
         if (m_faults.oneWritePerAnswer) {
             together += frame;
         } else {
             queueFrame(frame, delayMs);
         }
+        if (twice && m_faults.repeatGapMs > 0) queueFrame(frame, delayMs + m_faults.repeatGapMs);
     }
     if (!together.isEmpty()) queueFrame(together, delayMs);
     if (!m_endlessPass.isEmpty()) m_endlessTimer.start();
@@ -212,9 +220,15 @@ void SimServer::stopStreaming() {
     m_endlessTimer.stop();
 }
 
-QByteArray SimServer::replyFrame(const QByteArray& bus, const SimDevice::Reply& reply, int inRead) {
-    const int index = m_framesSent++;
+bool SimServer::repeated(int index, int inRead) const {
+    return m_faults.repeatEveryReply || index == m_faults.repeatReplyFrameAt ||
+           (inRead >= 0 && inRead == m_faults.repeatFrameOfEveryRead);
+}
+
+QByteArray SimServer::replyFrame(const QByteArray& bus, const SimDevice::Reply& reply, int index,
+                                 int inRead) const {
     if (index == m_faults.dropReplyFrameAt) return {};
+    if (m_faults.dropEveryReply > 0 && (index + 1) % m_faults.dropEveryReply == 0) return {};
     if (inRead >= 0 && inRead == m_faults.dropFrameOfEveryRead) return {};
     const auto style =
         index == m_faults.wrongChecksumAtFrame ? SimCodec::ChecksumStyle::Wrong : m_faults.checksum;
@@ -222,6 +236,9 @@ QByteArray SimServer::replyFrame(const QByteArray& bus, const SimDevice::Reply& 
     QByteArray frame = SimCodec::reply(
         replyBus, m_faults.answerAsMeter.isEmpty() ? reply.meter : m_faults.answerAsMeter,
         inRead >= 0 ? withControlBytes(reply.items, m_faults.controlBytesIn) : reply.items, style);
+    // Cut before its CR: nothing follows it on the line, not even an LF.
+    if (index == m_faults.cutReplyAt)
+        return frame.left(std::min<qsizetype>(m_faults.cutKeepBytes, frame.size() - 1));
     if (m_faults.lfAfterCr) frame += '\n';
     if (index == m_faults.junkBeforeReplyAt) {
         const QByteArray head = '$' + replyBus;
@@ -229,9 +246,6 @@ QByteArray SimServer::replyFrame(const QByteArray& bus, const SimDevice::Reply& 
             head + QByteArray(std::max<qsizetype>(0, m_faults.junkBytes - head.size() - 1), 'J') +
             '\r');
     }
-    if (index == m_faults.repeatReplyFrameAt ||
-        (inRead >= 0 && inRead == m_faults.repeatFrameOfEveryRead))
-        frame += frame;
     return frame;
 }
 

@@ -57,9 +57,12 @@ private:
     void answer(const QByteArray& bus, const QList<SimDevice::Reply>& replies,
                 bool readAll = false);
     bool dropped(const SimCodec::Request& request);
-    // The frame of one reply as the faults make it, `inRead` its place in a read-all answer (-1
-    // outside one); empty when it is left out.
-    QByteArray replyFrame(const QByteArray& bus, const SimDevice::Reply& reply, int inRead);
+    // The frame of one reply, the `index`-th sent, as the faults make it, `inRead` its place in a
+    // read-all answer (-1 outside one); empty when it is left out.
+    QByteArray replyFrame(const QByteArray& bus, const SimDevice::Reply& reply, int index,
+                          int inRead) const;
+    // Whether that frame goes twice.
+    bool repeated(int index, int inRead) const;
     // The refusal of a write step, when the faults ask for one.
     std::optional<SimDevice::Reply> refusalOf(const SimCodec::Request& request) const;
     void queueFrame(const QByteArray& frame, int delayMs);

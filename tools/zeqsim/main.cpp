@@ -4,7 +4,9 @@
 //          [--silent-after N] [--drop-reply N] [--garble-reply N] [--close-after BYTES]
 //          [--mute-after N] [--repeat-reply N] [--drop-read-frame N] [--repeat-read-frame N]
 //          [--refuse-writes TEXT] [--control-bytes ID]... [--lose-first N] [--endless-read]
-//          [--junk-before-reply N[:BYTES]]
+//          [--junk-before-reply N[:BYTES]] [--repeat-reply N[:MS]] [--repeat-replies MS]
+//          [--lose-request N]... [--lose-every N] [--drop-every-reply N] [--busy]
+//          [--cut-reply N[:BYTES]]
 // With --tcp 0 it picks a free port; the port it listens on is printed on the first line.
 // A device holds the --profile, at its own bus id, as a write of it leaves a device, with the
 // checksum of what it then holds, so that a read of it matches.
@@ -27,6 +29,64 @@ std::optional<int> count(const QCommandLineParser& parser, const char* name, int
     const int value = parser.value(name).toInt(&ok);
     if (!ok || value < least) return std::nullopt;
     return value;
+}
+
+// "N" or "N:M", N from `least` and M (`second`, unchanged when not given) from `secondLeast`;
+// false when the text does not read so.
+bool numberPair(const QString& text, int least, int& first, int secondLeast, int& second) {
+    const QStringList parts = text.split(u':');
+    bool ok = parts.size() <= 2;
+    first = parts[0].toInt(&ok);
+    if (!ok || first < least || parts.size() > 2) return false;
+    if (parts.size() == 1) return true;
+    second = parts[1].toInt(&ok);
+    return ok && second >= secondLeast;
+}
+
+// A noisy line that loses, repeats or cuts single frames, and a device that takes one request at
+// a time.
+bool setNoiseFaults(const QCommandLineParser& parser, zeq::sim::SimFaults& faults) {
+    for (const QString& lost : parser.values("lose-request")) {
+        bool ok = false;
+        const int n = lost.toInt(&ok);
+        if (!ok || n < 1) {
+            std::fprintf(stderr, "zeqsim: --lose-request needs a number from 1\n");
+            return false;
+        }
+        faults.loseRequests.insert(n - 1);
+    }
+    const auto every = count(parser, "lose-every", 1, 0);
+    const auto dropEvery = count(parser, "drop-every-reply", 1, 0);
+    const auto gap = count(parser, "repeat-replies", 0, -1);
+    if (!every || !dropEvery || !gap) {
+        std::fprintf(stderr,
+                     "zeqsim: --lose-every and --drop-every-reply need a number from 1, "
+                     "--repeat-replies one from 0\n");
+        return false;
+    }
+    faults.loseEveryRequest = *every;
+    faults.dropEveryReply = *dropEvery;
+    if (*gap >= 0) {
+        faults.repeatEveryReply = true;
+        faults.repeatGapMs = *gap;
+    }
+    faults.busy = parser.isSet("busy");
+    int at = 0;
+    if (parser.isSet("repeat-reply")) {
+        if (!numberPair(parser.value("repeat-reply"), 1, at, 0, faults.repeatGapMs)) {
+            std::fprintf(stderr, "zeqsim: --repeat-reply needs N (from 1) and MS (from 0)\n");
+            return false;
+        }
+        faults.repeatReplyFrameAt = at - 1;
+    }
+    if (parser.isSet("cut-reply")) {
+        if (!numberPair(parser.value("cut-reply"), 1, at, 1, faults.cutKeepBytes)) {
+            std::fprintf(stderr, "zeqsim: --cut-reply needs N (from 1) and BYTES (from 1)\n");
+            return false;
+        }
+        faults.cutReplyAt = at - 1;
+    }
+    return true;
 }
 
 // A line that comes up late, an endless read-all and junk on the line.
@@ -83,14 +143,11 @@ bool setFaults(const QCommandLineParser& parser, zeq::sim::SimFaults& faults) {
     faults.closeAfterBytes = *close;
     faults.lineRateBaud = parser.value("line-rate").toInt();
     const auto mute = count(parser, "mute-after", 0, -1);
-    const auto repeat = count(parser, "repeat-reply", 1, 0);
-    if (!mute || !repeat) {
-        std::fprintf(stderr,
-                     "zeqsim: --mute-after needs a number from 0, --repeat-reply one from 1\n");
+    if (!mute) {
+        std::fprintf(stderr, "zeqsim: --mute-after needs a number from 0\n");
         return false;
     }
     faults.muteAfterRequests = *mute;
-    faults.repeatReplyFrameAt = *repeat - 1;
     const auto dropRead = count(parser, "drop-read-frame", 1, 0);
     const auto repeatRead = count(parser, "repeat-read-frame", 1, 0);
     if (!dropRead || !repeatRead) {
@@ -117,7 +174,7 @@ bool setFaults(const QCommandLineParser& parser, zeq::sim::SimFaults& faults) {
             return false;
         }
     }
-    return setLineFaults(parser, faults);
+    return setLineFaults(parser, faults) && setNoiseFaults(parser, faults);
 }
 
 }  // namespace
@@ -145,7 +202,23 @@ int main(int argc, char** argv) {
         {"close-after", "Close the connection once BYTES reply bytes are out.", "BYTES"});
     parser.addOption({"mute-after",
                       "Act on every request, but lose the answers to all after the first N.", "N"});
-    parser.addOption({"repeat-reply", "Send the N-th reply frame (the first is 1) twice.", "N"});
+    parser.addOption({"repeat-reply",
+                      "Send the N-th reply frame (the first is 1) twice, the copy MS milliseconds "
+                      "later (0, on its heels).",
+                      "N[:MS]"});
+    parser.addOption({"repeat-replies",
+                      "Send every reply frame twice, the copy MS milliseconds later (0: on its "
+                      "heels).",
+                      "MS"});
+    parser.addOption(
+        {"lose-request", "The N-th request (the first is 1) never reaches the device.", "N"});
+    parser.addOption({"lose-every", "Every N-th request never reaches the device.", "N"});
+    parser.addOption({"drop-every-reply", "Never send every N-th reply frame.", "N"});
+    parser.addOption({"busy", "Ignore a request that comes while an answer is still owed."});
+    parser.addOption({"cut-reply",
+                      "Send only the first BYTES bytes (9) of the N-th reply frame (the first is "
+                      "1), stopping before its CR.",
+                      "N[:BYTES]"});
     parser.addOption({"drop-read-frame",
                       "Never send the N-th frame (the first is 1) of any read-all answer.", "N"});
     parser.addOption({"repeat-read-frame",

@@ -93,12 +93,13 @@ TEST(BusyLink, DuringAWriteEveryRequestIsRefusedAndWorksAgainAfterIt) {
     ASSERT_GE(framesBefore, 0) << "the write was reached";
     EXPECT_EQ(refusals, QStringList(5, kBusy));
     EXPECT_EQ(shownAfter, QStringList(3, kBusy)) << "the write's steps leave the refusal readable";
-    // Nothing but the write went to the device meanwhile.
+    // Nothing but the write went to the device meanwhile: its steps, and its read-back.
     const auto& frames = rig.sim.recorder().receivedFrames();
     for (qsizetype i = framesBefore; i < frames.size(); ++i) {
         ASSERT_TRUE(frames[i].request) << frames[i].frame.toStdString();
         const auto& item = frames[i].request->items.first();
-        EXPECT_TRUE(item.letter == 'P' && !item.value.startsWith('?'))
+        const bool readBack = i + 1 == frames.size() && item.id == 0;
+        EXPECT_TRUE(item.letter == 'P' && (readBack || !item.value.startsWith('?')))
             << frames[i].frame.toStdString();
     }
     EXPECT_EQ(rig.device->profile()->ChecksumActual(), rig.profile().ChecksumActual());

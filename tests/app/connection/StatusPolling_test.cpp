@@ -179,24 +179,78 @@ TEST_F(StatusPolling, ADeviceThatStopsAnsweringTurnsRedThenGreenAgain) {
     ASSERT_EQ(w.busColour(), kGreen);
 
     w.sim.faults().dropFirst[{'R', 47}] = 1000;
+    const qsizetype before = w.framesReceived();
     w.advance(250);
     EXPECT_TRUE(w.state().bPollPending);
-    QTest::qWait(700);  // the link's own resends of the request end
-    const qsizetype asked = w.framesReceived();
+    QTest::qWait(700);
+    EXPECT_EQ(w.framesReceived(), before + 1) << "the link does not resend a poll";
+    // The link's wait (learnt of a device that answers at once) passed: each poll asks again.
     w.advance(250);
     w.advance(250);
-    EXPECT_EQ(w.framesReceived(), asked) << "no request while the poll is pending";
+    EXPECT_EQ(w.framesReceived(), before + 3);
     EXPECT_EQ(w.busColour(), kGreen) << "two periods are not yet silence";
     w.advance(250);
-    EXPECT_FALSE(w.state().bPollPending);
     EXPECT_EQ(w.busColour(), kRed);
     EXPECT_EQ(w.main->statusText(), "No answer from ZEQ (BusID:05)");
+    const qsizetype asked = w.framesReceived();
 
     w.sim.faults().dropFirst.clear();
     w.advance(250);
     EXPECT_GT(w.framesReceived(), asked) << "the next tick asks again";
     EXPECT_EQ(w.busColour(), kGreen);
     EXPECT_EQ(w.main->statusText(), "Connected to ZEQ (BusID:05)");
+}
+
+// A device slower than the poll period and the answer time setting is asked once a poll: the
+// poll waits the link's wait for its answer, and never calls the device silent.
+TEST(StatusPollingSlow, ASlowDeviceIsAskedOnceAPollAndNeverCalledSilent) {
+    for (const int delayMs : {400, 1000}) {
+        PolledMainWindow w;
+        w.loadThreeItems();
+        w.sim.faults().replyDelayMs = delayMs;
+        w.connect("250");
+        for (int tick = 0; tick < 20; ++tick) {
+            w.timers().advance(250);
+            QTest::qWait(250);
+            EXPECT_NE(w.main->statusText(), "No answer from ZEQ (BusID:05)") << delayMs;
+            EXPECT_NE(w.busColour(), kRed) << delayMs << " ms, tick " << tick;
+        }
+        const auto& requests = w.sim.recorder().receivedFrames();
+        ASSERT_GE(requests.size(), 3) << delayMs;
+        for (qsizetype i = 1; i < requests.size(); ++i)
+            EXPECT_GE(requests[i].atUs - requests[i - 1].atUs, delayMs * 1000)
+                << delayMs << " ms: request " << i << " went before the answer to the last";
+    }
+}
+
+// A device that turns ten times slower than the link learnt: each poll whose wait passed is
+// asked again with a wait twice as long, and none goes while an answer is owed within it, so
+// that after a few copies requests and answers pair up again, one request per answer.
+TEST(StatusPollingSlow, ADeviceThatTurnsSlowerIsAskedOnceMoreThenWaitedFor) {
+    PolledMainWindow w;
+    w.loadThreeItems();
+    w.connect("250");
+    for (int tick = 0; tick < 4; ++tick) {
+        w.timers().advance(250);
+        QTest::qWait(50);
+    }
+    const qsizetype fast = w.sim.recorder().receivedFrames().size();
+    ASSERT_GE(fast, 3);
+    w.sim.faults().replyDelayMs = 1000;
+    for (int tick = 0; tick < 40; ++tick) {
+        w.timers().advance(250);
+        QTest::qWait(250);
+    }
+    const auto& requests = w.sim.recorder().receivedFrames();
+    ASSERT_GE(requests.size(), fast + 4);
+    int early = 0;  // requests that went before the answer to the one before could come
+    for (qsizetype i = fast; i < requests.size(); ++i)
+        if (requests[i].atUs - requests[i - 1].atUs < 1000 * 1000) ++early;
+    EXPECT_LE(early, 4);
+    for (qsizetype i = requests.size() - 3; i < requests.size(); ++i)
+        EXPECT_GE(requests[i].atUs - requests[i - 1].atUs, 1000 * 1000) << i;
+    EXPECT_EQ(w.main->statusText(), "Connected to ZEQ (BusID:05)");
+    EXPECT_NE(w.busColour(), kRed);
 }
 
 TEST_F(StatusPolling, ATcpDropTurnsRedAndTheNextPollReconnects) {

@@ -23,7 +23,7 @@ struct TransferFixture : test::MainWindowFixture {
         main->writeLog().StartWriteLog(QStringLiteral("9"));
         main->state().bSynchActive = true;
         main->transfer().history().bUndoPending = true;
-        main->transfer().beginBusy([] { return true; });
+        main->transfer().beginBusy("01", [] { return true; });
     }
     QByteArray log() const {
         QFile f(QDir(home).filePath(QStringLiteral("WriteLog.xls")));
@@ -66,7 +66,7 @@ TEST(StopSynch, DuringATransferItEndsItAndSaysSo) {
 // A read of its own is no synch: stopped, it says "read".
 TEST(StopSynch, DuringAReadItSaysRead) {
     TransferFixture f;
-    f.main->transfer().beginBusy([] { return true; });
+    f.main->transfer().beginBusy("01", [] { return true; });
     f.stopSynch().trigger();
     EXPECT_EQ(f.main->statusText(), QStringLiteral("Profile read aborted by user."));
     EXPECT_TRUE(f.main->tbConnections().isEnabled());

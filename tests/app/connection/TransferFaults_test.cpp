@@ -165,12 +165,9 @@ int frameStartingWith(sim::SimDevice& device, int id) {
     return -1;
 }
 
-// A read that brought a row twice warns like one that lost a frame, and the backup read of a
-// synch that did asks before the erase.
-TEST(TransferFaults, AReadWithARowFrameTwiceWarnsAndASynchAfterItAsks) {
-    const QString warning =
-        "The profile read is incomplete: the linearization table (parameter 62) of meter 01 came "
-        "with 6 rows where its count announced 4. Read again before you write.";
+// A row frame that comes twice on its heels in every read is taken once: Read shows the rows the
+// device holds, and a synch after it writes without asking.
+TEST(TransferFaults, AReadWithARowFrameTwiceTakesItOnce) {
     // A device whose linearization table holds four rows, the last two in a frame of their own,
     // which comes twice.
     const auto fourRows = [](TransferRig& rig) {
@@ -181,24 +178,19 @@ TEST(TransferFaults, AReadWithARowFrameTwiceWarnsAndASynchAfterItAsks) {
     {
         TransferRig rig;
         fourRows(rig);
-        ASSERT_TRUE(rig.press(kRead, "The profile read is incomplete"))
+        ASSERT_TRUE(rig.press(kRead, "Uploaded profile from ZEQ"))
             << rig.main->statusText().toStdString();
-        EXPECT_EQ(rig.main->statusText(), warning);
-        EXPECT_EQ(lastError(rig), "Error in frmSimpleView : ZEQReceiveDownload\r\n" + warning);
-        EXPECT_EQ(rig.grid("grdLin").Rows(), 7) << "the rows the device holds once, twice";
+        EXPECT_EQ(rig.main->comm().ReadAllWarning(), QString());
+        EXPECT_EQ(rig.grid("grdLin").Rows(), 5) << "the four rows the device holds";
         expectIdle(rig);
     }
     TransferRig rig;
     rig.state().bLoggedIn = true;
     fourRows(rig);
-    rig.fixture.services.dialogs.answer(MessageStyle::vbNo);
-    ASSERT_TRUE(rig.press(kWrite, "Profile synch stopped")) << rig.main->statusText().toStdString();
-    EXPECT_EQ(rig.fixture.services.dialogs.prompts(),
-              QStringList{warning + "\r\n\r\nWrite anyway?"});
-    EXPECT_EQ(rig.main->statusText(),
-              "Profile synch stopped: the backup read is incomplete; nothing was written to the "
-              "ZEQ. The edits are still in the editor, not saved.");
-    EXPECT_EQ(rig.received("P0=Erase All"), 0);
+    ASSERT_TRUE(rig.press(kWrite, "Profile synch complete"))
+        << rig.main->statusText().toStdString();
+    EXPECT_TRUE(rig.fixture.services.dialogs.prompts().isEmpty());
+    EXPECT_EQ(rig.received("P0=Erase All"), 1);
     expectIdle(rig);
 }
 
@@ -242,7 +234,8 @@ TEST(TransferFaults, AWriteOfAProfileShownFromAnIncompleteReadAsksFirst) {
                   MessageStyle::vbYesNo + MessageStyle::vbQuestion + MessageStyle::vbDefaultButton2)
             << c.name;
         const bool wrote = c.answer == MessageStyle::vbYes;
-        EXPECT_EQ(rig.received("P0=?"), reads + (wrote ? 1 : 0)) << c.name << ": the backup read";
+        EXPECT_EQ(rig.received("P0=?"), reads + (wrote ? 2 : 0))
+            << c.name << ": the backup read and the write's read-back";
         EXPECT_EQ(rig.received("P0=Erase All"), wrote ? 1 : 0) << c.name;
         expectIdle(rig);
         if (wrote) continue;

@@ -200,7 +200,7 @@ TEST(EditorGrids, GridsWithADataRowArePlottedOnFocus) {
 TEST(EditorGrids, LeavingABoxDuringADeviceTransfer) {
     Grids f;
     // The transfer's watchdog runs from the start of a read or write to its end.
-    f.main->transfer().beginBusy([] { return true; });
+    f.main->transfer().beginBusy("01", [] { return true; });
     setCells(f.grid("grdCompCon"), "IDX|A|B|C|D/1|1|2|3|4");
     f.click(f.grid("grdCompCon"), 1, 1);
     QTest::keyClicks(&f.box("txtgrdCompCon"), "5");

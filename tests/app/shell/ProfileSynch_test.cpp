@@ -5,7 +5,9 @@
 #include <QGuiApplication>
 #include <QSqlDatabase>
 #include <QSqlQuery>
+#include <QRandomGenerator>
 #include <QStandardPaths>
+#include <QTcpServer>
 
 #include "app/connection/WriteLog.h"
 #include "app/connection/frmCommWatch.h"
@@ -98,8 +100,8 @@ TEST(ProfileSynch, SynchBacksUpTheDeviceAndWritesTheEditedProfile) {
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);
     EXPECT_FALSE(rig.main->writeLog().bWriteLogActive());
     EXPECT_EQ(rig.errorRows(), 0);
-    // The write's traffic log, after the read's (the synch's read phase logs nothing); the
-    // access token stays masked there and in Comm Watch.
+    // The write's traffic log, after the read's (the synch's read phase logs nothing), ends with
+    // the read-back that verifies it; the access token stays masked there and in Comm Watch.
     const auto log = [&](int generation) {
         QFile file(QDir(rig.fixture.home).filePath(WriteLog::fileName(generation)));
         return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
@@ -110,7 +112,8 @@ TEST(ProfileSynch, SynchBacksUpTheDeviceAndWritesTheEditedProfile) {
     EXPECT_TRUE(writtenLog.endsWith("\r\n"));
     EXPECT_TRUE(writtenLog.contains("\r\nStopping Log\t"));
     EXPECT_TRUE(writtenLog.contains("P00=Erase All:****}"));
-    EXPECT_FALSE(writtenLog.contains("?:"));
+    EXPECT_EQ(writtenLog.count("?:"), 1);
+    EXPECT_GT(writtenLog.indexOf("P00=?:****}"), writtenLog.indexOf("P00=Erase All:****}"));
     EXPECT_TRUE(log(1).contains("P00=?:****}"));
     EXPECT_FALSE(log(1).contains("Erase All"));
     EXPECT_FALSE((log(0) + log(1)).contains("K7Q2"));
@@ -290,32 +293,37 @@ TEST(ProfileSynch, WriteWithoutALoginWritesNothing) {
     }
 }
 
-TEST(ProfileSynch, AWriteTheDeviceLeftPartlyUnacknowledgedIsReportedIncomplete) {
+// A device that never takes the bus id written is sent it again after each read-back that finds
+// it other than written; the synch then ends naming what the device holds other than written, and
+// the editor keeps the bus id the device answers at.
+TEST(ProfileSynch, AWriteTheDeviceDoesNotTakeWholeEndsNamingWhatDiffers) {
     const struct {
         const char* name;
         bool dropBusId;
         QString busAfter;
-    } cases[] = {{"all acknowledged", false, "06"}, {"bus id unacknowledged", true, "05"}};
+    } cases[] = {{"all taken", false, "06"}, {"bus id never taken", true, "05"}};
     for (const auto& c : cases) {
         TransferRig rig;
         rig.state().bLoggedIn = true;
         ASSERT_TRUE(rig.press(kRead, "Uploaded profile from ZEQ")) << c.name;
         rig.setText("txtBusIDNew", "06");
         if (c.dropBusId) rig.sim.faults().dropFirst[{'P', 5}] = 1000;
-        ASSERT_TRUE(rig.press(kWrite, "Profile synch", 60000)) << c.name;
-        ASSERT_TRUE(
-            rig.waitStatus(c.dropBusId ? "Profile synch incomplete" : "Profile synch complete"))
-            << rig.main->statusText().toStdString();
-        const QString guid = rig.profile().GUID();
+        ASSERT_TRUE(rig.press(kWrite, c.dropBusId ? "Communication error: " : "Profile synch complete",
+                              90000))
+            << c.name << ": " << rig.main->statusText().toStdString();
         EXPECT_EQ(rig.text("txtBusID"), c.busAfter) << c.name;
         if (c.dropBusId) {
-            const QString text = "Profile synch incomplete (GUID:" + guid +
-                                 "): the ZEQ did not acknowledge parameter 5 of meter 00";
-            EXPECT_EQ(rig.main->statusText(), text);
+            const QString text = "The ZEQ did not take the profile as written. It holds other "
+                                 "values than were written: parameter 5 of meter 00 is \"05\", "
+                                 "written \"06\".";
+            EXPECT_EQ(rig.main->statusText(), "Communication error: " + text);
             ASSERT_EQ(rig.errorRows(), 1);
             EXPECT_EQ(
                 rig.main->errorLog().frmErrorForm()->grdComm().TextMatrix(rig.errorCount(), 1),
-                "Error in frmSimpleView : ZEQuploadComplete\r\n" + text);
+                text + "\r\nNot written: parameter 5 of meter 00");
+            EXPECT_EQ(rig.fixture.services.dialogs.prompts(),
+                      QStringList{text + "\r\n\r\nWrite the profile again, or press Undo to put "
+                                         "the backup of the ZEQ back."});
         } else {
             EXPECT_EQ(rig.errorRows(), 0);
         }
@@ -461,7 +469,7 @@ TEST(ProfileSynch, CtrlWriteWritesAtTheNewBusIdWithoutAReadOrAHistoryStep) {
         "Saving current profile", "Saved current profile", "Calculated profile checksum",
         "Requesting write profile to meter", "Uploaded profile to ZEQ (GUID:" + guid + ")"};
     EXPECT_EQ(rig.seenOf(expected), expected);
-    EXPECT_EQ(rig.received("P0=?"), reads);
+    EXPECT_EQ(rig.received("P0=?"), reads + 1) << "no read before the write, its read-back after";
     EXPECT_TRUE(rig.stored(guid));
     EXPECT_DOUBLE_EQ(moved.profile()->LowFlowCutOff(), 0.125);
     EXPECT_EQ(rig.device->profile()->GUID(), TransferRig::kDeviceGUID) << "bus 05 untouched";
@@ -483,6 +491,54 @@ TEST(ProfileSynch, ALinkThatRefusesTheStartFreesTheWindowAtOnce) {
         EXPECT_FALSE(rig.state().bSynchActive) << button;
         EXPECT_FALSE(rig.main->writeLog().bWriteLogActive()) << button;
         EXPECT_EQ(rig.framesReceived(), 0) << button;
+    }
+}
+
+// Until the device answers, a read (a synch's too) says it waits for it, not that the link is
+// down; a socket that never connects says once that nothing was sent, and no box tells of an
+// erase.
+TEST(ProfileSynch, TheWordsWhileTheDeviceIsAwaitedOrCannotBeReached) {
+    const QString waiting = "Waiting for the ZEQ (bus 05) to answer ...";
+    for (const int button : {kRead, kWrite}) {
+        TransferRig rig;
+        rig.state().bLoggedIn = true;
+        rig.connect();
+        rig.sim.faults().dropFirst[{'P', 0}] = 1;  // the first request goes unanswered
+        rig.statuses.clear();
+        rig.button(button).trigger();
+        EXPECT_EQ(rig.main->statusText(), waiting) << button;
+        const QStringList seen = rig.seenOf({"Disconnected from ZEQ (BusID:05)", waiting});
+        EXPECT_EQ(seen.first(), "Disconnected from ZEQ (BusID:05)") << button;
+        EXPECT_EQ(seen.last(), waiting) << button;
+        const QString done = button == kRead ? "Uploaded profile from ZEQ" : "Profile synch complete";
+        EXPECT_TRUE(rig.waitStatus(done)) << button << rig.main->statusText().toStdString();
+    }
+    quint16 closed = 0;
+    for (QTcpServer probe; closed == 0;) {
+        const auto candidate = quint16(QRandomGenerator::global()->bounded(20000, 32000));
+        if (probe.listen(QHostAddress::LocalHost, candidate)) closed = candidate;
+    }
+    const QString refused = "Communication error: Could not connect to 127.0.0.1:" +
+                            QString::number(closed) +
+                            ": Connection refused. Nothing was sent to the ZEQ.";
+    for (const bool direct : {false, true}) {
+        for (const int button : {kRead, kWrite}) {
+            if (direct && button == kRead) continue;
+            TransferRig rig;
+            rig.state().bLoggedIn = true;
+            rig.main->comm().setPort(int16_t(closed));
+            rig.fixture.services.keyboard.setModifiers(direct ? Qt::ControlModifier
+                                                             : Qt::NoModifier);
+            rig.button(button).trigger();
+            EXPECT_EQ(rig.main->statusText(), refused) << button << direct;
+            QTest::qWait(1000);  // nothing more is sent, so nothing more fails
+            EXPECT_EQ(rig.errorRows(), 1) << button << direct;
+            EXPECT_TRUE(rig.fixture.services.dialogs.prompts().isEmpty()) << button << direct;
+            EXPECT_TRUE(rig.toolbarEnabled()) << button << direct;
+            EXPECT_EQ(QApplication::overrideCursor(), nullptr) << button << direct;
+            EXPECT_FALSE(rig.main->transfer().watchdog().Enabled()) << button << direct;
+            EXPECT_FALSE(rig.state().bSynchActive) << button << direct;
+        }
     }
 }
 

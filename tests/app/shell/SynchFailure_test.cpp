@@ -85,7 +85,7 @@ TEST(SynchFailure, AHeldDatabaseIsWaitedForWithTheWindowsLiveThenToldAndTheEdits
     bool advanced = false;
     QObject::connect(&rig.main->sbStatusBar(), &MainStatusBar::statusTextChanged,
                      [&](const QString& text) {
-                         if (advanced || !text.startsWith("Waiting for ")) return;
+                         if (advanced || !text.startsWith("Waiting for " + rig.database)) return;
                          advanced = true;
                          rig.timers().advance(TransferWatchdog::kInterval);
                      });
@@ -133,7 +133,7 @@ TEST(SynchFailure, ADatabaseFreedWithinTheWaitLetsTheSynchComplete) {
     // Freed a little after the program began to wait.
     QObject::connect(&rig.main->sbStatusBar(), &MainStatusBar::statusTextChanged,
                      [&](const QString& text) {
-                         if (text.startsWith("Waiting for "))
+                         if (text.startsWith("Waiting for " + rig.database))
                              QTimer::singleShot(300, [&] { other.release(); });
                      });
     ASSERT_TRUE(rig.press(kWrite, "Profile synch complete"))

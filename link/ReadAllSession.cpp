@@ -1,0 +1,200 @@
+#include "link/ReadAllSession.h"
+
+#include <algorithm>
+
+#include "common/Notifier.h"
+#include "link/LinkFrame.h"
+#include "link/LinkScheduler.h"
+#include "link/LinkSettings.h"
+#include "link/TransferEnd.h"
+#include "link/TransferLine.h"
+#include "link/WriteStream.h"
+#include "profile/Profile.h"
+
+namespace zeq {
+
+namespace {
+const QString BadChecksumText = QStringLiteral("Failed reading all profile values from ZEQ.");
+}  // namespace
+
+ReadAllSession::ReadAllSession(TransferLine& line, LinkScheduler& scheduler)
+    : m_line(line),
+      m_stall(scheduler.createTimer([this] { stallTick(); })),
+      m_quiet(scheduler.createTimer([this] { quietTick(); })) {}
+
+ReadAllSession::~ReadAllSession() = default;
+
+void ReadAllSession::start(const QString& bus, const QByteArray& opening) {
+    m_profile = std::make_shared<Profile>();
+    m_profile->setBusID(bus);
+    m_bus = m_profile->BusID();
+    m_running = true;
+    m_try = 1;
+    m_opening = opening;
+    m_streamBegun = false;
+    m_awaitingQuiet = false;
+    m_items.clear();
+    m_lastFrame.clear();
+    m_verdict = {};
+    m_check.clear();
+    m_line.sendFrame(m_opening, false);
+}
+
+void ReadAllSession::readAgain() {
+    ++m_try;
+    m_profile = std::make_shared<Profile>();
+    m_profile->setBusID(m_bus);
+    m_streamBegun = false;
+    m_items.clear();
+    m_lastFrame.clear();
+    m_check.clear();
+    m_awaitingQuiet = true;
+    m_quiet->start(m_line.waitMs());
+}
+
+void ReadAllSession::quietTick() {
+    m_awaitingQuiet = false;
+    if (m_running) m_line.sendFrame(m_opening, false);
+}
+
+void ReadAllSession::stop() {
+    m_running = false;
+    m_awaitingQuiet = false;
+    m_stall->stop();
+    m_quiet->stop();
+    m_profile.reset();
+}
+
+void ReadAllSession::frameCame(const QByteArray& frame) {
+    if (m_awaitingQuiet) return;
+    m_streamBegun = true;
+    m_frameRepeats = !frame.isEmpty() && frame == m_lastFrame;
+    m_lastFrame = frame;
+}
+
+void ReadAllSession::bytesTaken() {
+    if (!m_running) return;
+    if (m_awaitingQuiet) {
+        m_quiet->start(m_line.waitMs());
+    } else if (m_streamBegun) {
+        m_stall->start(m_line.settleMs());
+    }
+}
+
+void ReadAllSession::stallTick() {
+    // The last try waits for the window, as a device that stopped answering.
+    if (!m_running || !m_streamBegun || m_try >= MaxReadTries) return;
+    endStream(true);
+    readAgain();
+}
+
+void ReadAllSession::endStream(bool stoppedShort) {
+    m_stall->stop();
+    // The streams answering the opening's copies stay out of the profile handed over and out of
+    // the next try's, and so does the rest of a stream that stopped short.
+    m_line.closeFrame(stoppedShort, true);
+}
+
+void ReadAllSession::unreadable() {
+    // Reading again loses nothing: the stream's end reads again while tries are left (the check
+    // misses what the frame held, or the stream stops short when it held the end). One of the
+    // stream before is nothing of this try's.
+    if (m_try < MaxReadTries || m_awaitingQuiet) return;
+    // The rest of the stream, still coming, is dropped unseen.
+    endStream(true);
+    m_line.endEarly(TransferEnd::of(TransferEnd::Outcome::Failed, false, BadChecksumText));
+}
+
+bool ReadAllSession::item(const QString& bus, const QString& meter, ProfileParameterID ipid,
+                          const QString& value) {
+    if (m_awaitingQuiet || (ipid == ProfileParameterID(255) && m_items.isEmpty())) return false;
+    m_line.progress(int16_t(ipid),
+                    LinkFrame::masked(QStringLiteral("<<  $") + bus + meter + u'P' +
+                                          LinkFrame::HexPadded(int32_t(ipid)) + u'=' + value,
+                                      LinkSettings::accessToken()),
+                    true);
+    m_items.append({meter, ipid, value, m_frameRepeats});
+    build(bus, meter, ipid, value);
+    return true;
+}
+
+void ReadAllSession::build(const QString& bus, const QString& meter, ProfileParameterID ipid,
+                           const QString& value) {
+    m_check.received(ipid, meter, value);
+    // Read again, it would only stream again: the read ends.
+    if (const QString endless = m_check.endless(); !endless.isEmpty()) {
+        abandon(QStringLiteral("The ZEQ kept sending the profile without its end (parameter "
+                               "255): ") +
+                endless + u'.');
+        return;
+    }
+    QStringList told;
+    const qsizetype leftBefore = m_profile->valuesLeftOut().size();
+    try {
+        const RecordingNotifier library;
+        WriteStream::store(*m_profile, ipid, meter, value);
+        told = library.messages();
+    } catch (const std::exception& e) {
+        Notifier::reportError(QStringLiteral("TVComm : buildProfile"), e);
+        return;
+    }
+    const bool leftOut = m_profile->valuesLeftOut().size() > leftBefore;
+    // A meter the profile cannot hold fails each of its items and every step of a walk over the
+    // profile: the read ends at the first of them, told once. A value left out is no such fault.
+    if ((meter != QStringLiteral("00") || (!told.isEmpty() && !leftOut)) &&
+        !WriteStream::holds(*m_profile, meter)) {
+        abandon(QStringLiteral("The ZEQ sent items for meter %1, which this profile cannot "
+                               "hold.")
+                    .arg(meter));
+        return;
+    }
+    // A value left out is an item that changed nothing: named in the host's error list, as a box
+    // would hold the stream up.
+    for (const QString& message : told) {
+        if (leftOut)
+            m_line.ignored(bus, message);
+        else
+            Notifier::show(message);
+    }
+    if (ipid != ProfileParameterID(255)) return;
+    endStream(false);
+    ReadAllCheck::Verdict verdict = m_check.incompleteness(*m_profile);
+    if (verdict.readAgain) verdict = withoutRepeats(verdict);
+    if (verdict.readAgain && m_try < MaxReadTries) {
+        readAgain();
+        return;
+    }
+    m_verdict = verdict;
+    m_running = false;
+    m_line.handOver(bus, meter, std::exchange(m_profile, {}));
+}
+
+ReadAllCheck::Verdict ReadAllSession::withoutRepeats(const ReadAllCheck::Verdict& verdict) {
+    const bool repeats = std::any_of(m_items.cbegin(), m_items.cend(),
+                                     [](const Item& item) { return item.repeat; });
+    if (!repeats) return verdict;
+    auto profile = std::make_shared<Profile>();
+    profile->setBusID(m_bus);
+    ReadAllCheck check;
+    try {
+        const RecordingNotifier quiet;  // told once already, as the stream came
+        for (const Item& item : m_items) {
+            if (item.repeat) continue;
+            check.received(item.ipid, item.meter, item.value);
+            WriteStream::store(*profile, item.ipid, item.meter, item.value);
+        }
+    } catch (const std::exception&) {
+        return verdict;
+    }
+    ReadAllCheck::Verdict single = check.incompleteness(*profile);
+    if (single.readAgain) return verdict;
+    m_profile = std::move(profile);
+    return single;
+}
+
+void ReadAllSession::abandon(const QString& cause) {
+    m_line.dropStream();
+    m_line.endEarly(TransferEnd::of(TransferEnd::Outcome::Failed, false, cause));
+}
+
+}  // namespace zeq

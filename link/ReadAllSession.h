@@ -1,0 +1,96 @@
+#pragma once
+
+#include <QByteArray>
+#include <QList>
+#include <QString>
+#include <memory>
+
+#include "link/ReadAllCheck.h"
+#include "profile/ProfileParameterID.h"
+
+namespace zeq {
+
+class LinkScheduler;
+class LinkTimer;
+class Profile;
+class TransferLine;
+
+// A read-all on the link: the opening frame, the stream of "P" items it draws, stored into a new
+// profile, and the checks that decide whether the stream came whole. A stream that comes
+// incomplete (ReadAllCheck), stops short of its end or, but on the last try, holds a frame that
+// fails its checksum is read again, up to MaxReadTries in all, once the line has been quiet for
+// the answer wait (what still comes of the stream before, a repeated frame among it, is no part
+// of the next); one that will never end (ReadAllCheck::endless) ends the read at once.
+//
+// A line that repeats frames brings a frame again on its heels: a stream that holds more rows
+// than its tables announced is taken without the frames that repeat the one before them, when
+// that makes it whole (two frames of equal rows, which a table may hold, would leave it short).
+class ReadAllSession {
+public:
+    static constexpr int MaxReadTries = 3;
+
+    ReadAllSession(TransferLine& line, LinkScheduler& scheduler);
+    ~ReadAllSession();
+
+    // Reads the device at `bus`, whose opening frame is `opening`.
+    void start(const QString& bus, const QByteArray& opening);
+    bool running() const { return m_running; }
+    // The device's bus id, as the profile read pads it.
+    const QString& bus() const { return m_bus; }
+
+    // A reply frame of this try's stream, or junk in its place (empty), has come.
+    void frameCame(const QByteArray& frame);
+    // Received bytes were processed: a stream that stops before its end is not waited for to the
+    // window's end, and the line is not quiet.
+    void bytesTaken();
+    // One item, its value not "OK"; false when it is no item of this try's stream (one still
+    // coming of the stream before, or an end, parameter 255, before any item).
+    bool item(const QString& bus, const QString& meter, ProfileParameterID ipid,
+              const QString& value);
+    // A reply frame of the stream failed its checksum.
+    void unreadable();
+    // The read ends here: nothing more is read or timed.
+    void stop();
+
+    // Why the profile last handed over may not be all the device holds; whole when empty.
+    const ReadAllCheck::Verdict& verdict() const { return m_verdict; }
+
+private:
+    void readAgain();
+    void quietTick();
+    void stallTick();
+    // This try's stream is over, whole or `stoppedShort`.
+    void endStream(bool stoppedShort);
+    // The verdict on this try's stream without the frames that repeat the one before them, and
+    // its profile in place of the one read, when that makes it whole; `verdict` otherwise.
+    ReadAllCheck::Verdict withoutRepeats(const ReadAllCheck::Verdict& verdict);
+    void build(const QString& bus, const QString& meter, ProfileParameterID ipid,
+               const QString& value);
+    // A read that cannot end well ends now, `cause` told; the rest of its stream is dropped.
+    void abandon(const QString& cause);
+
+    TransferLine& m_line;
+    std::unique_ptr<LinkTimer> m_stall;
+    std::unique_ptr<LinkTimer> m_quiet;
+    bool m_running = false;
+    QString m_bus;
+    QByteArray m_opening;
+    int m_try = 0;
+    bool m_streamBegun = false;  // this try's stream has begun
+    bool m_awaitingQuiet = false;  // the next try's opening waits for the line to be quiet
+    // This try's items, each with whether its frame repeated the one before it.
+    struct Item {
+        QString meter;
+        ProfileParameterID ipid;
+        QString value;
+        bool repeat = false;
+    };
+    QList<Item> m_items;
+    QByteArray m_lastFrame;
+    bool m_frameRepeats = false;
+    std::shared_ptr<Profile> m_profile;
+    ReadAllCheck m_check;
+    ReadAllCheck::Verdict m_verdict;
+};
+
+}  // namespace zeq

@@ -1,0 +1,293 @@
+#include "link/WriteAllSession.h"
+
+#include <QHash>
+#include <QSet>
+
+#include "link/LinkFrame.h"
+#include "link/LinkSettings.h"
+#include "link/ReadAllSession.h"
+#include "link/TransferLine.h"
+#include "link/WriteStream.h"
+#include "profile/MeterInfo.h"
+#include "profile/Meters.h"
+#include "profile/Profile.h"
+#include "profile/WriteOrder.h"
+
+namespace zeq {
+
+namespace {
+
+using Step = WriteAllLedger::Step;
+
+const QString VerifyingText = QStringLiteral("Verifying the profile written ...");
+
+QString stepHead(const Step& step) {
+    return LinkFrame::itemHead(u'P', int32_t(step.ipid));
+}
+
+QString stepFault(const Step& step, int16_t meterIndex, const QString& fault) {
+    // A meter id that fails the check is not quoted: the meter is named by its position.
+    const QString meter = LinkFrame::isMeterId(step.meterID)
+                              ? step.meterID
+                              : QStringLiteral("at position %1").arg(meterIndex);
+    return QStringLiteral("Parameter %1 of meter %2: %3").arg(int32_t(step.ipid)).arg(meter, fault);
+}
+
+}  // namespace
+
+// The read-back's line: the link's, but the profile read is compared here, and the read's
+// progress shown as the verification's.
+class WriteAllSession::ReadBackLine : public TransferLine {
+public:
+    ReadBackLine(WriteAllSession& session, TransferLine& line) : m_session(session), m_line(line) {}
+
+    void sendFrame(const QByteArray& frame, bool counted) override {
+        m_line.sendFrame(frame, counted);
+    }
+    bool closeFrame(bool givenUp, bool streams) override {
+        return m_line.closeFrame(givenUp, streams);
+    }
+    void dropStream() override { m_line.dropStream(); }
+    void frameUnreadable() override { m_line.frameUnreadable(); }
+    bool replyAfterSend() const override { return m_line.replyAfterSend(); }
+    int settleMs() const override { return m_line.settleMs(); }
+    int waitMs() const override { return m_line.waitMs(); }
+    int answerTimeMs() const override { return m_line.answerTimeMs(); }
+    void progress(int16_t id, const QString&, bool later) override {
+        m_line.progress(id, VerifyingText, later);
+    }
+    void ignored(const QString& bus, const QString& description) override {
+        m_line.ignored(bus, description);
+    }
+    void handOver(const QString&, const QString&, const std::shared_ptr<Profile>& read) override {
+        m_session.readBackCame(read);
+    }
+    void writeFinished(const QString&, const QString&) override {}
+    void endEarly(const TransferEnd& end) override {
+        m_line.endEarly(m_session.endNow(TransferEnd::Outcome::Failed, end.words()));
+    }
+
+private:
+    WriteAllSession& m_session;
+    TransferLine& m_line;
+};
+
+WriteAllSession::WriteAllSession(TransferLine& line, LinkScheduler& scheduler)
+    : m_line(line),
+      m_readBackLine(std::make_unique<ReadBackLine>(*this, line)),
+      m_readBack(std::make_unique<ReadAllSession>(*m_readBackLine, scheduler)) {}
+
+WriteAllSession::~WriteAllSession() = default;
+
+QString WriteAllSession::fault(Profile& profile, const QString& bus) {
+    int16_t meterIndex = 1;
+    auto step = WriteStream::next(profile, meterIndex, ProfileParameterID(0));
+    while (step) {
+        const QString fault = LinkFrame::requestFault(bus, step->meterID, stepHead(*step),
+                                                      step->value);
+        if (!fault.isEmpty())
+            return stepFault(*step, meterIndex, fault) + QStringLiteral(": nothing was written.");
+        if (step->ipid == ProfileParameterID(255)) return QString();
+        step = WriteStream::next(profile, meterIndex, step->ipid);
+    }
+    return QStringLiteral("Profile could not be encoded: nothing was written.");
+}
+
+void WriteAllSession::start(const std::shared_ptr<Profile>& profile, const QString& bus,
+                            const QByteArray& opening, const QByteArray& readOpening) {
+    m_profile = profile;
+    m_bus = bus;
+    m_readOpening = readOpening;
+    m_running = true;
+    m_phase = Phase::Writing;
+    m_readBacks = 0;
+    m_differences.clear();
+    m_rewrite.clear();
+    m_ledger.start();
+    m_line.sendFrame(opening, false);
+}
+
+ReadAllSession* WriteAllSession::readBack() {
+    return m_readBack->running() ? m_readBack.get() : nullptr;
+}
+
+QString WriteAllSession::profileBus() const {
+    return m_profile ? m_profile->BusID() : QString();
+}
+
+void WriteAllSession::stop() {
+    m_running = false;
+    m_readBack->stop();
+    m_ledger.end();
+    m_profile.reset();
+}
+
+void WriteAllSession::went() {
+    if (m_running && m_phase != Phase::Verifying) m_ledger.went();
+}
+
+bool WriteAllSession::answers(ProfileParameterID ipid) const {
+    return m_ledger.awaits(ipid) && m_line.replyAfterSend();
+}
+
+void WriteAllSession::answered() {
+    m_ledger.answered(m_line.closeFrame(false, false));
+    step(m_ledger.step().ipid);
+}
+
+void WriteAllSession::refused(const QString& answer) {
+    m_ledger.refused();
+    m_line.endEarly(endNow(TransferEnd::Outcome::Failed,
+                           QStringLiteral("The ZEQ refused %1: \"%2\"")
+                               .arg(m_ledger.stepText(), answer)));
+}
+
+bool WriteAllSession::givenUp(ProfileParameterID id) {
+    if (!m_ledger.givenUp(m_line.closeFrame(true, false))) return step(id);
+    m_line.endEarly(endNow(TransferEnd::Outcome::Failed,
+                           QStringLiteral("The ZEQ stopped answering at ") +
+                               m_ledger.firstGivenUp().text(),
+                           QStringLiteral("It")));
+    return false;
+}
+
+bool WriteAllSession::step(ProfileParameterID acked) {
+    if (m_phase == Phase::Writing && acked == ProfileParameterID(255)) {
+        const auto meter = m_profile->Meters()->find(int32_t(m_ledger.meterIndex()));
+        m_lastMeter = meter ? meter->IDinZEQ() : QString();
+        verify();
+        return m_running;
+    }
+    if (m_phase == Phase::Rewriting) {
+        if (m_rewrite.isEmpty()) {
+            verify();
+            return m_running;
+        }
+        return send(m_rewrite.takeFirst());
+    }
+    const auto next = m_ledger.next(*m_profile, acked);
+    if (!next) {
+        m_line.endEarly(endNow(TransferEnd::Outcome::Failed,
+                               QStringLiteral("Profile Write All stopped: the parameter after %1 "
+                                              "could not be encoded.")
+                                   .arg(int32_t(acked))));
+        return false;
+    }
+    return send(*next);
+}
+
+bool WriteAllSession::send(const Step& next) {
+    // The caller's profile may have changed since it was checked: each step is checked again.
+    const QString head = stepHead(next);
+    if (const QString fault = LinkFrame::requestFault(m_bus, next.meterID, head, next.value);
+        !fault.isEmpty()) {
+        m_line.endEarly(endNow(TransferEnd::Outcome::Failed,
+                               QStringLiteral("Profile Write All stopped: ") +
+                                   stepFault(next, m_ledger.meterIndex(), fault)));
+        return false;
+    }
+    m_ledger.begin(next);
+    m_line.progress(int16_t(next.ipid),
+                    LinkFrame::masked(QStringLiteral(">>  {") + m_bus + next.meterID + head +
+                                          next.value,
+                                      LinkSettings::accessToken()),
+                    false);
+    if (!m_running) return false;  // a handler ended it: the frame is not sent
+    m_line.sendFrame(LinkFrame::request(m_bus, next.meterID, head + next.value), true);
+    return m_running;  // a handler may have ended it meanwhile
+}
+
+void WriteAllSession::verify() {
+    m_phase = Phase::Verifying;
+    ++m_readBacks;
+    m_line.progress(0, VerifyingText, false);
+    if (m_running) m_readBack->start(m_bus, m_readOpening);
+}
+
+void WriteAllSession::readBackCame(const std::shared_ptr<Profile>& read) {
+    const auto differences = ReadBackComparison::compare(*m_profile, *read);
+    if (!differences) {
+        m_line.endEarly(endNow(TransferEnd::Outcome::Failed,
+                               QStringLiteral("The profile read back could not be compared with "
+                                              "the one written")));
+        return;
+    }
+    m_differences = *differences;
+    if (m_differences.isEmpty()) {
+        m_running = false;
+        m_profile.reset();
+        m_line.writeFinished(m_bus, m_lastMeter);
+        return;
+    }
+    m_rewrite = m_readBacks < MaxReadBacks ? rewriteSteps() : QList<Step>();
+    if (m_rewrite.isEmpty()) {
+        m_line.endEarly(endNow(TransferEnd::Outcome::Failed,
+                               QStringLiteral("The ZEQ did not take the profile as written"),
+                               QStringLiteral("It")));
+        return;
+    }
+    m_phase = Phase::Rewriting;
+    send(m_rewrite.takeFirst());
+}
+
+QList<Step> WriteAllSession::rewriteSteps() const {
+    // Keyed by parameter and meter itself: a value by its occurrence, a table by its count.
+    QSet<QString> values, tables;
+    const auto key = [](int32_t id, const QString& meter, int occurrence = 0) {
+        return QStringLiteral("%1/%2/%3").arg(id).arg(meter).arg(occurrence);
+    };
+    for (const ReadBackComparison::Difference& d : m_differences) {
+        const int32_t id = int32_t(d.ref.ipid);
+        if (WriteOrder::isRowId(id)) {
+            tables.insert(key(id - 1, d.meter));
+        } else if (WriteOrder::isRowId(id + 1)) {
+            tables.insert(key(id, d.meter));
+        } else {
+            values.insert(key(id, d.meter, d.occurrence));
+        }
+    }
+    const auto steps = WriteStream::all(*m_profile);
+    if (!steps) return {};
+    QList<Step> rewrite;
+    QHash<QString, int> seen;
+    for (const Step& step : *steps) {
+        const int32_t id = int32_t(step.ipid);
+        const QString meter = WriteStream::meterOf(*m_profile, step.meterID);
+        const int occurrence = ++seen[key(id, meter)];
+        const int32_t table = WriteOrder::isRowId(id) ? id - 1 : id;
+        if (tables.contains(key(table, meter)) || values.contains(key(id, meter, occurrence)))
+            rewrite.append(step);
+    }
+    return rewrite;
+}
+
+void WriteAllSession::unreadable() {
+    // One come before the frame went out answered an earlier one (a repeat of it).
+    if (!m_ledger.pending() || !m_line.replyAfterSend()) return;
+    // What the device took of the frame is unknown: it goes again, as when no answer came, but
+    // with no back-off: the device is there and answering.
+    m_line.frameUnreadable();
+}
+
+TransferEnd WriteAllSession::endNow(TransferEnd::Outcome outcome, const QString& cause,
+                                    const QString& subject) {
+    TransferEnd end = TransferEnd::of(outcome, true, cause);
+    if (m_phase == Phase::Writing) {
+        end.left = m_ledger.left(*m_profile, subject, m_line.answerTimeMs());
+        end.notWritten = m_ledger.notWritten();
+        return end;
+    }
+    end.left = verifiedText(subject);
+    for (const ReadBackComparison::Difference& d : m_differences) end.notWritten.append(d.ref);
+    return end;
+}
+
+QString WriteAllSession::verifiedText(const QString& subject) const {
+    if (m_differences.isEmpty())
+        return subject + QStringLiteral(" was written, but not read back: what it holds is not "
+                                        "verified.");
+    return subject + QStringLiteral(" holds other values than were written: ") +
+           ReadBackComparison::named(m_differences) + u'.';
+}
+
+}  // namespace zeq

@@ -1,0 +1,225 @@
+#include "link/ReadAllSession.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <functional>
+
+#include "FakeTransferLine.h"
+#include "ManualScheduler.h"
+#include "profile/Profile.h"
+#include "profile/WriteOrder.h"
+#include "tests/profile/SampleProfile.h"
+#include "tests/support/QStringPrinter.h"
+#include "tools/zeqsim/SimDevice.h"
+
+namespace zeq::test {
+namespace {
+
+const QByteArray kOpening = "{0100P00=?:0000}XX\r";
+
+struct Item {
+    QString meter;
+    int id;
+    QString value;
+};
+
+// The items a device holding a sample profile of two meters streams for a read-all.
+QList<Item> stream() {
+    auto profile = std::make_shared<Profile>();
+    sample::fillProfile(*profile, 2, 2);
+    sim::SimDevice device("01");
+    device.holdWritten(profile);
+    QList<Item> items;
+    for (const auto& reply : device.answer({"01", "00", {{'P', 0, "?:0000"}}}))
+        for (const QByteArray& piece : reply.items.split('}'))
+            if (!piece.isEmpty())
+                items.append({QString::fromLatin1(reply.meter), piece.mid(1, 2).toInt(nullptr, 16),
+                              QString::fromLatin1(piece.mid(4))});
+    return items;
+}
+
+struct Rig {
+    Rig() {
+        line.onEnd = [this] { session.stop(); };
+        session.start("1", kOpening);
+    }
+    // Once the line was quiet for the wait (a try after the first goes then), feeds the items
+    // `keep` keeps (by place in the stream), each in a frame of its own, those `twice` picks
+    // twice, until the read ends.
+    void feed(const QList<Item>& items, const std::function<bool(int place)>& keep = {},
+              const std::function<bool(int place)>& twice = {}) {
+        clock.advance(line.waitMs());
+        for (int place = 0; place < items.size() && session.running(); ++place) {
+            if (keep && !keep(place)) continue;
+            for (int copy = twice && twice(place) ? 2 : 1; copy > 0 && session.running(); --copy)
+                give(items[place], place);
+        }
+    }
+    bool give(const Item& i, int place) {
+        session.frameCame(QByteArray::number(place));
+        return session.item("01", i.meter, ProfileParameterID(i.id), i.value);
+    }
+    FakeTransferLine line;
+    ManualScheduler clock;
+    ReadAllSession session{line, clock};
+};
+
+// Each try's stream fed by `script`; what the read sends, closes, hands over and how it ends.
+TEST(ReadAllSession, EachStreamIsReadAgainUntilItComesWholeOrTheTriesAreOut) {
+    const QList<Item> items = stream();
+    // The first meter's model number.
+    const int modelAt = int(std::find_if(items.begin(), items.end(),
+                                         [](const Item& i) { return i.id == 10; }) -
+                            items.begin());
+    ASSERT_LT(modelAt, items.size());
+    const auto lose = [](int at) { return [at](int place) { return place != at; }; };
+    const auto at = [](int place) { return [place](int p) { return p == place; }; };
+    // A table's first row.
+    const int rowAt = int(std::find_if(items.begin(), items.end(),
+                                       [](const Item& i) { return WriteOrder::isRowId(i.id); }) -
+                          items.begin());
+    ASSERT_LT(rowAt, items.size());
+    const struct {
+        const char* name;
+        std::function<void(Rig&)> script;
+        int sent;
+        QStringList closed;
+        bool handedOver;
+        QString warning;
+        QString end;
+    } cases[] = {
+        {"whole", [&](Rig& r) { r.feed(items); }, 1, {"stream"}, true, "", ""},
+        {"an item lost once",
+         [&](Rig& r) {
+             r.feed(items, lose(modelAt));
+             r.feed(items);
+         },
+         2,
+         {"stream", "stream"},
+         true,
+         "",
+         ""},
+        {"an item lost on every try",
+         [&](Rig& r) {
+             for (int t = 0; t < ReadAllSession::MaxReadTries; ++t) r.feed(items, lose(modelAt));
+         },
+         ReadAllSession::MaxReadTries,
+         {"stream", "stream", "stream"},
+         true,
+         "The profile read is incomplete: the ZEQ did not send parameter 10 of meter 01. Read "
+         "again before you write.",
+         ""},
+        {"a table's row in a frame repeated on its heels", [&](Rig& r) { r.feed(items, {}, at(rowAt)); },
+         1, {"stream"}, true, "", ""},
+        {"every frame repeated on its heels",
+         [&](Rig& r) { r.feed(items, {}, [](int) { return true; }); }, 1, {"stream"}, true, "",
+         ""},
+        {"the stream before's end while the line is not quiet, and before any item",
+         [&](Rig& r) {
+             r.feed(items, lose(modelAt));
+             EXPECT_FALSE(r.give(items.back(), 0));
+             r.clock.advance(r.line.waitMs() - 1);
+             EXPECT_FALSE(r.give(items.back(), 0));  // the line was not quiet yet
+             EXPECT_EQ(r.line.sent.size(), 1);
+             r.feed(items.mid(items.size() - 1));  // an end before any item of this try
+             r.feed(items);
+         },
+         2,
+         {"stream", "stream"},
+         true,
+         "",
+         ""},
+        {"a stream that stops short, then a whole one",
+         [&](Rig& r) {
+             r.feed(items, [](int place) { return place < 5; });
+             r.session.bytesTaken();
+             r.clock.advance(r.line.settleMs());
+             r.feed(items);
+         },
+         2,
+         {"stream stopped short", "stream"},
+         true,
+         "",
+         ""},
+        {"a checksum failure before the last try is read again at the stream's end",
+         [&](Rig& r) {
+             r.session.unreadable();
+             r.feed(items);
+         },
+         1,
+         {"stream"},
+         true,
+         "",
+         ""},
+        {"a checksum failure on the last try ends the read",
+         [&](Rig& r) {
+             for (int t = 1; t < ReadAllSession::MaxReadTries; ++t) r.feed(items, lose(modelAt));
+             r.session.unreadable();  // of the stream before: the line was not quiet yet
+             r.clock.advance(r.line.waitMs());
+             r.session.unreadable();
+         },
+         ReadAllSession::MaxReadTries,
+         {"stream", "stream", "stream stopped short"},
+         false,
+         "",
+         "Failed reading all profile values from ZEQ."},
+        {"a stream that begins the profile again",
+         [&](Rig& r) {
+             r.feed(items.mid(0, items.size() - 1));
+             r.feed(items.mid(0, 1));
+         },
+         1,
+         {},
+         false,
+         "",
+         QString("The ZEQ kept sending the profile without its end (parameter 255): it began the "
+                 "profile again after %1 items.")
+             .arg(items.size() - 1)},
+        {"items for a meter the profile cannot hold",
+         [&](Rig& r) {
+             QList<Item> other = items;
+             for (Item& i : other) i.meter = "07";
+             r.feed(other);
+         },
+         1,
+         {},
+         false,
+         "",
+         "The ZEQ sent items for meter 07, which this profile cannot hold."},
+    };
+    for (const auto& c : cases) {
+        Rig rig;
+        c.script(rig);
+        EXPECT_EQ(rig.line.sent.size(), c.sent) << c.name;
+        for (const QByteArray& frame : rig.line.sent) EXPECT_EQ(frame, kOpening) << c.name;
+        EXPECT_EQ(rig.line.counted, QList<bool>(rig.line.sent.size(), false)) << c.name;
+        EXPECT_EQ(rig.line.closed, c.closed) << c.name;
+        EXPECT_EQ(rig.line.handedOver.size(), c.handedOver ? 1 : 0) << c.name;
+        EXPECT_FALSE(rig.session.running()) << c.name;
+        if (c.handedOver) {
+            EXPECT_EQ(rig.session.verdict().warning, c.warning) << c.name;
+            EXPECT_EQ(rig.session.bus(), "01") << c.name;
+            EXPECT_TRUE(rig.line.ends.isEmpty()) << c.name;
+        } else {
+            ASSERT_EQ(rig.line.ends.size(), 1) << c.name;
+            EXPECT_EQ(rig.line.ends[0].words(), c.end) << c.name;
+            EXPECT_EQ(rig.line.ends[0].outcome, TransferEnd::Outcome::Failed) << c.name;
+            EXPECT_FALSE(rig.line.ends[0].write) << c.name;
+        }
+    }
+}
+
+// Every item is told to the host once its frame is processed, as the frame went, token masked.
+TEST(ReadAllSession, EachItemIsToldAsItCame) {
+    Rig rig;
+    rig.session.item("01", "00", ProfileParameterID(2), "ZQ-16");
+    EXPECT_EQ(rig.line.progressed, QStringList{"~2|<<  $0100P02=ZQ-16"});
+    rig.session.stop();
+    EXPECT_FALSE(rig.session.running());
+    rig.clock.advance(10000);
+    EXPECT_EQ(rig.line.sent.size(), 1);
+}
+
+}  // namespace
+}  // namespace zeq::test
