@@ -11,7 +11,9 @@ stage() {
 }
 stage ./scripts/check-layers.sh
 stage ./scripts/deps.sh
-stage ./scripts/build.sh build/test -DCMAKE_BUILD_TYPE=Debug -DZEQ_SANITIZE=ON -DZEQ_TESTS=ON -DZEQ_WERROR=ON
+# Line tables are all a sanitizer's report needs; full debug information costs a tenth of the build.
+stage ./scripts/build.sh build/test -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG=-g1 -DZEQ_SANITIZE=ON \
+  -DZEQ_TESTS=ON -DZEQ_WERROR=ON
 export ASAN_OPTIONS=detect_leaks=0:abort_on_error=1
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 export QT_QPA_PLATFORM=offscreen

@@ -34,6 +34,7 @@ void ReadAllSession::start(const QString& bus, const QByteArray& opening) {
     m_streamBegun = false;
     m_awaitingQuiet = false;
     m_items.clear();
+    m_itemsSeen = false;
     m_lastFrame.clear();
     m_verdict = {};
     m_check.clear();
@@ -107,13 +108,17 @@ void ReadAllSession::unreadable() {
 
 bool ReadAllSession::item(const QString& bus, const QString& meter, ProfileParameterID ipid,
                           const QString& value) {
-    if (m_awaitingQuiet || (ipid == ProfileParameterID(255) && m_items.isEmpty())) return false;
+    // An end before any item is a stream before's once a try brought items; a device that holds
+    // no meter streams its end alone.
+    if (m_awaitingQuiet || (ipid == ProfileParameterID(255) && m_items.isEmpty() && m_itemsSeen))
+        return false;
     m_line.progress(int16_t(ipid),
                     LinkFrame::masked(QStringLiteral("<<  $") + bus + meter + u'P' +
                                           LinkFrame::HexPadded(int32_t(ipid)) + u'=' + value,
                                       LinkSettings::accessToken()),
                     true);
     m_items.append({meter, ipid, value, m_frameRepeats});
+    m_itemsSeen = m_itemsSeen || ipid != ProfileParameterID(255);
     build(bus, meter, ipid, value);
     return true;
 }

@@ -44,7 +44,8 @@ public:
     // window's end, and the line is not quiet.
     void bytesTaken();
     // One item, its value not "OK"; false when it is no item of this try's stream (one still
-    // coming of the stream before, or an end, parameter 255, before any item).
+    // coming of the stream before, or an end, parameter 255, before any item once a try brought
+    // items).
     bool item(const QString& bus, const QString& meter, ProfileParameterID ipid,
               const QString& value);
     // A reply frame of the stream failed its checksum.
@@ -86,6 +87,7 @@ private:
         bool repeat = false;
     };
     QList<Item> m_items;
+    bool m_itemsSeen = false;  // a try of this read brought an item other than the end
     QByteArray m_lastFrame;
     bool m_frameRepeats = false;
     std::shared_ptr<Profile> m_profile;

@@ -24,10 +24,10 @@ struct Item {
     QString value;
 };
 
-// The items a device holding a sample profile of two meters streams for a read-all.
-QList<Item> stream() {
+// The items a device holding a sample profile of `meters` meters streams for a read-all.
+QList<Item> stream(int meters = 2) {
     auto profile = std::make_shared<Profile>();
-    sample::fillProfile(*profile, 2, 2);
+    sample::fillProfile(*profile, meters, 2);
     sim::SimDevice device("01");
     device.holdWritten(profile);
     QList<Item> items;
@@ -90,6 +90,14 @@ TEST(ReadAllSession, EachStreamIsReadAgainUntilItComesWholeOrTheTriesAreOut) {
         QString end;
     } cases[] = {
         {"whole", [&](Rig& r) { r.feed(items); }, 1, {"stream"}, true, "", ""},
+        {"a device without meters: its end alone",
+         [&](Rig& r) { r.feed(stream(0)); },
+         1,
+         {"stream"},
+         true,
+         "The profile read could not be checked: it cannot be told whether it came whole. Read "
+         "again before you write.",
+         ""},
         {"an item lost once",
          [&](Rig& r) {
              r.feed(items, lose(modelAt));
