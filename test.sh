@@ -17,7 +17,8 @@ stage ./scripts/build.sh build/test -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_D
 export ASAN_OPTIONS=detect_leaks=0:abort_on_error=1
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 export QT_QPA_PLATFORM=offscreen
-stage ctest --test-dir build/test --output-on-failure --parallel "$(nproc)" --timeout 300
+# Most tests wait on timers more than they compute: two for each core keep the cores busy.
+stage ctest --test-dir build/test --output-on-failure --parallel "$(($(nproc) * 2))" --timeout 300
 stage ./scripts/subproject.sh
 stage ./scripts/install-check.sh
 if [ -x scripts/fuzz.sh ] && command -v clang++ >/dev/null; then
