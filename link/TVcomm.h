@@ -16,6 +16,7 @@
 #include "link/ReadAllSession.h"
 #include "link/ReplyAssembler.h"
 #include "link/ReplyGuard.h"
+#include "link/ReplyRepeats.h"
 #include "link/TransferEnd.h"
 #include "link/TransferLine.h"
 #include "link/WriteAllSession.h"
@@ -225,7 +226,9 @@ private:
     void staleTransferItem(ProfileParameterID ipid);
     // The request awaiting its answer is answered or given up: the guard expects the answers
     // still owed to its copies, and what they teach of the device's time is learnt as they come.
-    void closeAwaited(bool givenUp);
+    // On a line that repeats replies, each answer owed comes twice, and the one taken too
+    // (`streams` aside).
+    void closeAwaited(bool givenUp, bool streams);
     // The answer time setting, from a transfer's or a request's start.
     void restartWait();
     void applyWait();
@@ -367,6 +370,7 @@ private:
     // streams (each ending with the checksum item) rather than single acknowledgements.
     ReplyGuard m_transferGuard;
     bool m_staleStreams = false;
+    ReplyRepeats m_repeats;  // a line that sends reply frames twice
     int m_windowMs = 0;
     std::unique_ptr<LinkTimer> m_transferWindow;
     std::unique_ptr<LinkTimer> m_progressTimer;
