@@ -15,8 +15,7 @@ void ReplyRepeats::answered(const QByteArray& frame, int64_t atMs) {
 void ReplyRepeats::dropped(const QByteArray& frame, int64_t atMs, bool afterNextSent) {
     const bool owed = std::exchange(m_copyOwed, false);
     const int64_t gap = atMs - m_lastAtMs;
-    if ((!afterNextSent && !owed) || m_last.isEmpty() || frame != m_last || gap > MaxGapMs)
-        return;
+    if ((!afterNextSent && !owed) || m_last.isEmpty() || frame != m_last || gap > MaxGapMs) return;
     m_gapMs = std::max(m_gapMs, int(gap));
     m_owed = Memory;
     m_last.clear();  // one copy per answer

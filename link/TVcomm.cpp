@@ -906,6 +906,7 @@ bool TVcomm::RequestProfileReadAll(const QString& BusID) {
     m_transferWindow->start(m_windowMs);
     restartWait();
     m_repeats.restart();
+    m_bytesAtTransferStart = m_bytesReceived;
     m_read.start(BusID, opening->bytes);
     return true;
 }
@@ -964,6 +965,7 @@ bool TVcomm::RequestProfileWriteAll(const ProfilePtr& ProfileToWrite, const QStr
         restartWait();
         m_repeats.restart();
     }
+    m_bytesAtTransferStart = m_bytesReceived;
     m_write.start(ProfileToWrite, target, opening->bytes, readOpening->bytes);
     return true;
 }
@@ -988,8 +990,12 @@ TransferEnd TVcomm::StopTransfer(const QString& cause) {
 
 void TVcomm::transferWindowTick() {
     if (!transferRunning()) return;
-    endTransfer(m_write.running() ? QStringLiteral("Profile Write All timed out")
-                                  : QStringLiteral("Profile Read All timed out"));
+    QString cause = m_write.running() ? QStringLiteral("Profile Write All timed out")
+                                      : QStringLiteral("Profile Read All timed out");
+    // Not a byte came since the transfer began: the device, or the line, never answered.
+    if (m_bytesReceived == m_bytesAtTransferStart)
+        cause += QStringLiteral(": the ZEQ never answered");
+    endTransfer(cause);
 }
 
 void TVcomm::endTransfer(const QString& cause) {

@@ -350,6 +350,7 @@ private:
     // Bytes received and bytes processed since the start; where the last reply frame began, and
     // how many had been received when the frame awaiting its answer went out.
     qint64 m_bytesReceived = 0;
+    qint64 m_bytesAtTransferStart = 0;
     qint64 m_bytesSeen = 0;
     qint64 m_replyStart = 0;
     qint64 m_writtenAfter = 0;

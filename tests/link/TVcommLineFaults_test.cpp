@@ -236,5 +236,28 @@ TEST(TVcommLineFaults, ALineThatGoesSilentOrIsCutEndsHonestly) {
     }
 }
 
+// A device that never answers gets few copies of its first frame in the transfer's window (the
+// back-off keeps backing off), and the end says it never answered.
+TEST(TVcommLineFaults, ASilentDeviceGetsFewCopiesAndIsSaidNeverToHaveAnswered) {
+    for (const bool write : {true, false}) {
+        LineRig rig;
+        ScriptedLine::Plan plan;
+        plan.silentFrom = 0;
+        rig.line.setPlan(plan);
+        if (write) {
+            ASSERT_TRUE(rig.h.comm->RequestProfileWriteAll(twoMeters()));
+        } else {
+            ASSERT_TRUE(rig.h.comm->RequestProfileReadAll("01"));
+        }
+        ASSERT_TRUE(rig.runToEnd()) << write;
+        EXPECT_LE(rig.line.requests(), 25) << write;
+        const QStringList errors = rig.h.entries("sendError");
+        ASSERT_EQ(errors.size(), 1) << write;
+        EXPECT_TRUE(errors[0].contains(write ? "Profile Write All timed out: the ZEQ never answered."
+                                             : "Profile Read All timed out: the ZEQ never answered"))
+            << errors[0].toStdString();
+    }
+}
+
 }  // namespace
 }  // namespace zeq::test
