@@ -8,7 +8,8 @@
 //   the send pause after every reply but the last. The simulator takes requests in at once, so
 //   over_line_floor also gives the time over what the simulated line can do (reply bytes,
 //   turnaround and pauses alone); pause_ms is the link's side of a step, sim_reply_ms the
-//   simulator's.
+//   simulator's; with_verification is the whole write over its part before the read-back that
+//   verifies it.
 #include <benchmark/benchmark.h>
 
 #include <QCoreApplication>
@@ -195,6 +196,20 @@ struct PauseWatch {
     double meanMs() const { return count ? total * 1e3 / count : 0; }
 };
 
+// When a write-all's read-back began: its read-all request went out.
+struct ReadBackWatch {
+    std::chrono::steady_clock::time_point at;
+    bool seen = false;
+    explicit ReadBackWatch(TVcomm& comm) {
+        QObject::connect(&comm, &TVcomm::WatchComm, [this](const QString& data) {
+            if (!seen && data.startsWith(u'{') && data.contains(QStringLiteral("P00=?:"))) {
+                at = std::chrono::steady_clock::now();
+                seen = true;
+            }
+        });
+    }
+};
+
 // Mean time from a request's arrival at the simulator to the last byte of its reply.
 double simulatorReplyMs(const sim::SimRecorder& recorder) {
     QList<qint64> ends;
@@ -216,15 +231,18 @@ void WriteAllSerialLineRate(benchmark::State& state) {
     const double turnaround = b.sim.faults().replyDelayMs * 1e-3;
     const double pause = LinkIntervals::SendPauseMs * 1e-3;
     PauseWatch pauses(b.comm);
-    double measured = 0, floor = 0, lineFloor = 0, simReply = 0;
+    ReadBackWatch readBack(b.comm);
+    double measured = 0, floor = 0, lineFloor = 0, simReply = 0, written = 0;
     qsizetype steps = 0;
     for (auto _ : state) {
         b.sim.recorder().clear();
+        readBack.seen = false;
         const auto t0 = std::chrono::steady_clock::now();
         b.comm.RequestProfileWriteAll(profile);
-        if (!runUntil(b.comm, &TVcomm::ProfileWriteAllFinished, 600000))
-            return state.SkipWithError("not written");
+        if (!runUntil(b.comm, &TVcomm::ProfileWriteAllFinished, 600000) || !readBack.seen)
+            return state.SkipWithError("not written and read back");
         measured += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+        written += std::chrono::duration<double>(readBack.at - t0).count();
         const auto replies = double(b.replyFrames());
         const double replyLine = double(b.replyBytes()) * 10 / baud;
         const double fixed = replies * turnaround + (replies - 1) * pause;
@@ -241,6 +259,8 @@ void WriteAllSerialLineRate(benchmark::State& state) {
     state.counters["pause_ms"] = pauses.meanMs();
     state.counters["sim_reply_ms"] = simReply / runs;
     state.counters["steps"] = double(steps) / runs;
+    // The write with its read-back over the write up to the read-back's request.
+    state.counters["with_verification"] = measured / written;
 }
 
 BENCHMARK(ReadAllTcp)->Iterations(3)->Unit(benchmark::kMillisecond)->UseRealTime();
