@@ -1,6 +1,7 @@
 // The link against the simulator in the same process.
 // - Read-all and write-all of a large profile (16 meters, tables of 200 points) over TCP on
-//   127.0.0.1 with no device delay: wall time per item and CPU time (both ends) per frame.
+//   127.0.0.1 with no device delay: wall time per item and CPU time (both ends) per frame; of the
+//   write, with_verification as below.
 // - Read-all of a two-meter profile over a socat pair with the simulator's line-rate delay at
 //   115200 and 19200 baud: the measured time over the line-rate floor (reply bytes x 10 / baud).
 // - Write-all of the same profile over the same line: the measured time over its floor, the
@@ -8,7 +9,8 @@
 //   the send pause after every reply but the last. The simulator takes requests in at once, so
 //   over_line_floor also gives the time over what the simulated line can do (reply bytes,
 //   turnaround and pauses alone); pause_ms is the link's side of a step, sim_reply_ms the
-//   simulator's.
+//   simulator's; with_verification is the whole write over its part before the read-back that
+//   verifies it.
 #include <benchmark/benchmark.h>
 
 #include <QCoreApplication>
@@ -107,6 +109,20 @@ struct Bench {
     }
 };
 
+// When a write-all's read-back began: its read-all request went out.
+struct ReadBackWatch {
+    std::chrono::steady_clock::time_point at;
+    bool seen = false;
+    explicit ReadBackWatch(TVcomm& comm) {
+        QObject::connect(&comm, &TVcomm::WatchComm, [this](const QString& data) {
+            if (!seen && data.startsWith(u'{') && data.contains(QStringLiteral("P00=?:"))) {
+                at = std::chrono::steady_clock::now();
+                seen = true;
+            }
+        });
+    }
+};
+
 void ReadAllTcp(benchmark::State& state) {
     Bench b;
     if (!b.overTcp()) return state.SkipWithError("no TCP link");
@@ -134,23 +150,27 @@ void WriteAllTcp(benchmark::State& state) {
     Bench b;
     if (!b.overTcp()) return state.SkipWithError("no TCP link");
     const auto profile = sampleProfile(16, 200);
-    double wall = 0, cpu = 0;
+    ReadBackWatch readBack(b.comm);
+    double wall = 0, cpu = 0, written = 0;
     qsizetype steps = 0;
     for (auto _ : state) {
         b.sim.recorder().clear();
+        readBack.seen = false;
         const auto t0 = std::chrono::steady_clock::now();
         const double c0 = cpuSeconds();
         b.comm.RequestProfileWriteAll(profile);
-        if (!runUntil(b.comm, &TVcomm::ProfileWriteAllFinished, 600000))
-            return state.SkipWithError("not written");
+        if (!runUntil(b.comm, &TVcomm::ProfileWriteAllFinished, 600000) || !readBack.seen)
+            return state.SkipWithError("not written and read back");
         cpu += cpuSeconds() - c0;
         wall += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+        written += std::chrono::duration<double>(readBack.at - t0).count();
         steps += b.sim.recorder().receivedFrames().size();
     }
     // One item per step; a step is one request frame and one reply frame.
     state.counters["us_per_item"] = wall * 1e6 / double(steps);
     state.counters["cpu_us_per_frame"] = cpu * 1e6 / double(2 * steps);
     state.counters["items"] = double(steps) / double(state.iterations());
+    state.counters["with_verification"] = wall / written;
 }
 
 void ReadAllSerialLineRate(benchmark::State& state) {
@@ -216,15 +236,18 @@ void WriteAllSerialLineRate(benchmark::State& state) {
     const double turnaround = b.sim.faults().replyDelayMs * 1e-3;
     const double pause = LinkIntervals::SendPauseMs * 1e-3;
     PauseWatch pauses(b.comm);
-    double measured = 0, floor = 0, lineFloor = 0, simReply = 0;
+    ReadBackWatch readBack(b.comm);
+    double measured = 0, floor = 0, lineFloor = 0, simReply = 0, written = 0;
     qsizetype steps = 0;
     for (auto _ : state) {
         b.sim.recorder().clear();
+        readBack.seen = false;
         const auto t0 = std::chrono::steady_clock::now();
         b.comm.RequestProfileWriteAll(profile);
-        if (!runUntil(b.comm, &TVcomm::ProfileWriteAllFinished, 600000))
-            return state.SkipWithError("not written");
+        if (!runUntil(b.comm, &TVcomm::ProfileWriteAllFinished, 600000) || !readBack.seen)
+            return state.SkipWithError("not written and read back");
         measured += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+        written += std::chrono::duration<double>(readBack.at - t0).count();
         const auto replies = double(b.replyFrames());
         const double replyLine = double(b.replyBytes()) * 10 / baud;
         const double fixed = replies * turnaround + (replies - 1) * pause;
@@ -241,6 +264,8 @@ void WriteAllSerialLineRate(benchmark::State& state) {
     state.counters["pause_ms"] = pauses.meanMs();
     state.counters["sim_reply_ms"] = simReply / runs;
     state.counters["steps"] = double(steps) / runs;
+    // The write with its read-back over the write up to the read-back's request.
+    state.counters["with_verification"] = measured / written;
 }
 
 BENCHMARK(ReadAllTcp)->Iterations(3)->Unit(benchmark::kMillisecond)->UseRealTime();

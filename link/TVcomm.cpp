@@ -664,9 +664,15 @@ void TVcomm::checkFrame(const QByteArray& frame, bool resendHeld) {
         return;
     }
     const bool inTransfer = transferRunning();
+    const bool staleBefore = m_transferGuard.settling();
     const qint64 takenBefore = m_itemsTaken;
     emit commReceived(busId, meterId, text(body));
     const bool whole = sortIncomingMessage(busId, meterId, body);
+    if (inTransfer && (staleBefore || m_itemsTaken == takenBefore)) {
+        m_repeats.dropped(frame, m_frameBegunAt, !staleBefore && replyAfterSend());
+    } else if (inTransfer) {
+        m_repeats.answered(frame, m_frameBegunAt);
+    }
     // A transfer takes only what answers its step: a repeated or late answer answers nothing.
     if (inTransfer && m_itemsTaken == takenBefore) {
         if (whole) {
@@ -894,16 +900,25 @@ void TVcomm::sendFrame(const QByteArray& frame, bool counted) {
 
 bool TVcomm::closeFrame(bool givenUp, bool streams) {
     const bool resent = m_transferGuard.resends() > 0;
-    closeAwaited(givenUp);
+    closeAwaited(givenUp, streams);
     m_staleStreams = streams;
     return resent;
 }
 
-void TVcomm::closeAwaited(bool givenUp) {
+void TVcomm::closeAwaited(bool givenUp, bool streams) {
+    // On a line that repeats replies, which copy an answer is for is not certain.
+    const bool repeating = !streams && m_repeats.owesCopy();
+    if (repeating && m_transferGuard.resends() > 0) m_wait.unreadable();
     const AnswerWait::Owed owed = m_wait.close(givenUp, m_scheduler->nowMs());
     applyWait();  // a frame that went once taught the device's time
     m_owedBegunAt = -1;
-    m_transferGuard.expect(owed.answers, owed.settleMs);
+    if (!repeating) {
+        m_transferGuard.expect(owed.answers, owed.settleMs);
+        return;
+    }
+    // Every answer owed comes twice, and so does the one taken.
+    m_transferGuard.expect(2 * owed.answers + (givenUp ? 0 : 1),
+                           std::max(owed.answers > 0 ? owed.settleMs : 0, m_repeats.settleMs()));
 }
 
 void TVcomm::dropStream() {
@@ -966,6 +981,8 @@ bool TVcomm::RequestProfileReadAll(const QString& BusID) {
     m_windowMs = LinkIntervals::ReadAllWindowMs;
     m_transferWindow->start(m_windowMs);
     restartWait(LinkFrame::addressedBus(opening->bytes));
+    m_repeats.restart();
+    m_bytesAtTransferStart = m_bytesReceived;
     m_read.start(BusID, opening->bytes);
     return true;
 }
@@ -1020,7 +1037,11 @@ bool TVcomm::RequestProfileWriteAll(const ProfilePtr& ProfileToWrite, const QStr
     m_windowMs = LinkIntervals::WriteAllWindowMs;
     m_transferSent = false;
     m_transferWindow->start(m_windowMs);
-    if (!sameDevice) restartWait(LinkFrame::addressedBus(opening->bytes));
+    if (!sameDevice) {
+        restartWait(LinkFrame::addressedBus(opening->bytes));
+        m_repeats.restart();
+    }
+    m_bytesAtTransferStart = m_bytesReceived;
     m_write.start(ProfileToWrite, target, opening->bytes, readOpening->bytes);
     return true;
 }
@@ -1045,8 +1066,12 @@ TransferEnd TVcomm::StopTransfer(const QString& cause) {
 
 void TVcomm::transferWindowTick() {
     if (!transferRunning()) return;
-    endTransfer(m_write.running() ? QStringLiteral("Profile Write All timed out")
-                                  : QStringLiteral("Profile Read All timed out"));
+    QString cause = m_write.running() ? QStringLiteral("Profile Write All timed out")
+                                      : QStringLiteral("Profile Read All timed out");
+    // Not a byte came since the transfer began: the device, or the line, never answered.
+    if (m_bytesReceived == m_bytesAtTransferStart)
+        cause += QStringLiteral(": the ZEQ never answered");
+    endTransfer(cause);
 }
 
 void TVcomm::endTransfer(const QString& cause) {

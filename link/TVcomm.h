@@ -16,6 +16,7 @@
 #include "link/ReadAllSession.h"
 #include "link/ReplyAssembler.h"
 #include "link/ReplyGuard.h"
+#include "link/ReplyRepeats.h"
 #include "link/TransferEnd.h"
 #include "link/TransferLine.h"
 #include "link/WriteAllSession.h"
@@ -231,7 +232,9 @@ private:
     void staleTransferItem(ProfileParameterID ipid);
     // The request awaiting its answer is answered or given up: the guard expects the answers
     // still owed to its copies, and what they teach of the device's time is learnt as they come.
-    void closeAwaited(bool givenUp);
+    // On a line that repeats replies, each answer owed comes twice, and the one taken too
+    // (`streams` aside).
+    void closeAwaited(bool givenUp, bool streams);
     // The answer time setting, from a transfer's start, or a request's to another bus than the
     // last or after the setting changed.
     void restartWait(const QByteArray& bus);
@@ -362,6 +365,7 @@ private:
     // Bytes received and bytes processed since the start; where the last reply frame began, and
     // how many had been received when the frame awaiting its answer went out.
     qint64 m_bytesReceived = 0;
+    qint64 m_bytesAtTransferStart = 0;
     qint64 m_bytesSeen = 0;
     qint64 m_replyStart = 0;
     qint64 m_writtenAfter = 0;
@@ -386,6 +390,7 @@ private:
     // streams (each ending with the checksum item) rather than single acknowledgements.
     ReplyGuard m_transferGuard;
     bool m_staleStreams = false;
+    ReplyRepeats m_repeats;  // a line that sends reply frames twice
     int m_windowMs = 0;
     std::unique_ptr<LinkTimer> m_transferWindow;
     std::unique_ptr<LinkTimer> m_progressTimer;

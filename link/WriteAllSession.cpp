@@ -221,6 +221,15 @@ void WriteAllSession::readBackCame(const std::shared_ptr<Profile>& read) {
     }
     m_rewrite = m_readBacks < MaxReadBacks ? rewriteSteps() : QList<Step>();
     if (m_rewrite.isEmpty()) {
+        // A read-back that came short on every try may differ by what the line lost, not by
+        // what the device holds: what it holds is not known.
+        if (const QString shortfall = m_readBack->verdict().shortfall; !shortfall.isEmpty()) {
+            m_differences.clear();
+            m_line.endEarly(
+                endNow(TransferEnd::Outcome::Failed,
+                       QStringLiteral("The profile read back did not come whole: ") + shortfall));
+            return;
+        }
         m_line.endEarly(endNow(TransferEnd::Outcome::Failed,
                                QStringLiteral("The ZEQ did not take the profile as written"),
                                QStringLiteral("It")));

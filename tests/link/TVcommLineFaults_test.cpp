@@ -7,6 +7,7 @@
 #include "ScriptedLine.h"
 #include "link/LinkIntervals.h"
 #include "profile/WriteOrder.h"
+#include "tests/profile/SampleProfile.h"
 
 // Reads and writes over a line that loses, delays (up to 600 ms), repeats, garbles and splits
 // the odd frame but keeps passing them: each seed a plan of its own, every transfer ends true.
@@ -124,18 +125,26 @@ TEST(TVcommLineFaults, EachFaultALineOrADeviceMakesEndsTrue) {
     ScriptedLine::Plan busy = planOf({});
     busy.turnaroundMs = 150;
     busy.busy = true;
+    // Tables of 40 rows: a row's OK repeated after the next row went out would be taken as its
+    // answer, and a request lost later in the table would go unnoticed.
+    auto longTables = std::make_shared<Profile>();
+    sample::fillProfile(*longTables, 2, 40);
+    longTables->setBusID("01");
     ScriptedLine::Plan everyThird = planOf({});
     everyThird.loseEvery = 3;
     const struct {
         const char* name;
         bool write;
         ScriptedLine::Plan plan;
+        std::shared_ptr<Profile> profile = twoMeters();
     } cases[] = {
         {"a row's OK twice while the next row's request is lost", true,
          planOf({{F::Repeat, int(row + 1), 10}, {F::LoseRequest, int(row + 2)}})},
         {"a comment line's OK twice while the next line's request is lost", true,
          planOf({{F::Repeat, int(comment + 1), 10}, {F::LoseRequest, int(comment + 2)}})},
         {"every reply twice 20 ms apart, every 50th request lost", true, everyTwice},
+        {"every reply twice 20 ms apart, every 50th request lost, 40-row tables", true, everyTwice,
+         longTables},
         {"the 10th stream frame lost and the last twice", false,
          planOf({{F::LoseReply, 9}, {F::Repeat, frames - 1, 5}})},
         {"a reply cut before its CR in a write", true, planOf({{F::Cut, 6}})},
@@ -145,15 +154,15 @@ TEST(TVcommLineFaults, EachFaultALineOrADeviceMakesEndsTrue) {
         {"a busy device answering in 150 ms", true, busy},
         {"every 3rd request lost", true, everyThird},
     };
-    sim::SimDevice expected("01");
-    expected.holdWritten(twoMeters());
     for (const auto& c : cases) {
+        sim::SimDevice expected("01");
+        expected.holdWritten(c.profile);
         LineRig rig;
         rig.line.setPlan(c.plan);
         if (c.write) {
-            ASSERT_TRUE(rig.h.comm->RequestProfileWriteAll(twoMeters())) << c.name;
+            ASSERT_TRUE(rig.h.comm->RequestProfileWriteAll(c.profile)) << c.name;
         } else {
-            rig.device.holdWritten(twoMeters());
+            rig.device.holdWritten(c.profile);
             ASSERT_TRUE(rig.h.comm->RequestProfileReadAll("01")) << c.name;
         }
         ASSERT_TRUE(rig.runToEnd()) << c.name;
@@ -224,6 +233,29 @@ TEST(TVcommLineFaults, ALineThatGoesSilentOrIsCutEndsHonestly) {
                                        : "sendError:01|Profile Read All timed out"}))
                 << seed;
         }
+    }
+}
+
+// A device that never answers gets few copies of its first frame in the transfer's window (the
+// back-off keeps backing off), and the end says it never answered.
+TEST(TVcommLineFaults, ASilentDeviceGetsFewCopiesAndIsSaidNeverToHaveAnswered) {
+    for (const bool write : {true, false}) {
+        LineRig rig;
+        ScriptedLine::Plan plan;
+        plan.silentFrom = 0;
+        rig.line.setPlan(plan);
+        if (write) {
+            ASSERT_TRUE(rig.h.comm->RequestProfileWriteAll(twoMeters()));
+        } else {
+            ASSERT_TRUE(rig.h.comm->RequestProfileReadAll("01"));
+        }
+        ASSERT_TRUE(rig.runToEnd()) << write;
+        EXPECT_LE(rig.line.requests(), 25) << write;
+        const QStringList errors = rig.h.entries("sendError");
+        ASSERT_EQ(errors.size(), 1) << write;
+        EXPECT_TRUE(errors[0].contains(write ? "Profile Write All timed out: the ZEQ never answered."
+                                             : "Profile Read All timed out: the ZEQ never answered"))
+            << errors[0].toStdString();
     }
 }
 

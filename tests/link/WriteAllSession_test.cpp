@@ -246,6 +246,13 @@ TEST(WriteAllSession, TheDeviceIsReadBackAndWhatDiffersIsWrittenAgain) {
          {framesWith(6, "00"), framesWith(6, "00")},
          "The ZEQ did not take the profile as written. It holds other values than were written: " +
              other + "."},
+        {"a table's row lost from every read-back",
+         {rowLost, rowLost, rowLost},
+         {framesWith(row.id - 1, row.meter) + framesWith(row.id, row.meter),
+          framesWith(row.id - 1, row.meter) + framesWith(row.id, row.meter)},
+         "The profile read back did not come whole: the linearization table (parameter 62) of "
+         "meter 01 came with 1 of its 2 rows. The ZEQ was written, but not read back: what it "
+         "holds is not verified."},
         {"a read-back that cannot be read",
          {foreignMeter},
          {},
@@ -267,7 +274,7 @@ TEST(WriteAllSession, TheDeviceIsReadBackAndWhatDiffersIsWrittenAgain) {
         }
         EXPECT_TRUE(d.line.finished.isEmpty()) << c.name;
         ASSERT_EQ(d.line.ends.size(), 1) << c.name;
-        EXPECT_EQ(d.line.ends[0].words(), c.end) << c.name;
+        EXPECT_EQ(d.line.ends[0].words().toStdString(), c.end.toStdString()) << c.name;
     }
 }
 

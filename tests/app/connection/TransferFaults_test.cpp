@@ -259,8 +259,8 @@ TEST(TransferFaults, AnUnansweredEraseLeavesTheWritesEndOnTheStatusLine) {
     ASSERT_GT(left, 100);
     const QString description =
         QString(
-            "Profile Write All timed out. The ZEQ may have been erased: %1 parameters were "
-            "not written.")
+            "Profile Write All timed out: the ZEQ never answered. The ZEQ may have been erased: "
+            "%1 parameters were not written.")
             .arg(left);
     expectEndAtTheFirstParameterTold(rig, description);
     expectIdle(rig);
