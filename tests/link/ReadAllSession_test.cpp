@@ -7,36 +7,24 @@
 
 #include "FakeTransferLine.h"
 #include "ManualScheduler.h"
+#include "StreamedItem.h"
 #include "profile/Profile.h"
 #include "profile/WriteOrder.h"
 #include "tests/profile/SampleProfile.h"
 #include "tests/support/QStringPrinter.h"
-#include "tools/zeqsim/SimDevice.h"
 
 namespace zeq::test {
 namespace {
 
 const QByteArray kOpening = "{0100P00=?:0000}XX\r";
 
-struct Item {
-    QString meter;
-    int id;
-    QString value;
-};
+using Item = StreamedItem;
 
 // The items a device holding a sample profile of `meters` meters streams for a read-all.
 QList<Item> stream(int meters = 2) {
     auto profile = std::make_shared<Profile>();
     sample::fillProfile(*profile, meters, 2);
-    sim::SimDevice device("01");
-    device.holdWritten(profile);
-    QList<Item> items;
-    for (const auto& reply : device.answer({"01", "00", {{'P', 0, "?:0000"}}}))
-        for (const QByteArray& piece : reply.items.split('}'))
-            if (!piece.isEmpty())
-                items.append({QString::fromLatin1(reply.meter), piece.mid(1, 2).toInt(nullptr, 16),
-                              QString::fromLatin1(piece.mid(4))});
-    return items;
+    return Item::streamOf(profile);
 }
 
 struct Rig {

@@ -7,6 +7,7 @@
 
 #include "FakeTransferLine.h"
 #include "ManualScheduler.h"
+#include "StreamedItem.h"
 #include "link/LinkFrame.h"
 #include "link/ReadAllSession.h"
 #include "link/WriteStream.h"
@@ -14,7 +15,6 @@
 #include "profile/WriteOrder.h"
 #include "tests/profile/SampleProfile.h"
 #include "tests/support/QStringPrinter.h"
-#include "tools/zeqsim/SimDevice.h"
 
 namespace zeq::test {
 namespace {
@@ -47,27 +47,10 @@ QList<ParameterRef> refsFrom(Profile& profile, qsizetype first) {
     return refs;
 }
 
-// One item of a read-all stream.
-struct Item {
-    QString meter;
-    int id;
-    QString value;
-};
+using Item = StreamedItem;
 // What a device that took `profile` as written streams for a read-all, item by item, as `change`
 // leaves it.
 using Change = std::function<void(QList<Item>&)>;
-
-QList<Item> streamHolding(const std::shared_ptr<Profile>& profile) {
-    sim::SimDevice device("01");
-    device.holdWritten(profile);
-    QList<Item> items;
-    for (const auto& reply : device.answer({"01", "00", {{'P', 0, "?:0000"}}}))
-        for (const QByteArray& piece : reply.items.split('}'))
-            if (!piece.isEmpty())
-                items.append({QString::fromLatin1(reply.meter), piece.mid(1, 2).toInt(nullptr, 16),
-                              QString::fromLatin1(piece.mid(4))});
-    return items;
-}
 
 // A write driven step by step: `fates` says what becomes of each frame in turn (the Erase All
 // first): 'a' answered, 'g' given up, 'r' refused, 's' the host stops the write; every later
@@ -80,7 +63,7 @@ struct Drive {
         for (int n = 0; session.running(); ++n) {
             if (ReadAllSession* read = session.readBack()) {
                 clock.advance(line.waitMs());  // a try after the first goes once the line is quiet
-                QList<Item> items = streamHolding(profile);
+                QList<Item> items = Item::streamOf(profile);
                 const qsizetype number = between().size();
                 if (number < readBacks.size()) readBacks[number](items);
                 for (const Item& i : items) {
@@ -198,7 +181,7 @@ TEST(WriteAllSession, EachStepGoesAfterTheOneBeforeIsAnsweredAndEveryEndSaysWhat
 // ends naming what differs when it never does, or when it cannot be read back.
 TEST(WriteAllSession, TheDeviceIsReadBackAndWhatDiffersIsWrittenAgain) {
     const auto profile = twoMeters();
-    const QList<Item> stream = streamHolding(profile);
+    const QList<Item> stream = Item::streamOf(profile);
     const auto find = [&](int id, const char* meter, int occurrence = 1) {
         for (qsizetype i = 0; i < stream.size(); ++i)
             if (stream[i].id == id && stream[i].meter == meter && --occurrence == 0) return i;
