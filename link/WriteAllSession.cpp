@@ -37,7 +37,7 @@ QString stepFault(const Step& step, int16_t meterIndex, const QString& fault) {
 
 // The read-back's line: the link's, but the profile read is compared here, and the read's
 // progress shown as the verification's.
-class WriteAllSession::ReadBackLine : public TransferLine {
+class WriteAllSession::ReadBackLine final : public TransferLine {
 public:
     ReadBackLine(WriteAllSession& session, TransferLine& line) : m_session(session), m_line(line) {}
 
