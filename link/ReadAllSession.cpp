@@ -31,24 +31,25 @@ void ReadAllSession::start(const QString& bus, const QByteArray& opening) {
     m_running = true;
     m_try = 1;
     m_opening = opening;
-    m_streamBegun = false;
     m_awaitingQuiet = false;
-    m_items.clear();
     m_itemsSeen = false;
-    m_lastFrame.clear();
     m_verdict = {};
-    m_check.clear();
+    clearTry();
     m_line.sendFrame(m_opening, false);
+}
+
+void ReadAllSession::clearTry() {
+    m_streamBegun = false;
+    m_items.clear();
+    m_lastFrame.clear();
+    m_check.clear();
 }
 
 void ReadAllSession::readAgain() {
     ++m_try;
     m_profile = std::make_shared<Profile>();
     m_profile->setBusID(m_bus);
-    m_streamBegun = false;
-    m_items.clear();
-    m_lastFrame.clear();
-    m_check.clear();
+    clearTry();
     m_awaitingQuiet = true;
     m_quiet->start(m_line.waitMs());
 }

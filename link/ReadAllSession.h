@@ -58,6 +58,8 @@ public:
 
 private:
     void readAgain();
+    // What one try gathers, emptied for the next.
+    void clearTry();
     void quietTick();
     void stallTick();
     // This try's stream is over, whole or `stoppedShort`.
