@@ -28,7 +28,6 @@ void WriteAllLedger::start() {
     m_writtenAfterErase = false;
     m_lateAnswers = false;
     m_givenUpInRow = 0;
-    m_tables.clear();
     m_unacknowledged.clear();
     m_duplicated.clear();
 }
@@ -40,37 +39,21 @@ ParameterRef WriteAllLedger::refOf(const Step& step) {
 
 std::optional<WriteAllLedger::Step> WriteAllLedger::next(Profile& profile,
                                                          ProfileParameterID acked) {
-    const auto next = WriteStream::next(profile, m_meterIndex, acked);
-    if (!next) return next;
-    const auto table = m_tables.again(*next);
-    if (!table) return next;
-    forgetRows(*table);
-    return WriteStream::tableStart(profile, m_meterIndex, table->countId);
-}
-
-void WriteAllLedger::forgetRows(const TableRewrite::Table& table) {
-    const auto rowId = ProfileParameterID(int32_t(table.countId) + 1);
-    const auto ofTable = [&](const ParameterRef& p) {
-        return p.ipid == rowId && p.meterID == table.meterID;
-    };
-    m_duplicated.removeIf(ofTable);
-    m_unacknowledged.removeIf(ofTable);
+    return WriteStream::next(profile, m_meterIndex, acked);
 }
 
 void WriteAllLedger::begin(const Step& step) {
-    m_tables.sending(step);
     m_step = step;
     m_pending = true;
     m_stepUnanswered = false;
 }
 
 void WriteAllLedger::close(bool givenUp, bool resent) {
-    // A row frame sent more than once may have been taken more than once, answered or not; one
-    // given up may have been taken any number of times. Its table goes again.
-    if (WriteOrder::isRowId(int32_t(m_step.ipid)) && (resent || givenUp)) {
+    // A row frame sent more than once may have been taken more than once, answered or not: no
+    // "OK" tells, the read-back does.
+    if (WriteOrder::isRowId(int32_t(m_step.ipid)) && resent) {
         const ParameterRef row = refOf(m_step);
-        if (resent && !m_duplicated.contains(row)) m_duplicated.append(row);
-        m_tables.doubtful(m_step);
+        if (!m_duplicated.contains(row)) m_duplicated.append(row);
     }
     m_answered = {m_step.ipid, m_step.meterID};
     m_answeredGivenUp = givenUp;

@@ -6,7 +6,6 @@
 #include <optional>
 
 #include "link/ParameterRef.h"
-#include "link/TableRewrite.h"
 #include "link/WriteStream.h"
 #include "profile/ProfileParameterID.h"
 
@@ -16,8 +15,8 @@ class Profile;
 
 // What a write-all has done so far and what it leaves on the device: the step under way, the
 // steps answered and given up, whether the device was erased and written after the erase,
-// answers that came late, the tables to send again, and the words for what is left undone. It
-// keeps no time and sends nothing: the link tells it what happened.
+// answers that came late, the rows the device may hold twice, and the words for what is left
+// undone. It keeps no time and sends nothing: the link tells it what happened.
 class WriteAllLedger {
 public:
     using Step = WriteStream::Step;
@@ -35,8 +34,7 @@ public:
     // The position, from 1, of the meter whose frames are under way.
     int16_t meterIndex() const { return m_meterIndex; }
 
-    // The frame after the one `acked`: the stream's next, or the count of a table to send again.
-    // Nothing when the profile cannot render it.
+    // The frame after the one `acked`; nothing when the profile cannot render it.
     std::optional<Step> next(Profile& profile, ProfileParameterID acked);
     // `step` is the frame about to go.
     void begin(const Step& step);
@@ -50,6 +48,8 @@ public:
     bool givenUp(bool resent);
     // An answer to a copy of the step last answered or given up came after it was closed.
     void lateAnswer();
+    // The device read back holds every table as written: no row is held twice.
+    void tablesVerified() { m_duplicated.clear(); }
 
     // The step under way as the device's refusal names it.
     QString stepText() const;
@@ -66,8 +66,6 @@ public:
 
 private:
     void close(bool givenUp, bool resent);
-    // A table goes again: its count empties it on the device, so what its rows left is undone.
-    void forgetRows(const TableRewrite::Table& table);
     // The parameters not written when the write-all ends now, in write order.
     QList<ParameterRef> unwritten(Profile& profile) const;
     // What the device was left with, after the subject: erased, written, or sent but never
@@ -88,7 +86,6 @@ private:
     bool m_lateAnswers = false;        // an answer came for a copy of a frame sent again
     int m_givenUpInRow = 0;
     ParameterRef m_firstGivenUp;  // of those given up in a row
-    TableRewrite m_tables;
     QList<ParameterRef> m_unacknowledged;
     QList<ParameterRef> m_duplicated;
     QList<ParameterRef> m_notWritten;

@@ -214,6 +214,7 @@ void WriteAllSession::readBackCame(const std::shared_ptr<Profile>& read) {
     }
     m_differences = *differences;
     if (m_differences.isEmpty()) {
+        m_ledger.tablesVerified();
         m_running = false;
         m_profile.reset();
         m_line.writeFinished(m_bus, m_lastMeter);

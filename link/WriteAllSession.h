@@ -18,16 +18,17 @@ class ReadAllSession;
 class TransferLine;
 
 // A write-all on the link: the caller's profile parameter by parameter, each after the previous
-// one's "OK", as WriteAllLedger keeps account. A table whose row frame the device may have taken
-// other than once is sent again whole (TableRewrite). After MaxGivenUpInRow frames in a row given
-// up unanswered, or at a step the device answers with other than "OK" (its refusal, quoted), the
+// one's "OK", as WriteAllLedger keeps account. After MaxGivenUpInRow frames in a row given up
+// unanswered, or at a step the device answers with other than "OK" (its refusal, quoted), the
 // write ends early, saying what it did not write.
 //
 // No "OK" tells which of two frames of one id it answers (a table's rows, a meter's comment
-// lines), so after the last one the device is read back (ReadAllSession) and compared with what
-// was written (ReadBackComparison): what differs is written again (a table whole, from its count;
-// a plain value by its step) and read back again, at most MaxReadBacks times. The write finishes
-// only when the device reads back as written; otherwise it ends naming what differs.
+// lines), nor whether a row frame sent again was taken twice, so after the last one the device is
+// read back (ReadAllSession) and compared with what was written (ReadBackComparison): what
+// differs is written again (a table whole, from its count; a plain value by its step) and read
+// back again, at most MaxReadBacks times. A table is sent again only when it reads back other
+// than written: a row frame resent because its request was lost left it whole. The write
+// finishes only when the device reads back as written; otherwise it ends naming what differs.
 class WriteAllSession {
 public:
     static constexpr int MaxReadBacks = 3;

@@ -17,15 +17,6 @@ std::optional<WriteStream::Step> WriteStream::next(Profile& profile, int16_t& me
     return framed(meterIndex, item->id, item->meterId, item->value);
 }
 
-std::optional<WriteStream::Step> WriteStream::tableStart(Profile& profile, int16_t meterIndex,
-                                                         ProfileParameterID countId) {
-    const auto meter = profile.Meters()->find(int32_t(meterIndex));
-    if (!meter) return std::nullopt;
-    // Rendering the count sets the table's cursor back to its first row.
-    return framed(meterIndex, countId, meter->IDinZEQ(),
-                  profile.ParameterID(countId, meter->IDinZEQ()));
-}
-
 WriteStream::Step WriteStream::framed(int16_t meterIndex, ProfileParameterID id,
                                       const QString& meterId, const QString& value) {
     return Step{id, meterIndex == 1 && !carriesMeterId(id) ? QStringLiteral("00") : meterId, value};

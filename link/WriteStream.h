@@ -25,10 +25,6 @@ public:
     // to the next meter after its 254; nothing when the profile cannot render it.
     static std::optional<Step> next(Profile& profile, int16_t& meterIndex,
                                     ProfileParameterID acked);
-    // The count frame of the table `countId` of the meter at `meterIndex`, its rows to follow
-    // from the first again; nothing when the meter is not held.
-    static std::optional<Step> tableStart(Profile& profile, int16_t meterIndex,
-                                          ProfileParameterID countId);
     // Why no write-all of `profile` may start (it holds no meter, and a device takes none
     // without one), in the words the link refuses it with; empty when one may.
     static QString unwritable(Profile& profile);

@@ -140,6 +140,17 @@ TEST(TVcommLineFaults, EachFaultALineOrADeviceMakesEndsTrue) {
     } cases[] = {
         {"a row's OK twice while the next row's request is lost", true,
          planOf({{F::Repeat, int(row + 1), 10}, {F::LoseRequest, int(row + 2)}})},
+        {"a row's OK lost: the device takes the row twice", true,
+         planOf({{F::LoseReply, int(row + 1)}})},
+        {"a row's OK lost on 40-row tables", true, planOf({{F::LoseReply, int(row + 1)}}),
+         longTables},
+        {"every reply twice 20 ms apart, a row's OK lost", true,
+         [&] {
+             ScriptedLine::Plan plan = everyTwice;
+             plan.loseEvery = 0;
+             plan.strikes = {{F::LoseReply, int(2 * (row + 1))}};
+             return plan;
+         }()},
         {"a comment line's OK twice while the next line's request is lost", true,
          planOf({{F::Repeat, int(comment + 1), 10}, {F::LoseRequest, int(comment + 2)}})},
         {"every reply twice 20 ms apart, every 50th request lost", true, everyTwice},
@@ -202,15 +213,7 @@ TEST(TVcommLineFaults, ALineThatGoesSilentOrIsCutEndsHonestly) {
             EXPECT_TRUE(write.h.entries("sendError")[0].contains(" parameters were not written"))
                 << seed;
             // Reply frame `at` answers the write order's frame at - 1 (the Erase All's is 0).
-            // On a silent line, a table whose last rows were given up goes again from its count
-            // before the third frame given up in a row ends the write.
-            qsizetype first = at - 1;
-            qsizetype rowsLeft = 0;
-            while (WriteOrder::isRowId(order[first].id) &&
-                   order[first + rowsLeft].ref() == order[first].ref())
-                ++rowsLeft;
-            if (!cut && rowsLeft > 0 && rowsLeft < LinkIntervals::MaxGivenUpInRow)
-                while (WriteOrder::isRowId(order[first].id)) --first;
+            const qsizetype first = at - 1;
             EXPECT_EQ(ParameterRef::listText(write.h.comm->NotWrittenParameters()).toStdString(),
                       ParameterRef::listText(refs(order.mid(first))).toStdString())
                 << seed << (cut ? " cut" : " silent") << " at " << at;

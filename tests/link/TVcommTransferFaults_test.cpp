@@ -8,9 +8,9 @@
 #include "link/LinkIntervals.h"
 #include "link/ReadAllCheck.h"
 #include "link/ReplyGuard.h"
-#include "link/TableRewrite.h"
 #include "link/WriteAllSession.h"
 #include "profile/WriteOrder.h"
+#include "tools/zeqsim/SimCodec.h"
 
 namespace zeq::test {
 namespace {
@@ -91,11 +91,11 @@ TEST(TVcommTransferFaults, ADeviceSlowerThanTheAnswerTimeIsWaitedForLongerOnceIt
     EXPECT_EQ(rig.h.socket->written.size(), before + 1);
 }
 
-// The OK of a frame lost: the copy sent after the answer time is answered and the write goes on.
-// A row frame sent twice may have added its row twice, answered twice or not, so its table goes
-// again from its count, whole, once its last row is answered; a value frame sent twice only set
-// its value twice. The write is then complete.
-TEST(TVcommTransferFaults, ATableWhoseRowFrameWentTwiceIsSentAgainWhole) {
+// A row frame sent again after the answer time may have been taken once (its request lost) or
+// twice (its OK lost): no OK tells. The write goes on, and the read-back settles it: a table the
+// device holds whole is not sent again; one that holds the row twice goes again whole, from its
+// count, and reads back as written. A value frame sent twice only set its value twice.
+TEST(TVcommTransferFaults, ATableIsSentAgainOnlyWhenItReadsBackWithARowTwice) {
     const QList<Sent> order = writeOrder(twoMeters());
     const auto firstRow = std::find_if(order.begin(), order.end(),
                                        [](const Sent& s) { return WriteOrder::isRowId(s.id); });
@@ -103,36 +103,49 @@ TEST(TVcommTransferFaults, ATableWhoseRowFrameWentTwiceIsSentAgainWhole) {
     const auto count = firstRow - 1;
     const auto after = std::find_if(firstRow, order.end(),
                                     [&](const Sent& s) { return !(s.ref() == firstRow->ref()); });
-    // The stream with the table once more after its last row.
-    QList<Sent> expected(order.begin(), after);
-    expected += QList<Sent>(count, after);
-    expected += QList<Sent>(after, order.end());
-    LinkTransferRig rig;
-    rig.h.comm->RequestProfileWriteAll(twoMeters());
-    QList<Sent> steps;
-    bool rowLost = false;
-    for (int guard = 0; guard < 5000 && rig.h.entries("ProfileWriteAllFinished").isEmpty();
-         ++guard) {
-        const Sent s = lastSent(*rig.h.socket);
-        if (guard > 0 && !rig.readAllLast()) steps.append(s);
-        const bool lose =
-            s.id == 3 || (!rowLost && s.ref() == firstRow->ref() && s.value == firstRow->value);
-        rowLost = rowLost || (lose && s.id != 3);
-        const qsizetype before = rig.h.socket->written.size();
-        if (lose) {
-            rig.h.clock->advance(LinkIntervals::NoResponseMs);  // its OK was lost
-            ASSERT_EQ(rig.h.socket->written.size(), before + 1);
-            EXPECT_EQ(lastSent(*rig.h.socket).value, s.value);
+    for (const bool requestLost : {true, false}) {
+        // The stream once, then the table again when the device took the row twice.
+        QList<Sent> expected = order;
+        if (!requestLost) expected += QList<Sent>(count, after);
+        LinkTransferRig rig;
+        bool rowLost = false;
+        // The row's first copy is lost on its way to the device, or its OK on the way back.
+        rig.h.socket->onWrite = [&](const QByteArray& frame) {
+            const auto request = sim::SimCodec::parseRequest(frame);
+            if (!request) return;
+            const bool firstRowCopy = !rowLost && request->items.size() == 1 &&
+                                      request->items[0].id == firstRow->id &&
+                                      request->items[0].value == firstRow->value;
+            if (!(requestLost && firstRowCopy)) rig.device.answer(*request);
+        };
+        rig.h.comm->RequestProfileWriteAll(twoMeters());
+        QList<Sent> steps;
+        int readBacks = 0;
+        for (int guard = 0; guard < 5000 && rig.h.entries("ProfileWriteAllFinished").isEmpty();
+             ++guard) {
+            const Sent s = lastSent(*rig.h.socket);
+            if (guard > 0 && !rig.readAllLast()) steps.append(s);
+            readBacks += rig.readAllLast();
+            const bool lose =
+                s.id == 3 || (!rowLost && s.ref() == firstRow->ref() && s.value == firstRow->value);
+            rowLost = rowLost || (lose && s.id != 3);
+            if (lose) {
+                const qsizetype before = rig.h.socket->written.size();
+                rig.h.clock->advance(LinkIntervals::NoResponseMs);  // its OK was lost
+                ASSERT_EQ(rig.h.socket->written.size(), before + 1);
+                EXPECT_EQ(lastSent(*rig.h.socket).value, s.value);
+            }
+            rig.ack();
+            // The answer the first copy never got is waited for, then the next frame goes.
+            if (lose) rig.h.clock->advance(OwedSettleMs);
         }
-        rig.ack();
-        // The answer the first copy never got is waited for, then the next frame goes.
-        if (lose) rig.h.clock->advance(OwedSettleMs);
+        EXPECT_EQ(refs(steps), refs(expected)) << requestLost;
+        EXPECT_EQ(readBacks, requestLost ? 1 : 2) << requestLost;
+        EXPECT_TRUE(rig.h.comm->DuplicatedRows().isEmpty()) << requestLost;
+        EXPECT_TRUE(rig.h.comm->UnacknowledgedParameters().isEmpty()) << requestLost;
+        EXPECT_EQ(rig.h.comm->LastTransferEnd().outcome, TransferEnd::Outcome::Done) << requestLost;
+        EXPECT_TRUE(rig.h.entries("sendError").isEmpty()) << requestLost;
     }
-    EXPECT_EQ(refs(steps), refs(expected));
-    EXPECT_TRUE(rig.h.comm->DuplicatedRows().isEmpty());
-    EXPECT_TRUE(rig.h.comm->UnacknowledgedParameters().isEmpty());
-    EXPECT_EQ(rig.h.comm->LastTransferEnd().outcome, TransferEnd::Outcome::Done);
-    EXPECT_TRUE(rig.h.entries("sendError").isEmpty());
 }
 
 // A line that repeats an answer sends the copy on its heels, before the next frame has gone out:
@@ -161,9 +174,9 @@ TEST(TVcommTransferFaults, AnAnswerRepeatedOnItsHeelsAnswersNoLaterFrame) {
     EXPECT_EQ(rig.h.comm->LastTransferEnd().outcome, TransferEnd::Outcome::Done);
 }
 
-// A table whose row frame keeps going twice is sent again three times at most in the write, and
-// again whole after each read-back that finds the row twice; a device that holds it twice after
-// the last read-back ends the write naming the rows it holds other than written.
+// A table whose row frame keeps going twice is sent again whole after each read-back that finds
+// the row twice; a device that holds it twice after the last read-back ends the write naming the
+// rows it holds other than written.
 TEST(TVcommTransferFaults, ATableWhoseRowKeepsGoingTwiceEndsNamingItsRows) {
     const QList<Sent> order = writeOrder(twoMeters());
     const auto firstRow = std::find_if(order.begin(), order.end(),
@@ -185,7 +198,7 @@ TEST(TVcommTransferFaults, ATableWhoseRowKeepsGoingTwiceEndsNamingItsRows) {
             rig.ack();
         }
     }
-    EXPECT_EQ(passes, 1 + TableRewrite::MaxRounds + WriteAllSession::MaxReadBacks - 1);
+    EXPECT_EQ(passes, WriteAllSession::MaxReadBacks);
     EXPECT_TRUE(rig.h.entries("ProfileWriteAllFinished").isEmpty());
     ASSERT_EQ(rig.h.entries("sendError").size(), 1);
     // The device renumbers its rows: the one it took twice moved the later ones down.
@@ -241,7 +254,7 @@ TEST(TVcommTransferFaults, AGarbledAcknowledgementIsTakenAsNoneAndTheFrameGoesAg
         EXPECT_TRUE(rig.h.entries("sendError").isEmpty()) << target.id;
         EXPECT_EQ(rig.h.entries("commReceivedBad").size(), 2) << target.id;
         EXPECT_TRUE(rig.h.comm->UnacknowledgedParameters().isEmpty()) << target.id;
-        // A table with a row frame sent twice went again whole.
+        // A row frame sent twice: the read-back found its table as written, or it went again.
         EXPECT_TRUE(rig.h.comm->DuplicatedRows().isEmpty()) << target.id;
     }
 }

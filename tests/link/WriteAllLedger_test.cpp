@@ -5,7 +5,6 @@
 #include <functional>
 
 #include "link/LinkIntervals.h"
-#include "link/TableRewrite.h"
 #include "profile/WriteOrder.h"
 #include "tests/profile/SampleProfile.h"
 #include "tests/support/QStringPrinter.h"
@@ -177,49 +176,37 @@ TEST(WriteAllLedger, StepsGivenUpInARowEndTheWrite) {
 }
 
 // A write that reached its checksum: the steps it passed over unacknowledged, and the rows the
-// device may hold twice. A table whose row frame may have been taken other than once goes again
-// from its count, whole, up to TableRewrite::MaxRounds times.
+// device may hold twice. No frame goes again on the way: the read-back settles what is in doubt.
 TEST(WriteAllLedger, AFinishedWriteKeepsWhatItLeftInDoubt) {
     const QList<Step>& steps = order();
     const auto isRow = [](const Step& s) { return WriteOrder::isRowId(int32_t(s.ipid)); };
     const qsizetype firstRow = std::find_if(steps.begin(), steps.end(), isRow) - steps.begin();
     ASSERT_LT(firstRow, steps.size());
     const ParameterRef row = WriteAllLedger::refOf(steps[firstRow]);
-    qsizetype tableEnd = firstRow;
-    while (isRow(steps[tableEnd]) && steps[tableEnd].ipid == steps[firstRow].ipid) ++tableEnd;
-    const qsizetype table = tableEnd - firstRow + 1;  // its count and its rows
     // Fates of the steps after the erase, counted as `order` counts them.
     const auto at = [](qsizetype index, QByteArray fates) {
         return spelled(QByteArray(index + 1, 'a') + fates);
-    };
-    const Fate rowTwiceEveryPass = [&](int, const Step& s) {
-        return WriteAllLedger::refOf(s) == row ? 'r' : 'a';
     };
     const struct {
         const char* name;
         Fate fate;
         QList<ParameterRef> duplicated;
         QList<ParameterRef> unacknowledged;
-        qsizetype extraFrames;  // beyond the order's
     } cases[] = {
-        {"every step answered once", spelled(""), {}, {}, 0},
-        {"a value answered late", at(2, "l"), {}, {}, 0},
-        {"a value given up", at(2, "g"), {}, {refAt(2)}, 0},
-        {"a value given up and another answered late", at(2, "gal"), {}, {refAt(2)}, 0},
-        {"a row that went twice", at(firstRow, "r"), {}, {}, table},
-        {"a row given up", at(firstRow, "g"), {}, {}, table},
-        {"a row that went twice on every pass",
-         rowTwiceEveryPass,
-         {row},
-         {},
-         TableRewrite::MaxRounds * table},
+        {"every step answered once", spelled(""), {}, {}},
+        {"a value answered late", at(2, "l"), {}, {}},
+        {"a value given up", at(2, "g"), {}, {refAt(2)}},
+        {"a value given up and another answered late", at(2, "gal"), {}, {refAt(2)}},
+        {"a value that went twice", at(2, "r"), {}, {}},
+        {"a row that went twice", at(firstRow, "r"), {row}, {}},
+        {"a row given up", at(firstRow, "g"), {}, {refAt(firstRow)}},
     };
     for (const auto& c : cases) {
         Drive drive(c.fate);
         ASSERT_TRUE(drive.finished) << c.name;
         EXPECT_EQ(drive.ledger.duplicated(), c.duplicated) << c.name;
         EXPECT_EQ(drive.ledger.unacknowledged(), c.unacknowledged) << c.name;
-        EXPECT_EQ(drive.sent.size(), steps.size() + c.extraFrames) << c.name;
+        EXPECT_EQ(refsOf(drive.sent), refsOf(steps)) << c.name;
     }
 }
 
