@@ -17,7 +17,7 @@ int64_t backOffFactor(qsizetype copy) {
 }  // namespace
 
 void AnswerWait::restart(int settingMs) {
-    m_settingMs = m_learntMs = m_gapMs = settingMs;
+    m_settingMs = m_learntMs = m_longestMs = m_gapMs = settingMs;
     m_retainedMs = m_patienceBackOffMs = 0;
     m_smoothed.reset();
     m_variation = 0;
@@ -40,7 +40,7 @@ void AnswerWait::askedAgain() {
     m_patienceBackOffMs = std::min(2 * patienceMs(), LinkIntervals::MaxAnswerMs);
 }
 
-void AnswerWait::sent(int64_t atMs, bool again, bool backOff) {
+void AnswerWait::sent(int64_t atMs, bool again, bool backOff, bool longest) {
     if (!again) {
         m_copies.clear();
         m_answers.clear();
@@ -48,6 +48,7 @@ void AnswerWait::sent(int64_t atMs, bool again, bool backOff) {
         m_paired = true;
         m_backOff = backOff;
         m_gapMs = backOff ? std::max(m_learntMs, m_retainedMs) : m_learntMs;
+        if (longest) m_gapMs = std::max(m_gapMs, m_longestMs);
     } else if (m_backOff) {
         const int64_t grown = std::min<int64_t>(m_learntMs * backOffFactor(m_copies.size() + 1),
                                                 LinkIntervals::BackOffCapMs);
@@ -110,6 +111,7 @@ void AnswerWait::sample(int64_t latencyMs) {
     }
     const double wait = *m_smoothed + std::max(*m_smoothed / 2, 4 * m_variation);
     m_learntMs = int(std::clamp<double>(std::ceil(wait), m_settingMs, LinkIntervals::MaxAnswerMs));
+    m_longestMs = std::max(m_longestMs, m_learntMs);
     m_retainedMs = m_patienceBackOffMs = 0;
 }
 

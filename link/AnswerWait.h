@@ -50,8 +50,10 @@ public:
     void askedAgain();
 
     // A copy of a frame went out at `atMs`: a new frame's first, or `again`; `backOff`: the
-    // frame's copies wait longer each time (a transfer's).
-    void sent(int64_t atMs, bool again, bool backOff);
+    // frame's copies wait longer each time (a transfer's); `longest`: its first copy waits the
+    // longest wait learnt since the restart, for a frame that must not go twice (one that mends
+    // what a frame taken twice left).
+    void sent(int64_t atMs, bool again, bool backOff, bool longest = false);
     // The answer to the frame awaited began at `atMs`; one begun earlier stands.
     void answerBegun(int64_t atMs);
     // What began was no answer to it.
@@ -76,6 +78,7 @@ private:
 
     int m_settingMs = LinkIntervals::NoResponseMs;
     int m_learntMs = LinkIntervals::NoResponseMs;
+    int m_longestMs = LinkIntervals::NoResponseMs;  // the longest m_learntMs since the restart
     int m_gapMs = LinkIntervals::NoResponseMs;  // the wait of the latest copy
     int m_retainedMs = 0;                       // the back-off a frame left to the next
     int m_patienceBackOffMs = 0;                // what requests that go once wait, backed off

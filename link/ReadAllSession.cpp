@@ -35,7 +35,7 @@ void ReadAllSession::start(const QString& bus, const QByteArray& opening) {
     m_itemsSeen = false;
     m_verdict = {};
     clearTry();
-    m_line.sendFrame(m_opening, false);
+    m_line.sendFrame(m_opening, false, false);
 }
 
 void ReadAllSession::clearTry() {
@@ -56,7 +56,7 @@ void ReadAllSession::readAgain() {
 
 void ReadAllSession::quietTick() {
     m_awaitingQuiet = false;
-    if (m_running) m_line.sendFrame(m_opening, false);
+    if (m_running) m_line.sendFrame(m_opening, false, false);
 }
 
 void ReadAllSession::stop() {

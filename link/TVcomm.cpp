@@ -191,7 +191,8 @@ TVcomm::Handed TVcomm::writeTo(LinkTransport& transport, const Outgoing& frame) 
         noteAskedMeter(frame.bytes);
     }
     // A transfer's frame sent again waits longer each time.
-    m_wait.sent(m_scheduler->nowMs() + wireMs(frame), frame.isResend, frame.transfer);
+    m_wait.sent(m_scheduler->nowMs() + wireMs(frame), frame.isResend, frame.transfer,
+                frame.mending);
     if (frame.transfer) {
         m_transferSent = true;
         m_write.went();
@@ -892,9 +893,9 @@ void TVcomm::staleTransferItem(ProfileParameterID ipid) {
 
 // ---- the line the transfer sessions run on
 
-void TVcomm::sendFrame(const QByteArray& frame, bool counted) {
+void TVcomm::sendFrame(const QByteArray& frame, bool counted, bool mending) {
     const Outgoing marked{frame, counted ? Resend::Counted : Resend::WhileTransfer, false, false,
-                          true};
+                          true, mending};
     m_transferGuard.request(frame, [this, marked] { sendRequest(marked); });
 }
 

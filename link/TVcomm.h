@@ -207,6 +207,7 @@ private:
         bool isResend = false;
         bool timed = false;     // a request: the no-response timer runs once it has gone out
         bool transfer = false;  // a read-all or write-all frame
+        bool mending = false;   // see TransferLine::sendFrame
     };
     enum class Handed { Written, Postponed, Failed };
 
@@ -279,7 +280,7 @@ private:
     void dropPartialFrame();
 
     // TransferLine: what the sessions ask of the link.
-    void sendFrame(const QByteArray& frame, bool counted) override;
+    void sendFrame(const QByteArray& frame, bool counted, bool mending) override;
     bool closeFrame(bool givenUp, bool streams) override;
     void dropStream() override;
     void frameUnreadable() override;

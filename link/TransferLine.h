@@ -16,7 +16,9 @@ class TransferLine {
 public:
     // `frame` goes out once the answers still owed to the copies of the frame before it are in,
     // and goes again while no answer begins; a `counted` one is given up after MaxResends misses.
-    virtual void sendFrame(const QByteArray& frame, bool counted) = 0;
+    // A `mending` one mends what a frame taken twice left: it waits as long as the device ever
+    // took to answer since the transfer began, so that it is not taken twice in turn.
+    virtual void sendFrame(const QByteArray& frame, bool counted, bool mending) = 0;
     // The frame awaiting its answer is answered or `givenUp`: the answers still owed to its copies
     // are expected, read-all `streams` or single answers. True when the frame went more than once.
     virtual bool closeFrame(bool givenUp, bool streams) = 0;

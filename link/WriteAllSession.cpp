@@ -41,8 +41,8 @@ class WriteAllSession::ReadBackLine final : public TransferLine {
 public:
     ReadBackLine(WriteAllSession& session, TransferLine& line) : m_session(session), m_line(line) {}
 
-    void sendFrame(const QByteArray& frame, bool counted) override {
-        m_line.sendFrame(frame, counted);
+    void sendFrame(const QByteArray& frame, bool counted, bool mending) override {
+        m_line.sendFrame(frame, counted, mending);
     }
     bool closeFrame(bool givenUp, bool streams) override {
         return m_line.closeFrame(givenUp, streams);
@@ -104,7 +104,7 @@ void WriteAllSession::start(const std::shared_ptr<Profile>& profile, const QStri
     m_differences.clear();
     m_rewrite.clear();
     m_ledger.start();
-    m_line.sendFrame(opening, false);
+    m_line.sendFrame(opening, false, false);
 }
 
 ReadAllSession* WriteAllSession::readBack() {
@@ -193,7 +193,8 @@ bool WriteAllSession::send(const Step& next) {
                                       LinkSettings::accessToken()),
                     false);
     if (!m_running) return false;  // a handler ended it: the frame is not sent
-    m_line.sendFrame(LinkFrame::request(m_bus, next.meterID, head + next.value), true);
+    m_line.sendFrame(LinkFrame::request(m_bus, next.meterID, head + next.value), true,
+                     m_phase == Phase::Rewriting);
     return m_running;  // a handler may have ended it meanwhile
 }
 

@@ -173,6 +173,39 @@ TEST(AnswerWait, AFrameThatBackedOffLeavesItsWaitToTheNext) {
     }
 }
 
+// A frame that mends what a frame taken twice left waits the longest wait learnt since the
+// restart: the device that once took that long may again, and a copy would be taken twice in
+// turn. Once the quick answers after it taught a short wait, a plain frame waits that, and a
+// restart forgets the slow one.
+TEST(AnswerWait, AMendingFrameWaitsTheLongestWaitLearnt) {
+    AnswerWait wait;
+    wait.restart(kSetting);
+    run(wait, {{0, 100}, 400, {500}});  // both copies answered, the first 400 ms late
+    EXPECT_GT(wait.firstMs(), 400);
+    int slow = wait.firstMs();  // the quick answers after it first widen the spread
+    int64_t at = 1000;
+    for (int i = 0; i < 40; ++i, at += 100) {
+        run(wait, {{at}, at + 5, {}});
+        slow = std::max(slow, wait.firstMs());
+    }
+    EXPECT_EQ(wait.firstMs(), kSetting);
+    const struct {
+        bool mending;
+        int ms;
+    } cases[] = {{false, kSetting}, {true, slow}};
+    for (const auto& c : cases) {
+        wait.sent(at, false, true, c.mending);
+        EXPECT_EQ(wait.ms(), c.ms) << c.mending;
+        wait.sent(at + wait.ms(), true, true);
+        EXPECT_GE(wait.ms(), c.ms) << c.mending;  // its copies back off from there
+        wait.close(true, at += 5000);
+        run(wait, {{at}, at + 5, {}});
+    }
+    wait.restart(kSetting);
+    wait.sent(at, false, true, true);
+    EXPECT_EQ(wait.ms(), kSetting);
+}
+
 // A request that goes once is waited for as long as a transfer's frame waits for its first
 // three copies until an answer teaches the device's time, then for the wait learnt; each time it
 // is asked again for want of an answer the patience doubles, until an answer teaches anew.

@@ -2,9 +2,10 @@
 
 namespace zeq::test {
 
-void FakeTransferLine::sendFrame(const QByteArray& frame, bool isCounted) {
+void FakeTransferLine::sendFrame(const QByteArray& frame, bool isCounted, bool isMending) {
     sent.append(frame);
     counted.append(isCounted);
+    mending.append(isMending);
 }
 
 bool FakeTransferLine::closeFrame(bool givenUp, bool streams) {

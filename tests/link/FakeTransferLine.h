@@ -15,7 +15,7 @@ namespace zeq::test {
 // they are counted), the frames it closes, what it tells the host and how it ends.
 class FakeTransferLine : public TransferLine {
 public:
-    void sendFrame(const QByteArray& frame, bool counted) override;
+    void sendFrame(const QByteArray& frame, bool counted, bool mending) override;
     bool closeFrame(bool givenUp, bool streams) override;
     void dropStream() override { ++dropped; }
     void frameUnreadable() override { ++unreadable; }
@@ -38,6 +38,7 @@ public:
 
     QList<QByteArray> sent;
     QList<bool> counted;
+    QList<bool> mending;
     // "answered", "given up", "stream", "stream stopped short", in order.
     QStringList closed;
     int dropped = 0;

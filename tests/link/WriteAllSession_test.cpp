@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <numeric>
 
 #include "FakeTransferLine.h"
 #include "ManualScheduler.h"
@@ -249,6 +250,12 @@ TEST(WriteAllSession, TheDeviceIsReadBackAndWhatDiffersIsWrittenAgain) {
         ASSERT_EQ(starts.size(), c.rewrites.size() + 1) << c.name;
         EXPECT_EQ(starts[0], 1 + frames.size()) << c.name;
         EXPECT_EQ(d.line.sent.back(), kReadOpening) << c.name;
+        // Only what mends goes as mending: the frames written again.
+        EXPECT_EQ(d.line.mending.count(true),
+                  std::accumulate(c.rewrites.begin(), c.rewrites.end(), qsizetype(0),
+                                  [](qsizetype n, const auto& group) { return n + group.size(); }))
+            << c.name;
+        EXPECT_FALSE(d.line.mending.mid(0, starts[0]).contains(true)) << c.name;
         EXPECT_TRUE(d.line.progressed.contains("0|Verifying the profile written ...")) << c.name;
         if (c.end.isEmpty()) {
             EXPECT_EQ(d.line.finished, QStringList{"01|02"}) << c.name;
