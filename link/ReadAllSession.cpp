@@ -19,6 +19,7 @@ const QString BadChecksumText = QStringLiteral("Failed reading all profile value
 
 ReadAllSession::ReadAllSession(TransferLine& line, LinkScheduler& scheduler)
     : m_line(line),
+      m_clock(scheduler),
       m_stall(scheduler.createTimer([this] { stallTick(); })),
       m_quiet(scheduler.createTimer([this] { quietTick(); })) {}
 
@@ -36,6 +37,7 @@ void ReadAllSession::start(const QString& bus, const QByteArray& opening) {
     m_singlyUnanswered = false;
     m_verdict = {};
     clearTry();
+    m_openedAt = m_clock.nowMs();
     m_line.sendFrame(m_opening, false);
 }
 
@@ -58,7 +60,9 @@ void ReadAllSession::readAgain() {
 
 void ReadAllSession::quietTick() {
     m_awaitingQuiet = false;
-    if (m_running) m_line.sendFrame(m_opening, false);
+    if (!m_running) return;
+    m_openedAt = m_clock.nowMs();
+    m_line.sendFrame(m_opening, false);
 }
 
 void ReadAllSession::stop() {
@@ -71,6 +75,7 @@ void ReadAllSession::stop() {
 
 void ReadAllSession::frameCame(const QByteArray& frame) {
     if (m_awaitingQuiet || !m_owed.isEmpty()) return;
+    if (!m_streamBegun) m_begunAt = m_clock.nowMs();
     m_streamBegun = true;
     m_frameRepeats = !frame.isEmpty() && frame == m_lastFrame;
     m_lastFrame = frame;
@@ -136,6 +141,13 @@ void ReadAllSession::tell(const QString& bus, const QString& meter, ProfileParam
                                           LinkFrame::HexPadded(int32_t(ipid)) + u'=' + value,
                                       LinkSettings::accessToken()),
                     true);
+}
+
+bool ReadAllSession::singlyFaster(qsizetype reads) const {
+    // The opening's turnaround stands for a single read's: a request, the device's time and a
+    // frame back.
+    const int64_t turnaround = m_begunAt - m_openedAt;
+    return reads * turnaround < m_line.waitMs() + turnaround + (m_endedAt - m_begunAt);
 }
 
 void ReadAllSession::askSingly() {
@@ -218,6 +230,7 @@ void ReadAllSession::build(const QString& bus, const QString& meter, ProfilePara
     }
     if (ipid != ProfileParameterID(255)) return;
     endStream(false);
+    m_endedAt = m_clock.nowMs();
     m_endBus = bus;
     m_endMeter = meter;
     ReadAllCheck::Verdict verdict = m_check.incompleteness(*m_profile);
@@ -227,7 +240,7 @@ void ReadAllSession::build(const QString& bus, const QString& meter, ProfilePara
 
 void ReadAllSession::conclude(const ReadAllCheck::Verdict& verdict, bool mayAskSingly) {
     if (verdict.readAgain && mayAskSingly && !m_singlyUnanswered &&
-        !verdict.readSingly.isEmpty()) {
+        !verdict.readSingly.isEmpty() && singlyFaster(verdict.readSingly.size())) {
         m_owed = verdict.readSingly;
         askSingly();
         return;

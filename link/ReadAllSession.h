@@ -31,7 +31,9 @@ class TransferLine;
 // single read, one after the other, and stored as the stream would have stored it. Only an item
 // of the id and meter asked for, begun after the request went out, answers it; the link drops
 // anything else. A single read given up after its resends reads the whole stream again instead,
-// and so does every later try of the read.
+// and so does every later try of the read. Each single read costs the device's turnaround: when
+// they would take longer than reading again (the quiet wait, one turnaround and the stream, as
+// this try took them), the stream is read again instead.
 class ReadAllSession {
 public:
     static constexpr int MaxReadTries = 3;
@@ -77,6 +79,8 @@ private:
     // read again, singly when `mayAskSingly` (once a try: what its single reads brought is no
     // more read singly).
     void conclude(const ReadAllCheck::Verdict& verdict, bool mayAskSingly);
+    // Whether `reads` single reads take less time than reading the stream again.
+    bool singlyFaster(qsizetype reads) const;
     void askSingly();
     // The answer to the single read owed, or false when the item is no answer to it.
     bool singleAnswer(const QString& bus, const QString& meter, ProfileParameterID ipid,
@@ -92,6 +96,7 @@ private:
     void abandon(const QString& cause);
 
     TransferLine& m_line;
+    LinkScheduler& m_clock;
     std::unique_ptr<LinkTimer> m_stall;
     std::unique_ptr<LinkTimer> m_quiet;
     bool m_running = false;
@@ -99,6 +104,10 @@ private:
     QByteArray m_opening;
     int m_try = 0;
     bool m_streamBegun = false;  // this try's stream has begun
+    // When this try's opening went, its stream's first frame came and its end came.
+    int64_t m_openedAt = 0;
+    int64_t m_begunAt = 0;
+    int64_t m_endedAt = 0;
     bool m_awaitingQuiet = false;  // the next try's opening waits for the line to be quiet
     // This try's items, each with whether its frame repeated the one before it.
     struct Item {

@@ -35,12 +35,12 @@ struct Rig {
         line.onEnd = [this] { session.stop(); };
         session.start("1", kOpening);
     }
-    // Once the line was quiet for the wait (a try after the first goes then), feeds the items
-    // `keep` keeps (by place in the stream), each in a frame of its own, those `twice` picks
-    // twice, until the read ends.
+    // At once for the first try, else once the line was quiet for the wait (a try after the
+    // first goes then), feeds the items `keep` keeps (by place in the stream), each in a frame of
+    // its own, those `twice` picks twice, until the read ends.
     void feed(const QList<Item>& items, const std::function<bool(int place)>& keep = {},
               const std::function<bool(int place)>& twice = {}) {
-        clock.advance(line.waitMs());
+        if (tries++ > 0) clock.advance(line.waitMs());
         for (int place = 0; place < items.size() && session.running(); ++place) {
             if (keep && !keep(place)) continue;
             for (int copy = twice && twice(place) ? 2 : 1; copy > 0 && session.running(); --copy)
@@ -54,6 +54,7 @@ struct Rig {
     FakeTransferLine line;
     ManualScheduler clock;
     ReadAllSession session{line, clock};
+    int tries = 0;
 };
 
 // Each try's stream fed by `script`; what the read sends, closes, hands over and how it ends.
@@ -333,6 +334,26 @@ TEST(ReadAllSession, WhatAStreamLacksOfPlainValuesIsReadSingly) {
          },
          {"opening", "opening", serialRead},
          {"stream", "stream", "stream", "answered"},
+         ""},
+        // Two single reads at the turnaround of the stream take longer than the quiet wait, one
+        // turnaround and the stream.
+        {"two values lost from a stream the device was slow to begin",
+         [&](Rig& r) {
+             r.clock.advance(r.line.waitMs() * 3);
+             r.feed(items, lose({guid, serial}));
+             r.feed(items);
+         },
+         {"opening"},
+         {"stream", "stream"},
+         ""},
+        {"one value lost from it",
+         [&](Rig& r) {
+             r.clock.advance(r.line.waitMs() * 3);
+             r.feed(items, lose({serial}));
+             EXPECT_TRUE(answer(r, serial));
+         },
+         {serialRead},
+         {"stream", "answered"},
          ""},
         {"a comment line lost", [&](Rig& r) {
              r.feed(items, lose({comment}));
