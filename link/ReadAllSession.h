@@ -30,10 +30,10 @@ class TransferLine;
 // (ReadAllCheck::Verdict::readSingly) is not read again whole: each of them is asked for with a
 // single read, one after the other, and stored as the stream would have stored it. Only an item
 // of the id and meter asked for, begun after the request went out, answers it; the link drops
-// anything else. A single read given up after its resends reads the whole stream again instead,
-// and so does every later try of the read. Each single read costs the device's turnaround: when
-// they would take longer than reading again (the quiet wait, one turnaround and the stream, as
-// this try took them), the stream is read again instead.
+// anything else. A single read given up after its resends reads the whole stream again, and so
+// does every later try of the read. Each single read costs the device's turnaround: when they
+// would take longer than reading again (the quiet wait, one turnaround and the stream, as this
+// try took them), the stream is read again.
 class ReadAllSession {
 public:
     static constexpr int MaxReadTries = 3;
@@ -85,6 +85,7 @@ private:
     // The answer to the single read owed, or false when the item is no answer to it.
     bool singleAnswer(const QString& bus, const QString& meter, ProfileParameterID ipid,
                       const QString& value);
+    // The item told to the host, as its frame went, once the frame is processed.
     void tell(const QString& bus, const QString& meter, ProfileParameterID ipid,
               const QString& value);
     // The verdict on this try's stream without the frames that repeat the one before them, and
