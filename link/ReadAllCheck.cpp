@@ -1,6 +1,7 @@
 #include "link/ReadAllCheck.h"
 
 #include <QStringList>
+#include <algorithm>
 #include <optional>
 
 #include "common/ValueText.h"
@@ -83,7 +84,9 @@ ReadAllCheck::Verdict ReadAllCheck::incompleteness(Profile& read) const {
     if (!steps)
         return {QStringLiteral("it could not be checked whether it came whole"),
                 QStringLiteral("The profile read could not be checked: it cannot be told "
-                               "whether it came whole. Read again before you write.")};
+                               "whether it came whole. Read again before you write."),
+                false,
+                {}};
     // Keyed by the meter itself, whatever meter id its frames named it by.
     const auto fold = [&read](const QHash<Key, int>& raw) {
         QHash<Key, int> folded;
@@ -119,8 +122,15 @@ ReadAllCheck::Verdict ReadAllCheck::incompleteness(Profile& read) const {
     const QString shortfall = what.join(QStringLiteral("; "));
     const QString advice =
         readAgain ? QStringLiteral(". Read again before you write.") : QStringLiteral(".");
+    const auto single = [&](const ParameterRef& ref) {
+        const int32_t id = int32_t(ref.ipid);
+        return expected.value({id, WriteStream::meterOf(read, ref.meterID)}) == 1 &&
+               ref.ipid != ProfileParameterID::pid_Meter_Model_Number &&
+               ref.ipid != ProfileParameterID::pid_End_of_meter && !WriteOrder::isRowId(id + 1);
+    };
+    const bool singly = tables.isEmpty() && std::all_of(missing.cbegin(), missing.cend(), single);
     return {shortfall, QStringLiteral("The profile read is incomplete: ") + shortfall + advice,
-            readAgain};
+            readAgain, singly ? missing : QList<ParameterRef>()};
 }
 
 }  // namespace zeq

@@ -1,9 +1,11 @@
 #pragma once
 
 #include <QHash>
+#include <QList>
 #include <QPair>
 #include <QString>
 
+#include "link/ParameterRef.h"
 #include "profile/ProfileParameterID.h"
 
 namespace zeq {
@@ -31,6 +33,12 @@ public:
         QString warning;
         // Whether another read may bring what this one lacks.
         bool readAgain = false;
+        // What the read lacks, in write order, when that is only values a single read of each
+        // brings as the stream would have: each a value the read carries once, neither a table's
+        // count (which empties its table) nor a meter's first item (which opens the meter) nor
+        // its end. Empty when anything else is lacking (a row, a comment line): only the whole
+        // stream brings that as the device holds it.
+        QList<ParameterRef> readSingly;
     };
 
     // A parameter arrives no more often than this in a stream that will end: a meter's four

@@ -19,6 +19,7 @@ const QString BadChecksumText = QStringLiteral("Failed reading all profile value
 
 ReadAllSession::ReadAllSession(TransferLine& line, LinkScheduler& scheduler)
     : m_line(line),
+      m_clock(scheduler),
       m_stall(scheduler.createTimer([this] { stallTick(); })),
       m_quiet(scheduler.createTimer([this] { quietTick(); })) {}
 
@@ -33,8 +34,10 @@ void ReadAllSession::start(const QString& bus, const QByteArray& opening) {
     m_opening = opening;
     m_awaitingQuiet = false;
     m_itemsSeen = false;
+    m_singlyUnanswered = false;
     m_verdict = {};
     clearTry();
+    m_openedAt = m_clock.nowMs();
     m_line.sendFrame(m_opening, false, false);
 }
 
@@ -42,6 +45,7 @@ void ReadAllSession::clearTry() {
     m_streamBegun = false;
     m_items.clear();
     m_lastFrame.clear();
+    m_owed.clear();
     m_check.clear();
 }
 
@@ -56,7 +60,9 @@ void ReadAllSession::readAgain() {
 
 void ReadAllSession::quietTick() {
     m_awaitingQuiet = false;
-    if (m_running) m_line.sendFrame(m_opening, false, false);
+    if (!m_running) return;
+    m_openedAt = m_clock.nowMs();
+    m_line.sendFrame(m_opening, false, false);
 }
 
 void ReadAllSession::stop() {
@@ -68,14 +74,16 @@ void ReadAllSession::stop() {
 }
 
 void ReadAllSession::frameCame(const QByteArray& frame) {
-    if (m_awaitingQuiet) return;
+    if (m_awaitingQuiet || !m_owed.isEmpty()) return;
+    if (!m_streamBegun) m_begunAt = m_clock.nowMs();
     m_streamBegun = true;
     m_frameRepeats = !frame.isEmpty() && frame == m_lastFrame;
     m_lastFrame = frame;
 }
 
 void ReadAllSession::bytesTaken() {
-    if (!m_running) return;
+    // A single read's answer that does not come is resent by the link, then given up.
+    if (!m_running || !m_owed.isEmpty()) return;
     if (m_awaitingQuiet) {
         m_quiet->start(m_line.waitMs());
     } else if (m_streamBegun) {
@@ -98,6 +106,11 @@ void ReadAllSession::endStream(bool stoppedShort) {
 }
 
 void ReadAllSession::unreadable() {
+    // A single read's answer garbled goes again; one come before it went is no answer to it.
+    if (!m_owed.isEmpty()) {
+        if (m_line.replyAfterSend()) m_line.frameUnreadable();
+        return;
+    }
     // Reading again loses nothing: the stream's end reads again while tries are left (the check
     // misses what the frame held, or the stream stops short when it held the end). One of the
     // stream before is nothing of this try's.
@@ -113,15 +126,68 @@ bool ReadAllSession::item(const QString& bus, const QString& meter, ProfileParam
     // no meter streams its end alone.
     if (m_awaitingQuiet || (ipid == ProfileParameterID(255) && m_items.isEmpty() && m_itemsSeen))
         return false;
+    if (!m_owed.isEmpty()) return singleAnswer(bus, meter, ipid, value);
+    tell(bus, meter, ipid, value);
+    m_items.append({meter, ipid, value, m_frameRepeats});
+    m_itemsSeen = m_itemsSeen || ipid != ProfileParameterID(255);
+    build(bus, meter, ipid, value);
+    return true;
+}
+
+void ReadAllSession::tell(const QString& bus, const QString& meter, ProfileParameterID ipid,
+                          const QString& value) {
     m_line.progress(int16_t(ipid),
                     LinkFrame::masked(QStringLiteral("<<  $") + bus + meter + u'P' +
                                           LinkFrame::HexPadded(int32_t(ipid)) + u'=' + value,
                                       LinkSettings::accessToken()),
                     true);
-    m_items.append({meter, ipid, value, m_frameRepeats});
-    m_itemsSeen = m_itemsSeen || ipid != ProfileParameterID(255);
+}
+
+bool ReadAllSession::singlyFaster(qsizetype reads) const {
+    // The opening's turnaround stands for a single read's: a request, the device's time and a
+    // frame back.
+    const int64_t turnaround = m_begunAt - m_openedAt;
+    return reads * turnaround < m_line.waitMs() + turnaround + (m_endedAt - m_begunAt);
+}
+
+void ReadAllSession::askSingly() {
+    const ParameterRef& asked = m_owed.front();
+    const QString head = LinkFrame::itemHead(u'P', int32_t(asked.ipid)) + QStringLiteral("?:");
+    const QString token = LinkSettings::accessToken();
+    // The setting changed since the read began: the stream is read again, as it was asked.
+    if (!LinkFrame::requestFault(m_bus, asked.meterID, head, token).isEmpty()) {
+        m_owed.clear();
+        conclude(m_check.incompleteness(*m_profile), false);
+        return;
+    }
+    m_line.sendFrame(LinkFrame::request(m_bus, asked.meterID, head + token), true, false);
+}
+
+bool ReadAllSession::singleAnswer(const QString& bus, const QString& meter,
+                                  ProfileParameterID ipid, const QString& value) {
+    // A stream frame still coming, a repeated end or the answer to another request: none of
+    // them answers it, even with the id asked for when it began before the request went out.
+    const ParameterRef& asked = m_owed.front();
+    if (ipid != asked.ipid || meter != asked.meterID || !m_line.replyAfterSend()) return false;
+    m_line.closeFrame(false, false);
+    m_owed.removeFirst();
+    tell(bus, meter, ipid, value);
     build(bus, meter, ipid, value);
+    if (!m_running) return true;  // the read ended on it
+    if (m_owed.isEmpty()) {
+        conclude(m_check.incompleteness(*m_profile), false);
+    } else {
+        askSingly();
+    }
     return true;
+}
+
+void ReadAllSession::givenUp(ProfileParameterID id) {
+    if (m_owed.isEmpty() || m_owed.front().ipid != id) return;
+    m_line.closeFrame(true, false);
+    m_owed.clear();
+    m_singlyUnanswered = true;
+    conclude(m_check.incompleteness(*m_profile), false);
 }
 
 void ReadAllSession::build(const QString& bus, const QString& meter, ProfileParameterID ipid,
@@ -164,15 +230,28 @@ void ReadAllSession::build(const QString& bus, const QString& meter, ProfilePara
     }
     if (ipid != ProfileParameterID(255)) return;
     endStream(false);
+    m_endedAt = m_clock.nowMs();
+    m_endBus = bus;
+    m_endMeter = meter;
     ReadAllCheck::Verdict verdict = m_check.incompleteness(*m_profile);
     if (verdict.readAgain) verdict = withoutRepeats(verdict);
+    conclude(verdict, true);
+}
+
+void ReadAllSession::conclude(const ReadAllCheck::Verdict& verdict, bool mayAskSingly) {
+    if (verdict.readAgain && mayAskSingly && !m_singlyUnanswered &&
+        !verdict.readSingly.isEmpty() && singlyFaster(verdict.readSingly.size())) {
+        m_owed = verdict.readSingly;
+        askSingly();
+        return;
+    }
     if (verdict.readAgain && m_try < MaxReadTries) {
         readAgain();
         return;
     }
     m_verdict = verdict;
     m_running = false;
-    m_line.handOver(bus, meter, std::exchange(m_profile, {}));
+    m_line.handOver(m_endBus, m_endMeter, std::exchange(m_profile, {}));
 }
 
 ReadAllCheck::Verdict ReadAllSession::withoutRepeats(const ReadAllCheck::Verdict& verdict) {

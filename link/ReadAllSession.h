@@ -25,6 +25,15 @@ class TransferLine;
 // A line that repeats frames brings a frame again on its heels: a stream that holds more rows
 // than its tables announced is taken without the frames that repeat the one before them, when
 // that makes it whole (two frames of equal rows, which a table may hold, would leave it short).
+//
+// A stream that ended lacking only values a single read brings as the stream would have
+// (ReadAllCheck::Verdict::readSingly) is not read again whole: each of them is asked for with a
+// single read, one after the other, and stored as the stream would have stored it. Only an item
+// of the id and meter asked for, begun after the request went out, answers it; the link drops
+// anything else. A single read given up after its resends reads the whole stream again, and so
+// does every later try of the read. Each single read costs the device's turnaround: when they
+// would take longer than reading again (the quiet wait, one turnaround and the stream, as this
+// try took them), the stream is read again.
 class ReadAllSession {
 public:
     static constexpr int MaxReadTries = 3;
@@ -45,11 +54,13 @@ public:
     void bytesTaken();
     // One item, its value not "OK"; false when it is no item of this try's stream (one still
     // coming of the stream before, or an end, parameter 255, before any item once a try brought
-    // items).
+    // items), nor, while a single read is owed, its answer.
     bool item(const QString& bus, const QString& meter, ProfileParameterID ipid,
               const QString& value);
-    // A reply frame of the stream failed its checksum.
+    // A reply frame of the stream, or the answer to a single read, failed its checksum.
     void unreadable();
+    // The frame of `id` went unanswered after every resend.
+    void givenUp(ProfileParameterID id);
     // The read ends here: nothing more is read or timed.
     void stop();
 
@@ -64,6 +75,19 @@ private:
     void stallTick();
     // This try's stream is over, whole or `stoppedShort`.
     void endStream(bool stoppedShort);
+    // This try brought what `verdict` tells: the profile is handed over, or what it lacks is
+    // read again, singly when `mayAskSingly` (once a try: what its single reads brought is no
+    // more read singly).
+    void conclude(const ReadAllCheck::Verdict& verdict, bool mayAskSingly);
+    // Whether `reads` single reads take less time than reading the stream again.
+    bool singlyFaster(qsizetype reads) const;
+    void askSingly();
+    // The answer to the single read owed, or false when the item is no answer to it.
+    bool singleAnswer(const QString& bus, const QString& meter, ProfileParameterID ipid,
+                      const QString& value);
+    // The item told to the host, as its frame went, once the frame is processed.
+    void tell(const QString& bus, const QString& meter, ProfileParameterID ipid,
+              const QString& value);
     // The verdict on this try's stream without the frames that repeat the one before them, and
     // its profile in place of the one read, when that makes it whole; `verdict` otherwise.
     ReadAllCheck::Verdict withoutRepeats(const ReadAllCheck::Verdict& verdict);
@@ -73,6 +97,7 @@ private:
     void abandon(const QString& cause);
 
     TransferLine& m_line;
+    LinkScheduler& m_clock;
     std::unique_ptr<LinkTimer> m_stall;
     std::unique_ptr<LinkTimer> m_quiet;
     bool m_running = false;
@@ -80,6 +105,10 @@ private:
     QByteArray m_opening;
     int m_try = 0;
     bool m_streamBegun = false;  // this try's stream has begun
+    // When this try's opening went, its stream's first frame came and its end came.
+    int64_t m_openedAt = 0;
+    int64_t m_begunAt = 0;
+    int64_t m_endedAt = 0;
     bool m_awaitingQuiet = false;  // the next try's opening waits for the line to be quiet
     // This try's items, each with whether its frame repeated the one before it.
     struct Item {
@@ -90,6 +119,14 @@ private:
     };
     QList<Item> m_items;
     bool m_itemsSeen = false;  // a try of this read brought an item other than the end
+    // The reply bus and meter ids of the frame that held this try's end, which the profile is
+    // handed over with.
+    QString m_endBus;
+    QString m_endMeter;
+    // The single reads this try still owes, the one awaited first; whether one of this read went
+    // unanswered, so that what a later try lacks is read again whole.
+    QList<ParameterRef> m_owed;
+    bool m_singlyUnanswered = false;
     QByteArray m_lastFrame;
     bool m_frameRepeats = false;
     std::shared_ptr<Profile> m_profile;

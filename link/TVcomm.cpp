@@ -887,7 +887,7 @@ void TVcomm::staleTransferItem(ProfileParameterID ipid) {
         if (m_wait.owedAnswer(std::exchange(m_owedBegunAt, -1))) applyWait();
         m_transferGuard.setStaleSettleMs(m_wait.settleMs());
     }
-    if (!m_staleStreams) m_write.lateAnswer();
+    if (m_staleOfWriteStep) m_write.lateAnswer();
     m_transferGuard.staleItem(endsAnswer);
 }
 
@@ -903,6 +903,8 @@ bool TVcomm::closeFrame(bool givenUp, bool streams) {
     const bool resent = m_transferGuard.resends() > 0;
     closeAwaited(givenUp, streams);
     m_staleStreams = streams;
+    // A read's single reads, the read-back's among them, tell nothing of the write's steps.
+    m_staleOfWriteStep = !streams && !reading();
     return resent;
 }
 
@@ -925,6 +927,7 @@ void TVcomm::closeAwaited(bool givenUp, bool streams) {
 void TVcomm::dropStream() {
     m_transferGuard.givenUp();  // the rest of the stream is dropped as it comes
     m_staleStreams = true;
+    m_staleOfWriteStep = false;
 }
 
 void TVcomm::frameUnreadable() {
@@ -1049,6 +1052,11 @@ bool TVcomm::RequestProfileWriteAll(const ProfilePtr& ProfileToWrite, const QStr
 
 void TVcomm::frameGivenUp() {
     const auto id = ProfileParameterID(LinkFrame::requestId(m_lastSent.bytes));
+    // A read's single read: the read takes what it lacks another way.
+    if (ReadAllSession* read = reading()) {
+        read->givenUp(id);
+        return;
+    }
     // Nothing is raised in the device's name.
     if (!m_write.running() || !m_write.ledger().awaits(id)) return;
     m_transferWindow->stop();

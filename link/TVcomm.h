@@ -391,6 +391,7 @@ private:
     // streams (each ending with the checksum item) rather than single acknowledgements.
     ReplyGuard m_transferGuard;
     bool m_staleStreams = false;
+    bool m_staleOfWriteStep = false;  // they answer a write-all's step
     ReplyRepeats m_repeats;  // a line that sends reply frames twice
     int m_windowMs = 0;
     std::unique_ptr<LinkTimer> m_transferWindow;

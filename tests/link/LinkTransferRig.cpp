@@ -18,11 +18,14 @@ ParameterRef Sent::rowRef() const {
             int16_t(value.left(value.indexOf(':')).toInt() + 1)};
 }
 
-Sent lastSent(const FakeTransport& link) {
-    const QByteArray frame = link.written.back();
+Sent sentOf(const QByteArray& frame) {
     const qsizetype eq = frame.indexOf('=');
     return {frame.mid(6, eq - 6).toInt(nullptr, 16), frame.mid(3, 2),
             frame.mid(eq + 1, frame.size() - eq - 5)};
+}
+
+Sent lastSent(const FakeTransport& link) {
+    return sentOf(link.written.back());
 }
 
 std::shared_ptr<Profile> twoMeters() {

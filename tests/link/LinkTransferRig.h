@@ -34,7 +34,8 @@ struct Sent {
 };
 
 
-// The id, meter and value of the last frame written.
+// The id, meter and value of a request frame, and of the last frame written.
+Sent sentOf(const QByteArray& frame);
 Sent lastSent(const FakeTransport& link);
 // A sample profile of bus "01" with two meters and two points in every table.
 std::shared_ptr<Profile> twoMeters();

@@ -2,12 +2,15 @@
 
 #include <gtest/gtest.h>
 
+#include <QDateTime>
 #include <algorithm>
 #include <functional>
 
 #include "FakeTransferLine.h"
 #include "ManualScheduler.h"
 #include "StreamedItem.h"
+#include "link/LinkFrame.h"
+#include "link/LinkSettings.h"
 #include "profile/Profile.h"
 #include "profile/WriteOrder.h"
 #include "tests/profile/SampleProfile.h"
@@ -32,12 +35,12 @@ struct Rig {
         line.onEnd = [this] { session.stop(); };
         session.start("1", kOpening);
     }
-    // Once the line was quiet for the wait (a try after the first goes then), feeds the items
-    // `keep` keeps (by place in the stream), each in a frame of its own, those `twice` picks
-    // twice, until the read ends.
+    // At once for the first try, else once the line was quiet for the wait (a try after the
+    // first goes then), feeds the items `keep` keeps (by place in the stream), each in a frame of
+    // its own, those `twice` picks twice, until the read ends.
     void feed(const QList<Item>& items, const std::function<bool(int place)>& keep = {},
               const std::function<bool(int place)>& twice = {}) {
-        clock.advance(line.waitMs());
+        if (tries++ > 0) clock.advance(line.waitMs());
         for (int place = 0; place < items.size() && session.running(); ++place) {
             if (keep && !keep(place)) continue;
             for (int copy = twice && twice(place) ? 2 : 1; copy > 0 && session.running(); --copy)
@@ -51,6 +54,7 @@ struct Rig {
     FakeTransferLine line;
     ManualScheduler clock;
     ReadAllSession session{line, clock};
+    int tries = 0;
 };
 
 // Each try's stream fed by `script`; what the read sends, closes, hands over and how it ends.
@@ -202,6 +206,202 @@ TEST(ReadAllSession, EachStreamIsReadAgainUntilItComesWholeOrTheTriesAreOut) {
             EXPECT_EQ(rig.line.ends[0].words(), c.end) << c.name;
             EXPECT_EQ(rig.line.ends[0].outcome, TransferEnd::Outcome::Failed) << c.name;
             EXPECT_FALSE(rig.line.ends[0].write) << c.name;
+        }
+    }
+}
+
+// The place of the first item of `id` in a stream; the test fails when none is.
+int placeOf(const QList<Item>& items, int id) {
+    const auto found =
+        std::find_if(items.begin(), items.end(), [id](const Item& i) { return i.id == id; });
+    EXPECT_NE(found, items.end()) << id;
+    return int(found - items.begin());
+}
+
+// The single read of parameter `id` of meter `meter`, as the session frames it.
+QByteArray singleRead(int id, const QString& meter) {
+    return LinkFrame::request("01", meter,
+                              LinkFrame::itemHead(u'P', id) + "?:" + LinkSettings::accessToken());
+}
+
+// A stream that lacks only values read singly: each is asked for once the stream ended, and
+// only its own answer is taken; whatever else it lacks, or a single read given up, reads the
+// whole stream again.
+TEST(ReadAllSession, WhatAStreamLacksOfPlainValuesIsReadSingly) {
+    const QList<Item> items = stream();
+    const auto lose = [](QList<int> places) {
+        return [places](int place) { return !places.contains(place); };
+    };
+    const int serial = placeOf(items, 11);  // the first meter's serial number
+    const int guid = placeOf(items, 1);
+    const int comment = placeOf(items, 13);
+    const int count = placeOf(items, int(ProfileParameterID::pid_Lin_Sum_Points));
+    const int end = placeOf(items, 254);
+    const Item& serialItem = items[serial];
+    // The answer to the single read of the item at `place`.
+    const auto answer = [&items](Rig& r, int place) {
+        r.session.frameCame("single");
+        return r.give(items[place], place);
+    };
+    const QByteArray serialRead = singleRead(11, serialItem.meter);
+    const struct {
+        const char* name;
+        std::function<void(Rig&)> script;
+        QList<QByteArray> sent;  // after the opening; "opening" stands for it again
+        QStringList closed;
+        QString warning;
+    } cases[] = {
+        {"whole: nothing is read singly", [&](Rig& r) { r.feed(items); }, {}, {"stream"}, ""},
+        {"a value lost",
+         [&](Rig& r) {
+             r.feed(items, lose({serial}));
+             EXPECT_TRUE(answer(r, serial));
+         },
+         {serialRead},
+         {"stream", "answered"},
+         ""},
+        {"two values lost: each read in write order",
+         [&](Rig& r) {
+             r.feed(items, lose({guid, serial}));
+             EXPECT_FALSE(answer(r, serial));  // the second asked for is not awaited yet
+             EXPECT_TRUE(answer(r, guid));
+             EXPECT_TRUE(answer(r, serial));
+         },
+         {singleRead(1, "00"), serialRead},
+         {"stream", "answered", "answered"},
+         ""},
+        {"the stream's end again, a stream frame and another meter's item while it is owed",
+         [&](Rig& r) {
+             r.feed(items, lose({serial}));
+             EXPECT_FALSE(r.give(items.back(), 0));
+             EXPECT_FALSE(r.give(items[serial + 1], 0));
+             EXPECT_FALSE(r.give({"02", 11, serialItem.value}, 0));
+             EXPECT_TRUE(answer(r, serial));
+         },
+         {serialRead},
+         {"stream", "answered"},
+         ""},
+        {"an item of the id asked for, begun before the request went",
+         [&](Rig& r) {
+             r.feed(items, lose({serial}));
+             r.line.replyBegunAfterSend = false;
+             EXPECT_FALSE(answer(r, serial));
+             r.line.replyBegunAfterSend = true;
+             EXPECT_TRUE(answer(r, serial));
+         },
+         {serialRead},
+         {"stream", "answered"},
+         ""},
+        {"the answer garbled: sent again by the line",
+         [&](Rig& r) {
+             r.feed(items, lose({serial}));
+             r.session.unreadable();
+             EXPECT_EQ(r.line.unreadable, 1);
+             r.clock.advance(10000);  // no stall: the line resends and gives up
+             EXPECT_TRUE(answer(r, serial));
+         },
+         {serialRead},
+         {"stream", "answered"},
+         ""},
+        {"the single read given up: the stream read again, and so on every later try",
+         [&](Rig& r) {
+             r.feed(items, lose({serial}));
+             r.session.givenUp(ProfileParameterID(12));  // not the one owed
+             r.session.givenUp(ProfileParameterID(11));
+             r.feed(items, lose({serial}));
+             r.feed(items);
+         },
+         {serialRead, "opening", "opening"},
+         {"stream", "given up", "stream", "stream"},
+         ""},
+        {"given up, and lost on every try after",
+         [&](Rig& r) {
+             r.feed(items, lose({serial}));
+             r.session.givenUp(ProfileParameterID(11));
+             r.feed(items, lose({serial}));
+             r.feed(items, lose({serial}));
+         },
+         {serialRead, "opening", "opening"},
+         {"stream", "given up", "stream", "stream"},
+         "The profile read is incomplete: the ZEQ did not send parameter 11 of meter 01. Read "
+         "again before you write."},
+        {"a value lost on the last try is still read singly",
+         [&](Rig& r) {
+             r.feed(items, lose({placeOf(items, 10)}));
+             r.feed(items, lose({placeOf(items, 10)}));
+             r.feed(items, lose({serial}));
+             EXPECT_TRUE(answer(r, serial));
+         },
+         {"opening", "opening", serialRead},
+         {"stream", "stream", "stream", "answered"},
+         ""},
+        // Two single reads at the turnaround of the stream take longer than the quiet wait, one
+        // turnaround and the stream.
+        {"two values lost from a stream the device was slow to begin",
+         [&](Rig& r) {
+             r.clock.advance(r.line.waitMs() * 3);
+             r.feed(items, lose({guid, serial}));
+             r.feed(items);
+         },
+         {"opening"},
+         {"stream", "stream"},
+         ""},
+        {"one value lost from it",
+         [&](Rig& r) {
+             r.clock.advance(r.line.waitMs() * 3);
+             r.feed(items, lose({serial}));
+             EXPECT_TRUE(answer(r, serial));
+         },
+         {serialRead},
+         {"stream", "answered"},
+         ""},
+        {"a comment line lost", [&](Rig& r) {
+             r.feed(items, lose({comment}));
+             r.feed(items);
+         },
+         {"opening"}, {"stream", "stream"}, ""},
+        {"a table's count lost", [&](Rig& r) {
+             r.feed(items, lose({count}));
+             r.feed(items);
+         },
+         {"opening"}, {"stream", "stream"}, ""},
+        {"a table's row lost", [&](Rig& r) {
+             r.feed(items, lose({count + 1}));
+             r.feed(items);
+         },
+         {"opening"}, {"stream", "stream"}, ""},
+        {"a meter's end lost", [&](Rig& r) {
+             r.feed(items, lose({end}));
+             r.feed(items);
+         },
+         {"opening"}, {"stream", "stream"}, ""},
+        {"a value and a row lost", [&](Rig& r) {
+             r.feed(items, lose({serial, count + 1}));
+             r.feed(items);
+         },
+         {"opening"}, {"stream", "stream"}, ""},
+    };
+    for (const auto& c : cases) {
+        Rig rig;
+        c.script(rig);
+        QList<QByteArray> sent{kOpening};
+        for (const QByteArray& frame : c.sent) sent.append(frame == "opening" ? kOpening : frame);
+        EXPECT_EQ(rig.line.sent, sent) << c.name;
+        for (qsizetype i = 0; i < sent.size(); ++i)
+            EXPECT_EQ(rig.line.counted.value(i), sent[i] != kOpening) << c.name << " " << i;
+        EXPECT_EQ(rig.line.closed, c.closed) << c.name;
+        EXPECT_EQ(rig.line.named.size(), 0) << c.name;  // the link names what it drops
+        EXPECT_EQ(rig.line.handedOver.size(), 1) << c.name;
+        EXPECT_FALSE(rig.session.running()) << c.name;
+        EXPECT_EQ(rig.session.verdict().warning, c.warning) << c.name;
+        if (c.warning.isEmpty() && !rig.line.handedOver.isEmpty()) {
+            Rig whole;
+            whole.feed(items);
+            ASSERT_EQ(whole.line.handedOver.size(), 1);
+            const QDateTime date(QDate(2026, 1, 2), QTime(3, 4));
+            EXPECT_EQ(rig.line.handedOver[0]->ProfileToXml(date),
+                      whole.line.handedOver[0]->ProfileToXml(date))
+                << c.name;
         }
     }
 }

@@ -16,6 +16,9 @@ namespace zeq::test {
 namespace {
 
 constexpr int kSeeds = 100;
+// Stream frames read, about, for the frames lost in turn of one profile: every frame of a short
+// stream is lost once, a sample spread over a long one.
+constexpr int kFramesRead = 5000;
 
 // What a device holds, as it streams it for a read-all; its checksum text left out when the
 // comparison is of values only (a device keeps the text it was last sent).
@@ -91,6 +94,37 @@ TEST(TVcommLineFaults, EveryReadBringsWhatTheDeviceHolds) {
     }
 }
 
+ScriptedLine::Plan planOf(QList<ScriptedLine::Strike> strikes) {
+    ScriptedLine::Plan plan;
+    plan.strikes = std::move(strikes);
+    return plan;
+}
+
+// The frames the link wrote that hold `text`.
+int writtenWith(const LineRig& rig, const char* text) {
+    const QList<QByteArray>& written = rig.h.socket->written;
+    return int(std::count_if(written.begin(), written.end(),
+                             [text](const QByteArray& frame) { return frame.contains(text); }));
+}
+// The read-all requests the link wrote, and its single reads of a parameter.
+int openings(const LineRig& rig) {
+    return writtenWith(rig, "P00=?:");
+}
+int singleReads(const LineRig& rig) {
+    return writtenWith(rig, "=?:") - openings(rig);
+}
+
+// The number of the first reply frame of a read-all of `profile` that holds `item`; -1: none.
+int frameWith(const std::shared_ptr<Profile>& profile, const QByteArray& item) {
+    sim::SimDevice device("01");
+    device.holdWritten(profile);
+    const QList<sim::SimDevice::Reply> replies = device.answer({"01", "00", {{'P', 0, "?:0000"}}});
+    for (qsizetype i = 0; i < replies.size(); ++i)
+        if (replies[i].items.startsWith(item) || replies[i].items.contains("}" + item))
+            return int(i);
+    return -1;
+}
+
 // The place in the write order of the first frame of `id` whose next frame has the same id (a
 // table's rows, a meter's comment lines); -1 when none.
 qsizetype firstOfARun(const QList<Sent>& order, const std::function<bool(int id)>& pick) {
@@ -111,11 +145,6 @@ TEST(TVcommLineFaults, EachFaultALineOrADeviceMakesEndsTrue) {
     const qsizetype comment = firstOfARun(order, [](int id) { return id == 13; });
     ASSERT_GE(row, 0);
     ASSERT_GE(comment, 0);
-    const auto planOf = [](QList<ScriptedLine::Strike> strikes) {
-        ScriptedLine::Plan plan;
-        plan.strikes = std::move(strikes);
-        return plan;
-    };
     ScriptedLine::Plan everyTwice = planOf({});
     everyTwice.turnaroundMs = 50;
     everyTwice.repeatEveryMs = 20;
@@ -132,12 +161,38 @@ TEST(TVcommLineFaults, EachFaultALineOrADeviceMakesEndsTrue) {
     longTables->setBusID("01");
     ScriptedLine::Plan everyThird = planOf({});
     everyThird.loseEvery = 3;
+    // Stream frames of values only, and of a table's count and rows; the first single read's
+    // answer comes after the stream's frames.
+    const int values = frameWith(twoMeters(), "P24=");
+    const int rows = frameWith(twoMeters(), "P3D=");
+    ASSERT_GE(values, 0);
+    ASSERT_GE(rows, 0);
+    const QList<ScriptedLine::Strike> singleUnheard = {
+        {F::LoseReply, values}, {F::LoseRequest, 1}, {F::LoseRequest, 2}, {F::LoseRequest, 3},
+        {F::LoseRequest, 4},    {F::LoseRequest, 5}, {F::LoseRequest, 6}};
     const struct {
         const char* name;
         bool write;
         ScriptedLine::Plan plan;
         std::shared_ptr<Profile> profile = twoMeters();
+        // Of a read: the read-all requests and the single reads that went, copies included, and
+        // the replies named as dropped; not looked at when `openings` is -1.
+        int openings = -1;
+        int singles = -1;
+        int named = -1;
     } cases[] = {
+        {"a clean read", false, planOf({}), twoMeters(), 1, 0, 0},
+        {"a stream frame of values lost: each value read singly", false,
+         planOf({{F::LoseReply, values}}), twoMeters(), 1, 4, 0},
+        {"a stream frame with a table's rows lost: the stream read again", false,
+         planOf({{F::LoseReply, rows}}), twoMeters(), 2, 0, 0},
+        {"a single read's answer lost: the read sent again", false,
+         planOf({{F::LoseReply, values}, {F::LoseReply, frames}}), twoMeters(), 1, 5, 0},
+        {"a single read never heard: the stream read again", false, planOf(singleUnheard),
+         twoMeters(), 2, 6, 0},
+        // The read-back's stream begins after the Erase All's and every step's answer.
+        {"a stream frame of values lost in the write's read-back", true,
+         planOf({{F::LoseReply, int(order.size()) + 1 + values}}), twoMeters(), 1, 4, 0},
         {"a row's OK twice while the next row's request is lost", true,
          planOf({{F::Repeat, int(row + 1), 10}, {F::LoseRequest, int(row + 2)}})},
         {"a row's OK lost: the device takes the row twice", true,
@@ -156,8 +211,9 @@ TEST(TVcommLineFaults, EachFaultALineOrADeviceMakesEndsTrue) {
         {"every reply twice 20 ms apart, every 50th request lost", true, everyTwice},
         {"every reply twice 20 ms apart, every 50th request lost, 40-row tables", true, everyTwice,
          longTables},
+        // The copy of the last frame, its end among it, comes while a single read is owed.
         {"the 10th stream frame lost and the last twice", false,
-         planOf({{F::LoseReply, 9}, {F::Repeat, frames - 1, 5}})},
+         planOf({{F::LoseReply, 9}, {F::Repeat, frames - 1, 5}}), twoMeters(), 1, 4, 1},
         {"a reply cut before its CR in a write", true, planOf({{F::Cut, 6}})},
         {"a reply cut before its CR in a read", false, planOf({{F::Cut, 6}})},
         {"a write to a device answering in 3000 ms", true, slow},
@@ -190,6 +246,47 @@ TEST(TVcommLineFaults, EachFaultALineOrADeviceMakesEndsTrue) {
             copy.setProfile(rig.read);
             EXPECT_EQ(held(copy, true), held(rig.device, true)) << c.name;
         }
+        if (c.openings >= 0) {
+            EXPECT_EQ(openings(rig), c.openings) << c.name;
+            EXPECT_EQ(singleReads(rig), c.singles) << c.name;
+            EXPECT_EQ(rig.h.entries("replyIgnored").size(), c.named)
+                << c.name << "\n" << rig.h.entries("replyIgnored").join('\n').toStdString();
+        }
+    }
+}
+
+// Every fixture profile read with one of its stream frames lost (each in turn, or a sample of
+// a long stream's) and the last, with the end, twice: the read brings what the device holds,
+// with no warning, a frame of plain values by single reads and the rest by reading again.
+TEST(TVcommLineFaults, AReadOfAnyProfileThatLostAFrameBringsWhatTheDeviceHolds) {
+    using F = ScriptedLine::Fault;
+    // new_profile.tvp holds no meter: its stream is its end alone.
+    const QStringList files = {"data/default.tvp", "tests/fixtures/profile/fluid_tables.tvp",
+                               "tests/fixtures/profile/meter_new_style.tvp",
+                               "tests/fixtures/reports/three_meters.tvp",
+                               "tests/fixtures/reports/sixteen_meters.tvp"};
+    for (const QString& file : files) {
+        auto profile = std::make_shared<Profile>();
+        ASSERT_TRUE(profile->LoadProfileFromXMLFile(ZEQ_SOURCE_DIR "/" + file)) << file.toStdString();
+        profile->setBusID("01");
+        const int frames = streamFrames(profile);
+        int singly = 0;
+        const int step = std::max(1, frames / std::max(1, kFramesRead / frames));
+        for (int lost = 0; lost < frames - 1; lost += step) {
+            LineRig rig;
+            rig.device.holdWritten(profile);
+            rig.line.setPlan(planOf({{F::LoseReply, lost}, {F::Repeat, frames - 1, 5}}));
+            ASSERT_TRUE(rig.h.comm->RequestProfileReadAll("01"));
+            ASSERT_TRUE(rig.runToEnd());
+            const std::string name = file.toStdString() + " frame " + std::to_string(lost);
+            ASSERT_TRUE(rig.read) << name << "\n" << rig.events().toStdString();
+            EXPECT_EQ(rig.h.comm->ReadAllWarning(), QString()) << name;
+            sim::SimDevice copy("01");
+            copy.setProfile(rig.read);
+            EXPECT_EQ(held(copy, true), held(rig.device, true)) << name;
+            if (openings(rig) == 1) ++singly;
+        }
+        EXPECT_GT(singly, 0) << file.toStdString();
     }
 }
 

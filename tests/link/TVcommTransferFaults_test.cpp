@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 
 #include "LinkTransferRig.h"
@@ -506,10 +507,20 @@ std::unique_ptr<LinkTransferRig> readStream(const QList<Sent>& stream,
     }
     auto rig = std::make_unique<LinkTransferRig>();
     rig->h.comm->RequestProfileReadAll("01");
-    for (qsizetype openings = 0; openings < rig->h.socket->written.size(); ++openings) {
-        for (const QByteArray& frame : frames) rig->h.reply(frame);
-        // The next try's opening goes once the line is quiet.
-        rig->h.clock->advance(LinkIntervals::NoResponseMs + 1);
+    for (qsizetype answered = 0; answered < rig->h.socket->written.size(); ++answered) {
+        // A single read is answered as the device holds the value: only the stream loses it.
+        const Sent asked = sentOf(rig->h.socket->written[answered]);
+        const auto held = std::find_if(stream.begin(), stream.end(), [&](const Sent& s) {
+            return s.id == asked.id && s.meter == asked.meter;
+        });
+        if (asked.id != 0 && held != stream.end()) {
+            rig->h.reply("01" + held->meter + held->carried());
+        } else {
+            for (const QByteArray& frame : frames) rig->h.reply(frame);
+        }
+        // The next try's opening goes once the line is quiet; a single read is answered at once.
+        if (rig->h.socket->written.size() == answered + 1)
+            rig->h.clock->advance(LinkIntervals::NoResponseMs + 1);
     }
     return rig;
 }
@@ -563,6 +574,7 @@ TEST(TVcommTransferFaults, AReadAllSaysWhatItLacksAndNothingWhenItCameWhole) {
         std::function<bool(const Sent&)> lost;
         QString warning;
         std::function<bool(const Sent&)> twice = nullptr;
+        int singles = 0;  // single reads sent for what the stream lacked
     } cases[] = {
         {"whole", [](const Sent&) { return false; }, ""},
         {"the checksum item of another sum", [](const Sent&) { return false; }, ""},
@@ -570,8 +582,7 @@ TEST(TVcommTransferFaults, AReadAllSaysWhatItLacksAndNothingWhenItCameWhole) {
          lead + "the ZEQ did not send parameter 10 of meter 01, parameter 10 of meter 02" + tail},
         {"a comment line", nth(13, "02", 3),
          lead + "the ZEQ did not send parameter 13 of meter 02" + tail},
-        {"a device-level value", nth(230, "00", 1),
-         lead + "the ZEQ did not send parameter 230 of meter 00" + tail},
+        {"a device-level value, read singly", nth(230, "00", 1), "", nullptr, 1},
         {"a row", nth(62, "01", 2),
          lead + "the linearization table (parameter 62) of meter 01 came with 1 of its 2 rows" + tail},
         {"a table's count, its rows come all the same", [](const Sent& s) { return s.id == 113; },
@@ -609,7 +620,8 @@ TEST(TVcommTransferFaults, AReadAllSaysWhatItLacksAndNothingWhenItCameWhole) {
         EXPECT_EQ(rig->h.comm->ReadAllWarning(), c.warning)
             << c.name << ": " << rig->h.comm->ReadAllWarning().toStdString();
         // Read again while it came incomplete, and only then warned.
-        EXPECT_EQ(rig->h.socket->written.size(), c.warning.isEmpty() ? 1 : TVcomm::MaxReadTries)
+        EXPECT_EQ(rig->h.socket->written.size(),
+                  (c.warning.isEmpty() ? 1 : TVcomm::MaxReadTries) + c.singles)
             << c.name;
     }
 }
@@ -716,21 +728,34 @@ TEST(TVcommTransferFaults, AReplyCutBeforeItsCrIsGivenUp) {
         EXPECT_EQ(rig.h.entries("commReceivedBad").size(), 1);
         EXPECT_TRUE(rig.h.entries("sendError").isEmpty());
     }
-    {
+    // A read-all whose cut frame held a value asks for it singly; one whose cut frame held a
+    // table's row reads the stream again.
+    const QList<Sent> order = writeOrder(twoMeters());
+    const qsizetype row = std::find_if(order.begin(), order.end(),
+                                       [](const Sent& s) { return WriteOrder::isRowId(s.id); }) -
+                          order.begin();
+    ASSERT_LT(row, order.size());
+    for (const qsizetype at : {qsizetype(2), row}) {
         LinkTransferRig rig;
         const QList<QByteArray> stream = streamOf(twoMeters());
         rig.h.comm->RequestProfileReadAll("01");
-        const QByteArray fragment = ("$" + stream[2]).left(9);
+        const QByteArray fragment = ("$" + stream[at]).left(9);
         for (qsizetype i = 0; i < stream.size(); ++i) {
-            if (i == 2) {
+            if (i == at) {
                 rig.h.socket->feed(fragment);
             } else {
                 rig.h.reply(stream[i]);
             }
         }
-        rig.h.clock->advance(LinkIntervals::NoResponseMs);  // quiet: the opening goes again
-        ASSERT_EQ(rig.h.socket->written.size(), 2);
-        for (const QByteArray& frame : stream) rig.h.reply(frame);
+        if (at == row) {
+            rig.h.clock->advance(LinkIntervals::NoResponseMs);  // quiet: the opening goes again
+            ASSERT_EQ(rig.h.socket->written.size(), 2);
+            for (const QByteArray& frame : stream) rig.h.reply(frame);
+        } else {
+            ASSERT_EQ(rig.h.socket->written.size(), 2);
+            EXPECT_EQ(lastSent(*rig.h.socket).ref(), order[at].ref());
+            rig.h.reply(stream[at]);
+        }
         rig.h.clock->advance(LinkIntervals::EventDelayMs);
         ASSERT_TRUE(rig.read);
         EXPECT_EQ(rig.h.comm->ReadAllWarning(), QString());

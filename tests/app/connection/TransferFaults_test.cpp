@@ -94,8 +94,10 @@ TEST(TransferFaults, AWriteTheDeviceRefusesEndsAtOnceQuotingTheDevice) {
     expectIdle(rig);
 }
 
-// A reply frame lost once: the read reads again and shows the device's profile whole. Lost from
-// every read: the last read is shown, with what it lacks.
+// A reply frame lost once: the read asks for its values singly, or reads again, and shows the
+// device's profile whole. Lost from
+// every read, of a device that does not answer a single read of what it lacks either: the last
+// read is shown, with what it lacks.
 TEST(TransferFaults, AReadMissingAReplyFrameIsShownWithTheIncompleteWarning) {
     {
         TransferRig rig;
@@ -103,11 +105,17 @@ TEST(TransferFaults, AReadMissingAReplyFrameIsShownWithTheIncompleteWarning) {
         ASSERT_TRUE(rig.press(kRead, "Uploaded profile from ZEQ"))
             << rig.main->statusText().toStdString();
         EXPECT_EQ(rig.main->comm().ReadAllWarning(), QString());
-        EXPECT_EQ(rig.received("P0=?"), 2);
+        // Its four values read singly or, as fast on a device as quick to stream as to answer,
+        // the stream read again.
+        qsizetype singles = 0;
+        for (const char* single : {"P1=?", "P2=?", "P3=?", "P4=?"}) singles += rig.received(single);
+        EXPECT_EQ(rig.received("P0=?") + singles / 4, 2) << singles;
+        EXPECT_EQ(singles % 4, 0);
         EXPECT_EQ(rig.errorCount(), 0);
     }
     TransferRig rig;
     rig.sim.faults().dropFrameOfEveryRead = 0;  // the GUID, the model and the serial number
+    rig.sim.faults().dropFirst[{'P', 1}] = 1000;  // nor the GUID read singly
     ASSERT_TRUE(rig.press(kRead, "The profile read is incomplete"))
         << rig.main->statusText().toStdString();
     const QString warning = rig.main->comm().ReadAllWarning();
@@ -220,8 +228,10 @@ TEST(TransferFaults, AWriteOfAProfileShownFromAnIncompleteReadAsksFirst) {
         TransferRig rig;
         rig.state().bLoggedIn = true;
         rig.sim.faults().dropFrameOfEveryRead = 0;  // the GUID, the model and the serial number
+        rig.sim.faults().dropFirst[{'P', 1}] = 1000;  // nor the GUID read singly
         ASSERT_TRUE(rig.press(kRead, "The profile read is incomplete")) << c.name;
         rig.sim.faults().dropFrameOfEveryRead = -1;  // the synch's backup read comes whole
+        rig.sim.faults().dropFirst.clear();
         const qsizetype reads = rig.received("P0=?");
         rig.fixture.services.dialogs.answer(c.answer);
         if (c.ctrl) rig.fixture.services.keyboard.setModifiers(Qt::ControlModifier);
