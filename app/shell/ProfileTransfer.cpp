@@ -9,6 +9,7 @@
 #include "app/services/DialogService.h"
 #include "app/services/MessageStyle.h"
 #include "app/services/Services.h"
+#include "app/shell/MainStatusBar.h"
 #include "app/shell/frmMain.h"
 #include "link/TVcomm.h"
 
@@ -46,6 +47,8 @@ void ProfileTransfer::beginBusy(const QString& BusID, const std::function<bool()
     if (!m_active) return;
     m_watchdog.start();
     m_main.setStatusText(waitingText(BusID));
+    // The bar the last transfer left full would tell of a transfer that is over.
+    m_main.sbStatusBar().pbUpdate(0);
 }
 
 bool ProfileTransfer::beginWrite(const std::function<bool()>& request, bool backedUp) {

@@ -495,18 +495,21 @@ TEST(ProfileSynch, ALinkThatRefusesTheStartFreesTheWindowAtOnce) {
 }
 
 // Until the device answers, a read (a synch's too) says it waits for it, not that the link is
-// down; a socket that never connects says once that nothing was sent, and no box tells of an
-// erase.
+// down, and its bar starts empty, not full from the read before; a socket that never connects
+// says once that nothing was sent, and no box tells of an erase.
 TEST(ProfileSynch, TheWordsWhileTheDeviceIsAwaitedOrCannotBeReached) {
     const QString waiting = "Waiting for the ZEQ (bus 05) to answer ...";
     for (const int button : {kRead, kWrite}) {
         TransferRig rig;
         rig.state().bLoggedIn = true;
-        rig.connect();
+        ASSERT_TRUE(rig.press(kRead, "Uploaded profile from ZEQ")) << button;
+        const QProgressBar& bar = *rig.main->sbStatusBar().oPBar();
+        EXPECT_EQ(bar.value(), bar.maximum()) << button;
         rig.sim.faults().dropFirst[{'P', 0}] = 1;  // the first request goes unanswered
         rig.statuses.clear();
         rig.button(button).trigger();
         EXPECT_EQ(rig.main->statusText(), waiting) << button;
+        EXPECT_EQ(bar.value(), 0) << button;
         const QStringList seen = rig.seenOf({"Disconnected from ZEQ (BusID:05)", waiting});
         EXPECT_EQ(seen.first(), "Disconnected from ZEQ (BusID:05)") << button;
         EXPECT_EQ(seen.last(), waiting) << button;
