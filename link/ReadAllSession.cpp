@@ -36,6 +36,7 @@ void ReadAllSession::start(const QString& bus, const QByteArray& opening) {
     m_itemsSeen = false;
     m_singlyUnanswered = false;
     m_verdict = {};
+    m_tries.clear();
     clearTry();
     m_openedAt = m_clock.nowMs();
     m_line.sendFrame(m_opening, false, false);
@@ -95,6 +96,10 @@ void ReadAllSession::stallTick() {
     // The last try waits for the window, as a device that stopped answering.
     if (!m_running || !m_streamBegun || m_try >= MaxReadTries) return;
     endStream(true);
+    if (const auto whole = gatheredWhole()) {
+        conclude(*whole, false);
+        return;
+    }
     readAgain();
 }
 
@@ -235,6 +240,7 @@ void ReadAllSession::build(const QString& bus, const QString& meter, ProfilePara
     m_endMeter = meter;
     ReadAllCheck::Verdict verdict = m_check.incompleteness(*m_profile);
     if (verdict.readAgain) verdict = withoutRepeats(verdict);
+    if (verdict.readAgain) verdict = gatheredWhole().value_or(verdict);
     conclude(verdict, true);
 }
 
@@ -256,25 +262,42 @@ void ReadAllSession::conclude(const ReadAllCheck::Verdict& verdict, bool mayAskS
 
 ReadAllCheck::Verdict ReadAllSession::withoutRepeats(const ReadAllCheck::Verdict& verdict) {
     const bool repeats = std::any_of(m_items.cbegin(), m_items.cend(),
-                                     [](const Item& item) { return item.repeat; });
+                                     [](const ReadAllTries::Item& item) { return item.repeat; });
     if (!repeats) return verdict;
+    const auto single = replayed(m_items);
+    if (!single || single->verdict.readAgain) return verdict;
+    m_profile = single->profile;
+    return single->verdict;
+}
+
+std::optional<ReadAllCheck::Verdict> ReadAllSession::gatheredWhole() {
+    const bool earlier = !m_tries.items().isEmpty();
+    if (!m_tries.gather(m_items) || !earlier) return std::nullopt;
+    // The check does not look for the end: without it the checksum the device keeps is missing.
+    const QList<ReadAllTries::Item>& items = m_tries.items();
+    if (items.back().ipid != ProfileParameterID(255)) return std::nullopt;
+    const auto gathered = replayed(items);
+    if (!gathered || gathered->verdict.readAgain) return std::nullopt;
+    m_profile = gathered->profile;
+    return gathered->verdict;
+}
+
+std::optional<ReadAllSession::Replay> ReadAllSession::replayed(
+    const QList<ReadAllTries::Item>& items) const {
     auto profile = std::make_shared<Profile>();
     profile->setBusID(m_bus);
     ReadAllCheck check;
     try {
         const RecordingNotifier quiet;  // told once already, as the stream came
-        for (const Item& item : m_items) {
+        for (const ReadAllTries::Item& item : items) {
             if (item.repeat) continue;
             check.received(item.ipid, item.meter, item.value);
             WriteStream::store(*profile, item.ipid, item.meter, item.value);
         }
     } catch (const std::exception&) {
-        return verdict;
+        return std::nullopt;
     }
-    ReadAllCheck::Verdict single = check.incompleteness(*profile);
-    if (single.readAgain) return verdict;
-    m_profile = std::move(profile);
-    return single;
+    return Replay{profile, check.incompleteness(*profile)};
 }
 
 void ReadAllSession::abandon(const QString& cause) {

@@ -4,8 +4,10 @@
 #include <QList>
 #include <QString>
 #include <memory>
+#include <optional>
 
 #include "link/ReadAllCheck.h"
+#include "link/ReadAllTries.h"
 #include "profile/ProfileParameterID.h"
 
 namespace zeq {
@@ -34,6 +36,9 @@ class TransferLine;
 // does every later try of the read. Each single read costs the device's turnaround: when they
 // would take longer than reading again (the quiet wait, one turnaround and the stream, as this
 // try took them), the stream is read again.
+//
+// A try that does not come whole is laid over the tries before it (ReadAllTries): when what they
+// brought together is whole, with its end, that is the profile read, and the read ends there.
 class ReadAllSession {
 public:
     static constexpr int MaxReadTries = 3;
@@ -91,6 +96,16 @@ private:
     // The verdict on this try's stream without the frames that repeat the one before them, and
     // its profile in place of the one read, when that makes it whole; `verdict` otherwise.
     ReadAllCheck::Verdict withoutRepeats(const ReadAllCheck::Verdict& verdict);
+    // This try laid over the ones before: the verdict on what they brought together, and its
+    // profile in place of the one read, when that is whole with its end; nothing otherwise.
+    std::optional<ReadAllCheck::Verdict> gatheredWhole();
+    struct Replay {
+        std::shared_ptr<Profile> profile;
+        ReadAllCheck::Verdict verdict;
+    };
+    // `items` stored anew, quietly (they were told as they came), but those whose frame repeated
+    // the one before; nothing when they cannot be stored.
+    std::optional<Replay> replayed(const QList<ReadAllTries::Item>& items) const;
     void build(const QString& bus, const QString& meter, ProfileParameterID ipid,
                const QString& value);
     // A read that cannot end well ends now, `cause` told; the rest of its stream is dropped.
@@ -111,13 +126,8 @@ private:
     int64_t m_endedAt = 0;
     bool m_awaitingQuiet = false;  // the next try's opening waits for the line to be quiet
     // This try's items, each with whether its frame repeated the one before it.
-    struct Item {
-        QString meter;
-        ProfileParameterID ipid;
-        QString value;
-        bool repeat = false;
-    };
-    QList<Item> m_items;
+    QList<ReadAllTries::Item> m_items;
+    ReadAllTries m_tries;
     bool m_itemsSeen = false;  // a try of this read brought an item other than the end
     // The reply bus and meter ids of the frame that held this try's end, which the profile is
     // handed over with.

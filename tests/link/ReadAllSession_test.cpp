@@ -327,8 +327,8 @@ TEST(ReadAllSession, WhatAStreamLacksOfPlainValuesIsReadSingly) {
          "again before you write."},
         {"a value lost on the last try is still read singly",
          [&](Rig& r) {
-             r.feed(items, lose({placeOf(items, 10)}));
-             r.feed(items, lose({placeOf(items, 10)}));
+             r.feed(items, lose({placeOf(items, 10), serial}));
+             r.feed(items, lose({placeOf(items, 10), serial}));
              r.feed(items, lose({serial}));
              EXPECT_TRUE(answer(r, serial));
          },
@@ -380,6 +380,26 @@ TEST(ReadAllSession, WhatAStreamLacksOfPlainValuesIsReadSingly) {
              r.feed(items);
          },
          {"opening"}, {"stream", "stream"}, ""},
+        // Each try lacks what the other brought: the two together are the stream.
+        {"a row lost, and on reading again another row", [&](Rig& r) {
+             ASSERT_EQ(items[count + 2].id, items[count + 1].id);
+             r.feed(items, lose({count + 1}));
+             r.feed(items, lose({count + 2}));
+         },
+         {"opening"}, {"stream", "stream"}, ""},
+        {"a row lost, and reading again stops short after it", [&](Rig& r) {
+             r.feed(items, lose({count + 1}));
+             r.feed(items, [&](int place) { return place <= count + 1; });
+             r.session.bytesTaken();
+             r.clock.advance(r.line.settleMs());
+         },
+         {"opening"}, {"stream", "stream stopped short"}, ""},
+        {"the same row lost on every try", [&](Rig& r) {
+             for (int t = 0; t < ReadAllSession::MaxReadTries; ++t) r.feed(items, lose({count + 1}));
+         },
+         {"opening", "opening"}, {"stream", "stream", "stream"},
+         "The profile read is incomplete: the linearization table (parameter 62) of meter 01 came "
+         "with 1 of its 2 rows. Read again before you write."},
     };
     for (const auto& c : cases) {
         Rig rig;
