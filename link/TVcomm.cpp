@@ -881,13 +881,13 @@ bool TVcomm::profileItem(const QString& sBusID, const QString& sMeterID, Profile
 
 void TVcomm::staleTransferItem(ProfileParameterID ipid) {
     // A read-all's stale answer is a whole stream, which ends with the checksum item.
-    const bool endsAnswer = !m_staleStreams || ipid == ProfileParameterID(255);
+    const bool endsAnswer = m_staleOf != StaleOf::Opening || ipid == ProfileParameterID(255);
     if (m_owedBegunAt < 0) m_owedBegunAt = m_frameBegunAt;
     if (endsAnswer) {
         if (m_wait.owedAnswer(std::exchange(m_owedBegunAt, -1))) applyWait();
         m_transferGuard.setStaleSettleMs(m_wait.settleMs());
     }
-    if (m_staleOfWriteStep) m_write.lateAnswer();
+    if (m_staleOf == StaleOf::WriteStep) m_write.lateAnswer();
     m_transferGuard.staleItem(endsAnswer);
 }
 
@@ -902,9 +902,8 @@ void TVcomm::sendFrame(const QByteArray& frame, bool counted, bool mending) {
 bool TVcomm::closeFrame(bool givenUp, bool streams) {
     const bool resent = m_transferGuard.resends() > 0;
     closeAwaited(givenUp, streams);
-    m_staleStreams = streams;
     // A read's single reads, the read-back's among them, tell nothing of the write's steps.
-    m_staleOfWriteStep = !streams && !reading();
+    m_staleOf = streams ? StaleOf::Opening : reading() ? StaleOf::SingleRead : StaleOf::WriteStep;
     return resent;
 }
 
@@ -926,8 +925,7 @@ void TVcomm::closeAwaited(bool givenUp, bool streams) {
 
 void TVcomm::dropStream() {
     m_transferGuard.givenUp();  // the rest of the stream is dropped as it comes
-    m_staleStreams = true;
-    m_staleOfWriteStep = false;
+    m_staleOf = StaleOf::Opening;
 }
 
 void TVcomm::frameUnreadable() {

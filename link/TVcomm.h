@@ -387,11 +387,12 @@ private:
     // none is under way).
     int64_t m_frameBegunAt = 0;
     int64_t m_owedBegunAt = -1;
-    // The openings and write-all steps; m_staleStreams when its stale answers are read-all
-    // streams (each ending with the checksum item) rather than single acknowledgements.
+    // The openings and write-all steps, and what the stale answers it expects answer: read-all
+    // openings (each a stream ending with the checksum item), a write-all's step or a read's
+    // single read (one item each).
     ReplyGuard m_transferGuard;
-    bool m_staleStreams = false;
-    bool m_staleOfWriteStep = false;  // they answer a write-all's step
+    enum class StaleOf { WriteStep, SingleRead, Opening };
+    StaleOf m_staleOf = StaleOf::WriteStep;
     ReplyRepeats m_repeats;  // a line that sends reply frames twice
     int m_windowMs = 0;
     std::unique_ptr<LinkTimer> m_transferWindow;
