@@ -391,6 +391,7 @@ void TVcomm::restartWait(const QByteArray& bus) {
     m_requestAwaited = false;
     m_onceSentAt.clear();
     m_wait.restart(LinkSettings::answerTime());
+    m_repeats.restart();
     applyWait();
 }
 
@@ -983,7 +984,6 @@ bool TVcomm::RequestProfileReadAll(const QString& BusID) {
     m_windowMs = LinkIntervals::ReadAllWindowMs;
     m_transferWindow->start(m_windowMs);
     restartWait(LinkFrame::addressedBus(opening->bytes));
-    m_repeats.restart();
     m_bytesAtTransferStart = m_bytesReceived;
     m_read.start(BusID, opening->bytes);
     return true;
@@ -1039,10 +1039,7 @@ bool TVcomm::RequestProfileWriteAll(const ProfilePtr& ProfileToWrite, const QStr
     m_windowMs = LinkIntervals::WriteAllWindowMs;
     m_transferSent = false;
     m_transferWindow->start(m_windowMs);
-    if (!sameDevice) {
-        restartWait(LinkFrame::addressedBus(opening->bytes));
-        m_repeats.restart();
-    }
+    if (!sameDevice) restartWait(LinkFrame::addressedBus(opening->bytes));
     m_bytesAtTransferStart = m_bytesReceived;
     m_write.start(ProfileToWrite, target, opening->bytes, readOpening->bytes);
     return true;

@@ -236,8 +236,8 @@ private:
     // On a line that repeats replies, each answer owed comes twice, and the one taken too
     // (`streams` aside).
     void closeAwaited(bool givenUp, bool streams);
-    // The answer time setting, from a transfer's start, or a request's to another bus than the
-    // last or after the setting changed.
+    // The answer time setting, and nothing learnt of repeated replies, from a transfer's start,
+    // or a request's to another bus than the last or after the setting changed.
     void restartWait(const QByteArray& bus);
     // The answer to the request awaited came: a request that went once teaches the device's time.
     void requestAnswered();
