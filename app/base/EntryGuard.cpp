@@ -222,6 +222,13 @@ struct TextRule {
                            .arg(limit)
                            .arg(edit.text.size());
     }
+    // What a refused edit of the box `field` names is told, whatever the box kept.
+    auto toldIn(EntryGuard::FieldName field) const {
+        return [rule = *this, field = std::move(field)](const EntryGuard::Edit& edit,
+                                                        const QString&) {
+            return rule.told(field(), edit);
+        };
+    }
 };
 
 }  // namespace
@@ -519,39 +526,28 @@ void EntryGuard::busId(QLineEdit& box, DialogService& dialogs, FieldName field) 
 void EntryGuard::deviceText(QLineEdit& box, DialogService& dialogs, FieldName field,
                             qsizetype limit) {
     const TextRule rule{Characters::Device, limit};
-    install(
-        box, dialogs, field, rule,
-        [rule, field](const Edit& edit, const QString&) { return rule.told(field(), edit); },
-        TakeBack::Edit);
+    install(box, dialogs, field, rule, rule.toldIn(field), TakeBack::Edit);
 }
 
 void EntryGuard::deviceText(QTextEdit& box, DialogService& dialogs, FieldName field,
                             qsizetype limit) {
     const TextRule rule{Characters::Device, limit};
-    install(box, dialogs, field, rule,
-            [rule, field](const Edit& edit, const QString&) { return rule.told(field(), edit); });
+    install(box, dialogs, field, rule, rule.toldIn(field));
 }
 
 void EntryGuard::deviceRows(QPlainTextEdit& box, DialogService& dialogs, FieldName field) {
     const TextRule rule{Characters::DeviceRows};
-    install(box, dialogs, field, rule,
-            [rule, field](const Edit& edit, const QString&) { return rule.told(field(), edit); });
+    install(box, dialogs, field, rule, rule.toldIn(field));
 }
 
 void EntryGuard::commandText(QLineEdit& box, DialogService& dialogs, FieldName field) {
     const TextRule rule{Characters::Command};
-    install(
-        box, dialogs, field, rule,
-        [rule, field](const Edit& edit, const QString&) { return rule.told(field(), edit); },
-        TakeBack::Edit);
+    install(box, dialogs, field, rule, rule.toldIn(field), TakeBack::Edit);
 }
 
 void EntryGuard::documentText(QLineEdit& box, DialogService& dialogs, FieldName field) {
     const TextRule rule{Characters::Document};
-    install(
-        box, dialogs, field, rule,
-        [rule, field](const Edit& edit, const QString&) { return rule.told(field(), edit); },
-        TakeBack::Edit);
+    install(box, dialogs, field, rule, rule.toldIn(field), TakeBack::Edit);
 }
 
 QString EntryGuard::controlCharacterIn(const QString& text) {

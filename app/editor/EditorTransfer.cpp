@@ -129,11 +129,14 @@ QString EditorTransfer::fieldName(const QWidget& control) {
 
 namespace {
 
-// A text a field cannot store, named with the field and the text.
+// A text a field cannot store, named with the field, the text and why ("is not a number").
+VbError unstorable(const QString& field, const QString& text, const QString& why) {
+    return VbError::service(QStringLiteral("%1 holds \"%2\", which %3").arg(field, text, why));
+}
 VbError unstorable(const QString& field, const QString& text, const VbError& e) {
-    const QString why = e.number() == VbError::Overflow ? QStringLiteral("which is out of range")
-                                                        : QStringLiteral("which is not a number");
-    return VbError::service(QStringLiteral("%1 holds \"%2\", %3").arg(field, text, why));
+    return unstorable(field, text,
+                      e.number() == VbError::Overflow ? QStringLiteral("is out of range")
+                                                      : QStringLiteral("is not a number"));
 }
 template <typename Convert>
 auto stored(const QString& field, const QString& text, Convert convert) {
@@ -158,8 +161,7 @@ E listEnum(const QComboBox& list) {
 // shown holds is stored as it stands.
 const QLineEdit& checked(const QLineEdit& box) {
     if (const QString why = EntryGuard::refusal(box); !why.isEmpty())
-        throw VbError::service(QStringLiteral("%1 holds \"%2\", which %3")
-                                   .arg(EditorTransfer::fieldName(box), box.text(), why));
+        throw unstorable(EditorTransfer::fieldName(box), box.text(), why);
     return box;
 }
 

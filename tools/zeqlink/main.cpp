@@ -61,7 +61,7 @@ QString outFault(const QString& path) {
         return refused(QStringLiteral("its folder does not exist (") + folder + u')');
     QTemporaryFile probe(QDir(folder).filePath(QStringLiteral(".zeqlink-XXXXXX")));
     if (!probe.open() || (out.exists() && !out.isWritable()))
-        return refused(QStringLiteral("it cannot be written"));
+        return refused(FileFault::whyNotWritten(path));
     return QString();
 }
 
