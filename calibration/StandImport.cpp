@@ -131,7 +131,6 @@ QString StandImport::standFile(QSqlDatabase& conn_calDB) {
 SeriesInfoRecord StandImport::meterOf(const QString& MeterSN, CalConnection& c, int16_t ReCalID) {
     SeriesInfoRecord record = m_owner.findMeterInfo(MeterSN, &c.db(), ReCalID);
     if (record.Kind == SeriesInfoRecord::NotFound || record.Kind == SeriesInfoRecord::InMasterList) {
-        emit m_owner.StatusUpdate(QStringLiteral("Saving meter serial number ") + MeterSN);
         QString adjusted;
         m_owner.addCalibration(c, MeterSN, adjusted);
         letEventsRun();
