@@ -236,7 +236,6 @@ int32_t RawData::setMeterSN(const QString& MeterSerialNumber) {
 }
 
 int32_t RawData::setMeterSN(const QString& MeterSerialNumber, QString& MeterSNAdjusted) {
-    emit StatusUpdate(QStringLiteral("Saving meter serial number ") + MeterSerialNumber);
     return trapped("setMeterSN", int32_t(0), [&] {
         CalConnection c;
         auto transaction = c.begin();
@@ -248,6 +247,7 @@ int32_t RawData::setMeterSN(const QString& MeterSerialNumber, QString& MeterSNAd
 
 int32_t RawData::addCalibration(CalConnection& c, const QString& MeterSerialNumber,
                                 QString& MeterSNAdjusted) {
+    emit StatusUpdate(QStringLiteral("Saving meter serial number ") + MeterSerialNumber);
     const SeriesInfoRecord last = FindLastCalID(MeterSerialNumber, &c.db());
     // Without the newest number there is nothing safe to count from.
     if (last.Kind == SeriesInfoRecord::Empty) return 0;

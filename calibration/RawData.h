@@ -147,8 +147,8 @@ class RawData : public QObject {
 
     SeriesInfoRecord lookUp(CalConnection& c, const QString& MeterSN, int16_t ReCalID,
                             const QString& SeriesName);
-    // The meter's next calibration row, written on `c` within the caller's transaction; 0 when
-    // there is nothing safe to count from.
+    // The meter's next calibration row, written on `c` within the caller's transaction (the
+    // status line says so); 0 when there is nothing safe to count from.
     int32_t addCalibration(CalConnection& c, const QString& MeterSerialNumber,
                            QString& MeterSNAdjusted);
     void readMergedAndSummary(CalConnection& c, SeriesRecord& series);

@@ -114,9 +114,8 @@ QString StandImport::standFile(QSqlDatabase& conn_calDB) {
     };
     // A missing file the database engine would make, empty; a named pipe or a device it would
     // open.
-    if (!QFileInfo::exists(path)) throw refused(QStringLiteral("the file is missing"));
-    if (const QString kind = FileFault::notAFile(path); !kind.isEmpty()) throw refused(kind);
-    if (!QFileInfo(path).isReadable()) throw refused(FileFault::whyNotRead(path));
+    if (const QFileInfo file(path); !file.isFile() || !file.isReadable())
+        throw refused(FileFault::whyNotRead(path));
     if (!conn_calDB.isOpen() && !conn_calDB.open())
         throw refused(FileFault::whyNotRead(path, conn_calDB.lastError().databaseText()));
     QSqlQuery query(conn_calDB);
@@ -131,7 +130,6 @@ QString StandImport::standFile(QSqlDatabase& conn_calDB) {
 SeriesInfoRecord StandImport::meterOf(const QString& MeterSN, CalConnection& c, int16_t ReCalID) {
     SeriesInfoRecord record = m_owner.findMeterInfo(MeterSN, &c.db(), ReCalID);
     if (record.Kind == SeriesInfoRecord::NotFound || record.Kind == SeriesInfoRecord::InMasterList) {
-        emit m_owner.StatusUpdate(QStringLiteral("Saving meter serial number ") + MeterSN);
         QString adjusted;
         m_owner.addCalibration(c, MeterSN, adjusted);
         letEventsRun();

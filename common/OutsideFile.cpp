@@ -26,10 +26,6 @@ std::nullopt_t refused(QString* why, const QString& reason) {
     return std::nullopt;
 }
 
-QString larger(qint64 maxBytes) {
-    return QStringLiteral("it is larger than ") + OutsideFile::sizeText(maxBytes);
-}
-
 #ifdef Q_OS_UNIX
 QString systemText() {
     return QString::fromLocal8Bit(std::strerror(errno));
@@ -38,12 +34,12 @@ QString systemText() {
 // The bytes of an open regular file, up to one past the cap; room for as many as it claims.
 std::optional<QByteArray> readOpen(int fd, const struct stat& status, const QString& path,
                                    qint64 maxBytes, QString* why) {
-    if (status.st_size > maxBytes) return refused(why, larger(maxBytes));
+    if (status.st_size > maxBytes) return refused(why, OutsideFile::tooLarge(maxBytes));
     QByteArray bytes;
     bytes.reserve(qsizetype(status.st_size) + 1);
     for (;;) {
         const qint64 room = std::min(kChunk, maxBytes + 1 - bytes.size());
-        if (room <= 0) return refused(why, larger(maxBytes));
+        if (room <= 0) return refused(why, OutsideFile::tooLarge(maxBytes));
         const qsizetype had = bytes.size();
         bytes.resize(had + room);
         const ssize_t got = ::read(fd, bytes.data() + had, size_t(room));
@@ -60,10 +56,11 @@ std::optional<QByteArray> readOpen(int fd, const struct stat& status, const QStr
 
 }  // namespace
 
-QString OutsideFile::sizeText(qint64 bytes) {
+QString OutsideFile::tooLarge(qint64 maxBytes) {
     constexpr qint64 kMiB = qint64(1) << 20;
-    return bytes >= kMiB && bytes % kMiB == 0 ? QStringLiteral("%1 MiB").arg(bytes / kMiB)
-                                              : QStringLiteral("%1 bytes").arg(bytes);
+    return QStringLiteral("it is larger than ") +
+           (maxBytes >= kMiB && maxBytes % kMiB == 0 ? QStringLiteral("%1 MiB").arg(maxBytes / kMiB)
+                                                     : QStringLiteral("%1 bytes").arg(maxBytes));
 }
 
 std::optional<QByteArray> OutsideFile::read(const QString& path, qint64 maxBytes, QString* why) {
@@ -87,7 +84,7 @@ std::optional<QByteArray> OutsideFile::read(const QString& path, qint64 maxBytes
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return refused(why, FileFault::whyNotRead(path, file.errorString()));
-    if (file.size() > maxBytes) return refused(why, larger(maxBytes));
+    if (file.size() > maxBytes) return refused(why, OutsideFile::tooLarge(maxBytes));
     QByteArray bytes;
     for (;;) {
         const QByteArray chunk = file.read(std::min(kChunk, maxBytes + 1 - bytes.size()));
@@ -95,7 +92,7 @@ std::optional<QByteArray> OutsideFile::read(const QString& path, qint64 maxBytes
             return refused(why, FileFault::whyNotRead(path, file.errorString()));
         if (chunk.isEmpty()) return bytes;
         bytes += chunk;
-        if (bytes.size() > maxBytes) return refused(why, larger(maxBytes));
+        if (bytes.size() > maxBytes) return refused(why, OutsideFile::tooLarge(maxBytes));
     }
 #endif
 }

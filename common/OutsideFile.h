@@ -16,8 +16,8 @@ public:
     // The file's bytes, at most `maxBytes` of them; nothing when it is not read, with the reason
     // in a technician's words (FileFault's, "it is larger than 64 MiB") in `why`.
     static std::optional<QByteArray> read(const QString& path, qint64 maxBytes, QString* why);
-    // "64 MiB", "1500 bytes": a cap as the reasons tell it.
-    static QString sizeText(qint64 bytes);
+    // The reason for a file past the cap: "it is larger than 64 MiB", "... than 1500 bytes".
+    static QString tooLarge(qint64 maxBytes);
 };
 
 }  // namespace zeq

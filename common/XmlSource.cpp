@@ -97,6 +97,14 @@ XmlSource::Decoded XmlSource::decode(const QByteArray& bytes, Encoding byDefault
     return decoded;
 }
 
+XmlSource::Decoded XmlSource::decodeDeviceText(const QByteArray& bytes, const QString& reads) {
+    Decoded decoded = decode(bytes, Encoding::Cp1252, reads);
+    if (decoded && decoded.encoding == Encoding::Utf8) {
+        if (const QString why = beyondCp1252(decoded.utf8); !why.isEmpty()) return refused(why);
+    }
+    return decoded;
+}
+
 QString XmlSource::beyondCp1252(const QByteArray& utf8) {
     const QString text = QString::fromUtf8(utf8);
     const QString character = Cp1252::firstUnmappable(text);

@@ -27,12 +27,15 @@ public:
     // `reads` ends a refusal of an encoding: what the reader takes ("a profile file is ANSI text
     // (code page 1252)").
     static Decoded decode(const QByteArray& bytes, Encoding byDefault, const QString& reads);
+    // A document whose texts reach the device: decoded with code page 1252 the reader's own, and
+    // a UTF-8 one refused for the first character the code page lacks (beyondCp1252).
+    static Decoded decodeDeviceText(const QByteArray& bytes, const QString& reads);
     // Why the bytes are no document in any encoding read here: UTF-16 or UTF-32 text, a NUL
     // byte; empty when neither holds.
     static QString unreadable(const QByteArray& bytes, const QString& reads);
-    // A reader whose texts reach the device: the first character of a UTF-8 text that code page
-    // 1252 lacks, as the reason it is refused ("it holds "Ω" (line 3), which the ZEQ cannot
-    // hold"); empty when every character is the code page's.
+    // The first character of a UTF-8 text that code page 1252 lacks, as the reason it is refused
+    // ("it holds "Ω" (line 3), which the ZEQ cannot hold"); empty when every character is the
+    // code page's.
     static QString beyondCp1252(const QByteArray& utf8);
     // The encoding the XML declaration at the start of `bytes` names, lower case; empty when it
     // names none.

@@ -236,14 +236,10 @@ bool ProfileDocument::loadFile(Profile& target, const QString& sFileName) {
                        named(sFileName, QStringLiteral("the file is empty")));
         return false;
     }
-    const XmlSource::Decoded decoded = XmlSource::decode(
-        *bytes, XmlSource::Encoding::Cp1252,
-        QStringLiteral("a profile file is ANSI text (code page 1252)"));
-    QString unread = decoded.why;
-    if (decoded && decoded.encoding == XmlSource::Encoding::Utf8)
-        unread = XmlSource::beyondCp1252(decoded.utf8);
-    if (!unread.isEmpty()) {
-        Notifier::show(kRefused + named(sFileName, unread));
+    const XmlSource::Decoded decoded = XmlSource::decodeDeviceText(
+        *bytes, QStringLiteral("a profile file is ANSI text (code page 1252)"));
+    if (!decoded) {
+        Notifier::show(kRefused + named(sFileName, decoded.why));
         return false;
     }
     XmlDocument document;

@@ -137,8 +137,7 @@ CommandSetDocument::LoadResult CommandSetDocument::load(const QByteArray& source
     m_doc.reset();
     m_lead.clear();
     m_gaps.clear();
-    if (source.size() > MaxBytes)
-        return {false, QStringLiteral("it is larger than ") + OutsideFile::sizeText(MaxBytes)};
+    if (source.size() > MaxBytes) return {false, OutsideFile::tooLarge(MaxBytes)};
     const XmlSource::Decoded decoded =
         XmlSource::decode(source, XmlSource::Encoding::Utf8, kReads);
     if (!decoded) return {false, decoded.why};

@@ -85,13 +85,12 @@ FluidFile::Loaded FluidFile::load(const QString& path) {
     const std::optional<QByteArray> bytes =
         OutsideFile::read(path, ProfileDocument::MaxSize, &m_reason);
     if (!bytes) return QFileInfo::exists(path) ? Loaded::Unread : Loaded::Missing;
-    const XmlSource::Decoded decoded =
-        XmlSource::decode(*bytes, XmlSource::Encoding::Cp1252,
-                          QStringLiteral("a fluid file is ANSI text (code page 1252)"));
-    m_reason = decoded ? QString() : decoded.why;
-    if (decoded && decoded.encoding == XmlSource::Encoding::Utf8)
-        m_reason = XmlSource::beyondCp1252(decoded.utf8);
-    if (!m_reason.isEmpty()) return Loaded::Failed;
+    const XmlSource::Decoded decoded = XmlSource::decodeDeviceText(
+        *bytes, QStringLiteral("a fluid file is ANSI text (code page 1252)"));
+    if (!decoded) {
+        m_reason = decoded.why;
+        return Loaded::Failed;
+    }
     return parseUtf8(decoded.utf8) ? Loaded::Ok : Loaded::Failed;
 }
 

@@ -10,8 +10,9 @@ namespace zeq {
 // An XML document of Fluid elements: the fluid store or an outside file (a profile, another
 // store). Read as the profile library reads outside documents (through the one opening, code
 // page 1252 unless it declares UTF-8, at most its largest document, no DTD or entity
-// processing); comments are kept so a rewritten store keeps them. Written whole, by our own writer (TAB indents, CR LF, apostrophe-quoted attributes, every
-// text escaped), atomically: a failed save leaves the file as it was.
+// processing); comments are kept so a rewritten store keeps them. Written whole, by our own
+// writer (TAB indents, CR LF, apostrophe-quoted attributes, every text escaped), atomically: a
+// failed save leaves the file as it was.
 class FluidFile {
 public:
     // Unread: the file is there but was not read (no file, too large, unreadable); Failed: it

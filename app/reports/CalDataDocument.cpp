@@ -30,14 +30,6 @@ VbError refused(const QString& path, const QString& why) {
     return VbError::service(FileFault::named(QStringLiteral("Report template"), path, why));
 }
 
-// The text node that holds an element's HTML (its first text or CDATA child); none when it has
-// none.
-pugi::xml_node htmlOf(const pugi::xml_node& element) {
-    for (const pugi::xml_node& child : element.children())
-        if (child.type() == pugi::node_pcdata || child.type() == pugi::node_cdata) return child;
-    return {};
-}
-
 QString asLines(QString text) {
     text.replace(QLatin1String("\r\n"), QString(QChar::LineSeparator));
     text.replace(u'\r', QChar::LineSeparator);
@@ -47,7 +39,7 @@ QString asLines(QString text) {
 
 std::unique_ptr<QTextDocument> htmlDocument(const pugi::xml_node& element) {
     auto document = std::make_unique<QTextDocument>();
-    document->setHtml(QString::fromUtf8(htmlOf(element).value()));
+    document->setHtml(QString::fromUtf8(element.child_value()));
     return document;
 }
 
@@ -93,7 +85,8 @@ CalDataDocument CalDataDocument::fromTemplate(const QString& path) {
     if (std::strcmp(root.name(), "CalDataTemplate") != 0 || !root.child("Body"))
         throw refused(path, QStringLiteral("it has no <CalDataTemplate> with a <Body>"));
     for (const char* part : {"Body", "Footer"}) {
-        const pugi::xml_node html = htmlOf(root.child(part));
+        // The text or CDATA node that holds the part's HTML.
+        const pugi::xml_node html = root.child(part).text().data();
         if (const HtmlNesting::TooDeep deep = HtmlNesting::check(html.value())) {
             const int line = xmlPlace(decoded.utf8, qsizetype(html.offset_debug())).line +
                              int(QByteArrayView(html.value()).first(deep.at).count('\n'));

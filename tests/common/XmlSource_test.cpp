@@ -80,3 +80,16 @@ TEST(XmlSource, NamesTheFirstCharacterCodePage1252Lacks) {
     EXPECT_EQ(XmlSource::beyondCp1252("<a>\xF0\x9F\x98\x80</a>"),
               QString::fromUtf8("it holds \"😀\" (line 1), which the ZEQ cannot hold"));
 }
+
+TEST(XmlSource, DeviceTextIsCodePage1252OrUtf8ItCanHold) {
+    const XmlSource::Decoded undeclared = XmlSource::decodeDeviceText("<a>\xB0</a>", kReads);
+    ASSERT_TRUE(undeclared);
+    EXPECT_EQ(undeclared.encoding, Encoding::Cp1252);
+    EXPECT_EQ(QString::fromUtf8(undeclared.utf8), QString::fromUtf8("<a>°</a>"));
+    const XmlSource::Decoded beyond =
+        XmlSource::decodeDeviceText("<?xml version='1.0' encoding='UTF-8'?>\n<a>\xCE\xA9</a>", kReads);
+    EXPECT_FALSE(beyond);
+    EXPECT_EQ(beyond.why, QString::fromUtf8("it holds \"Ω\" (line 2), which the ZEQ cannot hold"));
+    EXPECT_EQ(XmlSource::decodeDeviceText(QByteArray("<a>\0</a>", 8), kReads).why,
+              QStringLiteral("it holds a NUL byte (line 1)"));
+}
