@@ -116,10 +116,10 @@ TEST(TVcommConnection, ARefusalIsToldApartFromAFailedExchange) {
         LinkHarness h(c.serial);
         h.openLink();
         QList<bool> refusing;
-        QObject::connect(h.comm.get(), &TVcomm::sendError,
-                         [&] { refusing << h.comm->refusing(); });
+        QObject::connect(h.comm.get(), &TVcomm::sendError, [&] { refusing << h.comm->refusing(); });
         c.fault(h);
-        EXPECT_EQ(refusing, QList<bool>{c.refused}) << c.name << ": " << h.log.join('\n').toStdString();
+        EXPECT_EQ(refusing, QList<bool>{c.refused})
+            << c.name << ": " << h.log.join('\n').toStdString();
         EXPECT_FALSE(h.comm->refusing()) << c.name;
     }
 }
