@@ -67,6 +67,15 @@ TEST(TVcommConnection, AChosenConnectionLetsGoOfWhatItDoesNotUseAndOpensNothing)
 TEST(TVcommConnection, ARefusalIsToldApartFromAFailedExchange) {
     auto noMeters = std::make_shared<Profile>();
     noMeters->setBusID("01");
+    // `request` finds the port or socket of the link closed, and it refuses to open.
+    const auto unopened = [](std::function<void(TVcomm&)> request) {
+        return [request](LinkHarness& h) {
+            h.comm->setPortOpen(false);
+            (h.comm->RS232Connection() ? h.serialPort : h.socket)->refuseOpen = true;
+            request(*h.comm);
+        };
+    };
+    const auto read = [](TVcomm& comm) { comm.SendTo("01", "00", "P05=?"); };
     const struct {
         const char* name;
         bool serial;
@@ -78,27 +87,10 @@ TEST(TVcommConnection, ARefusalIsToldApartFromAFailedExchange) {
          true},
         {"a profile without meters", false,
          [noMeters](LinkHarness& h) { h.comm->RequestProfileWriteAll(noMeters); }, true},
-        {"a socket that does not connect", false,
-         [](LinkHarness& h) {
-             h.comm->setPortOpen(false);
-             h.socket->refuseOpen = true;
-             h.comm->SendTo("01", "00", "P05=?");
-         },
-         true},
-        {"a serial port that does not open", true,
-         [](LinkHarness& h) {
-             h.comm->setPortOpen(false);
-             h.serialPort->refuseOpen = true;
-             h.comm->SendTo("01", "00", "P05=?");
-         },
-         true},
+        {"a socket that does not connect", false, unopened(read), true},
+        {"a serial port that does not open", true, unopened(read), true},
         {"a read-all whose socket does not connect", false,
-         [](LinkHarness& h) {
-             h.comm->setPortOpen(false);
-             h.socket->refuseOpen = true;
-             h.comm->RequestProfileReadAll("01");
-         },
-         true},
+         unopened([](TVcomm& comm) { comm.RequestProfileReadAll("01"); }), true},
         {"a reply that fails its checksum", false,
          [](LinkHarness& h) {
              h.comm->SendTo("01", "00", "P05=?");
