@@ -110,7 +110,7 @@ TEST_F(TypedNumbers, ARefusedKeyTakesBackTheWholeEntry) {
         const char* kept;
         const char* refused;  // the text told
     } cases[] = {
-        {"1.234,5", "7", "1.234,"},    {"1,234.5", "7", "1.234."}, {"12,5,3", "7", "12.5,"},
+        {"1.234,5", "7", "1.234,"},    {"1,234.5", "7", "1,234."}, {"12,5,3", "7", "12,5,"},
         {"1.2.3", "7", "1.2."},        {"12,5", "12.5", nullptr},  {"2.5E-05", "2.5E-05", nullptr},
         {"-0,001", "-0.001", nullptr},
     };
@@ -159,10 +159,14 @@ TEST_F(TypedNumbers, WhatIsNotOneNumberIsRefusedAndTold) {
             box.paste();
         }
     };
+    // Each box entered anew holding what was typed, its entry to take back.
     QLineEdit& cutoff = type("txtLowFlowCutOff", "7");
+    f.focus(f.box("txtMeterSN"));
+    f.focus(cutoff);
     pasteEach(cutoff);
     EXPECT_EQ(cutoff.text(), "7");
-    QLineEdit& cell = typeInCell("grdDensity", 1, 2, "8", false);
+    typeInCell("grdDensity", 1, 2, "8");
+    QLineEdit& cell = typeInCell("grdDensity", 1, 2, "", false);
     pasteEach(cell);
     EXPECT_EQ(cell.text(), "8");
     QTest::keyClick(&cell, Qt::Key_Return);

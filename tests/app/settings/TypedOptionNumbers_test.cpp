@@ -91,14 +91,18 @@ TEST_F(TypedOptionNumbers, WholeNumbersTypedOrPastedAreTakenAndApplied) {
     EXPECT_EQ(timeout.value(), 45);
     EXPECT_TRUE(told().isEmpty()) << told().join(u'\n').toStdString();
 
-    // A pasted separator leaves the box as it was, and says so.
+    // A pasted separator takes the entry back, as a typed one, and says so.
     QGuiApplication::clipboard()->setText(QStringLiteral("1.000"));
     timeout.selectAll();
     QTest::keyClick(&timeout, Qt::Key_V, Qt::ControlModifier);
     QApplication::processEvents();
-    EXPECT_EQ(timeout.value(), 45);
-    EXPECT_EQ(told(), QStringList{"\"1.000\" is not a whole number, so Login Timeout keeps 45 min" +
+    EXPECT_EQ(timeout.value(), 30);
+    EXPECT_EQ(told(), QStringList{"\"1.000\" is not a whole number, so Login Timeout keeps 30 min" +
                                   kRule});
+    QGuiApplication::clipboard()->setText(QStringLiteral("45"));
+    timeout.selectAll();
+    QTest::keyClick(&timeout, Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(timeout.value(), 45);
 
     dialog->findChild<QPushButton*>(QStringLiteral("cmdOK"))->click();
     EXPECT_EQ(main->state().iLoginTimeout, 45);
