@@ -398,7 +398,7 @@ bool EntryGuard::entryEnded(bool left) {
         m_toldProgramText = true;
         return true;
     }
-    takeBackEntry(!(left && m_putBack));
+    takeBackEntry(left);
     // A kept text the check refuses too is the program's, told now with the refusal.
     m_toldProgramText = true;
     if (m_putBack) m_putBack();
@@ -406,21 +406,29 @@ bool EntryGuard::entryEnded(bool left) {
     return false;
 }
 
-void EntryGuard::takeBackEntry(bool keepFocus) {
+void EntryGuard::takeBackEntry(bool left) {
     if (m_spin)
         m_spin->setValue(m_entryValue);
     else
         m_line->setText(m_entryStart);
-    if (!keepFocus) return;
-    // The focus goes on first; it comes back once the leaving is over.
+    const auto selectAll = [line = m_line, spin = m_spin] {
+        if (spin)
+            spin->selectAll();
+        else
+            line->selectAll();
+    };
+    if (!left) {
+        selectAll();
+        return;
+    }
+    // A cell's box closes as it is left; a box keeps the focus, which goes on first and comes
+    // back once the leaving is over.
+    if (m_putBack) return;
     QMetaObject::invokeMethod(
         m_keys,
-        [keys = m_keys, line = m_line, spin = m_spin] {
+        [keys = m_keys, selectAll] {
             keys->setFocus(Qt::OtherFocusReason);
-            if (spin)
-                spin->selectAll();
-            else
-                line->selectAll();
+            selectAll();
         },
         Qt::QueuedConnection);
 }

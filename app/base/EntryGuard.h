@@ -147,9 +147,9 @@ private:
     // The entry ends, the box `left` or not: its check judges what it shows. False when it
     // refused the entry and took it back.
     bool entryEnded(bool left);
-    // The entry taken back whole; with `keepFocus`, the box keeps the focus, its text selected
-    // so that the next key begins the entry anew.
-    void takeBackEntry(bool keepFocus);
+    // The entry taken back whole, the box's text selected so that the next key begins it anew;
+    // a box `left` takes the focus back, unless it is a table cell's.
+    void takeBackEntry(bool left);
     using PlaceCaret = std::function<void(const QTextCursor& caret)>;
     // A multi-line box's document: judged when it changes, taken back once the change is over.
     void watchDocument(QTextDocument& document, PlaceCaret placeCaret);
