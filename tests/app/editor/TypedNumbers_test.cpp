@@ -198,12 +198,15 @@ TEST_F(TypedNumbers, WhatIsNotOneNumberIsRefusedAndTold) {
 TEST_F(TypedNumbers, EveryTableRefusesInEveryColumnWhatItCannotStore) {
     const struct {
         const char* keys;
+        bool pasted;   // from the box's menu; Ctrl+V the cells' keys drop
         QString told;  // %1 the cell
     } refused[] = {
-        {"1e999", "\"1e999\" is beyond any number the ZEQ holds, so %1 keeps 7."},
-        {"-", "\"-\" is not a number, so %1 keeps 7."},
-        {",", "\",\" is not a number, so %1 keeps 7."},
-        {"1.2.3", kKeeps.arg("1.2.", "%1", "7")},  // at the second point
+        {"1e999", false, "\"1e999\" is beyond any number the ZEQ holds, so %1 keeps 7."},
+        {"-", false, "\"-\" is not a number, so %1 keeps 7."},
+        {",", false, "\",\" is not a number, so %1 keeps 7."},
+        {"1.2.3", false, kKeeps.arg("1.2.", "%1", "7")},  // at the second point
+        {"1e999", true, "\"1e999\" is beyond any number the ZEQ holds, so %1 keeps 7."},
+        {"1.234,5", true, kKeeps.arg("1.234,5", "%1", "7")},
     };
     constexpr int row = 1;
     for (const GridClipboard::Entry& entry : GridClipboard::Grids()) {
@@ -216,7 +219,14 @@ TEST_F(TypedNumbers, EveryTableRefusesInEveryColumnWhatItCannotStore) {
             for (const auto& r : refused) {
                 f.click(grid, row, col);
                 ASSERT_TRUE(box.isVisible()) << cell.toStdString();
-                test::typeUntilTold(box, QString::fromLatin1(r.keys), f.services.dialogs);
+                if (r.pasted) {
+                    QGuiApplication::clipboard()->setText(QString::fromLatin1(r.keys));
+                    QTest::keyClick(&box, Qt::Key_V, Qt::ControlModifier);
+                    EXPECT_EQ(box.text(), "7") << cell.toStdString() << ": Ctrl+V is dropped";
+                    box.paste();
+                } else {
+                    test::typeUntilTold(box, QString::fromLatin1(r.keys), f.services.dialogs);
+                }
                 if (told().isEmpty()) QTest::keyClick(&box, Qt::Key_Return);
                 QApplication::processEvents();
                 EXPECT_EQ(told(), QStringList{r.told.arg(cell)}) << cell.toStdString();
