@@ -1,8 +1,6 @@
 #include "app/base/EntryGuard.h"
 
 #include <QFocusEvent>
-#include <QInputMethodEvent>
-#include <QKeyEvent>
 #include <QLineEdit>
 #include <QLocale>
 #include <QMetaObject>
@@ -45,6 +43,13 @@ Difference differenceOf(const QString& before, const QString& after) {
 
 QString insertedBy(const QString& after, const Difference& d) {
     return after.mid(d.prefix, after.size() - d.prefix - d.suffix);
+}
+
+// The entry as typed once an edit made `before` (which showed the entry `typed`) `after`: put in
+// after the end, the edit goes on what was typed; anywhere else, the entry is what the box shows.
+QString typedAfter(const QString& typed, const QString& before, const QString& after,
+                   const Difference& d) {
+    return d.prefix == before.size() ? typed + insertedBy(after, d) : after;
 }
 
 // A document's raw text with its block and line breaks as the line feeds they are to the user.
@@ -90,14 +95,21 @@ bool spinWholeForm(const QSpinBox& box, const QString& text) {
                         [&notWhole](QChar c) { return notWhole.contains(c); });
 }
 
-// A spin box's own validator behind a gate that sees each text first and is told whether the
-// box takes it.
+// A spin box's own validator behind a gate that sees each text first, may put it in the form
+// the user meant (`entry`), and is told whether the box takes it.
 class SpinGate : public QValidator {
 public:
-    SpinGate(const QValidator& inner, std::function<bool(const QString&, bool)> takes,
-             QObject* parent)
-        : QValidator(parent), m_inner(inner), m_takes(std::move(takes)) {}
+    SpinGate(const QValidator& inner, std::function<QString(const QString&)> entry,
+             std::function<bool(const QString&, bool)> takes, QObject* parent)
+        : QValidator(parent),
+          m_inner(inner),
+          m_entry(std::move(entry)),
+          m_takes(std::move(takes)) {}
     State validate(QString& input, int& pos) const override {
+        if (const QString meant = m_entry(input); meant != input) {
+            input = meant;
+            pos = int(meant.size());
+        }
         const QString typed = input;
         const State state = m_inner.validate(input, pos);
         return m_takes(typed, state != Invalid) ? state : Invalid;
@@ -106,16 +118,9 @@ public:
 
 private:
     const QValidator& m_inner;
+    std::function<QString(const QString&)> m_entry;
     std::function<bool(const QString&, bool)> m_takes;
 };
-
-// A character typed as itself, not a shortcut such as Ctrl+V (AltGr may come as Ctrl+Alt).
-bool isTypedCharacter(const QKeyEvent& key) {
-    const Qt::KeyboardModifiers mods = key.modifiers();
-    const bool shortcut =
-        (mods & (Qt::ControlModifier | Qt::MetaModifier)) && !(mods & Qt::AltModifier);
-    return !shortcut && !key.text().isEmpty() && key.text().at(0).isPrint();
-}
 
 // The events by which the user acts on a box; the handling of an edit lasts until the next.
 bool isUserInput(const QEvent& event) {
@@ -234,18 +239,18 @@ struct TextRule {
 }  // namespace
 
 EntryGuard::EntryGuard(QObject& box, DialogService& dialogs, FieldName field, Rule rule,
-                       Told told, TakeBack typedKey)
+                       Told told, TakeBack refused)
     : QObject(&box),
       m_dialogs(dialogs),
       m_field(std::move(field)),
       m_rule(std::move(rule)),
       m_told(std::move(told)),
-      m_typedKey(typedKey) {}
+      m_refused(refused) {}
 
 EntryGuard* EntryGuard::install(QLineEdit& box, DialogService& dialogs, FieldName field,
-                                Rule rule, Told told, TakeBack typedKey) {
+                                Rule rule, Told told, TakeBack refused) {
     auto* guard =
-        new EntryGuard(box, dialogs, std::move(field), std::move(rule), std::move(told), typedKey);
+        new EntryGuard(box, dialogs, std::move(field), std::move(rule), std::move(told), refused);
     guard->watchLine(box, box);
     connect(&box, &QLineEdit::textEdited, guard,
             [guard, &box](const QString& text) { guard->lineEdited(box, text); });
@@ -280,7 +285,11 @@ void EntryGuard::watchLine(QLineEdit& line, QWidget& keys) {
     // The text the program sets, and each edit accepted (textEdited comes first).
     connect(&line, &QLineEdit::textChanged, this, [this, &line] {
         m_last = line.text();
-        if (m_inEdit) return;
+        if (m_inEdit) {
+            // The box putting an edit in its own form ("1e9" as "1E+9") keeps it as typed.
+            if (m_typedFollows) m_typedShown = m_last;
+            return;
+        }
         entryBegins();
         m_programText = m_last;
         m_toldProgramText = false;
@@ -291,21 +300,16 @@ void EntryGuard::watchLine(QLineEdit& line, QWidget& keys) {
 bool EntryGuard::eventFilter(QObject* watched, QEvent* event) {
     if (!isUserInput(*event)) return QObject::eventFilter(watched, event);
     m_inEdit = false;
-    if (event->type() == QEvent::KeyPress)
-        m_keyTyped = isTypedCharacter(*static_cast<QKeyEvent*>(event));
-    else
-        m_keyTyped = event->type() == QEvent::InputMethod &&
-                     !static_cast<QInputMethodEvent*>(event)->commitString().isEmpty();
     if (entersBox(*event)) entryBegins();
     // A box that goes with its window, or is being destroyed (a plain QWidget by then), is not
     // left by the technician.
     const bool whole = qobject_cast<QLineEdit*>(watched) || qobject_cast<QSpinBox*>(watched);
-    if (leavesBox(*event) && whole && m_keys->isVisible()) leaving();
+    if (leavesBox(*event) && whole && m_keys->isVisible()) entryEnded(true);
     return QObject::eventFilter(watched, event);
 }
 
 void EntryGuard::entryBegins() {
-    m_entryStart = m_last;
+    m_entryStart = m_typed = m_typedShown = m_last;
     if (m_spin) m_entryValue = m_spin->value();
 }
 
@@ -319,28 +323,45 @@ void EntryGuard::lineEdited(QLineEdit& box, const QString& text) {
     editing();
     const QString before = m_last;
     const Difference d = differenceOf(before, text);
-    const Edit edit{text, insertedBy(text, d)};
+    const Edit edit{text, insertedBy(text, d),
+                    typedAfter(m_typedShown == before ? m_typed : before, before, text, d)};
+    m_typedFollows = false;
     if (edit.inserted.isEmpty()) return;
     if (const std::optional<QString> kept = m_rule(edit)) {
+        m_typed = edit.entered;
+        m_typedShown = text;
+        m_typedFollows = true;
         if (*kept == text) return;
         const int caret = box.cursorPosition() - int(text.size() - kept->size());
         box.setText(*kept);
         box.setCursorPosition(std::clamp(caret, 0, int(kept->size())));
         return;
     }
-    if (m_typedKey == TakeBack::Entry && m_keyTyped) {
+    // A paste is typing: a number box takes back the whole entry as for a refused key.
+    if (m_refused == TakeBack::Entry) {
         box.setText(m_entryStart);
         box.selectAll();  // the next key begins the entry again
     } else {
         box.setText(before);
         box.setCursorPosition(int(d.prefix));
     }
+    m_typed = m_typedShown = box.text();
     tell(m_told(edit, box.text()));
     editing();  // the box's own handling of the edit goes on once the message is read
 }
 
+QString EntryGuard::spinEntry(const QString& text) const {
+    // The box's special text ("None") is its own, and no number holds its letters: what is put
+    // in beside it replaces it.
+    const QString special = m_spin->specialValueText();
+    if (special.isEmpty() || text.size() <= special.size()) return text;
+    if (text.startsWith(special)) return text.mid(special.size());
+    if (text.endsWith(special)) return text.chopped(special.size());
+    return text;
+}
+
 bool EntryGuard::spinTakes(QLineEdit& line, const QString& text, bool boxTakes) {
-    const Edit edit{text, insertedBy(text, differenceOf(m_last, text))};
+    const Edit edit{text, insertedBy(text, differenceOf(m_last, text)), numberOf(*m_spin, text)};
     if (edit.inserted.isEmpty()) return true;
     const bool form = spinWholeForm(*m_spin, text);
     // The box's own refusal of a whole number, or of its start, is its range; any other
@@ -351,14 +372,11 @@ bool EntryGuard::spinTakes(QLineEdit& line, const QString& text, bool boxTakes) 
     // with it, and take back too what is typed meanwhile.
     if (m_takingBack) return false;
     m_takingBack = true;
-    const bool wholeEntry = m_keyTyped;
     QMetaObject::invokeMethod(
         this,
-        [this, &line, edit, wholeEntry] {
-            if (wholeEntry) {
-                m_spin->setValue(m_entryValue);
-                m_spin->selectAll();
-            }
+        [this, &line, edit] {
+            m_spin->setValue(m_entryValue);
+            m_spin->selectAll();
             m_takingBack = false;
             tell(m_told(edit, line.text()));
         },
@@ -366,38 +384,51 @@ bool EntryGuard::spinTakes(QLineEdit& line, const QString& text, bool boxTakes) 
     return false;
 }
 
-void EntryGuard::leaving() {
-    if (!m_check || m_takingBack) return;
+bool EntryGuard::entryEnded(bool left) {
+    if (!m_check || m_takingBack) return true;
     const QString shown = m_line->text();
     const QString why = m_check(shown);
-    if (why.isEmpty()) return;
+    if (why.isEmpty()) return true;
     const QString field = m_field();
-    const QString shownNumber = m_spin ? numberOf(*m_spin, shown) : shown;
+    const QString typed = m_typedShown == shown ? m_typed : shown;
+    const QString entered = m_spin ? numberOf(*m_spin, typed) : typed;
     if (shown == m_programText) {
-        if (!m_toldProgramText) tell(cCrypto::ShownAsHeld(field, shownNumber, why));
+        // A cell's own text is its table's, named when the table is stored.
+        if (!m_toldProgramText && !m_putBack) tell(cCrypto::ShownAsHeld(field, entered, why));
         m_toldProgramText = true;
-        return;
+        return true;
     }
-    takeBackEntry();
+    takeBackEntry(left);
     // A kept text the check refuses too is the program's, told now with the refusal.
     m_toldProgramText = true;
-    tell(cCrypto::NotTaken(field, shownNumber, why, m_line->text()));
+    if (m_putBack) m_putBack();
+    tell(cCrypto::NotTaken(field, entered, why, m_line->text()));
+    return false;
 }
 
-void EntryGuard::takeBackEntry() {
+void EntryGuard::takeBackEntry(bool left) {
     if (m_spin)
         m_spin->setValue(m_entryValue);
     else
         m_line->setText(m_entryStart);
-    // The focus goes on first; it comes back once the leaving is over.
+    const auto selectAll = [line = m_line, spin = m_spin] {
+        if (spin)
+            spin->selectAll();
+        else
+            line->selectAll();
+    };
+    if (!left) {
+        selectAll();
+        return;
+    }
+    // A cell's box closes as it is left; a box keeps the focus, which goes on first and comes
+    // back once the leaving is over.
+    if (m_putBack) return;
     QMetaObject::invokeMethod(
         m_keys,
-        [keys = m_keys, line = m_line, spin = m_spin] {
+        [keys = m_keys, selectAll] {
             keys->setFocus(Qt::OtherFocusReason);
-            if (spin)
-                spin->selectAll();
-            else
-                line->selectAll();
+            selectAll();
         },
         Qt::QueuedConnection);
 }
@@ -419,7 +450,8 @@ void EntryGuard::documentChanged(QTextDocument& document, const PlaceCaret& plac
         return;
     }
     const Difference d = differenceOf(m_last, now);
-    const Edit edit{withLineFeeds(now), withLineFeeds(insertedBy(now, d))};
+    const QString inserted = withLineFeeds(insertedBy(now, d));
+    const Edit edit{withLineFeeds(now), inserted, inserted};
     if (edit.inserted.isEmpty() || m_rule(edit)) {
         m_last = now;
         return;
@@ -445,14 +477,32 @@ void EntryGuard::documentChanged(QTextDocument& document, const PlaceCaret& plac
 
 // ---- the kinds of box
 
-void EntryGuard::decimal(QLineEdit& box, DialogService& dialogs, FieldName field, Check check) {
-    install(
+EntryGuard* EntryGuard::installDecimal(QLineEdit& box, DialogService& dialogs, FieldName field,
+                                       Check check) {
+    EntryGuard* guard = install(
         box, dialogs, field, decimalRule,
         [field](const Edit& edit, const QString& kept) {
-            return cCrypto::NotOneNumber(field(), edit.text, kept);
+            return cCrypto::NotOneNumber(field(), edit.entered, kept);
         },
-        TakeBack::Entry)
-        ->m_check = std::move(check);
+        TakeBack::Entry);
+    guard->m_check = std::move(check);
+    return guard;
+}
+
+void EntryGuard::decimal(QLineEdit& box, DialogService& dialogs, FieldName field, Check check) {
+    installDecimal(box, dialogs, std::move(field), std::move(check));
+}
+
+void EntryGuard::cell(QLineEdit& box, DialogService& dialogs, FieldName field,
+                      std::function<void()> putBack) {
+    installDecimal(box, dialogs, std::move(field), [](const QString& text) {
+        return cCrypto::NumberFault(text, true);
+    })->m_putBack = std::move(putBack);
+}
+
+bool EntryGuard::entryEnds(QWidget& box) {
+    auto* guard = box.findChild<EntryGuard*>(QString(), Qt::FindDirectChildrenOnly);
+    return !guard || guard->entryEnded(false);
 }
 
 void EntryGuard::wholeNumber(QLineEdit& box, DialogService& dialogs, FieldName field,
@@ -465,9 +515,9 @@ void EntryGuard::wholeNumber(QLineEdit& box, DialogService& dialogs, FieldName f
         },
         [field, low, high](const Edit& edit, const QString& kept) {
             return wholeNumberForm(edit.text)
-                       ? cCrypto::NotTaken(field(), edit.text, cCrypto::NotBetween(low, high),
+                       ? cCrypto::NotTaken(field(), edit.entered, cCrypto::NotBetween(low, high),
                                            kept)
-                       : cCrypto::NotAWholeNumber(field(), edit.text, kept);
+                       : cCrypto::NotAWholeNumber(field(), edit.entered, kept);
         },
         TakeBack::Entry)
         ->m_check = [low, high](const QString& text) {
@@ -487,11 +537,10 @@ void EntryGuard::wholeNumber(QSpinBox& box, DialogService& dialogs, FieldName fi
     auto* guard = new EntryGuard(
         box, dialogs, field, {},
         [&box, field](const Edit& edit, const QString& kept) {
-            const QString number = numberOf(box, edit.text);
             return spinWholeForm(box, edit.text)
-                       ? cCrypto::NotTaken(field(), number,
+                       ? cCrypto::NotTaken(field(), edit.entered,
                                            cCrypto::NotBetween(box.minimum(), box.maximum()), kept)
-                       : cCrypto::NotAWholeNumber(field(), number, kept);
+                       : cCrypto::NotAWholeNumber(field(), edit.entered, kept);
         },
         TakeBack::Entry);
     guard->m_spin = &box;
@@ -499,7 +548,7 @@ void EntryGuard::wholeNumber(QSpinBox& box, DialogService& dialogs, FieldName fi
     guard->watchLine(line, box);
     connect(&line, &QLineEdit::textEdited, guard, [guard] { guard->editing(); });
     line.setValidator(new SpinGate(
-        *line.validator(),
+        *line.validator(), [guard](const QString& text) { return guard->spinEntry(text); },
         [guard, &line](const QString& text, bool boxTakes) {
             return guard->spinTakes(line, text, boxTakes);
         },
@@ -514,7 +563,7 @@ void EntryGuard::busId(QLineEdit& box, DialogService& dialogs, FieldName field) 
             return edit.text;
         },
         [field](const Edit& edit, const QString& kept) {
-            return cCrypto::NotTaken(field(), edit.text, cCrypto::BusIdFault(edit.text), kept);
+            return cCrypto::NotTaken(field(), edit.entered, cCrypto::BusIdFault(edit.text), kept);
         },
         TakeBack::Edit)
         ->m_check = [](const QString& text) {

@@ -133,6 +133,10 @@ QString ShownAsHeld(const QString& field, const QString& text, const QString& wh
            QStringLiteral(". It is saved and written so until it is changed.");
 }
 
+QString NotStored(const QString& field, const QString& text, const QString& why) {
+    return QStringLiteral("%1 holds \"%2\", which %3").arg(field, text, why);
+}
+
 QString PadTo2(QString& text) {
     return modGUID::PadID(text);
 }

@@ -53,6 +53,10 @@ QString NotTaken(const QString& field, const QString& text, const QString& why,
 // value) that `why`: it stays as the profile holds it, and is saved and written so.
 QString ShownAsHeld(const QString& field, const QString& text, const QString& why);
 
+// Why a store stopped at a field (a box, a table cell) holding `text` that `why`: "Output
+// Average holds "", which is not a whole number".
+QString NotStored(const QString& field, const QString& text, const QString& why);
+
 // A one-character text gets a "0" in front, in the caller's variable too.
 QString PadTo2(QString& text);
 

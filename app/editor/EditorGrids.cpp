@@ -102,7 +102,7 @@ void EditorGrids::wireGrid(const Rule& rule, FlexGrid& grid, QLineEdit& box, int
     if (rule.send == Send::Calibration) handlers &= ~GridCellEditor::GridScrollHandler;
     auto* pair = new GridCellEditor(grid, box, handlers);
     m_pairs.append(pair);
-    guardCell(grid, box);
+    guardCell(*pair);
     if (!(rule.traits & AlwaysCommits))
         pair->setHideOnlyOnLostFocus([this] { return transferActive(); });
 
@@ -165,15 +165,17 @@ void EditorGrids::wireSteamGrid() {
         GridCellEditor::GridMouseDownHandler | GridCellEditor::GridScrollHandler);
     m_pairs.append(pair);
     new SteamGridEditor(*pair);
-    guardCell(grid, pair->box());  // after the key filters, so that it sees each key first
+    guardCell(*pair);  // after the key filters, so that it sees each key first
     enableSaveOnSelChange(grid);
     enableSaveOnEdit(grid);
 }
 
-void EditorGrids::guardCell(const FlexGrid& grid, QLineEdit& box) {
-    EntryGuard::decimal(box, m_main.services().dialogs, [&grid] {
-        return modGridRoutines::CellName(grid, grid.Row(), grid.Col());
-    });
+void EditorGrids::guardCell(GridCellEditor& pair) {
+    const FlexGrid& grid = pair.grid();
+    EntryGuard::cell(
+        pair.box(), m_main.services().dialogs,
+        [&grid] { return modGridRoutines::CellName(grid, grid.Row(), grid.Col()); },
+        [&pair] { pair.CommitPending(); });
 }
 
 void EditorGrids::enableSaveOnEdit(FlexGrid& grid) {

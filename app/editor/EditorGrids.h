@@ -52,8 +52,9 @@ private:
     void wireGrid(const Rule& rule, FlexGrid& grid, QLineEdit& box, int index);
     void wireFocus(const Rule& rule, FlexGrid& grid, const QLineEdit& box);
     void wireSteamGrid();
-    // Every cell holds a number: "," is its decimal point, and what cannot become one stays out.
-    void guardCell(const FlexGrid& grid, QLineEdit& box);
+    // Every cell holds a number or nothing: "," is its decimal point, and what cannot become
+    // one stays out of the cell, told where it is typed.
+    void guardCell(GridCellEditor& pair);
     void enableSaveOnSelChange(FlexGrid& grid);
     void enableSaveOnEdit(FlexGrid& grid);
     void wireViscosityPlot();

@@ -14,6 +14,7 @@
 #include <span>
 
 #include "app/base/EntryGuard.h"
+#include "app/base/NumberEntry.h"
 #include "app/base/ProgramState.h"
 #include "app/editor/EditorGrids.h"
 #include "app/editor/SpinBar.h"
@@ -131,7 +132,7 @@ namespace {
 
 // A text a field cannot store, named with the field, the text and why ("is not a number").
 VbError unstorable(const QString& field, const QString& text, const QString& why) {
-    return VbError::service(QStringLiteral("%1 holds \"%2\", which %3").arg(field, text, why));
+    return VbError::service(cCrypto::NotStored(field, text, why));
 }
 VbError unstorable(const QString& field, const QString& text, const VbError& e) {
     return unstorable(field, text,

@@ -10,6 +10,7 @@
 #include <optional>
 
 #include "app/base/AnsiKeyFilter.h"
+#include "app/base/EntryGuard.h"
 #include "app/editor/modGridRoutines.h"
 #include "widgets/FlexGrid.h"
 #include "widgets/Twips.h"
@@ -175,6 +176,7 @@ bool GridCellEditor::GridEditKeyDown(int16_t keyCode, int16_t shift) {
     if (!move) return false;
     KeyHandling busy;
     FlexGrid& grid = *m_grid;
+    if (!EntryGuard::entryEnds(*m_box)) return true;
     commit();
     switch (*move) {
         case Move::Back:
@@ -214,6 +216,11 @@ bool GridCellEditor::TypeIntoCell(int16_t& keyAscii) {
         const QString text = grid.Text();
         if (!text.isEmpty() && onDataCell()) grid.setText(text.chopped(1));
     } else if (keyAscii == kEnter) {
+        // What the cell cannot store stays in the box, taken back, and the cell keeps its own.
+        if (!EntryGuard::entryEnds(*m_box)) {
+            keyAscii = 0;
+            return false;
+        }
         commit();
         return true;
     } else if (isDropped(keyAscii)) {

@@ -69,7 +69,8 @@ public:
     // Hides the box without copying it and gives the grid the focus.
     void GridScroll();
     // Shift+Left, Up, Shift+Right and Down: commit and move, appending a numbered row below a
-    // filled last row. True when the key was taken (the box does not see it).
+    // filled last row; an entry the box's guard refuses (EntryGuard::entryEnds) is taken back
+    // and stays. True when the key was taken (the box does not see it).
     bool GridEditKeyDown(int16_t keyCode, int16_t shift);
     // TypeIntoCell, then Enter moves on to the next cell, appending a numbered row below a
     // filled last row.
@@ -83,7 +84,8 @@ public:
     // The characters of a box's key press that every grid kind shares: number characters go
     // into box and cell at once, Backspace also shortens the cell, other characters below 127
     // but Tab and 11 are dropped (keyAscii becomes 0). True for Enter, once the box's text is
-    // in the cell: the caller then moves on.
+    // in the cell: the caller then moves on; an entry the box's guard refuses is taken back and
+    // the Enter dropped.
     bool TypeIntoCell(int16_t& keyAscii);
 
     // Lays the box over the current cell with the cell's text, all of it selected, in front and

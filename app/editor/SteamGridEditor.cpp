@@ -5,6 +5,7 @@
 #include <QLineEdit>
 
 #include "app/base/AnsiKeyFilter.h"
+#include "app/base/EntryGuard.h"
 #include "app/editor/GridCellEditor.h"
 #include "app/editor/modGridRoutines.h"
 #include "widgets/FlexGrid.h"
@@ -41,6 +42,7 @@ bool SteamGridEditor::txtGrdVor_KeyDown(int16_t keyCode, int16_t shift) {
     FlexGrid& grid = m_pair->grid();
     const int32_t lastRow = grid.Rows() - 1;
     const int32_t lastCol = grid.Cols() - 1;
+    if (!EntryGuard::entryEnds(m_pair->box())) return true;
     commit();
     switch (*move) {
         case GridCellEditor::Move::Back:

@@ -4,13 +4,16 @@
 #include <QRegularExpression>
 #include <QWidget>
 #include <algorithm>
+#include <array>
 #include <charconv>
 #include <cmath>
 
+#include "app/base/NumberEntry.h"
 #include "app/base/modCommonRoutines.h"
 #include "app/editor/GridCellEditor.h"
 #include "app/services/modKeyboard.h"
 #include "common/ValueText.h"
+#include "common/VbError.h"
 #include "profile/AnalogChannel.h"
 #include "profile/TablePoints.h"
 #include "profile/cls_Grid.h"
@@ -33,10 +36,20 @@ QString CollectionItemX(int16_t i, const TablePoints& table) {
     return i > table.Count() ? QString() : table.Item(i).X;
 }
 
-// The cell's text when numeric, else "0".
-QString GridCellNumeric(int32_t row, int32_t col, const FlexGrid& grid) {
+// A cell the table cannot keep as it stands, named with its text and why.
+VbError unstorableCell(const FlexGrid& grid, int32_t row, int32_t col, const QString& why) {
+    return VbError::service(
+        cCrypto::NotStored(CellName(grid, row, col), grid.TextMatrix(row, col), why));
+}
+
+// The number a cell holds; nothing when it is blank. A cell holding anything else raises,
+// naming it: the table would otherwise be stored short of what the grid shows.
+std::optional<double> storedNumber(const FlexGrid& grid, int32_t row, int32_t col) {
     const QString text = grid.TextMatrix(row, col);
-    return modCommonRoutines::NumericValue(text) ? text : QStringLiteral("0");
+    if (text.trimmed().isEmpty()) return std::nullopt;
+    if (const auto value = modCommonRoutines::NumericValue(text)) return value;
+    const QString why = cCrypto::NumberFault(text, false);
+    throw unstorableCell(grid, row, col, why.isEmpty() ? QStringLiteral("is not a number") : why);
 }
 
 // The cell showing point i's X keeps the point's Y.
@@ -169,47 +182,68 @@ void CollectionToGridCompCon(FlexGrid& grid, const TablePoints& A, const TablePo
 }
 
 void GridToCollectionX(FlexGrid& grid, cls_Grid& table) {
-    table.Clear();
-    if (!dropBlankLastRow(grid, 1)) return;
-    for (int32_t i = 1; i < grid.Rows(); ++i) {
-        if (const auto x = modCommonRoutines::NumericValue(grid.TextMatrix(i, 1)))
-            table.Add(*x, keptY(grid, i, 1, QString()));
+    if (!dropBlankLastRow(grid, 1)) {
+        table.Clear();
+        return;
     }
+    QList<std::pair<double, QString>> points;
+    for (int32_t i = 1; i < grid.Rows(); ++i)
+        if (const auto x = storedNumber(grid, i, 1))
+            points.append({*x, keptY(grid, i, 1, QString())});
+    table.Clear();
+    for (const auto& [x, y] : points) table.Add(x, y);
 }
 
 void GridToCollectionXY(FlexGrid& grid, TablePoints& table) {
-    table.Clear();
     const int32_t rows = grid.Rows();
-    if (!dropBlankLastRow(grid, 2)) return;
+    if (!dropBlankLastRow(grid, 2)) {
+        table.Clear();
+        return;
+    }
     if (grid.Rows() < rows)
         if (GridCellEditor* editor = GridCellEditor::of(grid)) editor->box().hide();
+    QList<std::pair<double, double>> points;
     for (int32_t i = 1; i < grid.Rows(); ++i) {
-        const auto x = modCommonRoutines::NumericValue(grid.TextMatrix(i, 1));
-        const auto y = modCommonRoutines::NumericValue(grid.TextMatrix(i, 2));
-        if (x && y) table.Add(*x, *y);
+        const auto x = storedNumber(grid, i, 1);
+        const auto y = storedNumber(grid, i, 2);
+        if (x && y) points.append({*x, *y});
+        // A point takes both of its numbers; a row of neither holds nothing to keep.
+        else if (x || y)
+            throw unstorableCell(grid, i, x ? 2 : 1, QStringLiteral("is not a number"));
     }
+    table.Clear();
+    for (const auto& [x, y] : points) table.Add(x, y);
 }
 
 void GridToCollectionVor(FlexGrid& grid, cls_Grid& table) {
-    table.Clear();
     const int32_t cols = grid.Cols();
     const int32_t cells = grid.Rows() * cols;
+    QList<std::pair<double, QString>> points;
     for (int32_t k = 0; k < cells; ++k) {
-        table.Add(modCommonRoutines::NumericValue(grid.TextArray(k)).value_or(0.0),
-                  keptY(grid, k / cols, k % cols, QStringLiteral("0")));
+        const int32_t row = k / cols;
+        const int32_t col = k % cols;
+        points.append({storedNumber(grid, row, col).value_or(0.0),
+                       keptY(grid, row, col, QStringLiteral("0"))});
     }
+    table.Clear();
+    for (const auto& [x, y] : points) table.Add(x, y);
 }
 
 void GridToCollectionCompCon(FlexGrid& grid, cls_Grid& A, cls_Grid& B, cls_Grid& C, cls_Grid& D) {
     cls_Grid* const tables[] = {&A, &B, &C, &D};
-    for (cls_Grid* table : tables) table->Clear();
-    if (!dropBlankLastRow(grid, 4)) return;
-    for (int32_t c = 1; c <= 4; ++c) {
-        int32_t last = grid.Rows() - 1;
-        while (last > 0 && grid.TextMatrix(last, c).isEmpty()) --last;
-        for (int32_t i = 1; i <= last; ++i)
-            tables[c - 1]->Add(ValueText::toDouble(GridCellNumeric(i, c, grid)),
-                               keptY(grid, i, c, QStringLiteral("0")));
+    std::array<QList<std::pair<double, QString>>, 4> points;
+    if (dropBlankLastRow(grid, 4)) {
+        for (int32_t c = 1; c <= 4; ++c) {
+            int32_t last = grid.Rows() - 1;
+            while (last > 0 && grid.TextMatrix(last, c).isEmpty()) --last;
+            for (int32_t i = 1; i <= last; ++i)
+                points[c - 1].append({storedNumber(grid, i, c).value_or(0.0),
+                                      keptY(grid, i, c, QStringLiteral("0"))});
+        }
+    }
+    for (int32_t c = 0; c < 4; ++c) {
+        tables[c]->Clear();
+        for (const auto& [x, y] : points[c]) tables[c]->Add(x, y);
     }
 }
 

@@ -18,8 +18,7 @@ class cls_Grid;
 // grid's value column. A cell is numeric when modCommonRoutines::NumericValue reads it. A table
 // grid has a header row 0, a number column 0 and data rows 1 to Rows - 1; the steam-density grid
 // has no fixed cells and numbers its cells row x Cols + column. Nothing here traps errors: a
-// failing grid or table raises to the caller, and a reader leaves the table with the points added
-// so far.
+// failing grid or table raises to the caller.
 namespace modGridRoutines {
 
 // The name a grid's handlers know it by: the object name without the "_<n>" that tells the
@@ -50,20 +49,21 @@ void CollectionToGridVor(FlexGrid& grid, const TablePoints& table);
 void CollectionToGridCompCon(FlexGrid& grid, const TablePoints& A, const TablePoints& B,
                              const TablePoints& C, const TablePoints& D);
 
-// The readers empty the table, drop a blank last row from the grid (a grid whose only data
-// row is blank adds nothing), then store each row through the table's number conversion, so
-// "1.50" is stored as "1.5".
-// Rows whose column 1 is no number are passed over; a point typed anew has an empty Y.
+// The readers drop a blank last row from the grid (a grid whose only data row is blank adds
+// nothing), then replace the table's points with the rows, each through the table's number
+// conversion, so "1.50" is stored as "1.5". No row the grid shows is left out without a word:
+// a cell that holds no number the profile keeps ("-", "1e999") raises, naming the cell, and
+// the table stays as it was.
+// Blank rows hold nothing and add nothing; a point typed anew has an empty Y.
 void GridToCollectionX(FlexGrid& grid, cls_Grid& table);
-// Rows whose two cells are not both numbers are passed over. Removing a blank last row also
-// hides the grid's edit box.
+// A row with one of its two cells blank raises, naming that cell; a blank row adds nothing.
+// Removing a blank last row also hides the grid's edit box.
 void GridToCollectionXY(FlexGrid& grid, TablePoints& table);
 // Every cell, blank or not, becomes a point (X the number or 0, Y 0 when typed anew); nothing
 // is removed.
 void GridToCollectionVor(FlexGrid& grid, cls_Grid& table);
 // Each column is a table of its own, as long as its last filled cell: a blank cell below it
-// adds no point, one above it, like a cell that is no number, stores X 0; a point typed anew
-// has Y 0.
+// adds no point, one above it stores X 0; a point typed anew has Y 0.
 void GridToCollectionCompCon(FlexGrid& grid, cls_Grid& A, cls_Grid& B, cls_Grid& C, cls_Grid& D);
 
 using StatusLine = std::function<void(const QString&)>;

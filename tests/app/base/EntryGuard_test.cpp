@@ -90,8 +90,8 @@ TEST(EntryGuard, DecimalBoxTakesACommaAsItsPointAndRefusesWhatIsNoNumber) {
         {"7", "-0,001", nullptr, "-0.001", nullptr},
         // A refused key takes back the whole entry, not the key alone.
         {"7", "1.234,5", nullptr, "7", "1.234,"},
-        {"7", "1,234.5", nullptr, "7", "1.234."},
-        {"7", "12,5,3", nullptr, "7", "12.5,"},
+        {"7", "1,234.5", nullptr, "7", "1,234."},
+        {"7", "12,5,3", nullptr, "7", "12,5,"},
         {"7", "1.2.3", nullptr, "7", "1.2."},
         {"7", "1e5e", nullptr, "7", "1e5e"},
         {"", "1.2.3", nullptr, "", "1.2."},
@@ -115,9 +115,9 @@ TEST(EntryGuard, DecimalBoxTakesACommaAsItsPointAndRefusesWhatIsNoNumber) {
     }
 }
 
-// Where the entry a refused key takes back began: when the box was last entered, or last set by
-// the program; not when the box put the user's text in its own form, nor when a menu or another
-// window had the focus for a while. A refused paste takes back only itself.
+// Where the entry a refused key or paste takes back began: when the box was last entered, or
+// last set by the program; not when the box put the user's text in its own form, nor when a menu
+// or another window had the focus for a while.
 TEST(EntryGuard, ARefusedKeyTakesBackTheEntryFromWhereItBegan) {
     const auto typed = [](EnteredBox& e, const char* keys) {
         QTest::keyClicks(&e.box, QString::fromLatin1(keys));
@@ -172,12 +172,11 @@ TEST(EntryGuard, ARefusedKeyTakesBackTheEntryFromWhereItBegan) {
              typed(e, "1.");
              QGuiApplication::clipboard()->setText(QStringLiteral("2,5"));
              QTest::keyClick(&e.box, Qt::Key_V, Qt::ControlModifier);
-             EXPECT_EQ(e.box.text(), "1.") << "a refused paste takes back only itself";
-             EXPECT_EQ(e.dialogs.prompts(), QStringList{keeps("1.2,5", "1.")});
+             EXPECT_EQ(e.box.text(), "7") << "a refused paste takes back the entry, as a key";
+             EXPECT_EQ(e.dialogs.prompts(), QStringList{keeps("1.2,5", "7")});
              e.dialogs.clear();
-             e.box.end(false);
          },
-         ".", "7"},
+         ".5.", "7"},
     };
     for (const auto& c : cases) {
         EnteredBox e(QStringLiteral("7"));
@@ -378,10 +377,11 @@ TEST(EntryGuard, ANumberBoxIsLeftOnlyHoldingWhatItStores) {
         t.enter();
         QTest::keyClick(&t.box, Qt::Key_Delete);
         QTest::keyClicks(&t.box, QString::fromLatin1(c.keys));
-        const QString shown = t.box.text();
         t.tab();
         EXPECT_EQ(t.box.text(), c.after) << c.keys;
-        const QString entered = *c.keys ? '"' + shown + '"' : QStringLiteral("An empty box");
+        // What was typed, not the box's own form of it ("-0.001", ".").
+        const QString entered =
+            *c.keys ? '"' + QString::fromLatin1(c.keys) + '"' : QStringLiteral("An empty box");
         EXPECT_EQ(t.dialogs.prompts(),
                   c.why ? QStringList{entered + ' ' + c.why + ", so Low Flow Cutoff keeps 7."}
                         : QStringList())

@@ -111,16 +111,26 @@ TEST(GridConversions, SteamGridSpreadsThePointsOverItsCellsAfterPointOne) {
     EXPECT_EQ(grid.Rows(), 0);
 }
 
-TEST(GridConversions, SteamGridReaderKeepsEveryCellAndReadsBlanksAndTextAsZero) {
+TEST(GridConversions, SteamGridReaderKeepsEveryCellAndReadsBlanksAsZero) {
     FlexGrid grid;
     makeSteamGrid(grid);
+    grid.setToolTipText("Steam Density");
     grid.setRows(1);
     grid.setTextArray(1, "1.50");
-    grid.setTextArray(2, "abc");
     cls_Grid table;
     GridToCollectionVor(grid, table);
     EXPECT_EQ(grid.Rows(), 1);
     EXPECT_EQ(points(table), "0,0 1.5,0 0,0 0,0 0,0 0,0 0,0 0,0 0,0 0,0 0,0");
+    // A cell that holds no number is named, never stored as 0; the table stays as it was.
+    grid.setTextArray(2, "abc");
+    try {
+        GridToCollectionVor(grid, table);
+        ADD_FAILURE() << "stored";
+    } catch (const VbError& e) {
+        EXPECT_EQ(e.description(),
+                  "Steam Density row 1, column 3 holds \"abc\", which is not a number");
+    }
+    EXPECT_EQ(table.Count(), 11);
 }
 
 TEST(GridConversions, CompressibilityGridShowsFourTablesAsLongAsTheLongest) {
@@ -153,8 +163,7 @@ TEST(GridConversions, ReadersDropABlankLastRowAndStoreNumberTexts) {
     const Case oneColumn[] = {
         {"only row blank", "IDX|V/1|", "", "IDX|V/1|"},
         {"blank last row", "IDX|V/1|1.50/2|", "1.5,", "IDX|V/1|1.50"},
-        {"blank rows in the middle", "IDX|V/1|1/2|/3|x/4|1E3/5|", "1, 1000,",
-         "IDX|V/1|1/2|/3|x/4|1E3"},
+        {"blank rows in the middle", "IDX|V/1|1/2|/3|1E3/4|", "1, 1000,", "IDX|V/1|1/2|/3|1E3"},
     };
     for (const Case& c : oneColumn) {
         FlexGrid grid;
@@ -169,8 +178,7 @@ TEST(GridConversions, ReadersDropABlankLastRowAndStoreNumberTexts) {
     const Case twoColumns[] = {
         {"only row blank", "IDX|X|Y/1||", "", "IDX|X|Y/1||"},
         {"blank last row", "IDX|X|Y/1|1.50|2.0/2||", "1.5,2", "IDX|X|Y/1|1.50|2.0"},
-        {"half-filled and blank rows", "IDX|X|Y/1|1|a/2||/3|3|4/4|5|", "3,4",
-         "IDX|X|Y/1|1|a/2||/3|3|4/4|5|"},
+        {"blank rows", "IDX|X|Y/1||/2|3|4/3||/4||", "3,4", "IDX|X|Y/1||/2|3|4/3||"},
         {"two blank rows at the end", "IDX|X|Y/1|1|2/2||/3||", "1,2", "IDX|X|Y/1|1|2/2||"},
     };
     for (const Case& c : twoColumns) {
@@ -189,8 +197,8 @@ TEST(GridConversions, ReadersDropABlankLastRowAndStoreNumberTexts) {
     // Compressibility constants: each column down to its last filled cell, no number as 0.
     const Case fourColumns[] = {
         {"only row blank", "IDX|A|B|C|D/1||||", "", "IDX|A|B|C|D/1||||"},
-        {"letters, blank middle and last row", "IDX|A|B|C|D/1|1.50|x|3|4/2||||/3||||",
-         "1.5,0/0,0/3,0/4,0", "IDX|A|B|C|D/1|1.50|x|3|4/2||||"},
+        {"blank middle and last row", "IDX|A|B|C|D/1|1.50||3|4/2||||/3||||",
+         "1.5,0//3,0/4,0", "IDX|A|B|C|D/1|1.50||3|4/2||||"},
         {"columns of their own lengths", "IDX|A|B|C|D/1|1|2||4/2|1.1|||/3|||3.3|",
          "1,0 1.1,0/2,0/0,0 0,0 3.3,0/4,0", "IDX|A|B|C|D/1|1|2||4/2|1.1|||/3|||3.3|"},
     };
@@ -202,6 +210,42 @@ TEST(GridConversions, ReadersDropABlankLastRowAndStoreNumberTexts) {
         const QString all = QStringList{points(a), points(b), points(cc), points(d)}.join('/');
         EXPECT_EQ(all, *c.points ? QString::fromLatin1(c.points) : QStringLiteral("///")) << c.name;
         EXPECT_EQ(cells(grid), c.gridAfter) << c.name;
+    }
+}
+
+// No row the grid shows is stored short: a cell holding no number the profile keeps, or a point
+// with one number of two, stops the reader, naming the cell, and the table keeps its points.
+TEST(GridConversions, ReadersNameTheCellTheyCannotStoreAndLeaveTheTable) {
+    const struct {
+        int columns;  // 1: X alone, 2: X and Y, 4: the compressibility constants
+        const char* grid;
+        const char* told;
+    } cases[] = {
+        {1, "IDX|V/1|1/2|x", "Table row 2, V holds \"x\", which is not a number"},
+        {1, "IDX|V/1|1e999", "Table row 1, V holds \"1e999\", which is beyond any number the ZEQ holds"},
+        {2, "IDX|X|Y/1|32|-0.001/2|40|1e999/3|50|7",
+         "Table row 2, Y holds \"1e999\", which is beyond any number the ZEQ holds"},
+        {2, "IDX|X|Y/1|-|7", "Table row 1, X holds \"-\", which is not a number"},
+        {2, "IDX|X|Y/1|.|7", "Table row 1, X holds \".\", which is not a number"},
+        {2, "IDX|X|Y/1|32|1/2|40|/3|50|7", "Table row 2, Y holds \"\", which is not a number"},
+        {2, "IDX|X|Y/1||1", "Table row 1, X holds \"\", which is not a number"},
+        {4, "IDX|A|B|C|D/1|1|x||", "Table row 1, B holds \"x\", which is not a number"},
+    };
+    for (const auto& c : cases) {
+        FlexGrid grid;
+        grid.setToolTipText("Table");
+        setCells(grid, c.grid);
+        cls_Grid a, b, cc, d;
+        for (cls_Grid* table : {&a, &b, &cc, &d}) table->Add(99, "9");
+        try {
+            if (c.columns == 1) GridToCollectionX(grid, a);
+            if (c.columns == 2) GridToCollectionXY(grid, a);
+            if (c.columns == 4) GridToCollectionCompCon(grid, a, b, cc, d);
+            ADD_FAILURE() << c.grid << ": stored";
+        } catch (const VbError& e) {
+            EXPECT_EQ(e.description(), c.told) << c.grid;
+        }
+        for (cls_Grid* table : {&a, &b, &cc, &d}) EXPECT_EQ(points(*table), "99,9") << c.grid;
     }
 }
 

@@ -91,17 +91,64 @@ TEST_F(TypedOptionNumbers, WholeNumbersTypedOrPastedAreTakenAndApplied) {
     EXPECT_EQ(timeout.value(), 45);
     EXPECT_TRUE(told().isEmpty()) << told().join(u'\n').toStdString();
 
-    // A pasted separator leaves the box as it was, and says so.
+    // A pasted separator takes the entry back, as a typed one, and says so.
     QGuiApplication::clipboard()->setText(QStringLiteral("1.000"));
     timeout.selectAll();
     QTest::keyClick(&timeout, Qt::Key_V, Qt::ControlModifier);
     QApplication::processEvents();
-    EXPECT_EQ(timeout.value(), 45);
-    EXPECT_EQ(told(), QStringList{"\"1.000\" is not a whole number, so Login Timeout keeps 45 min" +
+    EXPECT_EQ(timeout.value(), 30);
+    EXPECT_EQ(told(), QStringList{"\"1.000\" is not a whole number, so Login Timeout keeps 30 min" +
                                   kRule});
+    QGuiApplication::clipboard()->setText(QStringLiteral("45"));
+    timeout.selectAll();
+    QTest::keyClick(&timeout, Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(timeout.value(), 45);
 
     dialog->findChild<QPushButton*>(QStringLiteral("cmdOK"))->click();
     EXPECT_EQ(main->state().iLoginTimeout, 45);
+}
+
+// A paste is typing: emptied or at its special text, a box given a refused paste goes back to the
+// value it held, with one message quoting what was pasted; what is put in beside "None" replaces
+// it. Leaving then says no more.
+TEST_F(TypedOptionNumbers, APasteIsTakenWholeOrNotAtAll) {
+    const struct {
+        const char* page;
+        const char* box;
+        int held;
+        bool emptied;  // else pasted at the end of what it shows
+        const char* pasted;
+        int value;
+        QString told;
+    } cases[] = {
+        {"tabComm", "spnAnswerTime", 100, true, "7,5", 100,
+         "\"7,5\" is not a whole number, so Answer Time keeps 100" + kRule},
+        {"tabComm", "spnAnswerTime", 100, true, "250", 250, {}},
+        {"tabGeneral", "txtLoginTimeout", 30, true, "7,5", 30,
+         "\"7,5\" is not a whole number, so Login Timeout keeps 30 min" + kRule},
+        {"tabGeneral", "txtLoginTimeout", 0, false, "3.25", 0,
+         "\"3.25\" is not a whole number, so Login Timeout keeps None" + kRule},
+        {"tabGeneral", "txtLoginTimeout", 0, false, "45", 45, {}},
+    };
+    for (const auto& c : cases) {
+        auto& box = *dialog->findChild<QSpinBox*>(QString::fromLatin1(c.box));
+        box.setValue(c.held);
+        enter(c.page, c.box);
+        auto& line = *box.findChild<QLineEdit*>();
+        if (c.emptied)
+            QTest::keyClick(&box, Qt::Key_Delete);
+        else
+            line.end(false);
+        QGuiApplication::clipboard()->setText(QString::fromLatin1(c.pasted));
+        line.paste();  // the box's menu
+        QApplication::processEvents();
+        QTest::keyClick(&box, Qt::Key_Tab);
+        QApplication::processEvents();
+        EXPECT_EQ(box.value(), c.value) << c.box << " " << c.pasted;
+        EXPECT_EQ(told(), c.told.isEmpty() ? QStringList() : QStringList{c.told})
+            << c.box << " " << c.pasted;
+        fixture.services.dialogs.clear();
+    }
 }
 
 }  // namespace

@@ -11,12 +11,15 @@
 
 #include "app/settings/PasswordHash.h"
 #include "app/settings/frmOptions.h"
+#include "app/editor/modGridRoutines.h"
 #include "common/ValueText.h"
 #include "profile/AnalogOutputs.h"
+#include "profile/FrequencyOutputs.h"
 #include "profile/cls_Fluid.h"
 #include "profile/cls_Grid.h"
 #include "profile/cls_Linearization.h"
 #include "tests/app/connection/TransferRig.h"
+#include "tests/app/editor/GridCells.h"
 #include "tests/app/editor/EditorFixture.h"
 #include "tests/app/support/FakeSecretStore.h"
 #include "tests/app/support/TypeUntilTold.h"
@@ -293,6 +296,49 @@ TEST(TypedEntries, EveryEntryIsWrittenAsShownOrRefusedWithWords) {
         ASSERT_EQ(p->KestrixDisplay_Count(), 1) << where;
         EXPECT_EQ(p->KestrixDisplay_Get(0), QStringLiteral("Flow").leftJustified(80)) << where;
     }
+}
+
+// A table row that cannot be stored stops the write, naming it; nothing of it reaches the device.
+// Once it holds a number, every row the table shows is written.
+TEST(TypedEntries, AWriteTakesEveryRowOfATableOrStopsNamingIt) {
+    TransferRig rig;
+    ASSERT_TRUE(rig.press(kRead, "Uploaded profile from ZEQ"));
+    FlexGrid& grid = rig.grid("grdFreqOut_1");
+    const QModelIndex first = grid.model()->index(0, 0);
+    grid.scrollTo(first);
+    const QPoint at = grid.visualRect(first).center();
+    QTest::mouseMove(grid.viewport(), at);
+    QTest::mouseClick(grid.viewport(), Qt::LeftButton, {}, at);
+    auto& box = rig.control<QLineEdit>("txtgrdFreqOut_1");
+    auto& dialogs = rig.fixture.services.dialogs;
+    for (const char* keys : {"32", "-0,001", "40", "1e999", "", "50", "7"}) {
+        test::typeUntilTold(box, QString::fromLatin1(keys), dialogs);
+        QTest::keyClick(&box, Qt::Key_Return);
+        QApplication::processEvents();
+    }
+    const QString cell = modGridRoutines::CellName(grid, 2, 2);
+    ASSERT_EQ(dialogs.prompts().size(), 1);
+    EXPECT_TRUE(dialogs.prompts()[0].startsWith("\"1e999\" is beyond any number the ZEQ holds, so " +
+                                                cell + " stays empty"));
+    dialogs.clear();
+    const QString before = test::points(*rig.device->profile()->FrequencyOutputs(1));
+
+    rig.state().bLoggedIn = true;
+    ASSERT_TRUE(rig.press(kWrite, "Profile synch stopped")) << rig.main->statusText().toStdString();
+    EXPECT_TRUE(rig.main->statusText().contains(cell + " holds \"\", which is not a number"))
+        << rig.main->statusText().toStdString();
+    EXPECT_EQ(test::points(*rig.device->profile()->FrequencyOutputs(1)), before);
+
+    dialogs.clear();
+    const QModelIndex y = grid.model()->index(1, 1);
+    const QPoint yAt = grid.visualRect(y).center();
+    QTest::mouseMove(grid.viewport(), yAt);
+    QTest::mouseClick(grid.viewport(), Qt::LeftButton, {}, yAt);
+    QTest::keyClicks(&box, "45");
+    QTest::keyClick(&box, Qt::Key_Return);
+    ASSERT_TRUE(rig.press(kWrite, "Profile synch complete")) << rig.main->statusText().toStdString();
+    EXPECT_EQ(test::points(*rig.device->profile()->FrequencyOutputs(1)), "32,-0.001 40,45 50,7");
+    EXPECT_TRUE(dialogs.prompts().isEmpty()) << dialogs.prompts().join(u'\n').toStdString();
 }
 
 TEST(TypedEntries, ACommentTheDeviceCannotHoldIsNeverWritten) {
