@@ -15,6 +15,11 @@ bool isBlank(char c) {
     return c == ' ' || c == '\t' || c == '\r' || c == '\n';
 }
 
+qsizetype skipBlanks(QByteArrayView text, qsizetype at) {
+    while (at < text.size() && isBlank(text[at])) ++at;
+    return at;
+}
+
 int lineOf(const QByteArray& bytes, qsizetype offset) {
     return int(QByteArrayView(bytes).first(offset).count('\n')) + 1;
 }
@@ -47,18 +52,30 @@ XmlSource::Decoded refused(const QString& why) {
 }  // namespace
 
 QByteArray XmlSource::declaredEncoding(const QByteArray& bytes) {
-    if (!bytes.startsWith("<?xml")) return {};
-    const QByteArray declaration = bytes.left(bytes.indexOf("?>"));
-    qsizetype at = declaration.indexOf("encoding");
-    if (at < 0) return {};
-    at = declaration.indexOf('=', at);
-    while (at >= 0 && ++at < declaration.size() && isBlank(declaration[at])) {
-    }
-    if (at < 0 || at >= declaration.size()) return {};
-    const char quote = declaration[at];
-    const qsizetype end = declaration.indexOf(quote, at + 1);
+    // "<?xml" and a blank open the declaration ("<?xml-stylesheet" is another instruction); the
+    // parser ends it at the first "?>".
+    constexpr QByteArrayView open("<?xml");
+    if (!bytes.startsWith(open) || bytes.size() <= open.size() || !isBlank(bytes[open.size()]))
+        return {};
+    const qsizetype end = bytes.indexOf("?>");
     if (end < 0) return {};
-    return declaration.mid(at + 1, end - at - 1).toLower();
+    const QByteArrayView text = QByteArrayView(bytes).first(end);
+    // Its pseudo-attributes in turn, name = 'value' or "value", so no value is read as a name.
+    for (qsizetype at = skipBlanks(text, open.size()); at < end;) {
+        const qsizetype nameStart = at;
+        while (at < end && !isBlank(text[at]) && text[at] != '=') ++at;
+        const QByteArrayView name = text.sliced(nameStart, at - nameStart);
+        at = skipBlanks(text, at);
+        if (name.isEmpty() || at == end || text[at] != '=') return {};
+        at = skipBlanks(text, at + 1);
+        if (at == end || (text[at] != '\'' && text[at] != '"')) return {};
+        const qsizetype valueEnd = text.indexOf(text[at], at + 1);
+        if (valueEnd < 0) return {};
+        if (name == "encoding")
+            return text.sliced(at + 1, valueEnd - at - 1).toByteArray().toLower();
+        at = skipBlanks(text, valueEnd + 1);
+    }
+    return {};
 }
 
 QString XmlSource::unreadable(const QByteArray& bytes, const QString& reads) {
