@@ -37,12 +37,6 @@ int firstNonUtf8Line(const QByteArray& bytes) {
     return line;
 }
 
-bool isCp1252(const QByteArray& encoding) {
-    return encoding == "windows-1252" || encoding == "cp1252" || encoding == "iso-8859-1" ||
-           encoding == "latin1" || encoding == "latin-1" || encoding == "us-ascii" ||
-           encoding == "ascii";
-}
-
 XmlSource::Decoded refused(const QString& why) {
     XmlSource::Decoded decoded;
     decoded.why = why;
@@ -78,6 +72,15 @@ QByteArray XmlSource::declaredEncoding(const QByteArray& bytes) {
     return {};
 }
 
+std::optional<XmlSource::Encoding> XmlSource::encodingNamed(const QByteArray& name) {
+    const QByteArray lower = name.toLower();
+    if (lower == "utf-8" || lower == "utf8") return Encoding::Utf8;
+    if (lower == "windows-1252" || lower == "cp1252" || lower == "iso-8859-1" ||
+        lower == "latin1" || lower == "latin-1" || lower == "us-ascii" || lower == "ascii")
+        return Encoding::Cp1252;
+    return std::nullopt;
+}
+
 QString XmlSource::unreadable(const QByteArray& bytes, const QString& reads) {
     if (const QString wide = xmlWideEncoding(bytes); !wide.isEmpty())
         return QStringLiteral("it is %1 text; %2").arg(wide, reads);
@@ -93,10 +96,11 @@ XmlSource::Decoded XmlSource::decode(const QByteArray& bytes, Encoding byDefault
     decoded.byteOrderMark = bytes.startsWith(kByteOrderMark);
     decoded.utf8 = decoded.byteOrderMark ? bytes.mid(kByteOrderMark.size()) : bytes;
     const QByteArray declared = declaredEncoding(decoded.utf8);
-    if (decoded.byteOrderMark || declared == "utf-8" || declared == "utf8")
+    const std::optional<Encoding> named = encodingNamed(declared);
+    if (decoded.byteOrderMark)
         decoded.encoding = Encoding::Utf8;
-    else if (isCp1252(declared))
-        decoded.encoding = Encoding::Cp1252;
+    else if (named)
+        decoded.encoding = *named;
     else if (declared.isEmpty())
         decoded.encoding = byDefault;
     else
@@ -114,8 +118,9 @@ XmlSource::Decoded XmlSource::decode(const QByteArray& bytes, Encoding byDefault
     return decoded;
 }
 
-XmlSource::Decoded XmlSource::decodeDeviceText(const QByteArray& bytes, const QString& reads) {
-    Decoded decoded = decode(bytes, Encoding::Cp1252, reads);
+XmlSource::Decoded XmlSource::decodeDeviceText(const QByteArray& bytes, const QString& reads,
+                                               Encoding byDefault) {
+    Decoded decoded = decode(bytes, byDefault, reads);
     if (decoded && decoded.encoding == Encoding::Utf8) {
         if (const QString why = beyondCp1252(decoded.utf8); !why.isEmpty()) return refused(why);
     }
