@@ -40,8 +40,8 @@ public:
     // ("it holds "Ω" (line 3), which the ZEQ cannot hold"); empty when every character is the
     // code page's.
     static QString beyondCp1252(const QByteArray& utf8);
-    // The encoding the XML declaration at the start of `bytes` names, lower case; empty when it
-    // names none.
+    // The encoding the XML declaration at the start of `bytes` names in its own pseudo-attribute,
+    // lower case; empty when it names none. Only "<?xml" and a blank open a declaration.
     static QByteArray declaredEncoding(const QByteArray& bytes);
     // The encoding read here of that name (any case); none for another.
     static std::optional<Encoding> encodingNamed(const QByteArray& name);
