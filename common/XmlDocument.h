@@ -4,6 +4,8 @@
 #include <QByteArrayView>
 #include <QString>
 #include <memory>
+#include <optional>
+#include <string>
 #include <pugixml.hpp>
 
 namespace zeq {
@@ -79,6 +81,14 @@ private:
 // The tree pugixml built is walked (its parser does not recurse), so no construct of the text can
 // hide a nesting from the check.
 qsizetype xmlTooDeep(const pugi::xml_document& document);
+// Why the document holds a character no XML document can hold, one its parser took from a
+// character reference (a surrogate, "&#1;") or from the bytes (a raw control): "it holds the
+// character U+0001 (line 3), which no XML document can hold", with the line in `utf8`, the text
+// parsed; empty when it holds none. A writer could not write such a character back.
+QString xmlUnholdable(const pugi::xml_document& document, const QByteArray& utf8);
+// A parsed text without the characters xmlUnholdable names, for a writer that must write only
+// what reads back; none when the text holds none.
+std::optional<std::string> xmlHoldable(const char* utf8);
 // Why a document nested too deep is refused.
 QString xmlTooDeepReason();
 // The same with the line of the place `xmlTooDeep` gave in `utf8`: "... (line 2)".

@@ -15,6 +15,11 @@ bool isBlank(char c) {
     return c == ' ' || c == '\t' || c == '\r' || c == '\n';
 }
 
+qsizetype skipBlanks(QByteArrayView text, qsizetype at) {
+    while (at < text.size() && isBlank(text[at])) ++at;
+    return at;
+}
+
 int lineOf(const QByteArray& bytes, qsizetype offset) {
     return int(QByteArrayView(bytes).first(offset).count('\n')) + 1;
 }
@@ -32,12 +37,6 @@ int firstNonUtf8Line(const QByteArray& bytes) {
     return line;
 }
 
-bool isCp1252(const QByteArray& encoding) {
-    return encoding == "windows-1252" || encoding == "cp1252" || encoding == "iso-8859-1" ||
-           encoding == "latin1" || encoding == "latin-1" || encoding == "us-ascii" ||
-           encoding == "ascii";
-}
-
 XmlSource::Decoded refused(const QString& why) {
     XmlSource::Decoded decoded;
     decoded.why = why;
@@ -47,18 +46,39 @@ XmlSource::Decoded refused(const QString& why) {
 }  // namespace
 
 QByteArray XmlSource::declaredEncoding(const QByteArray& bytes) {
-    if (!bytes.startsWith("<?xml")) return {};
-    const QByteArray declaration = bytes.left(bytes.indexOf("?>"));
-    qsizetype at = declaration.indexOf("encoding");
-    if (at < 0) return {};
-    at = declaration.indexOf('=', at);
-    while (at >= 0 && ++at < declaration.size() && isBlank(declaration[at])) {
-    }
-    if (at < 0 || at >= declaration.size()) return {};
-    const char quote = declaration[at];
-    const qsizetype end = declaration.indexOf(quote, at + 1);
+    // "<?xml" and a blank open the declaration ("<?xml-stylesheet" is another instruction); the
+    // parser ends it at the first "?>".
+    constexpr QByteArrayView open("<?xml");
+    if (!bytes.startsWith(open) || bytes.size() <= open.size() || !isBlank(bytes[open.size()]))
+        return {};
+    const qsizetype end = bytes.indexOf("?>");
     if (end < 0) return {};
-    return declaration.mid(at + 1, end - at - 1).toLower();
+    const QByteArrayView text = QByteArrayView(bytes).first(end);
+    // Its pseudo-attributes in turn, name = 'value' or "value", so no value is read as a name.
+    for (qsizetype at = skipBlanks(text, open.size()); at < end;) {
+        const qsizetype nameStart = at;
+        while (at < end && !isBlank(text[at]) && text[at] != '=') ++at;
+        const QByteArrayView name = text.sliced(nameStart, at - nameStart);
+        at = skipBlanks(text, at);
+        if (name.isEmpty() || at == end || text[at] != '=') return {};
+        at = skipBlanks(text, at + 1);
+        if (at == end || (text[at] != '\'' && text[at] != '"')) return {};
+        const qsizetype valueEnd = text.indexOf(text[at], at + 1);
+        if (valueEnd < 0) return {};
+        if (name == "encoding")
+            return text.sliced(at + 1, valueEnd - at - 1).toByteArray().toLower();
+        at = skipBlanks(text, valueEnd + 1);
+    }
+    return {};
+}
+
+std::optional<XmlSource::Encoding> XmlSource::encodingNamed(const QByteArray& name) {
+    const QByteArray lower = name.toLower();
+    if (lower == "utf-8" || lower == "utf8") return Encoding::Utf8;
+    if (lower == "windows-1252" || lower == "cp1252" || lower == "iso-8859-1" ||
+        lower == "latin1" || lower == "latin-1" || lower == "us-ascii" || lower == "ascii")
+        return Encoding::Cp1252;
+    return std::nullopt;
 }
 
 QString XmlSource::unreadable(const QByteArray& bytes, const QString& reads) {
@@ -76,10 +96,11 @@ XmlSource::Decoded XmlSource::decode(const QByteArray& bytes, Encoding byDefault
     decoded.byteOrderMark = bytes.startsWith(kByteOrderMark);
     decoded.utf8 = decoded.byteOrderMark ? bytes.mid(kByteOrderMark.size()) : bytes;
     const QByteArray declared = declaredEncoding(decoded.utf8);
-    if (decoded.byteOrderMark || declared == "utf-8" || declared == "utf8")
+    const std::optional<Encoding> named = encodingNamed(declared);
+    if (decoded.byteOrderMark)
         decoded.encoding = Encoding::Utf8;
-    else if (isCp1252(declared))
-        decoded.encoding = Encoding::Cp1252;
+    else if (named)
+        decoded.encoding = *named;
     else if (declared.isEmpty())
         decoded.encoding = byDefault;
     else
@@ -97,8 +118,9 @@ XmlSource::Decoded XmlSource::decode(const QByteArray& bytes, Encoding byDefault
     return decoded;
 }
 
-XmlSource::Decoded XmlSource::decodeDeviceText(const QByteArray& bytes, const QString& reads) {
-    Decoded decoded = decode(bytes, Encoding::Cp1252, reads);
+XmlSource::Decoded XmlSource::decodeDeviceText(const QByteArray& bytes, const QString& reads,
+                                               Encoding byDefault) {
+    Decoded decoded = decode(bytes, byDefault, reads);
     if (decoded && decoded.encoding == Encoding::Utf8) {
         if (const QString why = beyondCp1252(decoded.utf8); !why.isEmpty()) return refused(why);
     }

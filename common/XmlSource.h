@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <optional>
 
 namespace zeq {
 
@@ -27,9 +28,11 @@ public:
     // `reads` ends a refusal of an encoding: what the reader takes ("a profile file is ANSI text
     // (code page 1252)").
     static Decoded decode(const QByteArray& bytes, Encoding byDefault, const QString& reads);
-    // A document whose texts reach the device: decoded with code page 1252 the reader's own, and
-    // a UTF-8 one refused for the first character the code page lacks (beyondCp1252).
-    static Decoded decodeDeviceText(const QByteArray& bytes, const QString& reads);
+    // A document whose texts reach the device: decoded with code page 1252 the reader's own
+    // (unless the transport named another), and a UTF-8 one refused for the first character the
+    // code page lacks (beyondCp1252).
+    static Decoded decodeDeviceText(const QByteArray& bytes, const QString& reads,
+                                    Encoding byDefault = Encoding::Cp1252);
     // Why the bytes are no document in any encoding read here: UTF-16 or UTF-32 text, a NUL
     // byte; empty when neither holds.
     static QString unreadable(const QByteArray& bytes, const QString& reads);
@@ -37,9 +40,11 @@ public:
     // ("it holds "Ω" (line 3), which the ZEQ cannot hold"); empty when every character is the
     // code page's.
     static QString beyondCp1252(const QByteArray& utf8);
-    // The encoding the XML declaration at the start of `bytes` names, lower case; empty when it
-    // names none.
+    // The encoding the XML declaration at the start of `bytes` names in its own pseudo-attribute,
+    // lower case; empty when it names none. Only "<?xml" and a blank open a declaration.
     static QByteArray declaredEncoding(const QByteArray& bytes);
+    // The encoding read here of that name (any case); none for another.
+    static std::optional<Encoding> encodingNamed(const QByteArray& name);
 };
 
 }  // namespace zeq

@@ -1,9 +1,8 @@
 #include "app/console/CommandSetDocument.h"
 
 #include <algorithm>
-#include <iterator>
+#include <optional>
 #include <string>
-#include <string_view>
 #include <vector>
 
 #include "common/AtomicFile.h"
@@ -71,21 +70,12 @@ private:
     QByteArray& m_out;
 };
 
-bool isUnwritable(char c) {
-    return uchar(c) < 0x20 && c != '\t' && c != '\n' && c != '\r';
-}
-
-// The value without the characters no document can hold (controls but TAB, LF and CR), as the
-// escape helpers of our other writers leave them out; `set` takes it when it differs. pugixml
-// would write them as references that no parser takes.
+// The value without the characters no document can hold (controls but TAB, LF and CR, and what
+// else the reader refuses), as the escape helpers of our other writers leave them out; `set`
+// takes it when it differs. pugixml would write them as references that no parser takes.
 template <typename Set>
 void keepWritable(const char* value, Set set) {
-    const std::string_view text(value);
-    if (std::none_of(text.begin(), text.end(), isUnwritable)) return;
-    std::string kept;
-    std::copy_if(text.begin(), text.end(), std::back_inserter(kept),
-                 [](char c) { return !isUnwritable(c); });
-    set(kept.c_str());
+    if (const std::optional<std::string> kept = xmlHoldable(value)) set(kept->c_str());
 }
 
 // A text left empty goes too: an empty text node would write "<a></a>", which reads back as a
@@ -153,6 +143,8 @@ CommandSetDocument::LoadResult CommandSetDocument::load(const QByteArray& source
                  QString::number(utf8.left(offset).count('\n') + 1) + u')';
     } else if (const qsizetype deep = xmlTooDeep(m_doc); deep >= 0) {
         reason = xmlTooDeepReason(utf8, deep);
+    } else if (const QString unholdable = xmlUnholdable(m_doc, utf8); !unholdable.isEmpty()) {
+        reason = unholdable;
     } else if (lastElement(m_doc) != m_doc.document_element()) {
         reason = QStringLiteral("Only one top level element is allowed.");
     } else if (utf8[blankRunBefore(utf8, utf8.size()) - 1] != '>') {

@@ -12,7 +12,8 @@ namespace zeq {
 // the text between the top-level nodes is restored on saving. Only what an edit changes differs.
 // UTF-8 (with or without a byte-order mark) and files declared as ISO-8859-1 or windows-1252 are
 // read, through the one opening of outside files; no DTD is processed and a file above MaxBytes
-// is refused.
+// is refused, and so is one holding a character no document can hold (a control, or a reference
+// to a surrogate), which no save could write back: what loads is saved to what loads the same.
 class CommandSetDocument {
 public:
     static constexpr qint64 MaxBytes = qint64(4) << 20;
@@ -27,7 +28,7 @@ public:
     LoadResult load(const QByteArray& bytes);
 
     // The whole document in the encoding it was read in, without the characters no document can
-    // hold (controls but TAB, LF and CR).
+    // hold (controls but TAB, LF and CR), which only an edit can have put in.
     QByteArray toBytes() const;
     // Atomic: the previous file stays whole when the save fails.
     bool saveFile(const QString& path, QString* error) const;

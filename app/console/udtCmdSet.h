@@ -5,7 +5,8 @@
 #include <cstdint>
 
 // The console's command-set records, filled from the command-set file. Plain values: a copy
-// carries its texts and lists whole. Every list counts from 0.
+// carries its texts and lists whole, and records compare member by member. Every list counts
+// from 0.
 namespace zeq {
 
 // How a value is shown (defaultView) or sent (numericBase).
@@ -15,6 +16,8 @@ enum class CmdBase : int32_t { Decimal = 0, Hex = 1, Text = 2 };
 struct udtCmdItem {
     QString value;
     QString displayName;
+
+    friend bool operator==(const udtCmdItem&, const udtCmdItem&) = default;
 };
 
 // One header suffix or field of a command or reply.
@@ -32,6 +35,8 @@ struct udtCmdField {
     int16_t fixedLength = 0;
     QString padLeading;
     QString prefixCharacter;
+
+    friend bool operator==(const udtCmdField&, const udtCmdField&) = default;
 };
 
 // The format of one reply.
@@ -41,6 +46,8 @@ struct udtCmdResponse {
     QString fieldSeparator;
     QList<udtCmdField> headerSuffix;
     QList<udtCmdField> fields;
+
+    friend bool operator==(const udtCmdResponse&, const udtCmdResponse&) = default;
 };
 
 struct udtCmd {
@@ -54,6 +61,8 @@ struct udtCmd {
     udtCmdResponse response;
     bool hasChecksum = false;
     bool includeHeaderInChecksum = false;
+
+    friend bool operator==(const udtCmd&, const udtCmd&) = default;
 };
 
 struct udtCmdSet {
@@ -62,6 +71,8 @@ struct udtCmdSet {
     // The commands' own replies at their commands' indexes, then the set-level ones.
     QList<udtCmdResponse> responses;
     QString eot;
+
+    friend bool operator==(const udtCmdSet&, const udtCmdSet&) = default;
 };
 
 }  // namespace zeq

@@ -1,6 +1,5 @@
 #include "app/settings/modRemote.h"
 
-#include <QRegularExpression>
 #include <QStringDecoder>
 #include <cstring>
 #include <pugixml.hpp>
@@ -27,14 +26,32 @@ const QString kSendWhere = QStringLiteral("Error in modRemote:SendProfiles");
 const QString kUnconfirmed = QStringLiteral("The store did not confirm that it kept the profile.");
 constexpr qsizetype kShownLine = 100;
 
-// The answer's text: code page 1252 where the header or the document says so or the bytes are
-// no UTF-8, else UTF-8.
+const QString kListReads = QStringLiteral("a profile list is UTF-8 or windows-1252 text");
+
+// The charset an answer's Content-Type names ("text/xml; charset=UTF-8"), lower case; empty when
+// it names none.
+QByteArray charsetOf(const QByteArray& contentType) {
+    for (const QByteArray& parameter : contentType.split(';').mid(1)) {
+        const qsizetype equals = parameter.indexOf('=');
+        if (equals < 0 || parameter.left(equals).trimmed().toLower() != "charset") continue;
+        QByteArray value = parameter.mid(equals + 1).trimmed();
+        if (value.size() >= 2 && value.startsWith('"') && value.endsWith('"'))
+            value = value.mid(1, value.size() - 2);
+        return value.toLower();
+    }
+    return {};
+}
+
+// The encoding a document names for itself: its byte-order mark, else its declaration.
+QByteArray ownEncoding(const QByteArray& body) {
+    return body.startsWith("\xEF\xBB\xBF") ? QByteArrayLiteral("utf-8")
+                                           : XmlSource::declaredEncoding(body);
+}
+
+// The answer's text for the status line: code page 1252 where the charset says so or the bytes
+// are no UTF-8, else UTF-8.
 QString answerText(const RemoteExchange::Answer& answer) {
-    static const QRegularExpression ansi(QStringLiteral("(windows-1252|iso-8859-1|latin1|cp1252)"),
-                                         QRegularExpression::CaseInsensitiveOption);
-    const QByteArray head = answer.body.left(200);
-    if (ansi.match(QString::fromLatin1(answer.contentType)).hasMatch() ||
-        (head.startsWith("<?xml") && ansi.match(QString::fromLatin1(head)).hasMatch()))
+    if (XmlSource::encodingNamed(charsetOf(answer.contentType)) == XmlSource::Encoding::Cp1252)
         return Cp1252::decode(answer.body);
     QStringDecoder utf8(QStringDecoder::Utf8);
     const QString text = utf8(answer.body);
@@ -138,10 +155,12 @@ void modRemote::retrieveProfiles(const QString& serialNumber, const QString& loc
                 : QStringLiteral("%1 of the %2 profiles of the answer were stored before it.")
                       .arg(tally.stored)
                       .arg(tally.found);
-        failed(kRetrieveWhere, errorDescription(e) + kCrLf + stored);
+        const QString note = tally.charsetNote.isEmpty() ? QString() : tally.charsetNote + kCrLf;
+        failed(kRetrieveWhere, errorDescription(e) + kCrLf + note + stored);
         return;
     }
     QString closing = QString::number(tally.found) + QStringLiteral(" profiles retrieved.");
+    if (!tally.charsetNote.isEmpty()) closing += kCrLf + tally.charsetNote;
     if (tally.passedOver > 0)
         closing += kCrLf +
                    QStringLiteral(
@@ -165,15 +184,10 @@ void modRemote::retrieve(const QString& serialNumber, const QString& location, T
     if (!answer.ok())
         throw VbError::service(QStringLiteral("The remote store %1 answered %2")
                                    .arg(RemoteExchange::serverName(url), statusText(answer)));
-    if (const QString why = XmlSource::unreadable(
-            answer.body, QStringLiteral("a profile list is UTF-8 or windows-1252 text"));
-        !why.isEmpty())
-        throw VbError::service(
-            QStringLiteral("The remote store %1 answered a document that cannot be read: %2")
-                .arg(RemoteExchange::serverName(url), why));
-    const QString text = answerText(answer);
+    const XmlSource::Decoded decoded = decodeList(answer, url, tally);
+    const QString text = QString::fromUtf8(decoded.utf8);
     XmlDocument document;
-    const XmlDocument::ParseResult parsed = document.load(text);
+    const XmlDocument::ParseResult parsed = document.loadUtf8(decoded.utf8);
     if (parsed.tooDeep)
         throw VbError::service(
             QStringLiteral("The remote store %1 answered a document that cannot be read: %2 "
@@ -206,6 +220,40 @@ void modRemote::retrieve(const QString& serialNumber, const QString& location, T
             throw VbError::service(name + QStringLiteral(" could not be saved"));
         ++tally.stored;
     }
+}
+
+XmlSource::Decoded modRemote::decodeList(const RemoteExchange::Answer& answer, const QUrl& url,
+                                         Tally& tally) {
+    const QString server = RemoteExchange::serverName(url);
+    const QByteArray charset = charsetOf(answer.contentType);
+    const std::optional<XmlSource::Encoding> byCharset = XmlSource::encodingNamed(charset);
+    const QByteArray own = ownEncoding(answer.body);
+    if (!own.isEmpty() && !charset.isEmpty() && XmlSource::encodingNamed(own) != byCharset)
+        tally.charsetNote = QStringLiteral(
+                                "The store named the charset %1, but the list declares %2, "
+                                "which was followed.")
+                                .arg(QString::fromLatin1(charset), QString::fromLatin1(own));
+    if (own.isEmpty() && !charset.isEmpty() && !byCharset)
+        throw VbError::service(
+            QStringLiteral("The remote store %1 named the charset %2 for a list that declares "
+                           "no encoding, and %2 is not read here; %3")
+                .arg(server, QString::fromLatin1(charset), kListReads));
+    // A file of no declaration is code page 1252; the charset reads the list otherwise only where
+    // the list says nothing itself.
+    const XmlSource::Encoding byDefault =
+        own.isEmpty() && byCharset ? *byCharset : XmlSource::Encoding::Cp1252;
+    const XmlSource::Decoded decoded =
+        XmlSource::decodeDeviceText(answer.body, kListReads, byDefault);
+    if (!decoded)
+        throw VbError::service(
+            QStringLiteral("The remote store %1 answered a document that cannot be read: %2%3")
+                .arg(server, decoded.why,
+                     byDefault == XmlSource::Encoding::Cp1252
+                         ? QString()
+                         : QStringLiteral(" (the store named the charset %1; the list declares "
+                                          "none)")
+                               .arg(QString::fromLatin1(charset))));
+    return decoded;
 }
 
 bool modRemote::loaded(Profile& profile, const QString& xml, const QString& name) {

@@ -6,6 +6,7 @@
 #include <functional>
 
 #include "app/settings/RemoteExchange.h"
+#include "common/XmlSource.h"
 
 namespace zeq {
 
@@ -34,7 +35,8 @@ public:
     void setTimeout(std::chrono::milliseconds timeout) { m_timeout = timeout; }
 
     // Saves every "//Profile" element of the store's answer at `location` and shows how many
-    // there were; an element that does not load is passed over and named in the Errors window.
+    // there were (and which encoding was followed where the answer's charset disagrees with the
+    // list's own); an element that does not load is passed over and named in the Errors window.
     // A failure (no whole answer, an answer that is no profile list) is reported in the Errors
     // window and a message box, saying how many profiles were stored before it.
     void retrieveProfiles(const QString& serialNumber, const QString& location);
@@ -44,15 +46,22 @@ public:
     void SendProfiles(const QString& profileId, const QString& location);
 
 private:
-    // What became of the profiles of one answer.
+    // What became of the profiles of one answer, and how it was read where the transport's
+    // charset disagreed with the list's own encoding.
     struct Tally {
         int found = 0;
         int stored = 0;
         int passedOver = 0;
+        QString charsetNote;
     };
 
     QUrl requestUrl(const QString& page, const QList<QPair<QString, QString>>& query) const;
     void retrieve(const QString& serialNumber, const QString& location, Tally& tally);
+    // The list's text, decoded as a profile file is (its byte-order mark or declaration, else the
+    // charset the answer names, else code page 1252; text the device cannot hold refused); a
+    // list that cannot be read raises.
+    static XmlSource::Decoded decodeList(const RemoteExchange::Answer& answer, const QUrl& url,
+                                         Tally& tally);
     // Loads one profile of the answer; one that does not load, or loads only in part, is
     // named in the Errors window with the profile library's messages.
     bool loaded(Profile& profile, const QString& xml, const QString& name);

@@ -93,3 +93,36 @@ TEST(XmlSource, DeviceTextIsCodePage1252OrUtf8ItCanHold) {
     EXPECT_EQ(XmlSource::decodeDeviceText(QByteArray("<a>\0</a>", 8), kReads).why,
               QStringLiteral("it holds a NUL byte (line 1)"));
 }
+
+// The declaration alone names the encoding: "<?xml" and a blank, its own pseudo-attribute, never
+// another instruction or a value that holds the word.
+TEST(XmlSource, ReadsTheEncodingOfTheDeclarationAlone) {
+    const struct {
+        const char* name;
+        QByteArray bytes;
+        const char* declared;
+    } cases[] = {
+        {"apostrophes", "<?xml version='1.0' encoding='UTF-8'?><a/>", "utf-8"},
+        {"blanks around =", "<?xml\tversion=\"1.0\"\r\n encoding = \"Windows-1252\" ?><a/>",
+         "windows-1252"},
+        {"another instruction", "<?xmlfoo encoding=\"utf-16\"?><a/>", ""},
+        {"a style sheet", "<?xml-stylesheet href='a.xsl' encoding='utf-16'?><a/>", ""},
+        {"in another attribute's value", "<?xml version='1.0' note=\"encoding='utf-16'\"?><a/>",
+         ""},
+        {"after one whose value holds it",
+         "<?xml version='1.0' note='x\n\tencoding=&#10;' encoding='latin1'?><a/>", "latin1"},
+        {"in an element after the declaration", "<?xml version='1.0'?><a encoding='utf-16'/>", ""},
+        {"not at the start", " <?xml version='1.0' encoding='utf-16'?><a/>", ""},
+        {"no end", "<?xml version='1.0' encoding='utf-16'", ""},
+        {"no attributes", "<?xml?><a/>", ""},
+        {"an unquoted value", "<?xml version='1.0' encoding=utf-16?><a/>", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(XmlSource::declaredEncoding(c.bytes), QByteArray(c.declared));
+    }
+    const XmlSource::Decoded instruction =
+        XmlSource::decode("<?xmlfoo encoding=\"utf-16\"?><a>\xB0</a>", Encoding::Cp1252, kReads);
+    ASSERT_TRUE(instruction) << instruction.why.toStdString();
+    EXPECT_EQ(QString::fromUtf8(instruction.utf8).right(8), QString::fromUtf8("<a>°</a>"));
+}

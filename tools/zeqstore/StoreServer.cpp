@@ -193,7 +193,7 @@ StoreServer::Reply StoreServer::retrieve(const QString& serialNumber) const {
     QByteArray body = m_answerHead + "<Profiles>\r\n";
     for (const QByteArray& document : profiles(serialNumber)) body += document + "\r\n";
     body += "</Profiles>\r\n";
-    return {200, "text/xml; charset=windows-1252", body};
+    return {200, m_answerType, body};
 }
 
 StoreServer::Reply StoreServer::store(const QByteArray& body) {

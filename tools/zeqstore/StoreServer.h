@@ -72,6 +72,8 @@ public:
     void setRedirectHops(int hops) { m_redirectHops = hops; }
     // What a retrieve answer begins with, before its <Profiles>: an XML declaration unless set.
     void setAnswerHead(const QByteArray& head) { m_answerHead = head; }
+    // The Content-Type of a retrieve answer: "text/xml; charset=windows-1252" unless set.
+    void setAnswerType(const QByteArray& type) { m_answerType = type; }
     // Keeps a profile document as though it had been posted.
     bool keep(const QByteArray& document);
     // Keeps any text as a profile of that serial number, unread: a document no store would take.
@@ -111,6 +113,7 @@ private:
     QString m_redirectTarget;
     int m_redirectHops = std::numeric_limits<int>::max();
     QByteArray m_answerHead = "<?xml version=\"1.0\" encoding=\"windows-1252\"?>\r\n";
+    QByteArray m_answerType = "text/xml; charset=windows-1252";
     // Last, so its connections (its children) go while the state their handlers use remains.
     QTcpServer m_server;
 };

@@ -59,15 +59,17 @@ TEST_F(Editing, SaveWritesTheHeldValuesIntoTheCustomFile) {
 }
 
 // pugixml would write a control character as a reference no parser takes ("&#01;"): the saved
-// file leaves those out, as our other writers do, and stays well-formed. TAB, LF and CR stay.
+// file leaves out what was typed of those (and of U+FFFF, which no document holds either), as our
+// other writers do, and stays well-formed. TAB, LF and CR stay.
 TEST_F(Editing, ASavedFileHoldsNoCharacterADocumentCannotHold) {
-    files.writeShipped("<r a='x&#1;&#9;&#10;&#13;y'><commandset><displayName>S</displayName>"
+    files.writeShipped("<r a='x&#9;&#10;&#13;y'><commandset><displayName>S</displayName>"
                        "<command><displayName>C</displayName><header>H</header><field>"
                        "<displayName>F</displayName><position>1</position></field></command>"
                        "</commandset></r>");
     QList<udtCmdSet> held = sets();
     ASSERT_EQ(held.size(), 1);
-    held[0].commands[0].fields[0].value = QString("a") + QChar(1) + "\tb" + QChar(0x1F) + "c";
+    held[0].commands[0].fields[0].value =
+        QString("a") + QChar(1) + "\tb" + QChar(0x1F) + QChar(0xFFFF) + "c";
     ASSERT_TRUE(edits.saveCmdSet(held[0]));
     const QByteArray saved = files.custom();
     for (int c = 0; c < 32; ++c) {
@@ -76,6 +78,7 @@ TEST_F(Editing, ASavedFileHoldsNoCharacterADocumentCannotHold) {
         EXPECT_FALSE(saved.contains(QByteArray("&#0") + QByteArray::number(c) + ';')) << c;
         EXPECT_FALSE(saved.contains(char(c))) << c;
     }
+    EXPECT_FALSE(saved.contains("\xEF\xBF\xBF"));
     EXPECT_TRUE(saved.contains("<defaultItem>a\tbc</defaultItem>")) << saved.toStdString();
     EXPECT_TRUE(saved.contains("a=\"x&#09;&#10;&#13;y\"")) << saved.toStdString();
     QProcess xmllint;
@@ -85,12 +88,14 @@ TEST_F(Editing, ASavedFileHoldsNoCharacterADocumentCannotHold) {
     EXPECT_EQ(sets()[0].commands[0].fields[0].value, "a\tbc");
 }
 
-// A text that was nothing but a control character goes with it, so writing again holds still.
+// A text that was set to nothing but a control character goes with it, so writing again holds
+// still.
 TEST(CommandSetWriting, ATextOfControlsAloneLeavesNoEmptyElementBehind) {
     CommandSetDocument document;
-    ASSERT_TRUE(document.load("<sets>\x1b<a>\x01</a></sets>"));
+    ASSERT_TRUE(document.load("<sets>\n<a>x</a></sets>"));
+    document.root().child("a").text().set("\x01");
     const QByteArray written = document.toBytes();
-    EXPECT_EQ(written, "<sets><a/></sets>");
+    EXPECT_EQ(written, "<sets>\n<a/></sets>");
     CommandSetDocument again;
     ASSERT_TRUE(again.load(written));
     EXPECT_EQ(again.toBytes(), written);

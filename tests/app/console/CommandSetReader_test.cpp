@@ -255,6 +255,17 @@ TEST(CommandSetDocument, RefusesMalformedFiles) {
         {"a NUL byte", QByteArray("<r>\n<a>\0</a></r>", 15), "it holds a NUL byte (line 2)"},
         {"another encoding", "<?xml version='1.0' encoding='EBCDIC-US'?><r/>",
          "declares the encoding ebcdic-us"},
+        // What the parser takes but no document can hold, so no save could write it back.
+        {"a reference to a surrogate", "<r>\n<a b='&#55296;'/></r>",
+         "it holds the character U+D800 (line 2), which no XML document can hold"},
+        {"a reference to a control", "<r><a>x&#1;</a></r>", "U+0001 (line 1)"},
+        {"a raw control", "<r>\n<a>\r\n\x1b</a></r>", "U+001B (line 3)"},
+        {"a reference to NUL, which would cut the text", "<r>\n\n<a>p&#x0;q</a></r>",
+         "U+0000 (line 3)"},
+        {"past the last character", "<r><a>&#x110000;</a></r>", "U+110000 (line 1)"},
+        {"U+FFFE", "<r><a>\xEF\xBF\xBE</a></r>", "U+FFFE (line 1)"},
+        {"in a declared ISO-8859-1 file",
+         "<?xml version='1.0' encoding='ISO-8859-1'?><r>&#xDFFF;</r>", "U+DFFF (line 1)"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -281,4 +292,42 @@ TEST(CommandSetDocument, ReadsDeclaredLatin1AndWritesItBack) {
     ASSERT_TRUE(document.load(bytes));
     EXPECT_EQ(QString::fromUtf8(document.root().child("n").text().get()), QString::fromUtf8("°C"));
     EXPECT_EQ(document.toBytes(), bytes);
+}
+
+// Whatever loads is saved to bytes that load to the same sets, and saving those changes nothing.
+TEST(CommandSetDocument, WhatIsSavedOpensAgainAndHoldsStill) {
+    const QByteArray sets =
+        "<r><commandset><displayName>S \xC2\xB0</displayName><command a='x&#9;&#10;&#13;y'>"
+        "<displayName>C</displayName><header>H</header></command></commandset></r>";
+    const struct {
+        const char* name;
+        QByteArray bytes;
+    } cases[] = {
+        {"another attribute of the declaration holds \"encoding=\" before a newline and a tab",
+         "<?xml version='1.0' note='encoding=\n\t\"UTF-8\"'?>\r\n" + sets},
+        {"and the declaration's own encoding after it",
+         "<?xml version='1.0' note='encoding=\n\t&apos;x&apos;' encoding='UTF-8'?>\r\n" + sets},
+        {"an instruction that is no declaration", "<?xmlfoo encoding=\"utf-16\"?>\r\n" + sets},
+        {"a byte-order mark", "\xEF\xBB\xBF" + sets},
+        {"ISO-8859-1 with a reference to what it lacks",
+         "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>\r\n<r><commandset><displayName>\xB0 "
+         "&#937;</displayName><command name='&#937;'/></commandset></r>"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        CommandSetDocument document;
+        const auto loaded = document.load(c.bytes);
+        ASSERT_TRUE(loaded) << loaded.reason.toStdString();
+        QStringList reports;
+        const CommandSetReader reader([&reports](const QString& report) { reports << report; });
+        const QList<udtCmdSet> read = reader.readSets(document);
+        ASSERT_EQ(read.size(), 1);
+        const QByteArray saved = document.toBytes();
+        CommandSetDocument again;
+        const auto reloaded = again.load(saved);
+        ASSERT_TRUE(reloaded) << reloaded.reason.toStdString() << "\n" << saved.toStdString();
+        EXPECT_EQ(reader.readSets(again), read);
+        EXPECT_EQ(again.toBytes(), saved);
+        EXPECT_TRUE(reports.isEmpty()) << reports.join(u'\n').toStdString();
+    }
 }

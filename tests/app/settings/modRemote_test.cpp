@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QRegularExpression>
 #include <QTest>
 #include <QTimer>
@@ -84,6 +86,15 @@ protected:
     void expectNoSecrets() {
         for (const QString& e : errors)
             EXPECT_FALSE(e.contains(QStringLiteral("Zq"))) << e.toStdString();
+    }
+
+    // A profile document whose meter's fluid is `text`, as those bytes stand.
+    QByteArray withFluid(const QByteArray& text) {
+        test::HistoryDb::ProfileSpec withName = spec(QStringLiteral("Enc"));
+        withName.meters[0].fluid = QStringLiteral("FLUID");
+        QByteArray document = documentOf(withName);
+        EXPECT_EQ(document.count("FLUID"), 1);
+        return document.replace("FLUID", text);
     }
 
     test::HistoryDb db;
@@ -345,6 +356,191 @@ TEST_F(ModRemoteTest, AnAnswerInAnotherEncodingOrWithANulByteIsToldSo) {
                                                      "cannot be read: %2\r\nNo profile was stored.")
                                           .arg(store.baseAddress(), why)});
         EXPECT_EQ(db.count(QStringLiteral("profile")), 0);
+        errors.clear();
+        dialogs.clear();
+    }
+}
+
+// A list is read as File > Open reads the same profile as a file: the text stored in the history
+// is the file door's, and what the file door refuses is refused for the same reason.
+TEST_F(ModRemoteTest, RetrieveReadsEveryEncodingAsTheFileDoorsDo) {
+    const QByteArray utf8Text = "\xC2\xB0\xC2\xB5\xC3\xA9";  // °µé
+    const QByteArray cp1252Text = "\xB0\xB5\xE9";
+    const QByteArray declaredUtf8 = "<?xml version='1.0' encoding='UTF-8'?>";
+    const struct {
+        const char* name;
+        QByteArray head;  // before the profile (the file) or the list's <Profiles>
+        QByteArray text;  // the meter's fluid, as the bytes stand
+        QString stored;   // the text the history keeps; empty where both doors refuse
+        QString why;      // the reason both give, apart from its line
+    } cases[] = {
+        {"declared UTF-8, \"latin1\" in a comment",
+         declaredUtf8 + "\r\n<!-- once written by a latin1 tool -->",
+         utf8Text,
+         "°µé",
+         {}},
+        {"declared windows-1252",
+         "<?xml version='1.0' encoding='windows-1252'?>",
+         cp1252Text + "\x80",
+         "°µé€",
+         {}},
+        {"declared ISO-8859-1, read as windows-1252",
+         "<?xml version='1.0' encoding='ISO-8859-1'?>",
+         "\x80",
+         "€",
+         {}},
+        {"undeclared, code page 1252", "", cp1252Text, "°µé", {}},
+        {"a byte-order mark", "\xEF\xBB\xBF", utf8Text, "°µé", {}},
+        {"a reference to what the code page lacks", declaredUtf8, "&#937;", "Ω", {}},
+        {"declared ISO-8859-15",
+         "<?xml version='1.0' encoding='ISO-8859-15'?>",
+         "\xA4",
+         {},
+         "it declares the encoding iso-8859-15, which is not read here"},
+        {"declared x-unknown",
+         "<?xml version='1.0' encoding='x-unknown'?>",
+         "x",
+         {},
+         "it declares the encoding x-unknown, which is not read here"},
+        {"UTF-8 the device cannot hold",
+         declaredUtf8,
+         "\xCE\xA9",
+         {},
+         "it holds \"Ω\" (line #), which the ZEQ cannot hold"},
+        {"declared UTF-8 that is none",
+         declaredUtf8,
+         cp1252Text,
+         {},
+         "it is declared UTF-8, but line # holds bytes that are no UTF-8"},
+    };
+    const auto lineless = [](QString text) {
+        return text.replace(QRegularExpression(QStringLiteral("line \\d+")),
+                            QStringLiteral("line #"));
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QByteArray profile = withFluid(c.text);
+
+        // The file door.
+        const QString file = QDir(test::freshFolder()).filePath(QStringLiteral("p.tvp"));
+        {
+            QFile out(file);
+            ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+            out.write(c.head + (c.head.isEmpty() ? "" : "\r\n") + profile);
+        }
+        const test::HistoryDb fileDb;
+        {
+            const RecordingNotifier notifier;
+            Profile opened;
+            const bool ok = opened.LoadProfileFromXMLFile(file);
+            EXPECT_EQ(ok, c.why.isEmpty()) << notifier.messages().join(u'\n').toStdString();
+            if (ok)
+                ASSERT_TRUE(opened.SaveProfileToDb(fileDb.path()));
+            else {
+                ASSERT_EQ(notifier.messages().size(), 1);
+                EXPECT_TRUE(lineless(notifier.messages()[0]).contains(c.why))
+                    << notifier.messages()[0].toStdString();
+            }
+        }
+
+        // The remote store.
+        StoreServer store;
+        ASSERT_TRUE(store.listen());
+        store.setAnswerHead(c.head + (c.head.isEmpty() ? "" : "\r\n"));
+        store.setAnswerType("text/xml");  // no charset: the bytes alone, as a file has them
+        store.addUser(QStringLiteral("tech"), QStringLiteral("p&Zq=1"));
+        store.keepUnread(QStringLiteral("SN-9"), profile);
+        remote.setAddress(store.baseAddress());
+        const test::HistoryDb remoteDb;
+        remote.retrieveProfiles(QStringLiteral("SN-9"), remoteDb.path());
+        if (c.why.isEmpty()) {
+            EXPECT_TRUE(errors.isEmpty()) << errors.join(u'\n').toStdString();
+            EXPECT_EQ(dialogs.prompts(), QStringList{QStringLiteral("1 profiles retrieved.")});
+        } else {
+            ASSERT_EQ(errors.size(), 1);
+            EXPECT_TRUE(lineless(errors[0]).contains(
+                QStringLiteral("%1 answered a document that cannot be read: %2")
+                    .arg(store.baseAddress(), c.why)))
+                << errors[0].toStdString();
+        }
+        const QString select = QStringLiteral("SELECT FluidName FROM meter");
+        EXPECT_EQ(remoteDb.value(select).toString(), c.stored);
+        EXPECT_EQ(remoteDb.value(select).toString(), fileDb.value(select).toString());
+        errors.clear();
+        dialogs.clear();
+    }
+}
+
+// Where the answer's charset disagrees with the list's own encoding, the list's is followed and
+// the closing message says so; where the list declares none, its charset is the list's.
+TEST_F(ModRemoteTest, RetrieveSaysWhichEncodingItFollowedWhereTheCharsetDisagrees) {
+    const QByteArray utf8Text = "\xC2\xB0\xC2\xB5\xC3\xA9";  // °µé
+    const QString note = QStringLiteral(
+        "The store named the charset %1, but the list declares %2, which was followed.");
+    const struct {
+        const char* name;
+        QByteArray type;
+        QByteArray head;
+        QByteArray text;
+        QString said;  // the closing message, or the failure's first line
+        QString stored;
+    } cases[] = {
+        {"agreeing", "text/xml; charset=UTF-8", "<?xml version='1.0' encoding='utf-8'?>", utf8Text,
+         "1 profiles retrieved.", "°µé"},
+        {"aliases read alike", "text/xml; charset=\"ISO-8859-1\"",
+         "<?xml version='1.0' encoding='windows-1252'?>", "\xB0", "1 profiles retrieved.", "°"},
+        {"no charset", "text/xml", "<?xml version='1.0' encoding='utf-8'?>", utf8Text,
+         "1 profiles retrieved.", "°µé"},
+        {"declared UTF-8, sent as windows-1252", "text/xml; charset=windows-1252",
+         "<?xml version='1.0' encoding='UTF-8'?>", utf8Text,
+         "1 profiles retrieved.\r\n" + note.arg("windows-1252", "utf-8"), "°µé"},
+        {"a byte-order mark, sent as an unknown charset", "text/xml;charset=x-mac-roman",
+         "\xEF\xBB\xBF", utf8Text, "1 profiles retrieved.\r\n" + note.arg("x-mac-roman", "utf-8"),
+         "°µé"},
+        {"undeclared, sent as UTF-8", "text/xml; charset=utf-8", "", utf8Text,
+         "1 profiles retrieved.", "°µé"},
+        {"undeclared, sent as an unknown charset",
+         "text/xml; charset=x-mac-roman",
+         "",
+         utf8Text,
+         "The remote store %1 named the charset x-mac-roman for a list that declares no encoding, "
+         "and x-mac-roman is not read here; a profile list is UTF-8 or windows-1252 text",
+         {}},
+        {"undeclared, sent as UTF-8 that is none",
+         "text/xml; charset=utf-8",
+         "",
+         "\xB0",
+         "The remote store %1 answered a document that cannot be read: line # holds bytes that "
+         "are no UTF-8; a profile list is UTF-8 or windows-1252 text (the store named the charset "
+         "utf-8; the list declares none)",
+         {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QByteArray profile = withFluid(c.text);
+        StoreServer store;
+        ASSERT_TRUE(store.listen());
+        store.setAnswerHead(c.head + "\r\n");
+        store.setAnswerType(c.type);
+        store.addUser(QStringLiteral("tech"), QStringLiteral("p&Zq=1"));
+        store.keepUnread(QStringLiteral("SN-9"), profile);
+        remote.setAddress(store.baseAddress());
+        const test::HistoryDb history;
+        remote.retrieveProfiles(QStringLiteral("SN-9"), history.path());
+        const QString said =
+            c.said.contains(QStringLiteral("%1")) ? c.said.arg(store.baseAddress()) : c.said;
+        ASSERT_EQ(dialogs.prompts().size(), 1);
+        EXPECT_TRUE(matches(dialogs.prompts()[0].split(QStringLiteral("\r\n"))[0],
+                            said.split(QStringLiteral("\r\n"))[0]))
+            << dialogs.prompts()[0].toStdString();
+        if (c.stored.isEmpty()) {
+            ASSERT_EQ(errors.size(), 1);
+        } else {
+            EXPECT_EQ(dialogs.prompts()[0], said);
+            EXPECT_TRUE(errors.isEmpty()) << errors.join(u'\n').toStdString();
+        }
+        EXPECT_EQ(history.value(QStringLiteral("SELECT FluidName FROM meter")).toString(),
+                  c.stored);
         errors.clear();
         dialogs.clear();
     }
