@@ -6,6 +6,7 @@
 
 #include "bandtest/clsFittedCurve.h"
 #include "common/AnsiFile.h"
+#include "common/FileFault.h"
 #include "common/Notifier.h"
 #include "common/ValueText.h"
 #include "common/VbError.h"
@@ -151,7 +152,8 @@ bool clsDataFit::fitEquation(std::size_t i, double& Predicted_Xmin, double& Pred
     if (!fit.isSolved()) {
         const QString log = QDir(m_folder).filePath(QStringLiteral("log.txt"));
         QString error;
-        if (!fit.saveLog(log, &error)) throw VbError::service(error);
+        if (!fit.saveLog(log, &error))
+            throw VbError::service(FileFault::named(QStringLiteral("Fit log"), log, error));
         result.report = QStringLiteral("Solution failed.") + kCrLf + QStringLiteral("See ") + log + kCrLf;
         return false;
     }

@@ -40,7 +40,9 @@ std::unique_ptr<CommandSetDocument> CommandSetFile::load(const QString& path,
 
 bool CommandSetFile::saveCustom(const CommandSetDocument& document, QString* error) const {
     QDir().mkpath(m_customFolder);
-    return document.saveFile(customPath(), error);
+    if (document.saveFile(customPath(), error)) return true;
+    if (error) *error = FileFault::named(QStringLiteral("Command set"), customPath(), *error);
+    return false;
 }
 
 }  // namespace zeq

@@ -57,7 +57,7 @@ TEST(SqlSchema, AMissingFileAndFolderAreMadeWithEveryTable) {
     const QString path = QDir(test::freshFolder()).filePath(QStringLiteral("sub/dir/t.db"));
     QString error;
     EXPECT_EQ(kSchema.open(path, SqlSchema::Missing::Refuse, &error), nullptr);
-    EXPECT_EQ(error, "Database path invalid: " + path);
+    EXPECT_EQ(error, "Database path invalid: " + path + ": the file is missing");
     EXPECT_FALSE(QFileInfo::exists(path));
 
     auto c = kSchema.open(path, SqlSchema::Missing::Make, &error);
@@ -105,7 +105,8 @@ TEST(SqlSchema, AFileThatIsNotOursIsLeftAsItIs) {
         const QByteArray before = bytes(c.path);
         QString error;
         EXPECT_EQ(kSchema.open(c.path, SqlSchema::Missing::Make, &error), nullptr);
-        EXPECT_EQ(error, c.what.isEmpty() ? "Database path invalid: " + c.path
+        EXPECT_EQ(error, c.what.isEmpty() ? "Database path invalid: " + c.path +
+                                                ": it is not a file (a folder)"
                                           : "Test database " + c.path + ": " + c.what);
         EXPECT_EQ(bytes(c.path), before);
     }

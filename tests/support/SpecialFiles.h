@@ -17,7 +17,8 @@ namespace zeq::test {
 // claims is 0), a folder, a socket, and a file that cannot be read. Permission bits refuse no read
 // to root, so for a test run as root the unreadable file is a link to /proc/self/mem, a file of
 // the system's own that every process may open and whose first bytes no read returns.
-enum class Special { NamedPipe, Device, Folder, Socket, Unreadable };
+// Beside them the broken links: a loop of links and a link to nothing (in no folder).
+enum class Special { NamedPipe, Device, Folder, Socket, Unreadable, Loop, Dangling };
 
 struct SpecialFile {
     Special kind;
@@ -31,6 +32,11 @@ inline constexpr SpecialFile kSpecialFiles[] = {
     {Special::Folder, "folder", "it is not a file (a folder)"},
     {Special::Socket, "socket", "it is not a file (a socket)"},
     {Special::Unreadable, "unreadable file", "cannot be read"},
+};
+
+inline constexpr SpecialFile kBrokenLinks[] = {
+    {Special::Loop, "loop of links", "it is a loop of links"},
+    {Special::Dangling, "link to nothing", "it is a link to "},
 };
 
 // Makes the special file at `path`, whose folder exists; false when it cannot be made.
@@ -62,6 +68,12 @@ inline bool makeSpecial(Special kind, const QString& path) {
                 if (!file.open(QIODevice::WriteOnly) || file.write("<x/>") != 4) return false;
             }
             return QFile::setPermissions(path, QFileDevice::Permissions());
+        case Special::Loop:
+            return QFile::link(path + QStringLiteral(".other"), path) &&
+                   QFile::link(path, path + QStringLiteral(".other"));
+        case Special::Dangling:
+            // Into a folder that is missing too: a save through it cannot make the file either.
+            return QFile::link(path + QStringLiteral(".gone/file"), path);
     }
     return false;
 }
