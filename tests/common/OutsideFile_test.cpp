@@ -27,7 +27,8 @@ void writeBytes(const QString& path, const QByteArray& bytes) {
 TEST(OutsideFile, WhatIsNoFileIsRefusedBeforeItIsRead) {
     const test::Deadline deadline;
     const QDir folder(test::freshFolder());
-    for (const test::SpecialFile& special : test::kSpecialFiles) {
+    const std::vector<test::SpecialFile> specials = test::specialFilesAndBrokenLinks();
+    for (const test::SpecialFile& special : specials) {
         SCOPED_TRACE(special.name);
         const QString path = folder.filePath(QString::fromUtf8(special.name).replace(u'/', u'_'));
         ASSERT_TRUE(test::makeSpecial(special.kind, path));

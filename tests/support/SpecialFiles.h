@@ -9,6 +9,8 @@
 #include <QFile>
 #include <QString>
 #include <cstring>
+#include <iterator>
+#include <vector>
 
 namespace zeq::test {
 
@@ -38,6 +40,13 @@ inline constexpr SpecialFile kBrokenLinks[] = {
     {Special::Loop, "loop of links", "it is a loop of links"},
     {Special::Dangling, "link to nothing", "it is a link to "},
 };
+
+// Both tables as one.
+inline std::vector<SpecialFile> specialFilesAndBrokenLinks() {
+    std::vector<SpecialFile> all(std::begin(kSpecialFiles), std::end(kSpecialFiles));
+    all.insert(all.end(), std::begin(kBrokenLinks), std::end(kBrokenLinks));
+    return all;
+}
 
 // Makes the special file at `path`, whose folder exists; false when it cannot be made.
 inline bool makeSpecial(Special kind, const QString& path) {
