@@ -3,7 +3,6 @@
 #include "common/AtomicFile.h"
 
 #include <gtest/gtest.h>
-#include <sys/stat.h>
 
 #include <QDir>
 #include <QFile>
@@ -22,25 +21,9 @@ namespace {
 
 using test::Special;
 
-// What stands at `path`, the link itself and not what it leads to.
-QString standing(const QString& path) {
-    struct stat status {};
-    if (::lstat(QFile::encodeName(path).constData(), &status) != 0) return QStringLiteral("none");
-    return QString::number(status.st_mode & S_IFMT, 8) + u' ' + QFileInfo(path).symLinkTarget() +
-           u' ' + QString::number(status.st_ino);
-}
-
 QByteArray contents(const QString& path) {
     QFile in(path);
     return in.open(QIODevice::ReadOnly) ? in.readAll() : QByteArray("<none>");
-}
-
-// The words of a write's refusal: a folder stands in the file's place, and a link to nothing
-// is judged where it leads.
-QString writeWhy(const test::SpecialFile& special) {
-    if (special.kind == Special::Folder) return QStringLiteral("a folder stands in its place");
-    if (special.kind == Special::Dangling) return QStringLiteral("it is a link to ");
-    return QString::fromUtf8(special.why);
 }
 
 using Door = std::function<bool(const QString& path, QString* why)>;
@@ -71,11 +54,11 @@ TEST(GuardedWrite, WhatIsNoFileIsRefusedAtOnceAndLeftAsItWas) {
             const QString path = folder.filePath(QString::fromUtf8(door.name) + u' ' +
                                                  QString::fromUtf8(special.name).replace(u'/', u'_'));
             ASSERT_TRUE(test::makeSpecial(special.kind, path));
-            const QString before = standing(path);
+            const QString before = test::standing(path);
             QString why;
             EXPECT_FALSE(door.write(path, &why));
-            EXPECT_TRUE(why.startsWith(writeWhy(special))) << why.toStdString();
-            EXPECT_EQ(standing(path), before);
+            EXPECT_TRUE(why.startsWith(test::writeRefusal(special))) << why.toStdString();
+            EXPECT_EQ(test::standing(path), before);
         }
         SCOPED_TRACE(std::string(door.name) + " onto /dev/full");
         QString why;

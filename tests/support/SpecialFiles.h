@@ -7,6 +7,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QString>
 #include <cstring>
 #include <iterator>
@@ -46,6 +47,22 @@ inline std::vector<SpecialFile> specialFilesAndBrokenLinks() {
     std::vector<SpecialFile> all(std::begin(kSpecialFiles), std::end(kSpecialFiles));
     all.insert(all.end(), std::begin(kBrokenLinks), std::end(kBrokenLinks));
     return all;
+}
+
+// The start of the words of a write's refusal: a folder stands in the file's place, and a link
+// to nothing is judged where it leads. (A file that cannot be read may well be written.)
+inline QString writeRefusal(const SpecialFile& special) {
+    if (special.kind == Special::Folder) return QStringLiteral("a folder stands in its place");
+    return QString::fromUtf8(special.why);
+}
+
+// What stands at `path` (the link itself, not what it leads to): its kind, where it leads and
+// its inode, to tell that a write left it as it was.
+inline QString standing(const QString& path) {
+    struct stat status {};
+    if (::lstat(QFile::encodeName(path).constData(), &status) != 0) return QStringLiteral("none");
+    return QString::number(status.st_mode & S_IFMT, 8) + u' ' + QFileInfo(path).symLinkTarget() +
+           u' ' + QString::number(status.st_ino);
 }
 
 // Makes the special file at `path`, whose folder exists; false when it cannot be made.
