@@ -73,7 +73,9 @@ bool SqlSchema::createDatabase(const QString& path, QString* error) const {
 
 std::unique_ptr<SqlConnection> SqlSchema::open(const QString& path, Missing missing,
                                                QString* error) const {
-    if (missing == Missing::Make && !path.isEmpty() && !QFileInfo::exists(path) &&
+    // A link to nothing is not made: the file would take the link's place.
+    const QFileInfo file(path);
+    if (missing == Missing::Make && !path.isEmpty() && !file.exists() && !file.isSymLink() &&
         !makeFile(path, error))
         return nullptr;
     auto connection = SqlConnection::open(path, error);
