@@ -125,7 +125,8 @@ bool OutsideFile::openToWrite(QFile& file, const QString& path, QString* why) {
     const int fd = openRegular(path, O_WRONLY | O_CREAT, &FileFault::whyNotWritten, status, why);
     if (fd < 0) return false;
     // Emptied only once it is known to be a file; the handle goes to `file`, which closes it.
-    if (::ftruncate(fd, 0) != 0 || !file.open(fd, QIODevice::WriteOnly, QFileDevice::AutoCloseHandle)) {
+    if (::ftruncate(fd, 0) != 0 ||
+        !file.open(fd, QIODevice::WriteOnly, QFileDevice::AutoCloseHandle)) {
         refused(why, FileFault::whyNotWritten(path, systemText()));
         ::close(fd);
         return false;

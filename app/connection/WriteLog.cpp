@@ -61,7 +61,8 @@ bool WriteLog::rotate(QString& error) const {
     for (int generation = kGenerations - 1; generation >= 0; --generation) {
         QFile log(pathOf(generation));
         if (log.exists() && !log.rename(pathOf(generation + 1))) {
-            error = fault(generation, FileFault::whyNotWritten(pathOf(generation), log.errorString()));
+            error =
+                fault(generation, FileFault::whyNotWritten(pathOf(generation), log.errorString()));
             return false;
         }
     }

@@ -237,8 +237,7 @@ bool modFluid::deleteCustomFluid(const QString& name) {
 
 void modFluid::saveStore(const FluidFile& store) const {
     QString error;
-    if (!store.save(storePath(), &error))
-        throw VbError::service(storeFault(error));
+    if (!store.save(storePath(), &error)) throw VbError::service(storeFault(error));
     OwnerOnly::restrict(storePath());
 }
 

@@ -37,8 +37,8 @@ TEST(GuardedWrite, WhatIsNoFileIsRefusedAtOnceAndLeftAsItWas) {
         const char* name;
         Door write;
     } doors[] = {
-        {"whole", [](const QString& path,
-                     QString* why) { return AtomicFile::write(path, "new", why); }},
+        {"whole",
+         [](const QString& path, QString* why) { return AtomicFile::write(path, "new", why); }},
         {"piece by piece",
          [](const QString& path, QString* why) {
              AnsiTextWriter writer;
@@ -51,8 +51,9 @@ TEST(GuardedWrite, WhatIsNoFileIsRefusedAtOnceAndLeftAsItWas) {
             // A file that cannot be read can be written.
             if (special.kind == Special::Unreadable) continue;
             SCOPED_TRACE(std::string(door.name) + " onto " + special.name);
-            const QString path = folder.filePath(QString::fromUtf8(door.name) + u' ' +
-                                                 QString::fromUtf8(special.name).replace(u'/', u'_'));
+            const QString path =
+                folder.filePath(QString::fromUtf8(door.name) + u' ' +
+                                QString::fromUtf8(special.name).replace(u'/', u'_'));
             ASSERT_TRUE(test::makeSpecial(special.kind, path));
             const QString before = test::standing(path);
             QString why;

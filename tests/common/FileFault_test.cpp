@@ -42,7 +42,8 @@ TEST(FileFault, TellsTheFaultsOfTheFileAndItsFolder) {
     ASSERT_TRUE(test::makeSpecial(test::Special::Dangling, dangling));
     EXPECT_EQ(FileFault::whyNotRead(loop, "Too many levels of symbolic links"),
               "it is a loop of links");
-    EXPECT_EQ(FileFault::whyNotRead(dangling), "it is a link to " + dangling + ".gone/file, which is missing");
+    EXPECT_EQ(FileFault::whyNotRead(dangling),
+              "it is a link to " + dangling + ".gone/file, which is missing");
     EXPECT_EQ(FileFault::whyNotWritten(dangling),
               "it is a link to " + dangling + ".gone/file: its folder is missing");
     EXPECT_EQ(FileFault::named("Write log", "/x/WriteLog.xls", "the disk is full"),

@@ -107,9 +107,9 @@ TEST(SqlSchema, AFileThatIsNotOursIsLeftAsItIs) {
         const QByteArray before = bytes(c.path);
         QString error;
         EXPECT_EQ(kSchema.open(c.path, SqlSchema::Missing::Make, &error), nullptr);
-        EXPECT_EQ(error, c.what.isEmpty() ? "Database path invalid: " + c.path +
-                                                ": it is not a file (a folder)"
-                                          : "Test database " + c.path + ": " + c.what);
+        EXPECT_EQ(error, c.what.isEmpty()
+                             ? "Database path invalid: " + c.path + ": it is not a file (a folder)"
+                             : "Test database " + c.path + ": " + c.what);
         EXPECT_EQ(bytes(c.path), before);
     }
 }

@@ -749,8 +749,8 @@ TEST(ProfileDocument, SavesOntoWhatIsNoFileAreRefusedByName) {
         RecordingNotifier notes;
         EXPECT_FALSE(profile.SaveProfileToXMLfile(paths[i]));
         ASSERT_EQ(notes.messages().size(), 1);
-        EXPECT_TRUE(notes.messages()[0].startsWith("Error in Profile:SaveProfileToXMLfile\r\nProfile " +
-                                                   paths[i] + ": " + whys[i]))
+        EXPECT_TRUE(notes.messages()[0].startsWith(
+            "Error in Profile:SaveProfileToXMLfile\r\nProfile " + paths[i] + ": " + whys[i]))
             << notes.messages()[0].toStdString();
         EXPECT_EQ(test::standing(paths[i]), before);
         // Asked for, the reason comes back instead.

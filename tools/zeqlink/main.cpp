@@ -62,9 +62,9 @@ QString outFault(const QString& path) {
     const QFileInfo out(path);
     const QString folder = QFileInfo(out.isSymLink() ? out.symLinkTarget() : path).absolutePath();
     if (!QFileInfo(folder).isDir()) {
-        return outNamed(path, out.isSymLink() ? FileFault::whyNotWritten(path)
-                                              : QStringLiteral("its folder does not exist (") +
-                                                    folder + u')');
+        return outNamed(path, out.isSymLink()
+                                  ? FileFault::whyNotWritten(path)
+                                  : QStringLiteral("its folder does not exist (") + folder + u')');
     }
     QTemporaryFile probe(QDir(folder).filePath(QStringLiteral(".zeqlink-XXXXXX")));
     if (!probe.open() || (out.exists() && !out.isWritable()))

@@ -10,12 +10,12 @@
 #include "app/services/MessageStyle.h"
 #include "app/services/TimeStamp.h"
 #include "common/SettingsStore.h"
+#include "common/VbError.h"
 #include "common/cStringHandler.h"
 #include "profile/MeterInfo.h"
 #include "profile/Meters.h"
 #include "profile/Profile.h"
 #include "tests/app/support/TestServices.h"
-#include "common/VbError.h"
 #include "tests/support/Deadline.h"
 #include "tests/support/SpecialFiles.h"
 #include "tests/support/TestPaths.h"
@@ -394,10 +394,10 @@ TEST(StatusLog, WhatIsNoFileIsRefusedAtOnceNamingItAndNothingStarts) {
             const QString before = test::standing(entries.txtLogPath);
             rig.log.cmdLogStart_Click(entries);
             ASSERT_EQ(rig.errors.size(), 1);
-            EXPECT_TRUE(rig.errors[0].startsWith("Error in frmSimpleView : cmdLogStart_Click\r\n"
-                                                 "Status log " +
-                                                 entries.txtLogPath + ": " +
-                                                 test::writeRefusal(special)))
+            EXPECT_TRUE(
+                rig.errors[0].startsWith("Error in frmSimpleView : cmdLogStart_Click\r\n"
+                                         "Status log " +
+                                         entries.txtLogPath + ": " + test::writeRefusal(special)))
                 << rig.errors[0].toStdString();
             EXPECT_FALSE(rig.log.bLogging());
             EXPECT_FALSE(rig.log.fileOpen());

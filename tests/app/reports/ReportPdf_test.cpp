@@ -9,8 +9,8 @@
 #include "app/reports/ReportPdfWriter.h"
 #include "app/reports/ReportSteps.h"
 #include "app/reports/modReport.h"
-#include "tests/app/reports/ReportFixtures.h"
 #include "common/VbError.h"
+#include "tests/app/reports/ReportFixtures.h"
 #include "tests/support/Deadline.h"
 #include "tests/support/SpecialFiles.h"
 #include "tests/support/TestPaths.h"
@@ -110,7 +110,8 @@ TEST(ReportPdf, BothWritersRefuseWhatIsNoFileAndReplaceNothing) {
         const char* name;
         std::function<void(const QString& path)> write;
     } writers[] = {
-        {"report", [&](const QString& path) {
+        {"report",
+         [&](const QString& path) {
              ReportPdfWriter::write(sheet, path, QPageSize(QPageSize::A4));
          }},
         {"calibration record",
