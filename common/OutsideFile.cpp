@@ -36,7 +36,7 @@ using Fault = QString (*)(const QString& path, const QString& systemText);
 
 // The regular file at `path` opened with `flags`, what it is in `status`; -1, with the reason in
 // `fault`'s words, for anything else. A named pipe swapped in since the look does not hold the
-// open.
+// open (O_NONBLOCK, which changes nothing for a regular file).
 int openRegular(const QString& path, int flags, Fault fault, struct stat& status, QString* why) {
     if (const QString kind = FileFault::notAFile(path); !kind.isEmpty()) {
         refused(why, fault(path, QString()));
