@@ -210,19 +210,20 @@ bool ProfileDocument::save(Profile& profile, const QString& sFileName, QString* 
     XmlWriter out(XmlWriter::Form::Cp1252, profile.m_documentSize);
     writeReported(profile, QDateTime::currentDateTime(), out);
     if (out.size() == 0) {
-        Notifier::show(QStringLiteral("No data to save"));
+        if (why)
+            *why = QStringLiteral("No data to save");
+        else
+            Notifier::show(QStringLiteral("No data to save"));
         return false;
     }
     QString error;
-    if (!AtomicFile::write(sFileName, out.takeBytes(), &error)) {
-        if (why)
-            *why = error;
-        else
-            Notifier::reportError(QStringLiteral("Profile:SaveProfileToXMLfile"),
-                                  named(sFileName, error));
-        return false;
-    }
-    return true;
+    if (AtomicFile::write(sFileName, out.takeBytes(), &error)) return true;
+    if (why)
+        *why = error;
+    else
+        Notifier::reportError(QStringLiteral("Profile:SaveProfileToXMLfile"),
+                              named(sFileName, error));
+    return false;
 }
 
 // ---- reading ----
