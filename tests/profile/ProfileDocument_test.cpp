@@ -509,7 +509,7 @@ TEST(ProfileDocument, FileErrors) {
 TEST(ProfileDocument, WhatIsNoFileIsRefusedByName) {
     const test::Deadline deadline;
     const QDir folder(test::freshFolder());
-    for (const test::SpecialFile& special : test::kSpecialFiles) {
+    for (const test::SpecialFile& special : test::specialFilesAndBrokenLinks()) {
         SCOPED_TRACE(special.name);
         const QString path = folder.filePath(QString::fromUtf8(special.name).replace(u'/', u'_') +
                                              QStringLiteral(".tvp"));
