@@ -3,9 +3,7 @@
 //                 [--timeout S] --out FILE.tvp
 //   zeqlink write (--tcp HOST:PORT | --serial DEVICE) --bus ID [--baud N] [--token T]
 //                 [--timeout S] FILE.tvp
-// Exit status: 0 done; 1 failed (the control's error text on standard error; a read whose --out
-// could no longer be written at the end names it and why, and the file in the temporary folder
-// that keeps the profile read); 2 bad usage, a
+// Exit status: 0 done; 1 failed (the control's error text on standard error); 2 bad usage, a
 // FILE.tvp that does not load or an --out that cannot be written (named with the reason on
 // standard error), or a request the control refused before sending anything (its reason on
 // standard error); 3 a write-all that left the device other than written: an end
@@ -50,32 +48,32 @@ void storeOption(const QString& key, const QString& name, const QString& value) 
                                 name, value);
 }
 
-QString outNamed(const QString& path, const QString& why) {
-    return FileFault::named(QStringLiteral("--out"), path, why);
-}
-
 // Why the profile read could not be saved at `path`, found before the read starts; empty when
 // it can be. A link to nothing is written at its target.
 QString outFault(const QString& path) {
-    if (const QString kind = FileFault::notAFile(path); !kind.isEmpty())
-        return outNamed(path, kind);
+    const auto refused = [&path](const QString& why) {
+        return FileFault::named(QStringLiteral("--out"), path, why);
+    };
+    if (const QString kind = FileFault::notAFile(path); !kind.isEmpty()) return refused(kind);
     const QFileInfo out(path);
     const QString folder = QFileInfo(out.isSymLink() ? out.symLinkTarget() : path).absolutePath();
     if (!QFileInfo(folder).isDir()) {
-        return outNamed(path, out.isSymLink()
-                                  ? FileFault::whyNotWritten(path)
-                                  : QStringLiteral("its folder does not exist (") + folder + u')');
+        return refused(out.isSymLink()
+                           ? FileFault::whyNotWritten(path)
+                           : QStringLiteral("its folder does not exist (") + folder + u')');
     }
     QTemporaryFile probe(QDir(folder).filePath(QStringLiteral(".zeqlink-XXXXXX")));
     if (!probe.open() || (out.exists() && !out.isWritable()))
-        return outNamed(path, FileFault::whyNotWritten(path));
+        return refused(FileFault::whyNotWritten(path));
     return QString();
 }
 
-// The end of a read whose profile could not be saved at `path` (it went away during the read):
-// the profile is kept in a file of its own in the temporary folder, which the text names.
+// The end of a read whose profile could not be saved at `path` (it went away during the read;
+// status 1): the profile is kept in a file of its own in the temporary folder, which the text
+// names with the path and why.
 QString notSaved(Profile& read, const QString& path, const QString& why) {
-    QString text = QStringLiteral("the profile was read but not saved: ") + outNamed(path, why);
+    QString text = QStringLiteral("the profile was read but not saved: ") +
+                   FileFault::named(QStringLiteral("--out"), path, why);
     QTemporaryFile kept(QDir::temp().filePath(QStringLiteral("zeqlink-read-XXXXXX.tvp")));
     kept.setAutoRemove(false);
     QString keptWhy;
