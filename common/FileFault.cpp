@@ -8,8 +8,10 @@
 #ifdef Q_OS_UNIX
 #include <sys/stat.h>
 
-#include <cerrno>
 #endif
+
+#include <cerrno>
+#include <cstring>
 
 namespace zeq {
 
@@ -26,6 +28,10 @@ QString existingAbove(const QString& path) {
 }
 
 }  // namespace
+
+QString FileFault::errorText(int systemError) {
+    return systemError == 0 ? QString() : QString::fromLocal8Bit(std::strerror(systemError));
+}
 
 QString FileFault::withSystemText(const QString& words, const QString& systemText) {
     return systemText.isEmpty() || systemText == words
@@ -77,6 +83,15 @@ QString FileFault::whyNotRead(const QString& path, const QString& systemText) {
     else
         words = QStringLiteral("it cannot be read");
     return withSystemText(words, systemText);
+}
+
+QString FileFault::whyNotRead(const QString& path, int systemError) {
+    const QString systemText = errorText(systemError);
+    if (const QString kind = notAFile(path); !kind.isEmpty()) return kind;
+    if (systemError == ENOENT && danglingTarget(path).isEmpty())
+        return withSystemText(QStringLiteral("the file is missing"), systemText);
+    if (systemError == ELOOP) return QStringLiteral("it is a loop of links");
+    return whyNotRead(path, systemText);
 }
 
 QString FileFault::danglingTarget(const QString& path) {

@@ -18,10 +18,16 @@ public:
     // when it adds something. The kind of what stands there is the whole reason: what the system
     // said of it may be of something since swapped in its place.
     static QString whyNotRead(const QString& path, const QString& systemText = QString());
+    // The same for an open that failed with `systemError` (errno, 0 for none): what the error
+    // says where it is plain (the file was missing, a loop of links), unless what stands there
+    // now is no file. The look alone may find a file that came after the open failed.
+    static QString whyNotRead(const QString& path, int systemError);
     // "it is not a file (a named pipe)", "(a device)", "(a folder)", "(a socket)" for a path that
     // names something other than a regular file, a link followed; "it is a loop of links"; empty
     // for a file or nothing.
     static QString notAFile(const QString& path);
+    // What the system says of `systemError` (errno); empty for none.
+    static QString errorText(int systemError);
     // The words, and after them in brackets what the system said when it adds something.
     static QString withSystemText(const QString& words, const QString& systemText);
     // "<what> <path>: <why>".

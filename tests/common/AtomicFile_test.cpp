@@ -58,7 +58,7 @@ TEST(GuardedWrite, WhatIsNoFileIsRefusedAtOnceAndLeftAsItWas) {
             const QString before = test::standing(path);
             QString why;
             EXPECT_FALSE(door.write(path, &why));
-            EXPECT_TRUE(why.startsWith(test::writeRefusal(special))) << why.toStdString();
+            EXPECT_TRUE(why.startsWith(QString::fromUtf8(special.why))) << why.toStdString();
             EXPECT_EQ(test::standing(path), before);
         }
         SCOPED_TRACE(std::string(door.name) + " onto /dev/full");

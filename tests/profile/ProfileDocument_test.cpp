@@ -740,7 +740,7 @@ TEST(ProfileDocument, SavesOntoWhatIsNoFileAreRefusedByName) {
         if (special.kind == test::Special::Unreadable) continue;
         paths << folder.filePath(QString::fromUtf8(special.name).replace(u'/', u'_') +
                                  QStringLiteral(".tvp"));
-        whys << test::writeRefusal(special);
+        whys << QString::fromUtf8(special.why);
         ASSERT_TRUE(test::makeSpecial(special.kind, paths.last()));
     }
     for (qsizetype i = 0; i < paths.size(); ++i) {

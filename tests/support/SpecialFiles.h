@@ -49,13 +49,6 @@ inline std::vector<SpecialFile> specialFilesAndBrokenLinks() {
     return all;
 }
 
-// The start of the words of a write's refusal: a folder stands in the file's place, and a link
-// to nothing is judged where it leads. (A file that cannot be read may well be written.)
-inline QString writeRefusal(const SpecialFile& special) {
-    if (special.kind == Special::Folder) return QStringLiteral("a folder stands in its place");
-    return QString::fromUtf8(special.why);
-}
-
 // What stands at `path` (the link itself, not what it leads to): its kind, where it leads and
 // its inode, to tell that a write left it as it was.
 inline QString standing(const QString& path) {

@@ -397,7 +397,7 @@ TEST(StatusLog, WhatIsNoFileIsRefusedAtOnceNamingItAndNothingStarts) {
             EXPECT_TRUE(
                 rig.errors[0].startsWith("Error in frmSimpleView : cmdLogStart_Click\r\n"
                                          "Status log " +
-                                         entries.txtLogPath + ": " + test::writeRefusal(special)))
+                                         entries.txtLogPath + ": " + QString::fromUtf8(special.why)))
                 << rig.errors[0].toStdString();
             EXPECT_FALSE(rig.log.bLogging());
             EXPECT_FALSE(rig.log.fileOpen());

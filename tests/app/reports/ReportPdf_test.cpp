@@ -126,7 +126,7 @@ TEST(ReportPdf, BothWritersRefuseWhatIsNoFileAndReplaceNothing) {
             paths << folder.filePath(QString::fromUtf8(writer.name) + u' ' +
                                      QString::fromUtf8(special.name).replace(u'/', u'_') +
                                      QStringLiteral(".pdf"));
-            whys << test::writeRefusal(special);
+            whys << QString::fromUtf8(special.why);
             ASSERT_TRUE(test::makeSpecial(special.kind, paths.last()));
         }
         for (qsizetype i = 0; i < paths.size(); ++i) {

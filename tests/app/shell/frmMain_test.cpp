@@ -438,7 +438,7 @@ TEST(frmMain, ASaveOntoWhatIsNoFileSaysWhatStandsThere) {
         ASSERT_EQ(f.services.dialogs.prompts().size(), 1)
             << f.services.dialogs.prompts().join(" | ").toStdString();
         EXPECT_TRUE(f.services.dialogs.prompts()[0].startsWith(
-            "The profile was not saved to " + path + "\r\n\r\n" + test::writeRefusal(special)))
+            "The profile was not saved to " + path + "\r\n\r\n" + QString::fromUtf8(special.why)))
             << f.services.dialogs.prompts()[0].toStdString();
         EXPECT_EQ(test::standing(path), before);
         EXPECT_EQ(main->frmS()->filePath, main->defaultProfilePath());
