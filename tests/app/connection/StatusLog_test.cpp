@@ -394,10 +394,10 @@ TEST(StatusLog, WhatIsNoFileIsRefusedAtOnceNamingItAndNothingStarts) {
             const QString before = test::standing(entries.txtLogPath);
             rig.log.cmdLogStart_Click(entries);
             ASSERT_EQ(rig.errors.size(), 1);
-            EXPECT_TRUE(
-                rig.errors[0].startsWith("Error in frmSimpleView : cmdLogStart_Click\r\n"
-                                         "Status log " +
-                                         entries.txtLogPath + ": " + QString::fromUtf8(special.why)))
+            EXPECT_TRUE(rig.errors[0].startsWith(
+                "Error in frmSimpleView : cmdLogStart_Click\r\n"
+                "Status log " +
+                entries.txtLogPath + ": " + QString::fromUtf8(special.why)))
                 << rig.errors[0].toStdString();
             EXPECT_FALSE(rig.log.bLogging());
             EXPECT_FALSE(rig.log.fileOpen());
