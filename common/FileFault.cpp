@@ -94,6 +94,11 @@ QString FileFault::whyNotRead(const QString& path, int systemError) {
     return whyNotRead(path, systemText);
 }
 
+bool FileFault::standsThere(const QString& path) {
+    const QFileInfo file(path);
+    return file.exists() || file.isSymLink();
+}
+
 QString FileFault::danglingTarget(const QString& path) {
     const QFileInfo file(path);
     return file.isSymLink() && !file.exists() ? file.symLinkTarget() : QString();

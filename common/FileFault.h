@@ -28,6 +28,9 @@ public:
     static QString notAFile(const QString& path);
     // What the system says of `systemError` (errno); empty for none.
     static QString errorText(int systemError);
+    // Whether anything stands at `path`: a file, a folder, a link even to nothing. A broken link
+    // is there to be refused by name, not taken for a file that is missing.
+    static bool standsThere(const QString& path);
     // The words, and after them in brackets what the system said when it adds something.
     static QString withSystemText(const QString& words, const QString& systemText);
     // "<what> <path>: <why>".

@@ -74,8 +74,7 @@ bool SqlSchema::createDatabase(const QString& path, QString* error) const {
 std::unique_ptr<SqlConnection> SqlSchema::open(const QString& path, Missing missing,
                                                QString* error) const {
     // A link to nothing is not made: the file would take the link's place.
-    const QFileInfo file(path);
-    if (missing == Missing::Make && !path.isEmpty() && !file.exists() && !file.isSymLink() &&
+    if (missing == Missing::Make && !path.isEmpty() && !FileFault::standsThere(path) &&
         !makeFile(path, error))
         return nullptr;
     auto connection = SqlConnection::open(path, error);

@@ -134,8 +134,7 @@ void StatusLog::createFolderOf(const QString& path) {
     // the folder itself.
     // Whatever stands there already (a folder, a file, a named pipe) is for the create to judge.
     const QString folder = path.indexOf(u'.') >= 1 ? QFileInfo(path).path() : path;
-    const QFileInfo there(folder);
-    if (folder.isEmpty() || there.exists() || there.isSymLink()) return;
+    if (folder.isEmpty() || FileFault::standsThere(folder)) return;
     if (!QDir().mkdir(folder)) {
         throw VbError::service(FileFault::named(QStringLiteral("Status log folder"), folder,
                                                 FileFault::whyNotWritten(folder)));

@@ -95,7 +95,7 @@ modFluid::Opened modFluid::open(FluidFile& store, const QString& failed,
 void modFluid::LoadCustomFluids(QComboBox& cmbFluid, const std::function<void()>& cmbFluidClick) {
     FluidFile store;
     const QString path = storePath();
-    if (QFile::exists(path)) {
+    if (FileFault::standsThere(path)) {
         if (const FluidFile::Loaded loaded = store.load(path); loaded != FluidFile::Loaded::Ok)
             return message(kLoadFailed + kCrLf + kStoreFailed + kCrLf +
                            storeFault(unreadable(store, loaded)));
