@@ -1,7 +1,6 @@
 #include "calibration/clsDataFit.h"
 
 #include <QDir>
-#include <QFileInfo>
 #include <cmath>
 
 #include "bandtest/clsFittedCurve.h"
@@ -77,10 +76,10 @@ void clsDataFit::setEquations(std::vector<Equation> equations) {
 QString clsDataFit::LoadEquations() {
     const QString path = QDir(m_folder).filePath(m_RatioCurve ? QStringLiteral("ratio equations.txt")
                                                               : QStringLiteral("equations.txt"));
-    if (!QFileInfo::exists(path)) return {};
+    if (!FileFault::standsThere(path)) return {};
     QString error;
     std::optional<QString> text = AnsiFile::read(path, &error);
-    if (!text) throw VbError::service(error);
+    if (!text) throw VbError::service(FileFault::named(QStringLiteral("Equations"), path, error));
     text->replace(QStringLiteral("\r\n\r\n"), kCrLf);
     if (text->endsWith(kCrLf)) text->chop(2);
     const QStringList lines = text->split(kCrLf);

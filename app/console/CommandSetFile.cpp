@@ -1,7 +1,6 @@
 #include "app/console/CommandSetFile.h"
 
 #include <QDir>
-#include <QFileInfo>
 
 #include "app/services/DialogService.h"
 #include "app/services/MessageStyle.h"
@@ -18,10 +17,10 @@ QString CommandSetFile::customPath() const {
 }
 
 std::unique_ptr<CommandSetDocument> CommandSetFile::getCmdSetFile() const {
-    if (QFileInfo::exists(customPath())) {
+    if (FileFault::standsThere(customPath())) {
         return load(customPath(), QStringLiteral("Failed to load Custom CommandSet file"));
     }
-    if (QFileInfo::exists(shippedPath())) {
+    if (FileFault::standsThere(shippedPath())) {
         return load(shippedPath(), QStringLiteral("Failed to load CommandSet file"));
     }
     return std::make_unique<CommandSetDocument>();
