@@ -16,6 +16,7 @@
 #include "calibration/clsDataFit.h"
 #include "calibration/misc.h"
 #include "common/AnsiFile.h"
+#include "common/FileFault.h"
 #include "common/Notifier.h"
 #include "common/ValueText.h"
 #include "common/VbError.h"
@@ -582,7 +583,9 @@ DoubleArray2D RawData::readTCresults(const QString& sResultPath, bool& ArrayIsEm
         emit StatusUpdate(QStringLiteral("Reading file: ") + sResultPath);
         QString error;
         const std::optional<QString> text = AnsiFile::read(sResultPath, &error);
-        if (!text) throw VbError::service(error);
+        if (!text)
+            throw VbError::service(
+                FileFault::named(QStringLiteral("Fit results"), sResultPath, error));
         // Moved aside before it is examined, so no file is read twice.
         const QString saved = sResultPath + QStringLiteral(".sav");
         if (QFileInfo::exists(saved)) {

@@ -109,9 +109,7 @@ SeriesInfoRecord StandImport::importCaldb(const QString& MeterSN, QSqlDatabase& 
 
 QString StandImport::standFile(QSqlDatabase& conn_calDB) {
     const QString path = conn_calDB.databaseName();
-    const auto refused = [&path](const QString& why) {
-        return VbError::service(FileFault::named(QStringLiteral("Stand database"), path, why));
-    };
+    const auto refused = [&path](const QString& why) { return standRefused(path, why); };
     // A missing file the database engine would make, empty; a named pipe or a device it would
     // open.
     if (const QFileInfo file(path); !file.isFile() || !file.isReadable())
@@ -202,8 +200,18 @@ bool StandImport::copyRun(int32_t CalSetupID, const QString& JobID_RawA, const Q
     }
 }
 
+VbError StandImport::standRefused(const QString& path, const QString& why) {
+    return VbError::service(FileFault::named(QStringLiteral("Stand database"), path, why));
+}
+
 void StandImport::attach(QSqlDatabase& curve, const QString& stand) {
-    runRetried(curve, QStringLiteral("ATTACH DATABASE ? AS ") + kStand, {stand});
+    // The stand file is opened again by its name: what stands there may have changed since it
+    // was looked at.
+    try {
+        runRetried(curve, QStringLiteral("ATTACH DATABASE ? AS ") + kStand, {stand});
+    } catch (const VbError& e) {
+        throw standRefused(stand, FileFault::whyNotRead(stand, e.description()));
+    }
 }
 
 void StandImport::copyJob(int32_t CalSetupID, const QString& job, QSqlDatabase& curve) {

@@ -9,6 +9,7 @@
 
 #include "calibration/CalConnection.h"
 #include "calibration/SeriesInfoRecord.h"
+#include "common/VbError.h"
 
 namespace zeq {
 
@@ -48,8 +49,11 @@ private:
     SeriesInfoRecord meterOf(const QString& MeterSN, CalConnection& c, int16_t ReCalID);
     int32_t setCalSetup(int32_t meterID, int16_t stand, int16_t position, const QString& operatorName,
                         const QString& fluidName, CalConnection& c);
-    // Attaches the stand database to the calibration connection, waiting out a lock.
+    // Attaches the stand database to the calibration connection, waiting out a lock; a stand
+    // file that cannot be attached is named with why.
     void attach(QSqlDatabase& curve, const QString& stand);
+    // "Stand database <path>: <why>".
+    static VbError standRefused(const QString& path, const QString& why);
     // One run's points, its set-up's earlier ones removed, on the calibration connection `curve`
     // with the stand database attached; false after a reported failure.
     bool copyRun(int32_t CalSetupID, const QString& JobID_RawA, const QString& JobID_RawB, QSqlDatabase& curve);

@@ -1,11 +1,11 @@
 #include "calibration/clsDataFit.h"
 
 #include <QDir>
-#include <QFileInfo>
 #include <cmath>
 
 #include "bandtest/clsFittedCurve.h"
 #include "common/AnsiFile.h"
+#include "common/FileFault.h"
 #include "common/Notifier.h"
 #include "common/ValueText.h"
 #include "common/VbError.h"
@@ -76,10 +76,10 @@ void clsDataFit::setEquations(std::vector<Equation> equations) {
 QString clsDataFit::LoadEquations() {
     const QString path = QDir(m_folder).filePath(m_RatioCurve ? QStringLiteral("ratio equations.txt")
                                                               : QStringLiteral("equations.txt"));
-    if (!QFileInfo::exists(path)) return {};
+    if (!FileFault::standsThere(path)) return {};
     QString error;
     std::optional<QString> text = AnsiFile::read(path, &error);
-    if (!text) throw VbError::service(error);
+    if (!text) throw VbError::service(FileFault::named(QStringLiteral("Equations"), path, error));
     text->replace(QStringLiteral("\r\n\r\n"), kCrLf);
     if (text->endsWith(kCrLf)) text->chop(2);
     const QStringList lines = text->split(kCrLf);
@@ -151,7 +151,8 @@ bool clsDataFit::fitEquation(std::size_t i, double& Predicted_Xmin, double& Pred
     if (!fit.isSolved()) {
         const QString log = QDir(m_folder).filePath(QStringLiteral("log.txt"));
         QString error;
-        if (!fit.saveLog(log, &error)) throw VbError::service(error);
+        if (!fit.saveLog(log, &error))
+            throw VbError::service(FileFault::named(QStringLiteral("Fit log"), log, error));
         result.report = QStringLiteral("Solution failed.") + kCrLf + QStringLiteral("See ") + log + kCrLf;
         return false;
     }

@@ -1,19 +1,14 @@
 #include "common/AnsiTextWriter.h"
 
 #include "common/Cp1252.h"
-#include "common/OwnerOnly.h"
+#include "common/FileFault.h"
+#include "common/OutsideFile.h"
 
 namespace zeq {
 
 bool AnsiTextWriter::open(const QString& path, QString* error) {
-    m_file.close();
-    m_file.setFileName(path);
-    if (m_file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
-        OwnerOnly::restrict(path);
-        return true;
-    }
-    if (error) *error = m_file.errorString();
-    return false;
+    m_path = path;
+    return OutsideFile::openToWrite(m_file, path, error);
 }
 
 bool AnsiTextWriter::write(QStringView text, QString* error) {
@@ -33,7 +28,7 @@ bool AnsiTextWriter::writePiece(QStringView text, QByteArrayView end, QString* e
     Cp1252::encodeAppend(text, m_bytes);
     m_bytes.append(end);
     if (m_file.write(m_bytes) == m_bytes.size() && m_file.flush()) return true;
-    if (error) *error = m_file.errorString();
+    if (error) *error = FileFault::whyNotWritten(m_path, m_file.errorString());
     return false;
 }
 

@@ -10,7 +10,8 @@ namespace zeq {
 
 // A text file in code page 1252 written piece by piece, each piece on disk when write() returns,
 // so a log keeps everything up to a crash. Opening creates the file or empties it, and makes it
-// the user's alone, as every log of the program.
+// the user's alone, as every log of the program; only a regular file is opened (OutsideFile).
+// Failures say why in FileFault's words.
 class AnsiTextWriter {
 public:
     AnsiTextWriter() = default;
@@ -30,6 +31,8 @@ private:
     bool writePiece(QStringView text, QByteArrayView end, QString* error);
 
     QFile m_file;
+    // The file opened: a file opened by its handle keeps no name.
+    QString m_path;
     // Kept between pieces: a log writes a line a cycle without allocating.
     QByteArray m_bytes;
 };

@@ -7,7 +7,11 @@
 
 #ifdef Q_OS_UNIX
 #include <sys/stat.h>
+
 #endif
+
+#include <cerrno>
+#include <cstring>
 
 namespace zeq {
 
@@ -25,6 +29,10 @@ QString existingAbove(const QString& path) {
 
 }  // namespace
 
+QString FileFault::errorText(int systemError) {
+    return systemError == 0 ? QString() : QString::fromLocal8Bit(std::strerror(systemError));
+}
+
 QString FileFault::withSystemText(const QString& words, const QString& systemText) {
     return systemText.isEmpty() || systemText == words
                ? words
@@ -34,6 +42,10 @@ QString FileFault::withSystemText(const QString& words, const QString& systemTex
 QString FileFault::whyNotWritten(const QString& path, const QString& systemText) {
     const QFileInfo file(path);
     const QFileInfo folder(file.absolutePath());
+    if (const QString kind = notAFile(path); !kind.isEmpty() && !file.isDir()) return kind;
+    if (const QString target = danglingTarget(path); !target.isEmpty())
+        return QStringLiteral("it is a link to ") + QDir::toNativeSeparators(target) +
+               QStringLiteral(": ") + whyNotWritten(target, systemText);
     QString words;
     if (!folder.exists()) {
         const QFileInfo above(existingAbove(path));
@@ -42,7 +54,7 @@ QString FileFault::whyNotWritten(const QString& path, const QString& systemText)
                     : QStringLiteral("its folder is missing and cannot be made");
     } else if (!folder.isDir()) {
         words = QStringLiteral("its folder is a file");
-    } else if (file.exists() && file.isDir()) {
+    } else if (file.isDir()) {
         words = QStringLiteral("a folder stands in its place");
     } else if (file.exists() && !file.isWritable()) {
         words = QStringLiteral("the file is read-only");
@@ -58,12 +70,14 @@ QString FileFault::whyNotWritten(const QString& path, const QString& systemText)
 }
 
 QString FileFault::whyNotRead(const QString& path, const QString& systemText) {
+    if (const QString kind = notAFile(path); !kind.isEmpty()) return kind;
+    if (const QString target = danglingTarget(path); !target.isEmpty())
+        return QStringLiteral("it is a link to ") + QDir::toNativeSeparators(target) +
+               QStringLiteral(", which is missing");
     const QFileInfo file(path);
     QString words;
     if (!file.exists())
         words = QStringLiteral("the file is missing");
-    else if (const QString kind = notAFile(path); !kind.isEmpty())
-        words = kind;
     else if (!file.isReadable())
         words = QStringLiteral("the file cannot be read");
     else
@@ -71,12 +85,32 @@ QString FileFault::whyNotRead(const QString& path, const QString& systemText) {
     return withSystemText(words, systemText);
 }
 
+QString FileFault::whyNotRead(const QString& path, int systemError) {
+    const QString systemText = errorText(systemError);
+    if (const QString kind = notAFile(path); !kind.isEmpty()) return kind;
+    if (systemError == ENOENT && danglingTarget(path).isEmpty())
+        return withSystemText(QStringLiteral("the file is missing"), systemText);
+    if (systemError == ELOOP) return QStringLiteral("it is a loop of links");
+    return whyNotRead(path, systemText);
+}
+
+bool FileFault::standsThere(const QString& path) {
+    const QFileInfo file(path);
+    return file.exists() || file.isSymLink();
+}
+
+QString FileFault::danglingTarget(const QString& path) {
+    const QFileInfo file(path);
+    return file.isSymLink() && !file.exists() ? file.symLinkTarget() : QString();
+}
+
 QString FileFault::notAFile(const QString& path) {
     QString kind;
 #ifdef Q_OS_UNIX
     struct stat status {};
-    if (::stat(QFile::encodeName(path).constData(), &status) != 0 || S_ISREG(status.st_mode))
-        return {};
+    if (::stat(QFile::encodeName(path).constData(), &status) != 0)
+        return errno == ELOOP ? QStringLiteral("it is a loop of links") : QString();
+    if (S_ISREG(status.st_mode)) return {};
     if (S_ISFIFO(status.st_mode))
         kind = QStringLiteral("a named pipe");
     else if (S_ISDIR(status.st_mode))

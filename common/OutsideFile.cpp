@@ -3,6 +3,7 @@
 #include <QFile>
 
 #include "common/FileFault.h"
+#include "common/OwnerOnly.h"
 
 #ifdef Q_OS_UNIX
 #include <fcntl.h>
@@ -27,8 +28,40 @@ std::nullopt_t refused(QString* why, const QString& reason) {
 }
 
 #ifdef Q_OS_UNIX
-QString systemText() {
-    return QString::fromLocal8Bit(std::strerror(errno));
+// Why a file is not opened, from what the system said (errno).
+using Fault = QString (*)(const QString& path, int systemError);
+
+QString whyNotWritten(const QString& path, int systemError) {
+    return FileFault::whyNotWritten(path, FileFault::errorText(systemError));
+}
+
+// The regular file at `path` opened with `flags`, what it is in `status`; -1, with the reason in
+// `fault`'s words, for anything else. A named pipe swapped in since the look does not hold the
+// open (O_NONBLOCK, which changes nothing for a regular file).
+int openRegular(const QString& path, int flags, Fault fault, struct stat& status, QString* why) {
+    if (const QString kind = FileFault::notAFile(path); !kind.isEmpty()) {
+        refused(why, kind);
+        return -1;
+    }
+    const int fd = ::open(QFile::encodeName(path).constData(),
+                          flags | O_NONBLOCK | O_CLOEXEC | O_NOCTTY, S_IRUSR | S_IWUSR);
+    if (fd < 0) {
+        refused(why, fault(path, errno));
+        return -1;
+    }
+    QString reason;
+    if (::fstat(fd, &status) != 0) {
+        reason = fault(path, errno);
+    } else if (S_ISREG(status.st_mode)) {
+        return fd;
+    } else {
+        // Named by a second look, which finds what was put there unless it went again.
+        reason = FileFault::notAFile(path);
+        if (reason.isEmpty()) reason = QStringLiteral("it is not a file");
+    }
+    ::close(fd);
+    refused(why, reason);
+    return -1;
 }
 
 // The bytes of an open regular file, up to one past the cap; room for as many as it claims.
@@ -47,7 +80,7 @@ std::optional<QByteArray> readOpen(int fd, const struct stat& status, const QStr
             bytes.resize(had);
             continue;
         }
-        if (got < 0) return refused(why, FileFault::whyNotRead(path, systemText()));
+        if (got < 0) return refused(why, FileFault::whyNotRead(path, errno));
         bytes.resize(had + got);
         if (got == 0) return bytes;
     }
@@ -64,23 +97,15 @@ QString OutsideFile::tooLarge(qint64 maxBytes) {
 }
 
 std::optional<QByteArray> OutsideFile::read(const QString& path, qint64 maxBytes, QString* why) {
-    if (const QString kind = FileFault::notAFile(path); !kind.isEmpty()) return refused(why, kind);
 #ifdef Q_OS_UNIX
-    // Not held by a named pipe put in the file's place since it was looked at.
-    const int fd = ::open(QFile::encodeName(path).constData(),
-                          O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
-    if (fd < 0) return refused(why, FileFault::whyNotRead(path, systemText()));
     struct stat status {};
-    std::optional<QByteArray> bytes;
-    if (::fstat(fd, &status) != 0)
-        refused(why, FileFault::whyNotRead(path, systemText()));
-    else if (!S_ISREG(status.st_mode))
-        refused(why, QStringLiteral("it is not a file"));
-    else
-        bytes = readOpen(fd, status, path, maxBytes, why);
+    const int fd = openRegular(path, O_RDONLY, &FileFault::whyNotRead, status, why);
+    if (fd < 0) return std::nullopt;
+    std::optional<QByteArray> bytes = readOpen(fd, status, path, maxBytes, why);
     ::close(fd);
     return bytes;
 #else
+    if (const QString kind = FileFault::notAFile(path); !kind.isEmpty()) return refused(why, kind);
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return refused(why, FileFault::whyNotRead(path, file.errorString()));
@@ -95,6 +120,34 @@ std::optional<QByteArray> OutsideFile::read(const QString& path, qint64 maxBytes
         if (bytes.size() > maxBytes) return refused(why, OutsideFile::tooLarge(maxBytes));
     }
 #endif
+}
+
+bool OutsideFile::openToWrite(QFile& file, const QString& path, QString* why) {
+    file.close();
+#ifdef Q_OS_UNIX
+    struct stat status {};
+    const int fd = openRegular(path, O_WRONLY | O_CREAT, &whyNotWritten, status, why);
+    if (fd < 0) return false;
+    // Emptied only once it is known to be a file; the handle goes to `file`, which closes it.
+    if (::ftruncate(fd, 0) != 0 ||
+        !file.open(fd, QIODevice::WriteOnly, QFileDevice::AutoCloseHandle)) {
+        refused(why, whyNotWritten(path, errno));
+        ::close(fd);
+        return false;
+    }
+#else
+    if (const QString kind = FileFault::notAFile(path); !kind.isEmpty()) {
+        refused(why, kind);
+        return false;
+    }
+    file.setFileName(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+        refused(why, FileFault::whyNotWritten(path, file.errorString()));
+        return false;
+    }
+#endif
+    OwnerOnly::restrict(path);
+    return true;
 }
 
 }  // namespace zeq

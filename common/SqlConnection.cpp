@@ -9,6 +9,8 @@
 #include <QThread>
 #include <atomic>
 
+#include "common/FileFault.h"
+
 namespace zeq {
 
 namespace {
@@ -84,7 +86,8 @@ std::unique_ptr<SqlConnection> SqlConnection::open(const QString& path, QString*
         return nullptr;
     }
     if (!QFileInfo(path).isFile()) {
-        setError(error, QStringLiteral("Database path invalid: ") + path);
+        setError(error, QStringLiteral("Database path invalid: ") + path + QStringLiteral(": ") +
+                            FileFault::whyNotRead(path));
         return nullptr;
     }
     return connect(path, error);

@@ -25,7 +25,7 @@ public:
     static void setLockWait(LockWait wait);
 
     // nullptr on failure, with the reason in *error ("Empty connection string",
-    // "Database path invalid: <path>", or the driver's text).
+    // "Database path invalid: <path>: <why>" for what is no file, or the driver's text).
     static std::unique_ptr<SqlConnection> open(const QString& path, QString* error);
     // Creates the file (it must not exist yet) and opens it.
     static std::unique_ptr<SqlConnection> create(const QString& path, QString* error);

@@ -73,7 +73,8 @@ bool SqlSchema::createDatabase(const QString& path, QString* error) const {
 
 std::unique_ptr<SqlConnection> SqlSchema::open(const QString& path, Missing missing,
                                                QString* error) const {
-    if (missing == Missing::Make && !path.isEmpty() && !QFileInfo::exists(path) &&
+    // A link to nothing is not made: the file would take the link's place.
+    if (missing == Missing::Make && !path.isEmpty() && !FileFault::standsThere(path) &&
         !makeFile(path, error))
         return nullptr;
     auto connection = SqlConnection::open(path, error);

@@ -221,7 +221,9 @@ public:
     // effect: every load replaces the contents, and a failed load leaves them unchanged.
     bool LoadProfileFromXMLFile(const QString& sFileName, bool Merge = false);
     bool LoadProfileFromXML(const QString& sXML, bool Merge = false);
-    bool SaveProfileToXMLfile(const QString& sFileName);
+    // A file that cannot be written is reported, naming it and why; or, with `why`, its reason
+    // (FileFault's words) is handed back there instead.
+    bool SaveProfileToXMLfile(const QString& sFileName, QString* why = nullptr);
     QString ProfileToXml();
     // The document dated `date` (the save time the document carries).
     QString ProfileToXml(const QDateTime& date);

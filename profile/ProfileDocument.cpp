@@ -110,8 +110,8 @@ QString Profile::ProfileToXml(const QDateTime& date) {
     return out.takeText();
 }
 
-bool Profile::SaveProfileToXMLfile(const QString& sFileName) {
-    return ProfileDocument::save(*this, sFileName);
+bool Profile::SaveProfileToXMLfile(const QString& sFileName, QString* why) {
+    return ProfileDocument::save(*this, sFileName, why);
 }
 
 bool Profile::LoadProfileFromXML(const QString& sXML, bool /*Merge*/) {
@@ -206,19 +206,24 @@ void ProfileDocument::writeKestrix(QStringView name, const KestrixRows& rows, Xm
     out.raw(modGUID::Tab1).raw("</").raw(name).raw(">\r\n");
 }
 
-bool ProfileDocument::save(Profile& profile, const QString& sFileName) {
+bool ProfileDocument::save(Profile& profile, const QString& sFileName, QString* why) {
     XmlWriter out(XmlWriter::Form::Cp1252, profile.m_documentSize);
     writeReported(profile, QDateTime::currentDateTime(), out);
     if (out.size() == 0) {
-        Notifier::show(QStringLiteral("No data to save"));
+        if (why)
+            *why = QStringLiteral("No data to save");
+        else
+            Notifier::show(QStringLiteral("No data to save"));
         return false;
     }
     QString error;
-    if (!AtomicFile::write(sFileName, out.takeBytes(), &error)) {
-        Notifier::reportError(QStringLiteral("Profile:SaveProfileToXMLfile"), error);
-        return false;
-    }
-    return true;
+    if (AtomicFile::write(sFileName, out.takeBytes(), &error)) return true;
+    if (why)
+        *why = error;
+    else
+        Notifier::reportError(QStringLiteral("Profile:SaveProfileToXMLfile"),
+                              named(sFileName, error));
+    return false;
 }
 
 // ---- reading ----

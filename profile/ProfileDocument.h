@@ -29,7 +29,7 @@ public:
     // False after a reported failure, with the profile unchanged.
     static bool load(Profile& target, const QString& sXML);
     static bool loadFile(Profile& target, const QString& sFileName);
-    static bool save(Profile& profile, const QString& sFileName);
+    static bool save(Profile& profile, const QString& sFileName, QString* why = nullptr);
 
 private:
     // Nothing after a header that fails (reported); raises on the other failures.

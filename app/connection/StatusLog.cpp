@@ -8,6 +8,7 @@
 #include "app/base/ProgramState.h"
 #include "app/services/MessageStyle.h"
 #include "app/services/Services.h"
+#include "common/FileFault.h"
 #include "common/OwnerOnly.h"
 #include "common/SettingsStore.h"
 #include "common/ValueText.h"
@@ -131,9 +132,13 @@ bool StatusLog::confirmOverwrite(const QString& path) {
 void StatusLog::createFolderOf(const QString& path) {
     // A path whose first "." stands after its first character names a file; any other names
     // the folder itself.
+    // Whatever stands there already (a folder, a file, a named pipe) is for the create to judge.
     const QString folder = path.indexOf(u'.') >= 1 ? QFileInfo(path).path() : path;
-    if (folder.isEmpty() || QFileInfo(folder).isDir()) return;
-    if (!QDir().mkdir(folder)) throw VbError::service(QStringLiteral("Path not found: ") + folder);
+    if (folder.isEmpty() || FileFault::standsThere(folder)) return;
+    if (!QDir().mkdir(folder)) {
+        throw VbError::service(FileFault::named(QStringLiteral("Status log folder"), folder,
+                                                FileFault::whyNotWritten(folder)));
+    }
     OwnerOnly::restrictFolder(folder);
 }
 

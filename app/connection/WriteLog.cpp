@@ -27,9 +27,8 @@ QString WriteLog::pathOf(int generation) const {
     return QDir(m_folder).filePath(fileName(generation));
 }
 
-QString WriteLog::fault(int generation, const QString& systemText) const {
-    return FileFault::named(QStringLiteral("Write log"), pathOf(generation),
-                            FileFault::whyNotWritten(pathOf(generation), systemText));
+QString WriteLog::fault(int generation, const QString& why) const {
+    return FileFault::named(QStringLiteral("Write log"), pathOf(generation), why);
 }
 
 void WriteLog::StartWriteLog(const QString& sSN) {
@@ -54,14 +53,16 @@ bool WriteLog::rotate(QString& error) const {
         // A read-only oldest log goes too.
         oldest.setPermissions(oldest.permissions() | QFileDevice::WriteOwner);
         if (!oldest.remove()) {
-            error = fault(kGenerations, oldest.errorString());
+            error = fault(kGenerations,
+                          FileFault::whyNotWritten(pathOf(kGenerations), oldest.errorString()));
             return false;
         }
     }
     for (int generation = kGenerations - 1; generation >= 0; --generation) {
         QFile log(pathOf(generation));
         if (log.exists() && !log.rename(pathOf(generation + 1))) {
-            error = fault(generation, log.errorString());
+            error =
+                fault(generation, FileFault::whyNotWritten(pathOf(generation), log.errorString()));
             return false;
         }
     }

@@ -35,8 +35,8 @@ private:
     // Moves every existing log up one number; false (with `error`) when a step failed.
     bool rotate(QString& error) const;
     QString pathOf(int generation) const;
-    // The message for a log file that cannot be written: its path and why.
-    QString fault(int generation, const QString& systemText) const;
+    // The message for a log file that cannot be written: its path and why (FileFault's words).
+    QString fault(int generation, const QString& why) const;
     // Writes `text`; a failure is reported under `where` and drops the log.
     void put(const QString& text, const char* where);
     void report(const char* where, const QString& description) const;

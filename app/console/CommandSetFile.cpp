@@ -1,7 +1,6 @@
 #include "app/console/CommandSetFile.h"
 
 #include <QDir>
-#include <QFileInfo>
 
 #include "app/services/DialogService.h"
 #include "app/services/MessageStyle.h"
@@ -18,10 +17,10 @@ QString CommandSetFile::customPath() const {
 }
 
 std::unique_ptr<CommandSetDocument> CommandSetFile::getCmdSetFile() const {
-    if (QFileInfo::exists(customPath())) {
+    if (FileFault::standsThere(customPath())) {
         return load(customPath(), QStringLiteral("Failed to load Custom CommandSet file"));
     }
-    if (QFileInfo::exists(shippedPath())) {
+    if (FileFault::standsThere(shippedPath())) {
         return load(shippedPath(), QStringLiteral("Failed to load CommandSet file"));
     }
     return std::make_unique<CommandSetDocument>();
@@ -40,7 +39,9 @@ std::unique_ptr<CommandSetDocument> CommandSetFile::load(const QString& path,
 
 bool CommandSetFile::saveCustom(const CommandSetDocument& document, QString* error) const {
     QDir().mkpath(m_customFolder);
-    return document.saveFile(customPath(), error);
+    if (document.saveFile(customPath(), error)) return true;
+    if (error) *error = FileFault::named(QStringLiteral("Command set"), customPath(), *error);
+    return false;
 }
 
 }  // namespace zeq

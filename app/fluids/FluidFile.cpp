@@ -1,8 +1,7 @@
 #include "app/fluids/FluidFile.h"
 
-#include <QFileInfo>
-
 #include "common/AnsiFile.h"
+#include "common/FileFault.h"
 #include "common/OutsideFile.h"
 #include "common/VbError.h"
 #include "common/XmlDocument.h"
@@ -84,7 +83,7 @@ FluidFile::Loaded FluidFile::load(const QString& path) {
     m_doc.reset();
     const std::optional<QByteArray> bytes =
         OutsideFile::read(path, ProfileDocument::MaxSize, &m_reason);
-    if (!bytes) return QFileInfo::exists(path) ? Loaded::Unread : Loaded::Missing;
+    if (!bytes) return FileFault::standsThere(path) ? Loaded::Unread : Loaded::Missing;
     const XmlSource::Decoded decoded = XmlSource::decodeDeviceText(
         *bytes, QStringLiteral("a fluid file is ANSI text (code page 1252)"));
     if (!decoded) {

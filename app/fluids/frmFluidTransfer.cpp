@@ -113,7 +113,7 @@ void frmFluidTransfer::updateFileLocation() {
     fileDir = ui->lblDir->text();
     fileName = ui->lblName->text();
     // A folder is a path being typed; anything else there is read, and told when it is no file.
-    if (const QFileInfo file(path); file.exists() && !file.isDir()) refreshListBox(path);
+    if (FileFault::standsThere(path) && !QFileInfo(path).isDir()) refreshListBox(path);
 }
 
 void frmFluidTransfer::refreshListBox(const QString& path) {

@@ -95,7 +95,7 @@ modFluid::Opened modFluid::open(FluidFile& store, const QString& failed,
 void modFluid::LoadCustomFluids(QComboBox& cmbFluid, const std::function<void()>& cmbFluidClick) {
     FluidFile store;
     const QString path = storePath();
-    if (QFile::exists(path)) {
+    if (FileFault::standsThere(path)) {
         if (const FluidFile::Loaded loaded = store.load(path); loaded != FluidFile::Loaded::Ok)
             return message(kLoadFailed + kCrLf + kStoreFailed + kCrLf +
                            storeFault(unreadable(store, loaded)));
@@ -237,8 +237,7 @@ bool modFluid::deleteCustomFluid(const QString& name) {
 
 void modFluid::saveStore(const FluidFile& store) const {
     QString error;
-    if (!store.save(storePath(), &error))
-        throw VbError::service(storeFault(FileFault::whyNotWritten(storePath(), error)));
+    if (!store.save(storePath(), &error)) throw VbError::service(storeFault(error));
     OwnerOnly::restrict(storePath());
 }
 

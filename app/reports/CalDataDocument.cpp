@@ -1,15 +1,16 @@
 #include "app/reports/CalDataDocument.h"
 
 #include <QAbstractTextDocumentLayout>
+#include <QBuffer>
 #include <QPainter>
 #include <QPdfWriter>
 #include <QRegularExpression>
-#include <QSaveFile>
 #include <QTextTable>
 #include <cstring>
 #include <pugixml.hpp>
 
 #include "app/reports/HtmlNesting.h"
+#include "common/AtomicFile.h"
 #include "common/FileFault.h"
 #include "common/OutsideFile.h"
 #include "common/VbError.h"
@@ -61,7 +62,7 @@ void formatCell(QTextTableCell cell, bool header, bool shaded) {
 }
 
 VbError pdfFailed(const QString& path, const QString& why) {
-    return VbError::service(QStringLiteral("%1 cannot be written: %2").arg(path, why));
+    return VbError::service(FileFault::named(QStringLiteral("PDF"), path, why));
 }
 
 }  // namespace
@@ -178,9 +179,11 @@ void CalDataDocument::InsertDataTable(const udtCalDataTable& table, int32_t colu
 }
 
 int32_t CalDataDocument::writePdf(const QString& path, const QPageSize& pageSize) const {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) throw pdfFailed(path, file.errorString());
-    QPdfWriter writer(&file);
+    // Made in memory, then written whole through the guarded write: a named pipe or a device
+    // in the file's place is refused, never replaced, and a failed write keeps the old file.
+    QBuffer pdf;
+    pdf.open(QIODevice::WriteOnly);
+    QPdfWriter writer(&pdf);
     writer.setResolution(kResolution);
     writer.setCreator(QStringLiteral("ZEQ"));
     writer.setTitle(QStringLiteral("Kestrix Calibration Report"));
@@ -219,7 +222,7 @@ int32_t CalDataDocument::writePdf(const QString& path, const QPageSize& pageSize
         painter.restore();
     }
     painter.end();
-    if (!file.commit()) throw pdfFailed(path, file.errorString());
+    if (QString why; !AtomicFile::write(path, pdf.data(), &why)) throw pdfFailed(path, why);
     return pages;
 }
 

@@ -47,7 +47,8 @@ public:
     QString footerText() const { return m_footer->toPlainText(); }
 
     // Writes the PDF whole or not at all; returns the number of pages. Raises
-    // (VbError::service) with the reason when it cannot be written.
+    // (VbError::service) with "PDF <path>: <why>" when it cannot be written (a named pipe or a
+    // device in its place included), leaving what stands at `path` as it was.
     int32_t writePdf(const QString& path, const QPageSize& pageSize) const;
 
 private:

@@ -1,10 +1,10 @@
 #include "app/reports/ReportPdfWriter.h"
 
+#include <QBuffer>
 #include <QFontMetricsF>
 #include <QLocale>
 #include <QPainter>
 #include <QPdfWriter>
-#include <QSaveFile>
 #include <cmath>
 #include <unordered_map>
 #include <vector>
@@ -12,6 +12,8 @@
 #include "app/reports/CellText.h"
 #include "app/reports/ReportPagination.h"
 #include "app/reports/ReportSheet.h"
+#include "common/AtomicFile.h"
+#include "common/FileFault.h"
 #include "common/VbError.h"
 
 namespace zeq {
@@ -260,12 +262,14 @@ int32_t ReportPdfWriter::write(const ReportSheet& sheet, const QString& path,
                                const QPageSize& pageSize) {
     const auto print = sheet.PrintRange();
     if (!print) throw VbError::service(QStringLiteral("The report sheet has no print range."));
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        throw VbError::service(
-            QStringLiteral("%1 cannot be written: %2").arg(path, file.errorString()));
-
-    QPdfWriter writer(&file);
+    const auto failed = [&path](const QString& why) {
+        return VbError::service(FileFault::named(QStringLiteral("PDF"), path, why));
+    };
+    // Made in memory, then written whole through the guarded write: a named pipe or a device
+    // in the file's place is refused, never replaced, and a failed write keeps the old file.
+    QBuffer pdf;
+    pdf.open(QIODevice::WriteOnly);
+    QPdfWriter writer(&pdf);
     writer.setResolution(kResolution);
     writer.setCreator(QStringLiteral("ZEQ"));
     writer.setTitle(sheet.Name());
@@ -278,21 +282,17 @@ int32_t ReportPdfWriter::write(const ReportSheet& sheet, const QString& path,
         ReportPagination::pages(sheet, *print, content.height(), scale);
 
     QPainter painter;
-    if (!painter.begin(&writer))
-        throw VbError::service(
-            QStringLiteral("%1 cannot be written: the PDF could not be started").arg(path));
+    if (!painter.begin(&writer)) throw failed(QStringLiteral("the PDF could not be started"));
     SheetPainter sheetPainter(sheet, *print, writer, scale);
     for (qsizetype i = 0; i < pages.size(); ++i) {
         if (i > 0 && !writer.newPage()) {
             painter.end();
-            throw VbError::service(QStringLiteral("%1 cannot be written: no new page").arg(path));
+            throw failed(QStringLiteral("no new page"));
         }
         sheetPainter.drawPage(painter, pages[i]);
     }
     painter.end();
-    if (!file.commit())
-        throw VbError::service(
-            QStringLiteral("%1 cannot be written: %2").arg(path, file.errorString()));
+    if (QString why; !AtomicFile::write(path, pdf.data(), &why)) throw failed(why);
     return int32_t(pages.size());
 }
 

@@ -17,8 +17,9 @@ public:
     static QPageSize localePageSize();
 
     // Returns the number of pages written. A sheet without a print range, a file that cannot be
-    // written or a drawing that fails raises (VbError::service) with the reason; an existing
-    // file at `path` is then left as it was.
+    // written ("PDF <path>: <why>", a named pipe or a device in its place included) or a drawing
+    // that fails raises (VbError::service) with the reason; what stands at `path` is then left
+    // as it was.
     static int32_t write(const ReportSheet& sheet, const QString& path, const QPageSize& pageSize);
 };
 

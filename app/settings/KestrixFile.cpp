@@ -5,6 +5,7 @@
 #include "app/services/Services.h"
 #include "common/AnsiFile.h"
 #include "common/Cp1252.h"
+#include "common/FileFault.h"
 
 namespace zeq {
 
@@ -30,7 +31,7 @@ bool KestrixFile::write(const QString& path, const QString& text, const QString&
     }
     QString error;
     if (!AnsiFile::write(path, text, Cp1252::Unmappable::Question, &error)) {
-        report(routine, error);
+        report(routine, named(path, error));
         return false;
     }
     return true;
@@ -39,8 +40,12 @@ bool KestrixFile::write(const QString& path, const QString& text, const QString&
 std::optional<QString> KestrixFile::read(const QString& path, const QString& routine) const {
     QString error;
     std::optional<QString> text = AnsiFile::read(path, &error);
-    if (!text) report(routine, error);
+    if (!text) report(routine, named(path, error));
     return text;
+}
+
+QString KestrixFile::named(const QString& path, const QString& why) const {
+    return FileFault::named(QStringLiteral("Kestrix %1 set").arg(m_kind), path, why);
 }
 
 void KestrixFile::report(const QString& routine, const QString& description) const {

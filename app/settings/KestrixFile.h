@@ -32,6 +32,8 @@ public:
 
 private:
     QString ask(const QString& verb) const;
+    // "Kestrix Display set <path>: <why>".
+    QString named(const QString& path, const QString& why) const;
 
     Services& m_services;
     QString m_kind;

@@ -596,7 +596,9 @@ bool frmMain::saveProfileTo(const QString& path) {
             MessageStyle::vbOKOnly + MessageStyle::vbExclamation, QStringLiteral("Save File"));
         return false;
     }
-    if (QFileInfo::exists(path) &&
+    // Only a file is offered to be overwritten: what else stands there the save refuses, saying
+    // what it is.
+    if (QFileInfo(path).isFile() &&
         m_services.dialogs.MsgBox(QStringLiteral("Overwrite file?\r\n\r\n") + path,
                                   MessageStyle::vbOKCancel,
                                   QStringLiteral("Save File")) == MessageStyle::vbCancel)

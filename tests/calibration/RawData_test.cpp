@@ -47,8 +47,10 @@ TEST(RawData, LocationsThatCannotBeOpenedAreReported) {
         QString message;
     } cases[] = {
         {"", "Error in RawData:meters\r\nEmpty database location"},
-        {missing, "Error in RawData:meters\r\nDatabase path invalid: " + missing},
-        {folder, "Error in RawData:meters\r\nDatabase path invalid: " + folder},
+        {missing,
+         "Error in RawData:meters\r\nDatabase path invalid: " + missing + ": the file is missing"},
+        {folder, "Error in RawData:meters\r\nDatabase path invalid: " + folder +
+                     ": it is not a file (a folder)"},
     };
     for (const auto& c : cases) {
         RawData raw;

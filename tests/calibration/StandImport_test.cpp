@@ -216,7 +216,7 @@ TEST_F(StandImport, AFailedImportWritesNothing) {
     QSqlDatabase::removeDatabase("other");
     cases.append({"another database", QDir(folder).filePath("other.db"),
                   "not a stand database (no such table: DataPoint)"});
-    for (const test::SpecialFile& special : test::kSpecialFiles) {
+    for (const test::SpecialFile& special : test::specialFilesAndBrokenLinks()) {
         const QString path = QDir(folder).filePath(QString::fromUtf8(special.name).replace(u'/', u'_'));
         ASSERT_TRUE(test::makeSpecial(special.kind, path));
         cases.append({special.name, path, QString::fromUtf8(special.why)});

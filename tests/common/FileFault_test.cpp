@@ -7,6 +7,7 @@
 
 #include "common/OwnerOnly.h"
 #include "tests/support/QStringPrinter.h"
+#include "tests/support/SpecialFiles.h"
 #include "tests/support/TestPaths.h"
 
 using namespace zeq;
@@ -31,6 +32,20 @@ TEST(FileFault, TellsTheFaultsOfTheFileAndItsFolder) {
             << c.path.toStdString();
     EXPECT_EQ(FileFault::whyNotWritten(folder.filePath("new.txt"), "Device busy"), "Device busy");
     EXPECT_EQ(FileFault::whyNotRead(folder.filePath("gone.xml")), "the file is missing");
+    // What the system said of a file swapped for a named pipe since is not said of the pipe.
+    const QString pipe = folder.filePath("swapped.xml");
+    ASSERT_TRUE(test::makeSpecial(test::Special::NamedPipe, pipe));
+    EXPECT_EQ(FileFault::whyNotRead(pipe, "No such file or directory"),
+              "it is not a file (a named pipe)");
+    const QString loop = folder.filePath("loop.xml"), dangling = folder.filePath("dangling.xml");
+    ASSERT_TRUE(test::makeSpecial(test::Special::Loop, loop));
+    ASSERT_TRUE(test::makeSpecial(test::Special::Dangling, dangling));
+    EXPECT_EQ(FileFault::whyNotRead(loop, "Too many levels of symbolic links"),
+              "it is a loop of links");
+    EXPECT_EQ(FileFault::whyNotRead(dangling),
+              "it is a link to " + dangling + ".gone/file, which is missing");
+    EXPECT_EQ(FileFault::whyNotWritten(dangling),
+              "it is a link to " + dangling + ".gone/file: its folder is missing");
     EXPECT_EQ(FileFault::named("Write log", "/x/WriteLog.xls", "the disk is full"),
               "Write log /x/WriteLog.xls: the disk is full");
 }

@@ -1,10 +1,15 @@
 #include "common/OutsideFile.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <atomic>
+#include <cstdio>
+#include <thread>
 
 #include "tests/support/Deadline.h"
 #include "tests/support/QStringPrinter.h"
@@ -27,7 +32,8 @@ void writeBytes(const QString& path, const QByteArray& bytes) {
 TEST(OutsideFile, WhatIsNoFileIsRefusedBeforeItIsRead) {
     const test::Deadline deadline;
     const QDir folder(test::freshFolder());
-    for (const test::SpecialFile& special : test::kSpecialFiles) {
+    const std::vector<test::SpecialFile> specials = test::specialFilesAndBrokenLinks();
+    for (const test::SpecialFile& special : specials) {
         SCOPED_TRACE(special.name);
         const QString path = folder.filePath(QString::fromUtf8(special.name).replace(u'/', u'_'));
         ASSERT_TRUE(test::makeSpecial(special.kind, path));
@@ -61,4 +67,36 @@ TEST(OutsideFile, AReadNeverRunsPastTheCap) {
     EXPECT_EQ(OutsideFile::read(sparse, qint64(64) << 20, &why), std::nullopt);
     EXPECT_EQ(why, "it is larger than 64 MiB");
     EXPECT_EQ(OutsideFile::read(QString(), 100, &why), std::nullopt);
+}
+
+// A file that becomes a named pipe or goes between the look and the open: each read either brings
+// the file or says what stands there now, never the pipe together with what the system said of
+// the file that went.
+TEST(OutsideFile, AFileSwappedMeanwhileIsToldByWhatStandsThere) {
+    const test::Deadline deadline;
+    const QDir folder(test::freshFolder());
+    const QString path = folder.filePath("swapped.xml"), file = folder.filePath("file.xml");
+    const QByteArray native = QFile::encodeName(path), fileNative = QFile::encodeName(file);
+    std::atomic<bool> done = false;
+    std::thread swapper([&] {
+        while (!done) {
+            writeBytes(file, "x");
+            ::rename(fileNative.constData(), native.constData());
+            ::unlink(native.constData());
+            ::mkfifo(native.constData(), 0600);
+            ::unlink(native.constData());
+        }
+    });
+    const QStringList told = {"it is not a file (a named pipe)", "it is not a file",
+                              "the file is missing (No such file or directory)",
+                              "the file is missing"};
+    QStringList strange;
+    for (int i = 0; i < 3000; ++i) {
+        QString why;
+        const std::optional<QByteArray> bytes = OutsideFile::read(path, 100, &why);
+        if (bytes ? *bytes != "x" && !bytes->isEmpty() : !told.contains(why)) strange << why;
+    }
+    done = true;
+    swapper.join();
+    EXPECT_TRUE(strange.isEmpty()) << strange.join(" | ").toStdString();
 }

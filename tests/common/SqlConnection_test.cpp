@@ -19,7 +19,7 @@ TEST(SqlConnection, RefusesEmptyAndMissingPaths) {
     EXPECT_EQ(error, "Empty connection string");
     const QString missing = QDir(test::freshFolder()).filePath("typo.db");
     EXPECT_EQ(SqlConnection::open(missing, &error), nullptr);
-    EXPECT_EQ(error, "Database path invalid: " + missing);
+    EXPECT_EQ(error, "Database path invalid: " + missing + ": the file is missing");
     EXPECT_FALSE(QFileInfo::exists(missing));
 }
 

@@ -9,7 +9,9 @@
 #include <QSqlRecord>
 
 #include "common/SqlConnection.h"
+#include "tests/support/Deadline.h"
 #include "tests/support/QStringPrinter.h"
+#include "tests/support/SpecialFiles.h"
 #include "tests/support/TestPaths.h"
 
 using namespace zeq;
@@ -57,7 +59,7 @@ TEST(SqlSchema, AMissingFileAndFolderAreMadeWithEveryTable) {
     const QString path = QDir(test::freshFolder()).filePath(QStringLiteral("sub/dir/t.db"));
     QString error;
     EXPECT_EQ(kSchema.open(path, SqlSchema::Missing::Refuse, &error), nullptr);
-    EXPECT_EQ(error, "Database path invalid: " + path);
+    EXPECT_EQ(error, "Database path invalid: " + path + ": the file is missing");
     EXPECT_FALSE(QFileInfo::exists(path));
 
     auto c = kSchema.open(path, SqlSchema::Missing::Make, &error);
@@ -105,8 +107,9 @@ TEST(SqlSchema, AFileThatIsNotOursIsLeftAsItIs) {
         const QByteArray before = bytes(c.path);
         QString error;
         EXPECT_EQ(kSchema.open(c.path, SqlSchema::Missing::Make, &error), nullptr);
-        EXPECT_EQ(error, c.what.isEmpty() ? "Database path invalid: " + c.path
-                                          : "Test database " + c.path + ": " + c.what);
+        EXPECT_EQ(error, c.what.isEmpty()
+                             ? "Database path invalid: " + c.path + ": it is not a file (a folder)"
+                             : "Test database " + c.path + ": " + c.what);
         EXPECT_EQ(bytes(c.path), before);
     }
 }
@@ -132,5 +135,27 @@ TEST(SqlSchema, TablesOfANewerVersionAreAddedAndNothingDropped) {
         ASSERT_TRUE(q.exec(QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'index'")));
         ASSERT_TRUE(q.next());
         EXPECT_EQ(q.value(0).toString(), "early_v");
+    }
+}
+
+// A database path that names no file says what stands there; the engine never opens it (a named
+// pipe would hold the open, a device be taken for an empty database) and nothing is made there.
+TEST(SqlConnection, APathThatIsNoFileSaysWhatItIs) {
+    const test::Deadline deadline;
+    const QDir folder(test::freshFolder());
+    for (const test::SpecialFile& special : test::specialFilesAndBrokenLinks()) {
+        if (special.kind == test::Special::Unreadable) continue;
+        SCOPED_TRACE(special.name);
+        const QString path = folder.filePath(QString::fromUtf8(special.name).replace(u'/', u'_'));
+        ASSERT_TRUE(test::makeSpecial(special.kind, path));
+        const QString before = test::standing(path);
+        for (const SqlSchema::Missing missing :
+             {SqlSchema::Missing::Refuse, SqlSchema::Missing::Make}) {
+            QString error;
+            EXPECT_EQ(kSchema.open(path, missing, &error), nullptr);
+            EXPECT_TRUE(error.startsWith("Database path invalid: " + path + ": " + special.why))
+                << error.toStdString();
+            EXPECT_EQ(test::standing(path), before);
+        }
     }
 }

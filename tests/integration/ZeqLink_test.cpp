@@ -1,9 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <QDir>
 #include <QFileInfo>
 #include <QProcess>
 #include <QRandomGenerator>
+#include <QRegularExpression>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <algorithm>
 #include <functional>
 #include <utility>
@@ -449,7 +452,7 @@ TEST(ZeqLink, AConnectionThatNeverOpensSaysNothingWasSent) {
 TEST(ZeqLink, FileArgumentsThatNameNoFileEndWithTwoAndTheReason) {
     const test::Deadline deadline(120s);
     const QTemporaryDir dir;
-    for (const SpecialFile& special : kSpecialFiles) {
+    for (const SpecialFile& special : specialFilesAndBrokenLinks()) {
         SCOPED_TRACE(special.name);
         const QString path =
             dir.filePath(QString::fromUtf8(special.name).replace(u'/', u'_') + ".tvp");
@@ -483,6 +486,38 @@ struct RecordedSim {
     sim::SimServer sim;
     quint16 port = 0;
 };
+
+// An --out whose folder goes away during the read: the end names it and why, and the profile
+// read is kept in a file of its own, which the end names. It was thrown away, with no path said.
+TEST(ZeqLink, AnOutThatGoesAwayDuringTheReadKeepsTheProfileRead) {
+    OnSample<RecordedSim> rig(1, 2);
+    ASSERT_TRUE(rig.ready());
+    const QString folder = rig.dir.filePath("sub"), out = QDir(folder).filePath("read.tvp");
+    ASSERT_TRUE(QDir().mkdir(folder));
+    QTimer remover;
+    remover.callOnTimeout([&] {
+        if (!rig.sim.sim.recorder().receivedFrames().isEmpty()) QDir(folder).removeRecursively();
+    });
+    remover.start(1);
+    const LinkRun read = zeqlink({"read", "--tcp", rig.sim.address(), "--bus", "01", "--out", out});
+    remover.stop();
+    EXPECT_EQ(read.status, 1);
+    const QString end =
+        "zeqlink: the profile was read but not saved: --out " + out + ": its folder is missing";
+    EXPECT_TRUE(read.errors.contains(end)) << read.errors.toStdString();
+    const QRegularExpressionMatch keptAt =
+        QRegularExpression("what was read is kept in (\\S+\\.tvp)\\n").match(read.errors);
+    ASSERT_TRUE(keptAt.hasMatch()) << read.errors.toStdString();
+    // What was kept is what a read that is saved brings.
+    const QString again = rig.dir.filePath("again.tvp");
+    ASSERT_EQ(zeqlink({"read", "--tcp", rig.sim.address(), "--bus", "01", "--out", again}).status,
+              0);
+    Profile saved, kept;
+    ASSERT_TRUE(saved.LoadProfileFromXMLFile(again));
+    EXPECT_TRUE(kept.LoadProfileFromXMLFile(keptAt.captured(1)));
+    EXPECT_TRUE(kept.isSameAs(&saved));
+    QFile::remove(keptAt.captured(1));
+}
 
 TEST(ZeqLink, RefusedRequestsEndAtOnceWithTwoAndNothingReachesTheDevice) {
     OnSample<RecordedSim> rig(1, 2);

@@ -509,7 +509,7 @@ TEST(ProfileDocument, FileErrors) {
 TEST(ProfileDocument, WhatIsNoFileIsRefusedByName) {
     const test::Deadline deadline;
     const QDir folder(test::freshFolder());
-    for (const test::SpecialFile& special : test::kSpecialFiles) {
+    for (const test::SpecialFile& special : test::specialFilesAndBrokenLinks()) {
         SCOPED_TRACE(special.name);
         const QString path = folder.filePath(QString::fromUtf8(special.name).replace(u'/', u'_') +
                                              QStringLiteral(".tvp"));
@@ -727,3 +727,36 @@ TEST(ProfileDocument, HeaderFailureGivesNoDocument) {
 }
 
 }  // namespace
+
+// A save onto what is no file, or into a folder that is missing, names the file and why, and
+// leaves what stands there as it was.
+TEST(ProfileDocument, SavesOntoWhatIsNoFileAreRefusedByName) {
+    const test::Deadline deadline;
+    const QDir folder(test::freshFolder());
+    Profile profile;
+    QStringList paths{folder.filePath(QStringLiteral("missing/saved.tvp"))};
+    QStringList whys{QStringLiteral("its folder is missing")};
+    for (const test::SpecialFile& special : test::specialFilesAndBrokenLinks()) {
+        if (special.kind == test::Special::Unreadable) continue;
+        paths << folder.filePath(QString::fromUtf8(special.name).replace(u'/', u'_') +
+                                 QStringLiteral(".tvp"));
+        whys << QString::fromUtf8(special.why);
+        ASSERT_TRUE(test::makeSpecial(special.kind, paths.last()));
+    }
+    for (qsizetype i = 0; i < paths.size(); ++i) {
+        SCOPED_TRACE(paths[i].toStdString());
+        const QString before = test::standing(paths[i]);
+        RecordingNotifier notes;
+        EXPECT_FALSE(profile.SaveProfileToXMLfile(paths[i]));
+        ASSERT_EQ(notes.messages().size(), 1);
+        EXPECT_TRUE(notes.messages()[0].startsWith(
+            "Error in Profile:SaveProfileToXMLfile\r\nProfile " + paths[i] + ": " + whys[i]))
+            << notes.messages()[0].toStdString();
+        EXPECT_EQ(test::standing(paths[i]), before);
+        // Asked for, the reason comes back instead.
+        QString why;
+        EXPECT_FALSE(profile.SaveProfileToXMLfile(paths[i], &why));
+        EXPECT_TRUE(why.startsWith(whys[i])) << why.toStdString();
+        EXPECT_EQ(notes.messages().size(), 1);
+    }
+}

@@ -7,8 +7,11 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QString>
 #include <cstring>
+#include <iterator>
+#include <vector>
 
 namespace zeq::test {
 
@@ -17,7 +20,8 @@ namespace zeq::test {
 // claims is 0), a folder, a socket, and a file that cannot be read. Permission bits refuse no read
 // to root, so for a test run as root the unreadable file is a link to /proc/self/mem, a file of
 // the system's own that every process may open and whose first bytes no read returns.
-enum class Special { NamedPipe, Device, Folder, Socket, Unreadable };
+// Beside them the broken links: a loop of links and a link to nothing (in no folder).
+enum class Special { NamedPipe, Device, Folder, Socket, Unreadable, Loop, Dangling };
 
 struct SpecialFile {
     Special kind;
@@ -32,6 +36,27 @@ inline constexpr SpecialFile kSpecialFiles[] = {
     {Special::Socket, "socket", "it is not a file (a socket)"},
     {Special::Unreadable, "unreadable file", "cannot be read"},
 };
+
+inline constexpr SpecialFile kBrokenLinks[] = {
+    {Special::Loop, "loop of links", "it is a loop of links"},
+    {Special::Dangling, "link to nothing", "it is a link to "},
+};
+
+// Both tables as one.
+inline std::vector<SpecialFile> specialFilesAndBrokenLinks() {
+    std::vector<SpecialFile> all(std::begin(kSpecialFiles), std::end(kSpecialFiles));
+    all.insert(all.end(), std::begin(kBrokenLinks), std::end(kBrokenLinks));
+    return all;
+}
+
+// What stands at `path` (the link itself, not what it leads to): its kind, where it leads and
+// its inode, to tell that a write left it as it was.
+inline QString standing(const QString& path) {
+    struct stat status {};
+    if (::lstat(QFile::encodeName(path).constData(), &status) != 0) return QStringLiteral("none");
+    return QString::number(status.st_mode & S_IFMT, 8) + u' ' + QFileInfo(path).symLinkTarget() +
+           u' ' + QString::number(status.st_ino);
+}
 
 // Makes the special file at `path`, whose folder exists; false when it cannot be made.
 inline bool makeSpecial(Special kind, const QString& path) {
@@ -62,6 +87,12 @@ inline bool makeSpecial(Special kind, const QString& path) {
                 if (!file.open(QIODevice::WriteOnly) || file.write("<x/>") != 4) return false;
             }
             return QFile::setPermissions(path, QFileDevice::Permissions());
+        case Special::Loop:
+            return QFile::link(path + QStringLiteral(".other"), path) &&
+                   QFile::link(path, path + QStringLiteral(".other"));
+        case Special::Dangling:
+            // Into a folder that is missing too: a save through it cannot make the file either.
+            return QFile::link(path + QStringLiteral(".gone/file"), path);
     }
     return false;
 }

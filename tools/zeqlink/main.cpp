@@ -49,20 +49,45 @@ void storeOption(const QString& key, const QString& name, const QString& value) 
 }
 
 // Why the profile read could not be saved at `path`, found before the read starts; empty when
-// it can be.
+// it can be. A link to nothing is written at its target.
 QString outFault(const QString& path) {
     const auto refused = [&path](const QString& why) {
         return FileFault::named(QStringLiteral("--out"), path, why);
     };
     if (const QString kind = FileFault::notAFile(path); !kind.isEmpty()) return refused(kind);
     const QFileInfo out(path);
-    const QString folder = out.absolutePath();
-    if (!QFileInfo(folder).isDir())
-        return refused(QStringLiteral("its folder does not exist (") + folder + u')');
+    const QString folder = QFileInfo(out.isSymLink() ? out.symLinkTarget() : path).absolutePath();
+    if (!QFileInfo(folder).isDir()) {
+        return refused(out.isSymLink()
+                           ? FileFault::whyNotWritten(path)
+                           : QStringLiteral("its folder does not exist (") + folder + u')');
+    }
     QTemporaryFile probe(QDir(folder).filePath(QStringLiteral(".zeqlink-XXXXXX")));
     if (!probe.open() || (out.exists() && !out.isWritable()))
         return refused(FileFault::whyNotWritten(path));
     return QString();
+}
+
+// The end of a read whose profile could not be saved at `path` (it went away during the read;
+// status 1): the profile is kept in a file of its own in the temporary folder, which the text
+// names with the path and why.
+QString notSaved(Profile& read, const QString& path, const QString& why) {
+    QString text = QStringLiteral("the profile was read but not saved: ") +
+                   FileFault::named(QStringLiteral("--out"), path, why);
+    QTemporaryFile kept(QDir::temp().filePath(QStringLiteral("zeqlink-read-XXXXXX.tvp")));
+    kept.setAutoRemove(false);
+    QString keptWhy;
+    if (kept.open()) {
+        kept.close();
+        if (read.SaveProfileToXMLfile(kept.fileName(), &keptWhy))
+            return text + QStringLiteral("; what was read is kept in ") +
+                   QDir::toNativeSeparators(kept.fileName());
+        QFile::remove(kept.fileName());
+    } else {
+        keptWhy = FileFault::whyNotWritten(kept.fileName(), kept.errorString());
+    }
+    return text + QStringLiteral("; nor could it be kept elsewhere: ") +
+           FileFault::named(QStringLiteral("File"), kept.fileName(), keptWhy);
 }
 
 // Sets the transport up from the options; an empty text when it is ready, else what is wrong.
@@ -146,8 +171,9 @@ int run(QCoreApplication& app, const QCommandLineParser& args) {
     std::shared_ptr<Profile> profile;
     if (reading) {
         QObject::connect(&comm, &TVcomm::ProfileReadAll, [&](auto, auto, const ProfilePtr& read) {
-            if (!read->SaveProfileToXMLfile(args.value("out"))) {
-                finish(1, QStringLiteral("the profile could not be saved"));
+            QString why;
+            if (!read->SaveProfileToXMLfile(args.value("out"), &why)) {
+                finish(1, notSaved(*read, args.value("out"), why));
             } else {
                 const QString& warning = comm.ReadAllWarning();
                 finish(warning.isEmpty() ? 0 : 4, warning);

@@ -3,14 +3,18 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProgressBar>
 
 #include "app/connection/StatusLogControls.h"
 #include "app/connection/StatusPoll.h"
 #include "app/connection/frmLogView.h"
+#include "app/shell/frmError.h"
 #include "common/VbError.h"
 #include "tests/app/connection/PolledMainWindow.h"
 #include "tests/app/support/Screenshot.h"
+#include "tests/support/Deadline.h"
+#include "tests/support/SpecialFiles.h"
 
 using namespace zeq;
 using zeq::test::PolledMainWindow;
@@ -150,4 +154,24 @@ TEST_F(StatusLogPolling, AFailedCycleEndStepIsReportedAsTheAnswersHandlerAndPoll
     EXPECT_FALSE(w.state().bPollPending) << "the next poll is free all the same";
     w.advance(250);
     EXPECT_EQ(w.framesReceived(), 2);
+}
+
+// Start onto a named pipe: the window answers at once with the refusal, naming the file and
+// why, and nothing polls. It froze while no reader opened the pipe.
+TEST_F(StatusLogPolling, ANamedPipeAsTheLogIsRefusedAtOnceInTheErrorsWindow) {
+    const test::Deadline deadline;
+    path = w.fixture.home + QStringLiteral("/log.txt");
+    ASSERT_TRUE(test::makeSpecial(test::Special::NamedPipe, path));
+    start(0, QString());
+    EXPECT_EQ(w.cmdConnect().text(), "Connect");
+    EXPECT_FALSE(w.editor().logControls().log().bLogging());
+    ASSERT_EQ(w.errorRows(), 1);
+    frmError& errors = *w.main->errorLog().frmErrorForm();
+    FlexGrid& grid = errors.grdComm();
+    EXPECT_EQ(grid.TextMatrix(grid.Rows() - 1, 1),
+              "Error in frmSimpleView : cmdLogStart_Click\r\nStatus log " + path +
+                  ": it is not a file (a named pipe)");
+    EXPECT_TRUE(QFileInfo(path).exists() && !QFileInfo(path).isFile());
+    test::saveScreenshot(w.editor(), QStringLiteral("status-log-onto-a-pipe"));
+    test::saveScreenshot(errors, QStringLiteral("status-log-refused"));
 }

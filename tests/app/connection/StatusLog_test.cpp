@@ -10,12 +10,16 @@
 #include "app/services/MessageStyle.h"
 #include "app/services/TimeStamp.h"
 #include "common/SettingsStore.h"
+#include "common/VbError.h"
 #include "common/cStringHandler.h"
 #include "profile/MeterInfo.h"
 #include "profile/Meters.h"
 #include "profile/Profile.h"
 #include "tests/app/support/TestServices.h"
+#include "tests/support/Deadline.h"
+#include "tests/support/SpecialFiles.h"
 #include "tests/support/TestPaths.h"
+#include "tests/support/TinyDisk.h"
 
 using namespace zeq;
 
@@ -372,4 +376,61 @@ TEST(StatusLogText, WithNoRowEnabledTheLinesHoldOnlyTheirFirstColumn) {
     StatusLogText text(builder);
     EXPECT_EQ(text.BuildLogHeader(profile, 1), "Date/Time");
     EXPECT_EQ(text.BuildLogLine(profile, 1, "2007-03-02T09:05:07:045"), "2007-03-02T09:05:07:045");
+}
+
+// Without the guarded opening a named pipe held Start (and the whole window) until a reader
+// opened it, a device took the header and failed on the next line, and a pipe without a "." in
+// its name was taken for a folder to make.
+TEST(StatusLog, WhatIsNoFileIsRefusedAtOnceNamingItAndNothingStarts) {
+    const test::Deadline deadline;
+    for (const test::SpecialFile& special : test::specialFilesAndBrokenLinks()) {
+        if (special.kind == test::Special::Unreadable) continue;
+        for (const char* suffix : {"", ".txt"}) {
+            const QString name = QString::fromUtf8(special.name).replace(u'/', u'_') + suffix;
+            SCOPED_TRACE(name.toStdString());
+            LogRig rig;
+            const LogEntries entries = rig.entries(name);
+            ASSERT_TRUE(test::makeSpecial(special.kind, entries.txtLogPath));
+            const QString before = test::standing(entries.txtLogPath);
+            rig.log.cmdLogStart_Click(entries);
+            ASSERT_EQ(rig.errors.size(), 1);
+            EXPECT_TRUE(rig.errors[0].startsWith(
+                "Error in frmSimpleView : cmdLogStart_Click\r\n"
+                "Status log " +
+                entries.txtLogPath + ": " + QString::fromUtf8(special.why)))
+                << rig.errors[0].toStdString();
+            EXPECT_FALSE(rig.log.bLogging());
+            EXPECT_FALSE(rig.log.fileOpen());
+            EXPECT_FALSE(rig.connected);
+            EXPECT_TRUE(rig.services.dialogs.questions().isEmpty());
+            EXPECT_EQ(test::standing(entries.txtLogPath), before);
+        }
+    }
+    LogRig rig;
+    LogEntries entries = rig.entries();
+    entries.txtLogPath = "/dev/full";
+    rig.log.cmdLogStart_Click(entries);
+    EXPECT_EQ(rig.errors, QStringList{"Error in frmSimpleView : cmdLogStart_Click\r\n"
+                                      "Status log /dev/full: it is not a file (a device)"});
+}
+
+// A line the disk cannot take names the log and why; the lines before it are kept.
+TEST(StatusLog, ALineTheDiskCannotTakeNamesTheLog) {
+    const test::TinyDisk disk;
+    if (!disk.mounted()) GTEST_SKIP() << "no right to mount a small disk";
+    LogRig rig;
+    LogEntries entries = rig.entries();
+    entries.txtLogPath = disk.filePath("log.txt");
+    rig.log.cmdLogStart_Click(entries);
+    ASSERT_TRUE(rig.log.bLogging());
+    disk.fill();
+    QString error;
+    try {
+        for (int i = 0; i < 10000; ++i) rig.cycle();
+    } catch (const VbError& e) {
+        error = e.description();
+    }
+    EXPECT_TRUE(error.startsWith("Status log " + entries.txtLogPath + ": the disk is full"))
+        << error.toStdString();
+    EXPECT_TRUE(contents(entries.txtLogPath).startsWith(fixture("header_only.txt")));
 }

@@ -250,7 +250,7 @@ TEST_F(FluidTransfer, EveryFileThatDoesNotLoadIsToldByNameAndWhy) {
     EXPECT_EQ(editor.services.dialogs.prompts(),
               QStringList({"Failed to load fluids\r\nError while loading fluids xml file.\r\n"
                            "Fluid file " + large + ": it is larger than 64 MiB"}));
-    for (const test::SpecialFile& special : test::kSpecialFiles) {
+    for (const test::SpecialFile& special : test::specialFilesAndBrokenLinks()) {
         SCOPED_TRACE(special.name);
         const QString path =
             QDir(folder).filePath(QString::fromUtf8(special.name).replace(u'/', u'_') + ".tvp");

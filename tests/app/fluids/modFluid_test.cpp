@@ -299,7 +299,7 @@ TEST_F(FluidStore, AStoreThatDoesNotLoadIsToldAndKept) {
 // Without the one opening a named pipe in the store's place held the program at its start.
 TEST_F(FluidStore, WhatIsNoFileInTheStoresPlaceIsToldByName) {
     const test::Deadline deadline;
-    for (const test::SpecialFile& special : test::kSpecialFiles) {
+    for (const test::SpecialFile& special : test::specialFilesAndBrokenLinks()) {
         SCOPED_TRACE(special.name);
         QFile::remove(storePath);
         QDir(storePath).removeRecursively();

@@ -258,7 +258,7 @@ TEST(CalDataReport, TemplateFaultsNameTheFileAndWhy) {
             EXPECT_EQ(e.description(), "Report template " + path + ": " + c.why);
         }
     }
-    for (const test::SpecialFile& special : test::kSpecialFiles) {
+    for (const test::SpecialFile& special : test::specialFilesAndBrokenLinks()) {
         SCOPED_TRACE(special.name);
         const QString path = QDir(test::freshFolder()).filePath("cal data template.xml");
         ASSERT_TRUE(test::makeSpecial(special.kind, path));

@@ -505,8 +505,8 @@ TEST(CreateReport, APdfThatCannotBeWrittenIsLoggedAndShown) {
     run.services.fileDialog.answer(chosen);
     run.create(*profile);
     ASSERT_EQ(run.errors.size(), 1);
-    EXPECT_TRUE(run.errors.first().startsWith("Error in modReport : CreateReport\r\n" + chosen +
-                                              " cannot be written"))
+    EXPECT_EQ(run.errors.first(), "Error in modReport : CreateReport\r\nPDF " + chosen +
+                                      ": its folder is missing (No such file or directory)")
         << run.errors.first().toStdString();
     ASSERT_EQ(run.services.dialogs.questions().size(), 1);
     EXPECT_TRUE(run.services.dialogs.questions().first().prompt.contains(chosen));

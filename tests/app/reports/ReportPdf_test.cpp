@@ -2,12 +2,17 @@
 
 #include <QDir>
 #include <QRegularExpression>
+#include <functional>
 
+#include "app/reports/CalDataDocument.h"
 #include "app/reports/ReportPagination.h"
 #include "app/reports/ReportPdfWriter.h"
 #include "app/reports/ReportSteps.h"
 #include "app/reports/modReport.h"
+#include "common/VbError.h"
 #include "tests/app/reports/ReportFixtures.h"
+#include "tests/support/Deadline.h"
+#include "tests/support/SpecialFiles.h"
 #include "tests/support/TestPaths.h"
 
 using namespace zeq;
@@ -90,4 +95,52 @@ TEST(ReportPdf, NoPrintRangeOrNoFolderIsAnErrorAndLeavesNoFile) {
         ReportPdfWriter::write(sheet, QDir(folder).filePath("no/a.pdf"), QPageSize(QPageSize::A4)),
         VbError);
     EXPECT_TRUE(QDir(folder).entryList(QDir::Files).isEmpty());
+}
+
+// Both PDFs, the profile report's and the calibration record's, onto what is no file: refused,
+// naming it and why, and left as it was. Without the guarded write they said they succeeded and
+// put a file in the place of the named pipe or the device node.
+TEST(ReportPdf, BothWritersRefuseWhatIsNoFileAndReplaceNothing) {
+    const test::Deadline deadline;
+    ReportSheet sheet;
+    sheet.setPrintRange(CellRange(1, 1, 2, 2));
+    const CalDataDocument record =
+        CalDataDocument::fromTemplate(QStringLiteral(ZEQ_SOURCE_DIR "/data/cal data template.xml"));
+    const struct {
+        const char* name;
+        std::function<void(const QString& path)> write;
+    } writers[] = {
+        {"report",
+         [&](const QString& path) {
+             ReportPdfWriter::write(sheet, path, QPageSize(QPageSize::A4));
+         }},
+        {"calibration record",
+         [&](const QString& path) { record.writePdf(path, QPageSize(QPageSize::A4)); }},
+    };
+    const QDir folder(test::freshFolder());
+    for (const auto& writer : writers) {
+        QStringList paths{QStringLiteral("/dev/full")};
+        QStringList whys{QStringLiteral("it is not a file (a device)")};
+        for (const test::SpecialFile& special : test::specialFilesAndBrokenLinks()) {
+            if (special.kind == test::Special::Unreadable) continue;
+            paths << folder.filePath(QString::fromUtf8(writer.name) + u' ' +
+                                     QString::fromUtf8(special.name).replace(u'/', u'_') +
+                                     QStringLiteral(".pdf"));
+            whys << QString::fromUtf8(special.why);
+            ASSERT_TRUE(test::makeSpecial(special.kind, paths.last()));
+        }
+        for (qsizetype i = 0; i < paths.size(); ++i) {
+            SCOPED_TRACE(std::string(writer.name) + " onto " + paths[i].toStdString());
+            const QString before = test::standing(paths[i]);
+            QString refusal;
+            try {
+                writer.write(paths[i]);
+            } catch (const VbError& e) {
+                refusal = e.description();
+            }
+            EXPECT_TRUE(refusal.startsWith("PDF " + paths[i] + ": " + whys[i]))
+                << refusal.toStdString();
+            EXPECT_EQ(test::standing(paths[i]), before);
+        }
+    }
 }

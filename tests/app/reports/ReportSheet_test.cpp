@@ -280,7 +280,7 @@ TEST(ReportWorkbook, ARefusedTemplateIsNamedWithItsReason) {
 // Without the one opening a named pipe in the template's place held the report.
 TEST(ReportWorkbook, WhatIsNoFileIsRefusedByName) {
     const test::Deadline deadline;
-    for (const test::SpecialFile& special : test::kSpecialFiles) {
+    for (const test::SpecialFile& special : test::specialFilesAndBrokenLinks()) {
         SCOPED_TRACE(special.name);
         const QString path = QDir(test::freshFolder()).filePath("zeq report template.xml");
         ASSERT_TRUE(test::makeSpecial(special.kind, path));

@@ -5,6 +5,7 @@
 #include <QSqlQuery>
 
 #include "app/connection/WriteLog.h"
+#include "app/console/CommandSetFile.h"
 #include "common/Notifier.h"
 #include "common/SettingsStore.h"
 #include "common/SqlConnection.h"
@@ -14,6 +15,7 @@
 #include "tests/app/fluids/FluidEditor.h"
 #include "tests/app/support/ManualClockService.h"
 #include "tests/app/support/ScopedEnv.h"
+#include "tests/app/support/ScriptedDialogService.h"
 #include "tests/support/QStringPrinter.h"
 #include "tests/support/TestPaths.h"
 #include "tests/support/TinyDisk.h"
@@ -116,6 +118,31 @@ QString writeLog(const TinyDisk& disk, Fault fault, QString& path) {
     return errors.join(QStringLiteral(" | "));
 }
 
+QString profileFile(const TinyDisk& disk, Fault fault, QString& path) {
+    path = QDir(folderFor(disk, fault)).filePath(QStringLiteral("saved.tvp"));
+    Profile profile;
+    profile.LoadProfileFromXMLFile(defaultProfile());
+    if (fault != Fault::MissingFolder) profile.SaveProfileToXMLfile(path);
+    strike(disk, fault);
+    RecordingNotifier notes;
+    profile.SaveProfileToXMLfile(path);
+    return notes.messages().join(QStringLiteral(" | "));
+}
+
+QString commandSet(const TinyDisk& disk, Fault fault, QString& path) {
+    ScriptedDialogService dialogs;
+    const CommandSetFile file(QStringLiteral(ZEQ_SOURCE_DIR "/data"), folderFor(disk, fault),
+                              dialogs);
+    path = file.customPath();
+    CommandSetDocument document;
+    document.loadFile(file.shippedPath());
+    QString error;
+    if (fault != Fault::MissingFolder) file.saveCustom(document, &error);
+    strike(disk, fault);
+    file.saveCustom(document, &error);
+    return error;
+}
+
 QString settings(const TinyDisk& disk, Fault fault, QString& path) {
     const test::ScopedEnv home("ZEQ_HOME");
     qputenv("ZEQ_HOME", folderFor(disk, fault).toLocal8Bit());
@@ -155,6 +182,14 @@ TEST(FileFaults, EachMessageNamesTheFileAndWhy) {
         {"write log", writeLog, Fault::ReadOnly, "the folder is read-only"},
         {"write log", writeLog, Fault::Full, "the disk is full"},
         {"write log", writeLog, Fault::MissingFolder, "its folder is missing and cannot be made"},
+        {"profile file", profileFile, Fault::ReadOnly, "read-only"},
+        {"profile file", profileFile, Fault::Full, "the disk is full"},
+        {"profile file", profileFile, Fault::MissingFolder,
+         "its folder is missing and cannot be made"},
+        {"command set", commandSet, Fault::ReadOnly, "read-only"},
+        {"command set", commandSet, Fault::Full, "the disk is full"},
+        {"command set", commandSet, Fault::MissingFolder,
+         "its folder is missing and cannot be made"},
         {"settings", settings, Fault::ReadOnly, "read-only"},
         {"settings", settings, Fault::Full, "the disk is full"},
         {"settings", settings, Fault::MissingFolder, "its folder is missing and cannot be made"},

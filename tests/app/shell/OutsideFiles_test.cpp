@@ -67,7 +67,7 @@ QList<Refused> refusedFiles(const QString& folder) {
         {"empty", write(folder, "empty.tvp", {}), "the file is empty"},
         {"missing", QDir(folder).filePath("missing.tvp"), "the file is missing"},
     };
-    for (const test::SpecialFile& special : test::kSpecialFiles) {
+    for (const test::SpecialFile& special : test::specialFilesAndBrokenLinks()) {
         const QString path =
             QDir(folder).filePath(QString::fromUtf8(special.name).replace(u'/', u'_') + ".tvp");
         EXPECT_TRUE(test::makeSpecial(special.kind, path));

@@ -30,6 +30,8 @@
 #include "profile/Profile.h"
 #include "tests/app/shell/MainWindowFixture.h"
 #include "tests/app/support/ScopedEnv.h"
+#include "tests/support/Deadline.h"
+#include "tests/support/SpecialFiles.h"
 #include "widgets/FlexGrid.h"
 #include "widgets/Twips.h"
 
@@ -416,6 +418,31 @@ TEST(frmMain, AFailedSaveIsReportedAndChangesNothing) {
     EXPECT_TRUE(main->errorLog().frmErrorForm()->grdComm().TextMatrix(1, 1).startsWith(
         QStringLiteral("Error in frmSimpleView : SaveProfile\r\nThe profile was not saved to ") +
         path));
+}
+
+// Save As onto what is no file: the box names the file and why, and what stands there stays.
+TEST(frmMain, ASaveOntoWhatIsNoFileSaysWhatStandsThere) {
+    const test::Deadline deadline;
+    MainWindowFixture f;
+    auto main = f.start();
+    for (const test::SpecialFile& special : test::specialFilesAndBrokenLinks()) {
+        if (special.kind == test::Special::Unreadable) continue;
+        SCOPED_TRACE(special.name);
+        const QString path =
+            QDir(f.home).filePath(QString::fromUtf8(special.name).replace(u'/', u'_') + ".tvp");
+        ASSERT_TRUE(test::makeSpecial(special.kind, path));
+        const QString before = test::standing(path);
+        f.services.dialogs.clear();
+        f.services.fileDialog.answer(path);
+        main->mnuFileSaveAs_Click();
+        ASSERT_EQ(f.services.dialogs.prompts().size(), 1)
+            << f.services.dialogs.prompts().join(" | ").toStdString();
+        EXPECT_TRUE(f.services.dialogs.prompts()[0].startsWith(
+            "The profile was not saved to " + path + "\r\n\r\n" + QString::fromUtf8(special.why)))
+            << f.services.dialogs.prompts()[0].toStdString();
+        EXPECT_EQ(test::standing(path), before);
+        EXPECT_EQ(main->frmS()->filePath, main->defaultProfilePath());
+    }
 }
 
 TEST(frmMain, OpenLoadsTheChosenProfileAndACancelChangesNothing) {
