@@ -133,8 +133,16 @@ qsizetype firstOfARun(const QList<Sent>& order, const std::function<bool(int id)
     return -1;
 }
 
-// Single frames duplicated, lost, cut or late, a slow device and a busy one: each transfer ends
-// true, the device holding the profile written, or the profile read being the device's.
+// What `device` holds, as a device without quirks streams it.
+QList<QByteArray> heldNow(const sim::SimDevice& device) {
+    sim::SimDevice plain(device.bus());
+    plain.setProfile(device.profile());
+    return held(plain, true);
+}
+
+// Single frames duplicated, lost, cut or late, a slow device and a busy one, a device that
+// changes between streams or sends what the profile cannot take: each transfer ends true, the
+// device holding the profile written, or the profile read being what the device holds.
 TEST(TVcommLineFaults, EachFaultALineOrADeviceMakesEndsTrue) {
     using F = ScriptedLine::Fault;
     const QList<Sent> order = writeOrder(twoMeters());
@@ -167,6 +175,18 @@ TEST(TVcommLineFaults, EachFaultALineOrADeviceMakesEndsTrue) {
     const int rows = frameWith(twoMeters(), "P3D=");
     ASSERT_GE(values, 0);
     ASSERT_GE(rows, 0);
+    // Rotor B's maximum and the ratio's error range, each in a frame of plain values, and the
+    // first meter's rotor A minimum, a number.
+    const int maximum = frameWith(twoMeters(), "P3C=");
+    const int errorRange = frameWith(twoMeters(), "P41=");
+    const int minimum = frameWith(twoMeters(), "P37=");
+    ASSERT_GE(maximum, 0);
+    ASSERT_GT(errorRange, maximum);
+    ASSERT_NE(rows, errorRange);
+    ASSERT_GE(minimum, 0);
+    const auto changedAfterFirstStream = [](sim::SimDevice& device) {
+        device.changes = {{1, 0x3C, "01", "1460.5"}, {1, 0x41, "01", "3.5"}};
+    };
     const QList<ScriptedLine::Strike> singleUnheard = {
         {F::LoseReply, values}, {F::LoseRequest, 1}, {F::LoseRequest, 2}, {F::LoseRequest, 3},
         {F::LoseRequest, 4},    {F::LoseRequest, 5}, {F::LoseRequest, 6}};
@@ -180,6 +200,7 @@ TEST(TVcommLineFaults, EachFaultALineOrADeviceMakesEndsTrue) {
         int openings = -1;
         int singles = -1;
         int named = -1;
+        std::function<void(sim::SimDevice&)> quirks = {};  // what the device does of its own
     } cases[] = {
         {"a clean read", false, planOf({}), twoMeters(), 1, 0, 0},
         {"a stream frame of values lost: each value read singly", false,
@@ -220,12 +241,30 @@ TEST(TVcommLineFaults, EachFaultALineOrADeviceMakesEndsTrue) {
         {"a read of a device answering in 3000 ms", false, slow},
         {"a busy device answering in 150 ms", true, busy},
         {"every 3rd request lost", true, everyThird},
+        // The first stream loses the frame of one changed value and a frame of rows; the second,
+        // of the changed device, the other's: never a pair the device did not hold.
+        {"two values changed between streams, each stream losing the frame of one", false,
+         planOf({{F::LoseReply, errorRange}, {F::LoseReply, rows},
+                 {F::LoseReply, frames + maximum}}),
+         twoMeters(), -1, -1, -1, changedAfterFirstStream},
+        {"a single read answered \"ERR\": the stream read again", false,
+         planOf({{F::LoseReply, minimum}}), twoMeters(), 2, 4, 1,
+         [](sim::SimDevice& device) { device.singleReadText = {{0x37, "ERR"}}; }},
+        {"a stream item the profile cannot take: read singly", false, planOf({}), twoMeters(), 1,
+         2, 2, [](sim::SimDevice& device) { device.streamText = {{0x37, "abc"}}; }},
+        // Asked under "01", the device would never answer.
+        {"a value streamed under meter 00, lost after a frame of rows was: asked under 00", false,
+         planOf({{F::LoseReply, rows}, {F::LoseReply, frames + values}}), twoMeters(), 2, 4, 0,
+         [](sim::SimDevice& device) {
+             for (int id = 0x24; id < 0x28; ++id) device.streamMeterOf[id] = "00";
+         }},
     };
     for (const auto& c : cases) {
         sim::SimDevice expected("01");
         expected.holdWritten(c.profile);
         LineRig rig;
         rig.line.setPlan(c.plan);
+        if (c.quirks) c.quirks(rig.device);
         if (c.write) {
             ASSERT_TRUE(rig.h.comm->RequestProfileWriteAll(c.profile)) << c.name;
         } else {
@@ -244,7 +283,7 @@ TEST(TVcommLineFaults, EachFaultALineOrADeviceMakesEndsTrue) {
             EXPECT_EQ(rig.h.comm->ReadAllWarning(), QString()) << c.name;
             sim::SimDevice copy("01");
             copy.setProfile(rig.read);
-            EXPECT_EQ(held(copy, true), held(rig.device, true)) << c.name;
+            EXPECT_EQ(held(copy, true), heldNow(rig.device)) << c.name;
         }
         if (c.openings >= 0) {
             EXPECT_EQ(openings(rig), c.openings) << c.name;
