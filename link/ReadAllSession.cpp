@@ -194,8 +194,8 @@ void ReadAllSession::askSingly() {
     m_line.sendFrame(LinkFrame::request(m_bus, asked.meterID, head + token), true, false);
 }
 
-bool ReadAllSession::singleAnswer(const QString& bus, const QString& meter, ProfileParameterID ipid,
-                                  const QString& value) {
+bool ReadAllSession::singleAnswer(const QString& bus, const QString& meter,
+                                  ProfileParameterID ipid, const QString& value) {
     // A stream frame still coming, a repeated end or the answer to another request: none of
     // them answers it, even with the id asked for when it began before the request went out.
     const ParameterRef& asked = m_owed.front();
@@ -282,8 +282,8 @@ void ReadAllSession::streamEnded(const QString& bus, const QString& meter) {
 }
 
 void ReadAllSession::conclude(const ReadAllCheck::Verdict& verdict, bool mayAskSingly) {
-    if (verdict.readAgain && mayAskSingly && !m_singlyUnanswered && !verdict.readSingly.isEmpty() &&
-        singlyFaster(verdict.readSingly.size())) {
+    if (verdict.readAgain && mayAskSingly && !m_singlyUnanswered &&
+        !verdict.readSingly.isEmpty() && singlyFaster(verdict.readSingly.size())) {
         m_owed = asStreamed(verdict.readSingly);
         askSingly();
         return;
