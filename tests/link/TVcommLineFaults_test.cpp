@@ -294,20 +294,26 @@ TEST(TVcommLineFaults, EachFaultALineOrADeviceMakesEndsTrue) {
     }
 }
 
+// The fixture profiles that hold a meter (new_profile.tvp holds none: its stream is its end
+// alone), each as a device at bus 01 holds it.
+std::shared_ptr<Profile> fixture(const QString& file) {
+    auto profile = std::make_shared<Profile>();
+    EXPECT_TRUE(profile->LoadProfileFromXMLFile(ZEQ_SOURCE_DIR "/" + file)) << file.toStdString();
+    profile->setBusID("01");
+    return profile;
+}
+const QStringList kFixtures = {"data/default.tvp", "tests/fixtures/profile/fluid_tables.tvp",
+                               "tests/fixtures/profile/meter_new_style.tvp",
+                               "tests/fixtures/reports/three_meters.tvp",
+                               "tests/fixtures/reports/sixteen_meters.tvp"};
+
 // Every fixture profile read with one of its stream frames lost (each in turn, or a sample of
 // a long stream's) and the last, with the end, twice: the read brings what the device holds,
 // with no warning, a frame of plain values by single reads and the rest by reading again.
 TEST(TVcommLineFaults, AReadOfAnyProfileThatLostAFrameBringsWhatTheDeviceHolds) {
     using F = ScriptedLine::Fault;
-    // new_profile.tvp holds no meter: its stream is its end alone.
-    const QStringList files = {"data/default.tvp", "tests/fixtures/profile/fluid_tables.tvp",
-                               "tests/fixtures/profile/meter_new_style.tvp",
-                               "tests/fixtures/reports/three_meters.tvp",
-                               "tests/fixtures/reports/sixteen_meters.tvp"};
-    for (const QString& file : files) {
-        auto profile = std::make_shared<Profile>();
-        ASSERT_TRUE(profile->LoadProfileFromXMLFile(ZEQ_SOURCE_DIR "/" + file)) << file.toStdString();
-        profile->setBusID("01");
+    for (const QString& file : kFixtures) {
+        const auto profile = fixture(file);
         const int frames = streamFrames(profile);
         int singly = 0;
         const int step = std::max(1, frames / std::max(1, kFramesRead / frames));
@@ -326,6 +332,48 @@ TEST(TVcommLineFaults, AReadOfAnyProfileThatLostAFrameBringsWhatTheDeviceHolds) 
             if (openings(rig) == 1) ++singly;
         }
         EXPECT_GT(singly, 0) << file.toStdString();
+    }
+}
+
+// Every fixture profile read from a device whose values change between streams, each stream
+// losing the frame of one, or that streams a number as a text the profile cannot take: the read
+// brings what the device holds at its end, without a warning.
+TEST(TVcommLineFaults, AReadOfAnyProfileFromAChangingOrOddDeviceBringsWhatItHolds) {
+    using F = ScriptedLine::Fault;
+    for (const QString& file : kFixtures) {
+        const auto profile = fixture(file);
+        const int frames = streamFrames(profile);
+        const int maximum = frameWith(profile, "P3C=");
+        const int errorRange = frameWith(profile, "P41=");
+        ASSERT_GE(maximum, 0) << file.toStdString();
+        ASSERT_GE(errorRange, 0) << file.toStdString();
+        const struct {
+            const char* name;
+            ScriptedLine::Plan plan;
+            std::function<void(sim::SimDevice&)> quirks;
+        } cases[] = {
+            {"two values changed between streams",
+             planOf({{F::LoseReply, errorRange}, {F::LoseReply, frames + maximum}}),
+             [](sim::SimDevice& device) {
+                 device.changes = {{1, 0x3C, "01", "1460.5"}, {1, 0x41, "01", "3.5"}};
+             }},
+            {"a number streamed as a text", planOf({}),
+             [](sim::SimDevice& device) { device.streamText = {{0x37, "abc"}}; }},
+        };
+        for (const auto& c : cases) {
+            const std::string name = file.toStdString() + ": " + c.name;
+            LineRig rig;
+            rig.device.holdWritten(profile);
+            c.quirks(rig.device);
+            rig.line.setPlan(c.plan);
+            ASSERT_TRUE(rig.h.comm->RequestProfileReadAll("01"));
+            ASSERT_TRUE(rig.runToEnd()) << name;
+            ASSERT_TRUE(rig.read) << name << "\n" << rig.events().toStdString();
+            EXPECT_EQ(rig.h.comm->ReadAllWarning(), QString()) << name;
+            sim::SimDevice copy("01");
+            copy.setProfile(rig.read);
+            EXPECT_EQ(held(copy, true), heldNow(rig.device)) << name;
+        }
     }
 }
 
