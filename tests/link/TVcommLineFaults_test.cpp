@@ -31,6 +31,14 @@ QList<QByteArray> held(sim::SimDevice& device, bool checksum) {
     return items;
 }
 
+// What a device holding `profile` streams for a read-all, its checksum text included; of the
+// device a transfer went to, what it holds, whatever else it does of its own.
+QList<QByteArray> heldIn(const std::shared_ptr<Profile>& profile) {
+    sim::SimDevice device("01");
+    device.setProfile(profile);
+    return held(device, true);
+}
+
 struct LineRig {
     LineRig() {
         h.openLink();
@@ -88,9 +96,7 @@ TEST(TVcommLineFaults, EveryReadBringsWhatTheDeviceHolds) {
         ASSERT_TRUE(rig.runToEnd()) << seed;
         ASSERT_TRUE(rig.read) << seed << "\n" << rig.events().toStdString();
         EXPECT_EQ(rig.h.comm->ReadAllWarning(), QString()) << seed;
-        sim::SimDevice copy("01");
-        copy.setProfile(rig.read);
-        EXPECT_EQ(held(copy, true), held(rig.device, true)) << seed;
+        EXPECT_EQ(heldIn(rig.read), heldIn(rig.device.profile())) << seed;
     }
 }
 
@@ -131,13 +137,6 @@ qsizetype firstOfARun(const QList<Sent>& order, const std::function<bool(int id)
     for (qsizetype i = 0; i + 1 < order.size(); ++i)
         if (pick(order[i].id) && order[i + 1].ref() == order[i].ref()) return i;
     return -1;
-}
-
-// What `device` holds, as a device without quirks streams it.
-QList<QByteArray> heldNow(const sim::SimDevice& device) {
-    sim::SimDevice plain(device.bus());
-    plain.setProfile(device.profile());
-    return held(plain, true);
 }
 
 // Single frames duplicated, lost, cut or late, a slow device and a busy one, a device that
@@ -281,9 +280,7 @@ TEST(TVcommLineFaults, EachFaultALineOrADeviceMakesEndsTrue) {
         } else {
             ASSERT_TRUE(rig.read) << c.name;
             EXPECT_EQ(rig.h.comm->ReadAllWarning(), QString()) << c.name;
-            sim::SimDevice copy("01");
-            copy.setProfile(rig.read);
-            EXPECT_EQ(held(copy, true), heldNow(rig.device)) << c.name;
+            EXPECT_EQ(heldIn(rig.read), heldIn(rig.device.profile())) << c.name;
         }
         if (c.openings >= 0) {
             EXPECT_EQ(openings(rig), c.openings) << c.name;
@@ -326,9 +323,7 @@ TEST(TVcommLineFaults, AReadOfAnyProfileThatLostAFrameBringsWhatTheDeviceHolds) 
             const std::string name = file.toStdString() + " frame " + std::to_string(lost);
             ASSERT_TRUE(rig.read) << name << "\n" << rig.events().toStdString();
             EXPECT_EQ(rig.h.comm->ReadAllWarning(), QString()) << name;
-            sim::SimDevice copy("01");
-            copy.setProfile(rig.read);
-            EXPECT_EQ(held(copy, true), held(rig.device, true)) << name;
+            EXPECT_EQ(heldIn(rig.read), heldIn(rig.device.profile())) << name;
             if (openings(rig) == 1) ++singly;
         }
         EXPECT_GT(singly, 0) << file.toStdString();
@@ -370,9 +365,7 @@ TEST(TVcommLineFaults, AReadOfAnyProfileFromAChangingOrOddDeviceBringsWhatItHold
             ASSERT_TRUE(rig.runToEnd()) << name;
             ASSERT_TRUE(rig.read) << name << "\n" << rig.events().toStdString();
             EXPECT_EQ(rig.h.comm->ReadAllWarning(), QString()) << name;
-            sim::SimDevice copy("01");
-            copy.setProfile(rig.read);
-            EXPECT_EQ(held(copy, true), heldNow(rig.device)) << name;
+            EXPECT_EQ(heldIn(rig.read), heldIn(rig.device.profile())) << name;
         }
     }
 }
