@@ -27,6 +27,14 @@ Stored stored(Profile& profile, ReadAllCheck& check, ProfileParameterID ipid, co
     check.notTaken(ipid, meter, value);
     return Stored::NotTaken;
 }
+
+// Whether `profile` keeps report flag `id` itself, not in a meter: a device may key such flags
+// by "00" where a write names them by the first meter's id.
+bool keptByProfile(const Profile& profile, ProfileParameterID id) {
+    for (int16_t row = 0; row <= profile.ReportItemCount(); ++row)
+        if (profile.ReportItem(row).PID == id) return true;
+    return false;
+}
 }  // namespace
 
 ReadAllSession::ReadAllSession(TransferLine& line, LinkScheduler& scheduler)
@@ -173,12 +181,28 @@ bool ReadAllSession::singlyFaster(qsizetype reads) const {
 }
 
 QList<ParameterRef> ReadAllSession::asStreamed(QList<ParameterRef> refs) const {
-    for (ParameterRef& ref : refs) {
-        const QString meter = WriteStream::meterOf(*m_profile, ref.meterID);
-        for (const QString& streamed : m_streamMeters.value(int32_t(ref.ipid)))
-            if (WriteStream::meterOf(*m_profile, streamed) == meter) ref.meterID = streamed;
-    }
+    for (ParameterRef& ref : refs) ref.meterID = streamedMeter(ref);
     return refs;
+}
+
+QString ReadAllSession::streamedMeter(const ParameterRef& ref) const {
+    const QString meter = WriteStream::meterOf(*m_profile, ref.meterID);
+    // The ids the streams named parameter `id` of that meter by.
+    const auto namedBy = [&](int32_t id) {
+        QSet<QString> names;
+        for (const QString& streamed : m_streamMeters.value(id))
+            if (WriteStream::meterOf(*m_profile, streamed) == meter) names.insert(streamed);
+        return names;
+    };
+    QSet<QString> names = namedBy(int32_t(ref.ipid));
+    if (names.isEmpty()) {
+        const auto kind = [this](ProfileParameterID id) {
+            return std::pair(WriteStream::carriesMeterId(id), keptByProfile(*m_profile, id));
+        };
+        for (auto it = m_streamMeters.cbegin(); it != m_streamMeters.cend(); ++it)
+            if (kind(ProfileParameterID(it.key())) == kind(ref.ipid)) names |= namedBy(it.key());
+    }
+    return names.size() == 1 ? *names.cbegin() : ref.meterID;
 }
 
 void ReadAllSession::askSingly() {

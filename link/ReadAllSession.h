@@ -40,8 +40,9 @@ class TransferLine;
 // try took them), the stream is read again.
 //
 // Each single read asks with the meter id the stream named the item by, in any try of the read
-// that carried it (a device may key the first meter's items by "00" or by its own id); the write
-// order's where none did.
+// that carried it (a device may key the first meter's items by "00" or by its own id); where none
+// did, the one the streams named all items of its kind by (device-level values, the flags the
+// profile keeps itself, the meter's own items), and where they did not agree, the write order's.
 //
 // A try that does not come whole is laid over the tries before it (ReadAllTries): when what they
 // brought together is whole, with its end, that is the profile read, and the read ends there. A
@@ -98,8 +99,9 @@ private:
     // read again, singly when `mayAskSingly` (once a try: what its single reads brought is no
     // more read singly).
     void conclude(const ReadAllCheck::Verdict& verdict, bool mayAskSingly);
-    // `refs` with the meter ids the streams of this read named each by, where one did.
+    // `refs` with the meter ids the streams of this read named each by (streamedMeter).
     QList<ParameterRef> asStreamed(QList<ParameterRef> refs) const;
+    QString streamedMeter(const ParameterRef& ref) const;
     // Whether `reads` single reads take less time than reading the stream again.
     bool singlyFaster(qsizetype reads) const;
     void askSingly();

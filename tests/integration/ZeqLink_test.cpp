@@ -537,9 +537,8 @@ TEST(ZeqLink, AConnectionThatNeverOpensSaysNothingWasSent) {
           QStringList{"write", "--tcp", "127.0.0.1:1", "--bus", "01", profile}}) {
         const LinkRun run = zeqlink(args);
         EXPECT_EQ(run.status, 1) << args.first().toStdString();
-        EXPECT_EQ(run.errors,
-                  "zeqlink: Could not connect to 127.0.0.1:1: Connection refused. "
-                  "Nothing was sent to the ZEQ.\n")
+        EXPECT_EQ(run.errors, "zeqlink: Could not connect to 127.0.0.1:1: Connection refused. "
+                              "Nothing was sent to the ZEQ.\n")
             << args.first().toStdString();
     }
 }
@@ -625,12 +624,16 @@ TEST(ZeqLink, RefusedRequestsEndAtOnceWithTwoAndNothingReachesTheDevice) {
     }
 }
 
-// A device that keys the profile's own report flags by meter 00 and answers single reads of them
-// only so: one lost after an earlier stream carried it is asked under 00, and answered.
+// A device that keys the report flags the profile keeps itself by meter 00 and answers single
+// reads of them only so: one lost in the first stream, or after a frame of rows was, is asked
+// under 00 and answered, as the stream named it or the flags of its kind.
 TEST(ZeqLink, ASingleReadAsksWithTheMeterIdTheStreamUsed) {
     const QString file = ZEQ_SOURCE_DIR "/tests/fixtures/reports/three_meters.tvp";
     const auto keyed = [](sim::SimDevice& device) {
-        device.streamMeterOf = {{0x18, "00"}, {0x21, "00"}};
+        const Profile& held = *device.profile();
+        for (int16_t row = 0; row <= held.ReportItemCount(); ++row)
+            if (const int id = int(held.ReportItem(row).PID); id > 0)
+                device.streamMeterOf[id] = "00";
     };
     const int frames = int(streamOf(file, keyed).size());
     const int rows = replyFrame(
@@ -639,20 +642,30 @@ TEST(ZeqLink, ASingleReadAsksWithTheMeterIdTheStreamUsed) {
         file, [](const QByteArray& i) { return i.startsWith("P18="); }, keyed);
     ASSERT_GE(rows, 0);
     ASSERT_GE(flag, 0);
-    RecordedSim rig(file);
-    ASSERT_NE(rig.port, 0);
-    keyed(*rig.sim.device("01"));
-    rig.sim.faults().dropReplyFrameAt = rows;
-    rig.sim.faults().wrongChecksumAtFrame = frames + flag;
-    QTemporaryDir dir;
-    const LinkRun run =
-        zeqlink({"read", "--tcp", rig.address(), "--bus", "01", "--out", dir.filePath("read.tvp")});
-    EXPECT_EQ(run.status, 0) << run.errors.toStdString();
-    QStringList singles;
-    for (const auto& received : rig.sim.recorder().receivedFrames())
-        if (received.frame.contains("=?:") && !received.frame.contains("P00=?:"))
-            singles.append(QString::fromLatin1(received.frame.left(9)));
-    EXPECT_EQ(singles, QStringList({"{0100P18="})) << run.errors.toStdString();
+    const struct {
+        const char* name;
+        int dropped, garbled;  // reply frames, from 0
+    } cases[] = {
+        {"lost in the first stream", flag, -1},
+        {"lost in the second, after a frame of rows in the first", rows, frames + flag},
+    };
+    for (const auto& c : cases) {
+        RecordedSim rig(file);
+        ASSERT_NE(rig.port, 0);
+        keyed(*rig.sim.device("01"));
+        rig.sim.faults().dropReplyFrameAt = c.dropped;
+        rig.sim.faults().wrongChecksumAtFrame = c.garbled;
+        QTemporaryDir dir;
+        const LinkRun run = zeqlink(QStringList{"read", "--tcp", rig.address(), "--bus", "01",
+                                                "--out", dir.filePath("read.tvp")});
+        EXPECT_EQ(run.status, 0) << c.name << ": " << run.errors.toStdString();
+        QStringList singles;
+        for (const auto& received : rig.sim.recorder().receivedFrames())
+            if (received.frame.contains("=?:") && !received.frame.contains("P00=?:"))
+                singles.append(QString::fromLatin1(received.frame.left(9)));
+        EXPECT_EQ(singles, QStringList({"{0100P18=", "{0100P19=", "{0100P1A=", "{0100P1B="}))
+            << c.name;
+    }
 }
 
 TEST(ZeqSimProcess, LiveValuesFollowTheSeedAndTheReportStyleGiven) {
