@@ -37,11 +37,25 @@ QString leftOutText(const Profile& read) {
            QStringLiteral(" were left out: they hold control characters no document can hold");
 }
 
+// The words of a read that is not whole, from what it lacks.
+QString warningOf(const QString& shortfall, bool readAgain) {
+    return QStringLiteral("The profile read is incomplete: ") + shortfall +
+           (readAgain ? QStringLiteral(". Read again before you write.") : QStringLiteral("."));
+}
+
 }  // namespace
+
+bool ReadAllCheck::plainValue(ProfileParameterID ipid) {
+    const int32_t id = int32_t(ipid);
+    return ipid != ProfileParameterID::pid_Meter_Model_Number &&
+           ipid != ProfileParameterID::pid_End_of_meter && id != 255 && !WriteOrder::isRowId(id) &&
+           !WriteOrder::isRowId(id + 1);
+}
 
 void ReadAllCheck::clear() {
     m_received.clear();
     m_announced.clear();
+    m_notTaken.clear();
     m_items = 0;
     m_first = {};
     m_meterEnds = 0;
@@ -54,6 +68,10 @@ void ReadAllCheck::received(ProfileParameterID ipid, const QString& meterID, con
     if (m_items++ == 0) m_first = key;
     if (id == 254) ++m_meterEnds;
     const int arrivals = ++m_received[key];
+    if (plainValue(ipid))
+        m_notTaken.removeIf([&](const auto& item) {
+            return item.first == ParameterRef{ipid, meterID};
+        });
     if (m_endless.isEmpty()) m_endless = endlessBy(key, arrivals);
     if (!WriteOrder::isRowId(id + 1)) return;
     // A count empties its table, as the profile stores it: the rows that count come after it.
@@ -63,6 +81,18 @@ void ReadAllCheck::received(ProfileParameterID ipid, const QString& meterID, con
     } else {
         m_announced.remove({id + 1, meterID});
     }
+}
+
+void ReadAllCheck::notTaken(ProfileParameterID ipid, const QString& meterID, const QString& value) {
+    m_notTaken.append({{ipid, meterID}, value});
+}
+
+ReadAllCheck::Verdict ReadAllCheck::withCause(Verdict verdict, const QString& cause) {
+    verdict.shortfall += QStringLiteral("; ") + cause;
+    verdict.warning = warningOf(verdict.shortfall, true);
+    verdict.readAgain = true;
+    verdict.readSingly.clear();
+    return verdict;
 }
 
 QString ReadAllCheck::endlessBy(const Key& key, int arrivals) const {
@@ -111,26 +141,30 @@ ReadAllCheck::Verdict ReadAllCheck::incompleteness(Profile& read) const {
             tables.append(
                 rowsText({ProfileParameterID(id + 1), step.meterID}, got, announced.value(rows)));
     }
+    QList<ParameterRef> untaken;
+    QStringList untakenWords;
+    for (const auto& [ref, value] : m_notTaken) {
+        untakenWords.append(QStringLiteral("%1 came as \"%2\", which the profile cannot take")
+                                .arg(ref.text(), value));
+        untaken.append(ref);
+    }
     const QString leftOut = leftOutText(read);
-    if (missing.isEmpty() && tables.isEmpty() && leftOut.isEmpty()) return {};
+    if (missing.isEmpty() && tables.isEmpty() && untaken.isEmpty() && leftOut.isEmpty()) return {};
     QStringList what;
     if (!missing.isEmpty())
         what.append(QStringLiteral("the ZEQ did not send ") + ParameterRef::listText(missing));
-    what += tables;
+    what += tables + untakenWords;
     const bool readAgain = !what.isEmpty();
     if (!leftOut.isEmpty()) what.append(leftOut);
     const QString shortfall = what.join(QStringLiteral("; "));
-    const QString advice =
-        readAgain ? QStringLiteral(". Read again before you write.") : QStringLiteral(".");
     const auto single = [&](const ParameterRef& ref) {
-        const int32_t id = int32_t(ref.ipid);
-        return expected.value({id, WriteStream::meterOf(read, ref.meterID)}) == 1 &&
-               ref.ipid != ProfileParameterID::pid_Meter_Model_Number &&
-               ref.ipid != ProfileParameterID::pid_End_of_meter && !WriteOrder::isRowId(id + 1);
+        return expected.value({int32_t(ref.ipid), WriteStream::meterOf(read, ref.meterID)}) == 1 &&
+               plainValue(ref.ipid);
     };
-    const bool singly = tables.isEmpty() && std::all_of(missing.cbegin(), missing.cend(), single);
-    return {shortfall, QStringLiteral("The profile read is incomplete: ") + shortfall + advice,
-            readAgain, singly ? missing : QList<ParameterRef>()};
+    const bool singly = tables.isEmpty() && std::all_of(missing.cbegin(), missing.cend(), single) &&
+                        std::all_of(untaken.cbegin(), untaken.cend(), single);
+    return {shortfall, warningOf(shortfall, readAgain), readAgain,
+            singly ? missing + untaken : QList<ParameterRef>()};
 }
 
 }  // namespace zeq

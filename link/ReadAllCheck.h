@@ -22,7 +22,9 @@ class Profile;
 // frame from a healthy device.
 //
 // A read whose profile left out values the device sent (Profile::valuesLeftOut) is not whole
-// either, but reading again brings them as they were.
+// either, but reading again brings them as they were. Nor is one with an item the profile could
+// not take (a number field given "abc", "ERR" or nothing): the profile holds no value the device
+// sent for it, and it is read again.
 class ReadAllCheck {
 public:
     struct Verdict {
@@ -49,14 +51,23 @@ public:
 
     // A new read-all starts.
     void clear();
-    // One item stored from the stream, with the meter id of its frame.
+    // One item stored from the stream, with the meter id of its frame. A plain value taken
+    // makes good what an earlier item of its id and meter left untaken.
     void received(ProfileParameterID ipid, const QString& meterID, const QString& value);
+    // The item just received was not taken by the profile: `value` is the device's text.
+    void notTaken(ProfileParameterID ipid, const QString& meterID, const QString& value);
     // Why the stream will never end as a profile read does: the device began the profile again
     // (its first parameter came again after a meter's end), sent a parameter more often than any
     // profile carries it, or more rows of a table than any table holds. Empty while it may end.
     const QString& endless() const { return m_endless; }
     // Whether `read` is all the device sent, and if not, why.
     Verdict incompleteness(Profile& read) const;
+    // `verdict`, of a read not whole, with `cause` added to what it lacks.
+    static Verdict withCause(Verdict verdict, const QString& cause);
+    // Whether an item of `ipid` is a plain value, which a single read brings as the stream
+    // would: neither a table's count (which empties its table) or row, nor a meter's first item
+    // (which opens the meter) or its end, nor the checksum that ends the stream.
+    static bool plainValue(ProfileParameterID ipid);
 
 private:
     using Key = QPair<int32_t, QString>;
@@ -67,6 +78,8 @@ private:
     // items). A count that is no number announces nothing.
     QHash<Key, int> m_received;
     QHash<Key, int> m_announced;
+    // The items not taken, each with the device's text, in the order they came.
+    QList<QPair<ParameterRef, QString>> m_notTaken;
     int m_items = 0;
     Key m_first;          // the stream's first item
     int m_meterEnds = 0;  // the meters' ends (parameter 254) that came

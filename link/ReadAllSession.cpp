@@ -15,6 +15,26 @@ namespace zeq {
 
 namespace {
 const QString BadChecksumText = QStringLiteral("Failed reading all profile values from ZEQ.");
+
+// How an item went into a profile: taken, left out as no document can hold it, or not taken
+// (told to `check`).
+enum class Stored { Taken, LeftOut, NotTaken };
+Stored stored(Profile& profile, ReadAllCheck& check, ProfileParameterID ipid, const QString& meter,
+              const QString& value) {
+    const qsizetype leftBefore = profile.valuesLeftOut().size();
+    if (WriteStream::store(profile, ipid, meter, value)) return Stored::Taken;
+    if (profile.valuesLeftOut().size() > leftBefore) return Stored::LeftOut;
+    check.notTaken(ipid, meter, value);
+    return Stored::NotTaken;
+}
+
+// Whether `profile` keeps report flag `id` itself, not in a meter: a device may key such flags
+// by "00" where a write names them by the first meter's id.
+bool keptByProfile(const Profile& profile, ProfileParameterID id) {
+    for (int16_t row = 0; row <= profile.ReportItemCount(); ++row)
+        if (profile.ReportItem(row).PID == id) return true;
+    return false;
+}
 }  // namespace
 
 ReadAllSession::ReadAllSession(TransferLine& line, LinkScheduler& scheduler)
@@ -36,6 +56,8 @@ void ReadAllSession::start(const QString& bus, const QByteArray& opening) {
     m_itemsSeen = false;
     m_singlyUnanswered = false;
     m_verdict = {};
+    m_changed.clear();
+    m_streamMeters.clear();
     m_tries.clear();
     clearTry();
     m_openedAt = m_clock.nowMs();
@@ -96,8 +118,8 @@ void ReadAllSession::stallTick() {
     // The last try waits for the window, as a device that stopped answering.
     if (!m_running || !m_streamBegun || m_try >= MaxReadTries) return;
     endStream(true);
-    if (const auto whole = gatheredWhole()) {
-        conclude(*whole, false);
+    if (const auto verdict = gathered()) {
+        conclude(*verdict, true);
         return;
     }
     readAgain();
@@ -105,6 +127,7 @@ void ReadAllSession::stallTick() {
 
 void ReadAllSession::endStream(bool stoppedShort) {
     m_stall->stop();
+    m_endedAt = m_clock.nowMs();
     // The streams answering the opening's copies stay out of the profile handed over and out of
     // the next try's, and so does the rest of a stream that stopped short.
     m_line.closeFrame(stoppedShort, true);
@@ -133,9 +156,11 @@ bool ReadAllSession::item(const QString& bus, const QString& meter, ProfileParam
         return false;
     if (!m_owed.isEmpty()) return singleAnswer(bus, meter, ipid, value);
     tell(bus, meter, ipid, value);
-    m_items.append({meter, ipid, value, m_frameRepeats});
     m_itemsSeen = m_itemsSeen || ipid != ProfileParameterID(255);
-    build(bus, meter, ipid, value);
+    m_streamMeters[int32_t(ipid)].insert(meter);
+    // A value not taken is no value of this try: another try, or a single read, brings it.
+    if (take(bus, meter, ipid, value)) m_items.append({meter, ipid, value, m_frameRepeats});
+    if (m_running && ipid == ProfileParameterID(255)) streamEnded(bus, meter);
     return true;
 }
 
@@ -153,6 +178,31 @@ bool ReadAllSession::singlyFaster(qsizetype reads) const {
     // frame back.
     const int64_t turnaround = m_begunAt - m_openedAt;
     return reads * turnaround < m_line.waitMs() + turnaround + (m_endedAt - m_begunAt);
+}
+
+QList<ParameterRef> ReadAllSession::asStreamed(QList<ParameterRef> refs) const {
+    for (ParameterRef& ref : refs) ref.meterID = streamedMeter(ref);
+    return refs;
+}
+
+QString ReadAllSession::streamedMeter(const ParameterRef& ref) const {
+    const QString meter = WriteStream::meterOf(*m_profile, ref.meterID);
+    // The ids the streams named parameter `id` of that meter by.
+    const auto namedBy = [&](int32_t id) {
+        QSet<QString> names;
+        for (const QString& streamed : m_streamMeters.value(id))
+            if (WriteStream::meterOf(*m_profile, streamed) == meter) names.insert(streamed);
+        return names;
+    };
+    QSet<QString> names = namedBy(int32_t(ref.ipid));
+    if (names.isEmpty()) {
+        const auto kind = [this](ProfileParameterID id) {
+            return std::pair(WriteStream::carriesMeterId(id), keptByProfile(*m_profile, id));
+        };
+        for (auto it = m_streamMeters.cbegin(); it != m_streamMeters.cend(); ++it)
+            if (kind(ProfileParameterID(it.key())) == kind(ref.ipid)) names |= namedBy(it.key());
+    }
+    return names.size() == 1 ? *names.cbegin() : ref.meterID;
 }
 
 void ReadAllSession::askSingly() {
@@ -177,7 +227,7 @@ bool ReadAllSession::singleAnswer(const QString& bus, const QString& meter,
     m_line.closeFrame(false, false);
     m_owed.removeFirst();
     tell(bus, meter, ipid, value);
-    build(bus, meter, ipid, value);
+    take(bus, meter, ipid, value);
     if (!m_running) return true;  // the read ended on it
     if (m_owed.isEmpty()) {
         conclude(m_check.incompleteness(*m_profile), false);
@@ -195,59 +245,70 @@ void ReadAllSession::givenUp(ProfileParameterID id) {
     conclude(m_check.incompleteness(*m_profile), false);
 }
 
-void ReadAllSession::build(const QString& bus, const QString& meter, ProfileParameterID ipid,
-                           const QString& value) {
+bool ReadAllSession::take(const QString& bus, const QString& meter, ProfileParameterID ipid,
+                          const QString& value) {
     m_check.received(ipid, meter, value);
     // Read again, it would only stream again: the read ends.
     if (const QString endless = m_check.endless(); !endless.isEmpty()) {
         abandon(QStringLiteral("The ZEQ kept sending the profile without its end (parameter "
                                "255): ") +
                 endless + u'.');
-        return;
+        return false;
     }
     QStringList told;
-    const qsizetype leftBefore = m_profile->valuesLeftOut().size();
+    Stored how = Stored::Taken;
     try {
         const RecordingNotifier library;
-        WriteStream::store(*m_profile, ipid, meter, value);
+        how = stored(*m_profile, m_check, ipid, meter, value);
         told = library.messages();
     } catch (const std::exception& e) {
         Notifier::reportError(QStringLiteral("TVComm : buildProfile"), e);
-        return;
+        return false;
     }
-    const bool leftOut = m_profile->valuesLeftOut().size() > leftBefore;
     // A meter the profile cannot hold fails each of its items and every step of a walk over the
     // profile: the read ends at the first of them, told once. A value left out is no such fault.
-    if ((meter != QStringLiteral("00") || (!told.isEmpty() && !leftOut)) &&
+    if ((meter != QStringLiteral("00") || how == Stored::NotTaken) &&
         !WriteStream::holds(*m_profile, meter)) {
         abandon(QStringLiteral("The ZEQ sent items for meter %1, which this profile cannot "
                                "hold.")
                     .arg(meter));
-        return;
+        return false;
+    }
+    // What the profile could not take is named in the host's error list in the device's words,
+    // where the library's would name neither the parameter nor the text.
+    if (how == Stored::NotTaken) {
+        QString text = ParameterRef{ipid, meter}.text();
+        text[0] = text[0].toUpper();
+        m_line.ignored(bus, QStringLiteral("%1 came as \"%2\", which the profile cannot take: "
+                                           "the value was not taken.")
+                                .arg(text, value));
+        return false;
     }
     // A value left out is an item that changed nothing: named in the host's error list, as a box
     // would hold the stream up.
     for (const QString& message : told) {
-        if (leftOut)
+        if (how == Stored::LeftOut)
             m_line.ignored(bus, message);
         else
             Notifier::show(message);
     }
-    if (ipid != ProfileParameterID(255)) return;
+    return true;
+}
+
+void ReadAllSession::streamEnded(const QString& bus, const QString& meter) {
     endStream(false);
-    m_endedAt = m_clock.nowMs();
     m_endBus = bus;
     m_endMeter = meter;
     ReadAllCheck::Verdict verdict = m_check.incompleteness(*m_profile);
     if (verdict.readAgain) verdict = withoutRepeats(verdict);
-    if (verdict.readAgain) verdict = gatheredWhole().value_or(verdict);
+    if (verdict.readAgain) verdict = gathered().value_or(verdict);
     conclude(verdict, true);
 }
 
 void ReadAllSession::conclude(const ReadAllCheck::Verdict& verdict, bool mayAskSingly) {
     if (verdict.readAgain && mayAskSingly && !m_singlyUnanswered &&
         !verdict.readSingly.isEmpty() && singlyFaster(verdict.readSingly.size())) {
-        m_owed = verdict.readSingly;
+        m_owed = asStreamed(verdict.readSingly);
         askSingly();
         return;
     }
@@ -255,7 +316,10 @@ void ReadAllSession::conclude(const ReadAllCheck::Verdict& verdict, bool mayAskS
         readAgain();
         return;
     }
-    m_verdict = verdict;
+    // The device changed between tries that were not laid over one another for it.
+    m_verdict = verdict.readAgain && !m_changed.isEmpty()
+                    ? ReadAllCheck::withCause(verdict, m_changed)
+                    : verdict;
     m_running = false;
     m_line.handOver(m_endBus, m_endMeter, std::exchange(m_profile, {}));
 }
@@ -270,16 +334,55 @@ ReadAllCheck::Verdict ReadAllSession::withoutRepeats(const ReadAllCheck::Verdict
     return single->verdict;
 }
 
-std::optional<ReadAllCheck::Verdict> ReadAllSession::gatheredWhole() {
+std::optional<ReadAllCheck::Verdict> ReadAllSession::gathered() {
     const bool earlier = !m_tries.items().isEmpty();
-    if (!m_tries.gather(m_items) || !earlier) return std::nullopt;
+    switch (m_tries.gather(m_items)) {
+        case ReadAllTries::Fit::Unfit:
+            return std::nullopt;
+        case ReadAllTries::Fit::Changed: {
+            // Of another moment than the tries before: the gathering starts again from this try.
+            const auto& [older, newer] = m_tries.changed();
+            m_changed =
+                QStringLiteral("%1 changed between reads, from \"%2\" to \"%3\"")
+                    .arg(ParameterRef{older.ipid, older.meter}.text(), older.value, newer.value);
+            m_tries.clear();
+            m_tries.gather(m_items);
+            return std::nullopt;
+        }
+        case ReadAllTries::Fit::Laid:
+            break;
+    }
+    if (!earlier) return std::nullopt;
+    m_changed.clear();  // the tries gathered since agree
     // The check does not look for the end: without it the checksum the device keeps is missing.
-    const QList<ReadAllTries::Item>& items = m_tries.items();
-    if (items.back().ipid != ProfileParameterID(255)) return std::nullopt;
-    const auto gathered = replayed(items);
-    if (!gathered || gathered->verdict.readAgain) return std::nullopt;
+    const QList<ReadAllTries::Item>& all = m_tries.items();
+    if (all.back().ipid != ProfileParameterID(255)) return std::nullopt;
+    // Where reading them singly takes longer than reading again, the earlier tries' values,
+    // which agree with this try wherever both hold an item.
+    QList<ReadAllTries::Item> items = lackedValuesLeftOut(all);
+    if (items.size() < all.size() && !singlyFaster(all.size() - items.size())) items = all;
+    auto gathered = replayed(items);
+    if (!gathered || (gathered->verdict.readAgain && gathered->verdict.readSingly.isEmpty()))
+        return std::nullopt;
     m_profile = gathered->profile;
+    m_check = gathered->check;
     return gathered->verdict;
+}
+
+QList<ReadAllTries::Item> ReadAllSession::lackedValuesLeftOut(
+    const QList<ReadAllTries::Item>& gathered) const {
+    using Id = QPair<QString, int32_t>;
+    QSet<Id> inTry;
+    QHash<Id, int> times;
+    for (const ReadAllTries::Item& item : m_items) inTry.insert({item.meter, int32_t(item.ipid)});
+    for (const ReadAllTries::Item& item : gathered) ++times[{item.meter, int32_t(item.ipid)}];
+    QList<ReadAllTries::Item> kept;
+    for (const ReadAllTries::Item& item : gathered) {
+        const Id id{item.meter, int32_t(item.ipid)};
+        if (inTry.contains(id) || times.value(id) > 1 || !ReadAllCheck::plainValue(item.ipid))
+            kept.append(item);
+    }
+    return kept;
 }
 
 std::optional<ReadAllSession::Replay> ReadAllSession::replayed(
@@ -292,12 +395,12 @@ std::optional<ReadAllSession::Replay> ReadAllSession::replayed(
         for (const ReadAllTries::Item& item : items) {
             if (item.repeat) continue;
             check.received(item.ipid, item.meter, item.value);
-            WriteStream::store(*profile, item.ipid, item.meter, item.value);
+            stored(*profile, check, item.ipid, item.meter, item.value);
         }
     } catch (const std::exception&) {
         return std::nullopt;
     }
-    return Replay{profile, check.incompleteness(*profile)};
+    return Replay{profile, check, check.incompleteness(*profile)};
 }
 
 void ReadAllSession::abandon(const QString& cause) {

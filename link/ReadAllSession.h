@@ -1,7 +1,9 @@
 #pragma once
 
 #include <QByteArray>
+#include <QHash>
 #include <QList>
+#include <QSet>
 #include <QString>
 #include <memory>
 #include <optional>
@@ -37,8 +39,21 @@ class TransferLine;
 // would take longer than reading again (the quiet wait, one turnaround and the stream, as this
 // try took them), the stream is read again.
 //
+// Each single read asks with the meter id the stream named the item by, in any try of the read
+// that carried it (a device may key the first meter's items by "00" or by its own id); where none
+// did, the one the streams named all items of its kind by (device-level values, the flags the
+// profile keeps itself, the meter's own items), and where they did not agree, the write order's.
+//
 // A try that does not come whole is laid over the tries before it (ReadAllTries): when what they
-// brought together is whole, with its end, that is the profile read, and the read ends there.
+// brought together is whole, with its end, that is the profile read, and the read ends there. A
+// plain value this try lacks is not taken from an earlier try, which may be of another moment:
+// it is read singly, as the device holds it now, unless that takes longer than reading again.
+// Tries of different moments (an item both hold differs) are not laid over one another: the
+// gathering starts again from the latest try, and a read that ends incomplete names what changed.
+//
+// An item the profile cannot take (a number field given "abc", "ERR" or nothing) is no value
+// of its try: it is named in the host's error list, and the read lacks it (ReadAllCheck) until a
+// single read, another try or the gathering brings a value.
 class ReadAllSession {
 public:
     static constexpr int MaxReadTries = 3;
@@ -84,6 +99,9 @@ private:
     // read again, singly when `mayAskSingly` (once a try: what its single reads brought is no
     // more read singly).
     void conclude(const ReadAllCheck::Verdict& verdict, bool mayAskSingly);
+    // `refs` with the meter ids the streams of this read named each by (streamedMeter).
+    QList<ParameterRef> asStreamed(QList<ParameterRef> refs) const;
+    QString streamedMeter(const ParameterRef& ref) const;
     // Whether `reads` single reads take less time than reading the stream again.
     bool singlyFaster(qsizetype reads) const;
     void askSingly();
@@ -97,17 +115,25 @@ private:
     // its profile in place of the one read, when that makes it whole; `verdict` otherwise.
     ReadAllCheck::Verdict withoutRepeats(const ReadAllCheck::Verdict& verdict);
     // This try laid over the ones before: the verdict on what they brought together, and its
-    // profile in place of the one read, when that is whole with its end; nothing otherwise.
-    std::optional<ReadAllCheck::Verdict> gatheredWhole();
+    // profile and check in place of this try's, when that holds its end and is whole or lacks
+    // only values single reads bring; nothing otherwise.
+    std::optional<ReadAllCheck::Verdict> gathered();
+    // `gathered` without the plain values that this try lacks and only earlier tries brought.
+    QList<ReadAllTries::Item> lackedValuesLeftOut(const QList<ReadAllTries::Item>& gathered) const;
     struct Replay {
         std::shared_ptr<Profile> profile;
+        ReadAllCheck check;
         ReadAllCheck::Verdict verdict;
     };
     // `items` stored anew, quietly (they were told as they came), but those whose frame repeated
     // the one before; nothing when they cannot be stored.
     std::optional<Replay> replayed(const QList<ReadAllTries::Item>& items) const;
-    void build(const QString& bus, const QString& meter, ProfileParameterID ipid,
-               const QString& value);
+    // One item stored into the profile and told to the check; false when it is no value of the
+    // try (the profile did not take it, or the read ended on it).
+    bool take(const QString& bus, const QString& meter, ProfileParameterID ipid,
+              const QString& value);
+    // The end of this try's stream came, in a frame of `bus` and `meter`.
+    void streamEnded(const QString& bus, const QString& meter);
     // A read that cannot end well ends now, `cause` told; the rest of its stream is dropped.
     void abandon(const QString& cause);
 
@@ -128,6 +154,10 @@ private:
     // This try's items, each with whether its frame repeated the one before it.
     QList<ReadAllTries::Item> m_items;
     ReadAllTries m_tries;
+    // What changed on the device between tries, as a phrase; empty while nothing did.
+    QString m_changed;
+    // The meter ids the streams of this read named each parameter by.
+    QHash<int32_t, QSet<QString>> m_streamMeters;
     bool m_itemsSeen = false;  // a try of this read brought an item other than the end
     // The reply bus and meter ids of the frame that held this try's end, which the profile is
     // handed over with.

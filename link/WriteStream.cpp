@@ -51,7 +51,7 @@ void WriteStream::storeAll(Profile& written, Profile& into) {
     for (const Step& step : *steps) store(into, step.ipid, step.meterID, step.value);
 }
 
-void WriteStream::store(Profile& profile, ProfileParameterID ipid, const QString& meterID,
+bool WriteStream::store(Profile& profile, ProfileParameterID ipid, const QString& meterID,
                         const QString& value) {
     const auto meters = profile.Meters();
     if (meterID != QStringLiteral("00") && !meters->find(meterID)) {
@@ -59,7 +59,7 @@ void WriteStream::store(Profile& profile, ProfileParameterID ipid, const QString
         meter->setIDinZEQ(meterID);
         meters->AddMeter(meter);
     }
-    profile.setParameterID(ipid, meterID, value);
+    return profile.setParameterID(ipid, meterID, value);
 }
 
 bool WriteStream::holds(const Profile& profile, const QString& meterID) {

@@ -37,8 +37,8 @@ public:
     // `into` held it. A profile whose write-all cannot be rendered leaves `into` as it is.
     static void storeAll(Profile& written, Profile& into);
     // One item of a read-all stored into `profile`: a meter id not held yet adds that meter.
-    // Raises when the profile cannot take it.
-    static void store(Profile& profile, ProfileParameterID ipid, const QString& meterID,
+    // False when the profile did not take the value (told through the Notifier).
+    static bool store(Profile& profile, ProfileParameterID ipid, const QString& meterID,
                       const QString& value);
     // Whether the items of `meterID` have a meter to go to: the device level's once a meter is
     // held (its device-level items need none), another's only under a meter id the frames can

@@ -434,10 +434,10 @@ QString Profile::ParameterID(ProfileParameterID iPID, const QString& sMeterIDinZ
     return renderParameter(iPID, sMeterIDinZEQ).value_or(QString());
 }
 
-void Profile::setParameterID(ProfileParameterID iPID, const QString& sMeterIDinZEQ,
+bool Profile::setParameterID(ProfileParameterID iPID, const QString& sMeterIDinZEQ,
                              const QString& value) {
-    trapErrors(QStringLiteral("Profile:let ParameterID"),
-               [&] { ProfileCodec::let(*this, iPID, sMeterIDinZEQ, value); });
+    return trapErrors(QStringLiteral("Profile:let ParameterID"),
+                      [&] { ProfileCodec::let(*this, iPID, sMeterIDinZEQ, value); });
 }
 
 std::optional<QString> Profile::ParameterIDNext(ProfileParameterID& iPID,

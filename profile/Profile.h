@@ -142,9 +142,9 @@ public:
 
     // The device parameters as value texts (ProfileParameterID; the meter by its id in the
     // device, "00" for the first meter when none is keyed so). Failures are reported in a message
-    // box; the get then returns an empty text and the let stores nothing more.
+    // box; the get then returns an empty text and the let stores nothing more (false).
     QString ParameterID(ProfileParameterID iPID, const QString& sMeterIDinZEQ);
-    void setParameterID(ProfileParameterID iPID, const QString& sMeterIDinZEQ,
+    bool setParameterID(ProfileParameterID iPID, const QString& sMeterIDinZEQ,
                         const QString& value);
     // The values the let did not take, each reported as it came: a value holding a character
     // no document can hold (a control character but TAB, LF and CR). By id and the meter id it

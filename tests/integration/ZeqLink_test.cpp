@@ -252,15 +252,23 @@ TEST(ZeqLink, ExitStatusAndTextSayWhatTheDeviceHolds) {
     }
 }
 
-// The index, from 0, of the first reply frame of a read-all of `file`, held as zeqsim holds it,
-// whose items `pick` picks; -1 when none.
-int replyFrame(const QString& file, const std::function<bool(const QByteArray&)>& pick) {
+// The reply frames of a read-all of `file`, held as zeqsim holds it, `quirks` set up first.
+QList<sim::SimDevice::Reply> streamOf(const QString& file,
+                                      const std::function<void(sim::SimDevice&)>& quirks = {}) {
     auto held = std::make_shared<Profile>();
-    if (!held->LoadProfileFromXMLFile(file)) return -1;
+    if (!held->LoadProfileFromXMLFile(file)) return {};
     held->setBusID("01");
     sim::SimDevice device("01");
     device.holdWritten(held);
-    const auto replies = device.answer({"01", "00", {{'P', 0, "?:0000"}}});
+    if (quirks) quirks(device);
+    return device.answer({"01", "00", {{'P', 0, "?:0000"}}});
+}
+
+// The index, from 0, of the first reply frame of a read-all of `file` whose items `pick` picks;
+// -1 when none.
+int replyFrame(const QString& file, const std::function<bool(const QByteArray&)>& pick,
+               const std::function<void(sim::SimDevice&)>& quirks = {}) {
+    const auto replies = streamOf(file, quirks);
     for (int i = 0; i < replies.size(); ++i)
         if (pick(replies[i].items)) return i;
     return -1;
@@ -312,6 +320,97 @@ TEST(ZeqLink, AReadWithAReplyFrameTwiceComesWhole) {
             EXPECT_EQ(run.status, 0) << c.name << fault << ": " << run.errors.toStdString();
             EXPECT_EQ(run.errors, QString()) << c.name << fault;
         }
+    }
+}
+
+// A device that changes between streams, or sends a value the profile cannot take: the read
+// saves what the device holds with 0, or ends with 4 naming what it could not read; never a
+// document of values the device did not send, or held at no one moment.
+TEST(ZeqLink, AReadSavesOnlyWhatTheDeviceHeldAtOneMoment) {
+    const QString file = ZEQ_SOURCE_DIR "/tests/fixtures/reports/three_meters.tvp";
+    const auto holding = [](const char* item) {
+        return [item](const QByteArray& items) { return items.contains(item); };
+    };
+    // Frames from 1 on the command line: rotor B's maximum and the ratio's error range of meter
+    // 01, each beside a table's rows, and its rotor A minimum (12.5).
+    const int frames = int(streamOf(file).size());
+    const int maximum = replyFrame(file, holding("P3C=")) + 1;
+    const int errorRange = replyFrame(file, holding("P41=")) + 1;
+    const int minimum = replyFrame(file, holding("P37=12.5")) + 1;
+    ASSERT_GT(maximum, 0);
+    ASSERT_GT(errorRange, maximum);
+    ASSERT_GT(minimum, 0);
+    const QString changes = "--change-after";
+    const QString notTaken =
+        "zeqlink note: Parameter 55 of meter 01 came as \"%1\", which the "
+        "profile cannot take: the value was not taken.\n";
+    const struct {
+        const char* name;
+        QStringList faults;
+        int status;
+        QStringList says;                                     // standard error holds each
+        QString maximum = {}, errorRange = {}, minimum = {};  // in the document saved
+    } cases[] = {
+        {"two values changed after the first stream, each stream losing the frame of one",
+         {changes, "1:3C:01:1460.5", changes, "1:41:01:3.5", "--drop-reply",
+          QString::number(errorRange), "--garble-reply", QString::number(frames + maximum)},
+         0,
+         {},
+         "1460.5",
+         "3.5",
+         "12.5"},
+        {"a value that changes after every stream, a frame of rows lost from each",
+         {changes, "1:41:01:3.5", changes, "2:41:01:4.5", "--drop-read-frame",
+          QString::number(maximum)},
+         4,
+         {"zeqlink: The profile read is incomplete: ",
+          "; parameter 65 of meter 01 changed between reads, from \"3.5\" to \"4.5\". Read "
+          "again before you write.\n"}},
+        {"a stream item the profile cannot take",
+         {"--stream-text", "37:abc"},
+         0,
+         {notTaken.arg("abc")},
+         "0",
+         "2.5",
+         "12.5"},
+        {"a single read answered with nothing, the stream read again",
+         {"--single-answer", "37:", "--drop-reply", QString::number(minimum)},
+         0,
+         {notTaken.arg("")},
+         "0",
+         "2.5",
+         "12.5"},
+        {"a value never taken",
+         {"--stream-text", "37:abc", "--single-answer", "37:ERR"},
+         4,
+         {notTaken.arg("abc"), notTaken.arg("ERR"),
+          "zeqlink: The profile read is incomplete: parameter 55 of meter 01 came as \"ERR\", "
+          "which the profile cannot take; parameter 55 of meter 02 came as \"ERR\", ",
+          ". Read again before you write.\n"}},
+    };
+    for (const auto& c : cases) {
+        SimProcess sim(file, c.faults);
+        ASSERT_NE(sim.port, 0) << c.name;
+        QTemporaryDir dir;
+        const QString out = dir.filePath("read.tvp");
+        const LinkRun run = zeqlink({"read", "--tcp", sim.address(), "--bus", "01", "--out", out});
+        EXPECT_EQ(run.status, c.status) << c.name << ": " << run.errors.toStdString();
+        if (c.says.isEmpty()) {
+            EXPECT_EQ(run.errors, QString()) << c.name;
+        }
+        for (const QString& text : c.says)
+            EXPECT_TRUE(run.errors.contains(text)) << c.name << ": " << run.errors.toStdString();
+        EXPECT_FALSE(run.errors.contains("Error in ")) << c.name;
+        if (c.status != 0) continue;
+        Profile read;
+        ASSERT_TRUE(read.LoadProfileFromXMLFile(out)) << c.name;
+        EXPECT_EQ(read.ParameterID(ProfileParameterID::pid_Lin_Rotor_B_Max, "01"), c.maximum)
+            << c.name;
+        EXPECT_EQ(read.ParameterID(ProfileParameterID::pid_Lin_FreqRatio_ErrRange, "01"),
+                  c.errorRange)
+            << c.name;
+        EXPECT_EQ(read.ParameterID(ProfileParameterID::pid_Lin_Rotor_A_Min, "01"), c.minimum)
+            << c.name;
     }
 }
 
@@ -557,6 +656,50 @@ TEST(ZeqLink, RefusedRequestsEndAtOnceWithTwoAndNothingReachesTheDevice) {
         EXPECT_TRUE(run.errors.contains(c.reason)) << what << run.errors.toStdString();
         EXPECT_FALSE(run.errors.contains("AB}C")) << what;
         EXPECT_TRUE(recorder.receivedFrames().isEmpty()) << what;
+    }
+}
+
+// A device that keys the report flags the profile keeps itself by meter 00 and answers single
+// reads of them only so: one lost in the first stream, or after a frame of rows was, is asked
+// under 00 and answered, as the stream named it or the flags of its kind.
+TEST(ZeqLink, ASingleReadAsksWithTheMeterIdTheStreamUsed) {
+    const QString file = ZEQ_SOURCE_DIR "/tests/fixtures/reports/three_meters.tvp";
+    const auto keyed = [](sim::SimDevice& device) {
+        const Profile& held = *device.profile();
+        for (int16_t row = 0; row <= held.ReportItemCount(); ++row)
+            if (const int id = int(held.ReportItem(row).PID); id > 0)
+                device.streamMeterOf[id] = "00";
+    };
+    const int frames = int(streamOf(file, keyed).size());
+    const int rows = replyFrame(
+        file, [](const QByteArray& i) { return i.contains("P3E="); }, keyed);
+    const int flag = replyFrame(
+        file, [](const QByteArray& i) { return i.startsWith("P18="); }, keyed);
+    ASSERT_GE(rows, 0);
+    ASSERT_GE(flag, 0);
+    const struct {
+        const char* name;
+        int dropped, garbled;  // reply frames, from 0
+    } cases[] = {
+        {"lost in the first stream", flag, -1},
+        {"lost in the second, after a frame of rows in the first", rows, frames + flag},
+    };
+    for (const auto& c : cases) {
+        RecordedSim rig(file);
+        ASSERT_NE(rig.port, 0);
+        keyed(*rig.sim.device("01"));
+        rig.sim.faults().dropReplyFrameAt = c.dropped;
+        rig.sim.faults().wrongChecksumAtFrame = c.garbled;
+        QTemporaryDir dir;
+        const LinkRun run = zeqlink(QStringList{"read", "--tcp", rig.address(), "--bus", "01",
+                                                "--out", dir.filePath("read.tvp")});
+        EXPECT_EQ(run.status, 0) << c.name << ": " << run.errors.toStdString();
+        QStringList singles;
+        for (const auto& received : rig.sim.recorder().receivedFrames())
+            if (received.frame.contains("=?:") && !received.frame.contains("P00=?:"))
+                singles.append(QString::fromLatin1(received.frame.left(9)));
+        EXPECT_EQ(singles, QStringList({"{0100P18=", "{0100P19=", "{0100P1A=", "{0100P1B="}))
+            << c.name;
     }
 }
 

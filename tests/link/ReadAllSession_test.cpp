@@ -244,12 +244,30 @@ TEST(ReadAllSession, WhatAStreamLacksOfPlainValuesIsReadSingly) {
         return r.give(items[place], place);
     };
     const QByteArray serialRead = singleRead(11, serialItem.meter);
+    // The first meter's rotor A minimum, a number, and the stream with it changed or sent as a
+    // text the profile cannot take.
+    const int minimum = placeOf(items, int(ProfileParameterID::pid_Lin_Rotor_A_Min));
+    const Item& minimumItem = items[minimum];
+    const QByteArray minimumRead = singleRead(minimumItem.id, minimumItem.meter);
+    const auto withMinimum = [&](const QString& value) {
+        QList<Item> changed = items;
+        changed[minimum].value = value;
+        return changed;
+    };
+    const auto answerMinimum = [&](Rig& r, const QString& value) {
+        r.session.frameCame("single");
+        return r.give({minimumItem.meter, minimumItem.id, value}, minimum);
+    };
+    const QString notTaken = "Parameter 55 of meter 01 came as \"%1\", which the profile cannot "
+                             "take: the value was not taken.";
     const struct {
         const char* name;
         std::function<void(Rig&)> script;
         QList<QByteArray> sent;  // after the opening; "opening" stands for it again
         QStringList closed;
         QString warning;
+        QStringList named = {};  // the replies named as dropped
+        QList<Item> held = {};   // what the device holds at the end, when not `items`
     } cases[] = {
         {"whole: nothing is read singly", [&](Rig& r) { r.feed(items); }, {}, {"stream"}, ""},
         {"a value lost",
@@ -387,8 +405,10 @@ TEST(ReadAllSession, WhatAStreamLacksOfPlainValuesIsReadSingly) {
              r.feed(items, lose({count + 2}));
          },
          {"opening"}, {"stream", "stream"}, ""},
+        // From a device slow to begin: reading what it lacks singly would take longer.
         {"a row lost, and reading again stops short after it", [&](Rig& r) {
              r.feed(items, lose({count + 1}));
+             r.clock.advance(r.line.waitMs() * 4);
              r.feed(items, [&](int place) { return place <= count + 1; });
              r.session.bytesTaken();
              r.clock.advance(r.line.settleMs());
@@ -400,6 +420,55 @@ TEST(ReadAllSession, WhatAStreamLacksOfPlainValuesIsReadSingly) {
          {"opening", "opening"}, {"stream", "stream", "stream"},
          "The profile read is incomplete: the linearization table (parameter 62) of meter 01 came "
          "with 1 of its 2 rows. Read again before you write."},
+        // An earlier try may be of another moment: a value the latest lacks is asked for.
+        {"a row lost, then another row and a value: the value read singly", [&](Rig& r) {
+             r.feed(items, lose({count + 2}));
+             r.feed(items, lose({serial, count + 1}));
+             EXPECT_TRUE(answer(r, serial));
+         },
+         {"opening", serialRead}, {"stream", "stream", "answered"}, ""},
+        {"a value changed between tries that each lost a row: read again", [&](Rig& r) {
+             r.feed(items, lose({count + 1}));
+             r.feed(withMinimum("7.5"), lose({count + 2}));
+             r.feed(withMinimum("7.5"));
+         },
+         {"opening", "opening"}, {"stream", "stream", "stream"}, "", {}, withMinimum("7.5")},
+        {"a device that keeps changing ends naming what changed", [&](Rig& r) {
+             r.feed(items, lose({count + 1}));
+             r.feed(withMinimum("7.5"), lose({count + 1}));
+             r.feed(withMinimum("8.5"), lose({count + 1}));
+         },
+         {"opening", "opening"}, {"stream", "stream", "stream"},
+         "The profile read is incomplete: the linearization table (parameter 62) of meter 01 came "
+         "with 1 of its 2 rows; parameter 55 of meter 01 changed between reads, from \"7.5\" to "
+         "\"8.5\". Read again before you write."},
+        {"a value the profile cannot take: read singly", [&](Rig& r) {
+             r.feed(withMinimum("abc"));
+             EXPECT_TRUE(answer(r, minimum));
+         },
+         {minimumRead}, {"stream", "answered"}, "", {notTaken.arg("abc")}},
+        {"its single read answered \"ERR\" and nothing: the stream read again", [&](Rig& r) {
+             r.feed(withMinimum("abc"));
+             EXPECT_TRUE(answerMinimum(r, "ERR"));
+             r.feed(withMinimum(""));
+             EXPECT_TRUE(answerMinimum(r, ""));
+             r.feed(items);
+         },
+         {minimumRead, "opening", minimumRead, "opening"},
+         {"stream", "answered", "stream", "answered", "stream"}, "",
+         {notTaken.arg("abc"), notTaken.arg("ERR"), notTaken.arg(""), notTaken.arg("")}},
+        {"a value never taken ends naming it", [&](Rig& r) {
+             for (int t = 0; t < ReadAllSession::MaxReadTries; ++t) {
+                 r.feed(withMinimum("1e999"));
+                 EXPECT_TRUE(answerMinimum(r, "ERR"));
+             }
+         },
+         {minimumRead, "opening", minimumRead, "opening", minimumRead},
+         {"stream", "answered", "stream", "answered", "stream", "answered"},
+         "The profile read is incomplete: parameter 55 of meter 01 came as \"ERR\", which the "
+         "profile cannot take. Read again before you write.",
+         {notTaken.arg("1e999"), notTaken.arg("ERR"), notTaken.arg("1e999"), notTaken.arg("ERR"),
+          notTaken.arg("1e999"), notTaken.arg("ERR")}},
     };
     for (const auto& c : cases) {
         Rig rig;
@@ -410,13 +479,15 @@ TEST(ReadAllSession, WhatAStreamLacksOfPlainValuesIsReadSingly) {
         for (qsizetype i = 0; i < sent.size(); ++i)
             EXPECT_EQ(rig.line.counted.value(i), sent[i] != kOpening) << c.name << " " << i;
         EXPECT_EQ(rig.line.closed, c.closed) << c.name;
-        EXPECT_EQ(rig.line.named.size(), 0) << c.name;  // the link names what it drops
+        QStringList named;
+        for (const QString& description : c.named) named.append("01|" + description);
+        EXPECT_EQ(rig.line.named, named) << c.name;  // the link names what else it drops
         EXPECT_EQ(rig.line.handedOver.size(), 1) << c.name;
         EXPECT_FALSE(rig.session.running()) << c.name;
         EXPECT_EQ(rig.session.verdict().warning, c.warning) << c.name;
         if (c.warning.isEmpty() && !rig.line.handedOver.isEmpty()) {
             Rig whole;
-            whole.feed(items);
+            whole.feed(c.held.isEmpty() ? items : c.held);
             ASSERT_EQ(whole.line.handedOver.size(), 1);
             const QDateTime date(QDate(2026, 1, 2), QTime(3, 4));
             EXPECT_EQ(rig.line.handedOver[0]->ProfileToXml(date),

@@ -31,6 +31,14 @@ QList<QByteArray> held(sim::SimDevice& device, bool checksum) {
     return items;
 }
 
+// What a device holding `profile` streams for a read-all, its checksum text included; of the
+// device a transfer went to, what it holds, whatever else it does of its own.
+QList<QByteArray> heldIn(const std::shared_ptr<Profile>& profile) {
+    sim::SimDevice device("01");
+    device.setProfile(profile);
+    return held(device, true);
+}
+
 struct LineRig {
     LineRig() {
         h.openLink();
@@ -88,9 +96,7 @@ TEST(TVcommLineFaults, EveryReadBringsWhatTheDeviceHolds) {
         ASSERT_TRUE(rig.runToEnd()) << seed;
         ASSERT_TRUE(rig.read) << seed << "\n" << rig.events().toStdString();
         EXPECT_EQ(rig.h.comm->ReadAllWarning(), QString()) << seed;
-        sim::SimDevice copy("01");
-        copy.setProfile(rig.read);
-        EXPECT_EQ(held(copy, true), held(rig.device, true)) << seed;
+        EXPECT_EQ(heldIn(rig.read), heldIn(rig.device.profile())) << seed;
     }
 }
 
@@ -133,8 +139,9 @@ qsizetype firstOfARun(const QList<Sent>& order, const std::function<bool(int id)
     return -1;
 }
 
-// Single frames duplicated, lost, cut or late, a slow device and a busy one: each transfer ends
-// true, the device holding the profile written, or the profile read being the device's.
+// Single frames duplicated, lost, cut or late, a slow device and a busy one, a device that
+// changes between streams or sends what the profile cannot take: each transfer ends true, the
+// device holding the profile written, or the profile read being what the device holds.
 TEST(TVcommLineFaults, EachFaultALineOrADeviceMakesEndsTrue) {
     using F = ScriptedLine::Fault;
     const QList<Sent> order = writeOrder(twoMeters());
@@ -167,6 +174,18 @@ TEST(TVcommLineFaults, EachFaultALineOrADeviceMakesEndsTrue) {
     const int rows = frameWith(twoMeters(), "P3D=");
     ASSERT_GE(values, 0);
     ASSERT_GE(rows, 0);
+    // Rotor B's maximum and the ratio's error range, each in a frame of plain values, and the
+    // first meter's rotor A minimum, a number.
+    const int maximum = frameWith(twoMeters(), "P3C=");
+    const int errorRange = frameWith(twoMeters(), "P41=");
+    const int minimum = frameWith(twoMeters(), "P37=");
+    ASSERT_GE(maximum, 0);
+    ASSERT_GT(errorRange, maximum);
+    ASSERT_NE(rows, errorRange);
+    ASSERT_GE(minimum, 0);
+    const auto changedAfterFirstStream = [](sim::SimDevice& device) {
+        device.changes = {{1, 0x3C, "01", "1460.5"}, {1, 0x41, "01", "3.5"}};
+    };
     const QList<ScriptedLine::Strike> singleUnheard = {
         {F::LoseReply, values}, {F::LoseRequest, 1}, {F::LoseRequest, 2}, {F::LoseRequest, 3},
         {F::LoseRequest, 4},    {F::LoseRequest, 5}, {F::LoseRequest, 6}};
@@ -180,6 +199,7 @@ TEST(TVcommLineFaults, EachFaultALineOrADeviceMakesEndsTrue) {
         int openings = -1;
         int singles = -1;
         int named = -1;
+        std::function<void(sim::SimDevice&)> quirks = {};  // what the device does of its own
     } cases[] = {
         {"a clean read", false, planOf({}), twoMeters(), 1, 0, 0},
         {"a stream frame of values lost: each value read singly", false,
@@ -220,12 +240,30 @@ TEST(TVcommLineFaults, EachFaultALineOrADeviceMakesEndsTrue) {
         {"a read of a device answering in 3000 ms", false, slow},
         {"a busy device answering in 150 ms", true, busy},
         {"every 3rd request lost", true, everyThird},
+        // The first stream loses the frame of one changed value and a frame of rows; the second,
+        // of the changed device, the other's: never a pair the device did not hold.
+        {"two values changed between streams, each stream losing the frame of one", false,
+         planOf({{F::LoseReply, errorRange}, {F::LoseReply, rows},
+                 {F::LoseReply, frames + maximum}}),
+         twoMeters(), -1, -1, -1, changedAfterFirstStream},
+        {"a single read answered \"ERR\": the stream read again", false,
+         planOf({{F::LoseReply, minimum}}), twoMeters(), 2, 4, 1,
+         [](sim::SimDevice& device) { device.singleReadText = {{0x37, "ERR"}}; }},
+        {"a stream item the profile cannot take: read singly", false, planOf({}), twoMeters(), 1,
+         2, 2, [](sim::SimDevice& device) { device.streamText = {{0x37, "abc"}}; }},
+        // Asked under "01", the device would never answer.
+        {"a value streamed under meter 00, lost after a frame of rows was: asked under 00", false,
+         planOf({{F::LoseReply, rows}, {F::LoseReply, frames + values}}), twoMeters(), 2, 4, 0,
+         [](sim::SimDevice& device) {
+             for (int id = 0x24; id < 0x28; ++id) device.streamMeterOf[id] = "00";
+         }},
     };
     for (const auto& c : cases) {
         sim::SimDevice expected("01");
         expected.holdWritten(c.profile);
         LineRig rig;
         rig.line.setPlan(c.plan);
+        if (c.quirks) c.quirks(rig.device);
         if (c.write) {
             ASSERT_TRUE(rig.h.comm->RequestProfileWriteAll(c.profile)) << c.name;
         } else {
@@ -242,9 +280,7 @@ TEST(TVcommLineFaults, EachFaultALineOrADeviceMakesEndsTrue) {
         } else {
             ASSERT_TRUE(rig.read) << c.name;
             EXPECT_EQ(rig.h.comm->ReadAllWarning(), QString()) << c.name;
-            sim::SimDevice copy("01");
-            copy.setProfile(rig.read);
-            EXPECT_EQ(held(copy, true), held(rig.device, true)) << c.name;
+            EXPECT_EQ(heldIn(rig.read), heldIn(rig.device.profile())) << c.name;
         }
         if (c.openings >= 0) {
             EXPECT_EQ(openings(rig), c.openings) << c.name;
@@ -255,20 +291,26 @@ TEST(TVcommLineFaults, EachFaultALineOrADeviceMakesEndsTrue) {
     }
 }
 
+// The fixture profiles that hold a meter (new_profile.tvp holds none: its stream is its end
+// alone), each as a device at bus 01 holds it.
+std::shared_ptr<Profile> fixture(const QString& file) {
+    auto profile = std::make_shared<Profile>();
+    EXPECT_TRUE(profile->LoadProfileFromXMLFile(ZEQ_SOURCE_DIR "/" + file)) << file.toStdString();
+    profile->setBusID("01");
+    return profile;
+}
+const QStringList kFixtures = {"data/default.tvp", "tests/fixtures/profile/fluid_tables.tvp",
+                               "tests/fixtures/profile/meter_new_style.tvp",
+                               "tests/fixtures/reports/three_meters.tvp",
+                               "tests/fixtures/reports/sixteen_meters.tvp"};
+
 // Every fixture profile read with one of its stream frames lost (each in turn, or a sample of
 // a long stream's) and the last, with the end, twice: the read brings what the device holds,
 // with no warning, a frame of plain values by single reads and the rest by reading again.
 TEST(TVcommLineFaults, AReadOfAnyProfileThatLostAFrameBringsWhatTheDeviceHolds) {
     using F = ScriptedLine::Fault;
-    // new_profile.tvp holds no meter: its stream is its end alone.
-    const QStringList files = {"data/default.tvp", "tests/fixtures/profile/fluid_tables.tvp",
-                               "tests/fixtures/profile/meter_new_style.tvp",
-                               "tests/fixtures/reports/three_meters.tvp",
-                               "tests/fixtures/reports/sixteen_meters.tvp"};
-    for (const QString& file : files) {
-        auto profile = std::make_shared<Profile>();
-        ASSERT_TRUE(profile->LoadProfileFromXMLFile(ZEQ_SOURCE_DIR "/" + file)) << file.toStdString();
-        profile->setBusID("01");
+    for (const QString& file : kFixtures) {
+        const auto profile = fixture(file);
         const int frames = streamFrames(profile);
         int singly = 0;
         const int step = std::max(1, frames / std::max(1, kFramesRead / frames));
@@ -281,12 +323,50 @@ TEST(TVcommLineFaults, AReadOfAnyProfileThatLostAFrameBringsWhatTheDeviceHolds) 
             const std::string name = file.toStdString() + " frame " + std::to_string(lost);
             ASSERT_TRUE(rig.read) << name << "\n" << rig.events().toStdString();
             EXPECT_EQ(rig.h.comm->ReadAllWarning(), QString()) << name;
-            sim::SimDevice copy("01");
-            copy.setProfile(rig.read);
-            EXPECT_EQ(held(copy, true), held(rig.device, true)) << name;
+            EXPECT_EQ(heldIn(rig.read), heldIn(rig.device.profile())) << name;
             if (openings(rig) == 1) ++singly;
         }
         EXPECT_GT(singly, 0) << file.toStdString();
+    }
+}
+
+// Every fixture profile read from a device whose values change between streams, each stream
+// losing the frame of one, or that streams a number as a text the profile cannot take: the read
+// brings what the device holds at its end, without a warning.
+TEST(TVcommLineFaults, AReadOfAnyProfileFromAChangingOrOddDeviceBringsWhatItHolds) {
+    using F = ScriptedLine::Fault;
+    for (const QString& file : kFixtures) {
+        const auto profile = fixture(file);
+        const int frames = streamFrames(profile);
+        const int maximum = frameWith(profile, "P3C=");
+        const int errorRange = frameWith(profile, "P41=");
+        ASSERT_GE(maximum, 0) << file.toStdString();
+        ASSERT_GE(errorRange, 0) << file.toStdString();
+        const struct {
+            const char* name;
+            ScriptedLine::Plan plan;
+            std::function<void(sim::SimDevice&)> quirks;
+        } cases[] = {
+            {"two values changed between streams",
+             planOf({{F::LoseReply, errorRange}, {F::LoseReply, frames + maximum}}),
+             [](sim::SimDevice& device) {
+                 device.changes = {{1, 0x3C, "01", "1460.5"}, {1, 0x41, "01", "3.5"}};
+             }},
+            {"a number streamed as a text", planOf({}),
+             [](sim::SimDevice& device) { device.streamText = {{0x37, "abc"}}; }},
+        };
+        for (const auto& c : cases) {
+            const std::string name = file.toStdString() + ": " + c.name;
+            LineRig rig;
+            rig.device.holdWritten(profile);
+            c.quirks(rig.device);
+            rig.line.setPlan(c.plan);
+            ASSERT_TRUE(rig.h.comm->RequestProfileReadAll("01"));
+            ASSERT_TRUE(rig.runToEnd()) << name;
+            ASSERT_TRUE(rig.read) << name << "\n" << rig.events().toStdString();
+            EXPECT_EQ(rig.h.comm->ReadAllWarning(), QString()) << name;
+            EXPECT_EQ(heldIn(rig.read), heldIn(rig.device.profile())) << name;
+        }
     }
 }
 

@@ -626,8 +626,9 @@ TEST(TVcommTransferFaults, AReadAllSaysWhatItLacksAndNothingWhenItCameWhole) {
     }
 }
 
-// A device's number beyond a double, in a table's count or a value, is no number: the read
-// still ends, and a count that is no number announces no rows.
+// A device's number beyond a double, in a table's count or a value, is no number the profile can
+// take: the read still ends, naming each in the device's words (a count that is no number
+// announces no rows).
 TEST(TVcommTransferFaults, AReadAllWithNumbersBeyondADoubleEnds) {
     QList<Sent> stream = writeOrder(twoMeters());
     for (Sent& s : stream) {
@@ -637,7 +638,12 @@ TEST(TVcommTransferFaults, AReadAllWithNumbersBeyondADoubleEnds) {
     const auto rig = readStream(stream, [](const Sent&) { return false; });
     EXPECT_EQ(rig->h.entries("ProfileReadAll").size(), 1)
         << rig->h.entries("").join("|").toStdString();
-    EXPECT_EQ(rig->h.comm->ReadAllWarning(), "") << rig->h.comm->ReadAllWarning().toStdString();
+    EXPECT_EQ(rig->h.comm->ReadAllWarning(),
+              "The profile read is incomplete: the row count of the linearization table (parameter "
+              "61) of meter 01 came as \"1E999\", which the profile cannot take; parameter 230 of "
+              "meter 00 came as \"2E400\", which the profile cannot take. Read again before you "
+              "write.")
+        << rig->h.comm->ReadAllWarning().toStdString();
 }
 
 // A device that streams the profile over and over and never sends its end: the read ends at the

@@ -10,8 +10,8 @@
 // after the erase went out (the device's refusal of a step and --timeout's included) with
 // parameters not written, or a device that read back other than written after every rewrite
 // (what differs listed on standard error); 4 a read-all that did not come whole
-// however often it was read again (the profile of the last try is saved, what it lacks or
-// brought twice on standard error). A reply the control dropped without ending the transfer (a
+// however often it was read again (the profile of the last try is saved; what it lacks, brought
+// twice, sent as a value the profile cannot take or changed between reads on standard error). A reply the control dropped without ending the transfer (a
 // frame from another bus, junk longer than any reply) is named on standard error as a note.
 // --serial and --token are stored in the settings (options\ports\30, options\accesstoken),
 // where the control reads them; without ZEQ_HOME those settings live in a temporary folder for

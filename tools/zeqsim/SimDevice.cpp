@@ -160,6 +160,9 @@ QByteArray SimDevice::value(int id, const QByteArray& meter) const {
 QList<SimDevice::Reply> SimDevice::answer(const SimCodec::Request& request) {
     if (request.items.size() == 1 && request.items[0].letter == 'P' && request.items[0].id == 0 &&
         request.items[0].value.startsWith("?")) {
+        for (const Change& change : changes)
+            if (change.afterRead == m_reads) setValue(change.id, change.meter, change.value);
+        ++m_reads;
         return readAll();
     }
     QList<QPair<QByteArray, QByteArray>> items;
@@ -184,7 +187,8 @@ QList<SimDevice::Reply> SimDevice::answer(const SimCodec::Request& request) {
         // A run poll's reports name the meter whose rows they are: the first for "00".
         const bool runPoll = item.letter == 'R' && item.id == 0 && oldReportStyle;
         const QByteArray meter = runPoll ? bytes(meterKey(request.meter)) : request.meter;
-        for (const QByteArray& answer : answers) items.append({meter, answer});
+        for (const QByteArray& answer : answers)
+            if (!answer.isEmpty()) items.append({meter, answer});
     }
     // A status request with nothing to report is still answered, by a frame without items.
     if (items.isEmpty() && isStatusRequest(request)) return {{request.meter, {}}};
@@ -194,8 +198,12 @@ QList<SimDevice::Reply> SimDevice::answer(const SimCodec::Request& request) {
 QList<SimDevice::Reply> SimDevice::readAll() const {
     QList<QPair<QByteArray, QByteArray>> items;
     const auto meters = m_profile->Meters();
+    const auto first = meters->find(1);
+    const QString firstId = first ? first->IDinZEQ() : QString();
     const auto add = [&](const QString& meter, int id, const QString& value) {
-        items.append({bytes(meter), SimCodec::item('P', id, bytes(value))});
+        const QByteArray named =
+            meter == firstId ? streamMeterOf.value(id, bytes(meter)) : bytes(meter);
+        items.append({named, SimCodec::item('P', id, streamText.value(id, bytes(value)))});
     };
     QString meterId = QStringLiteral("00");
     for (int index = 1; index <= meters->Count(); ++index) {
@@ -222,7 +230,11 @@ QList<SimDevice::Reply> SimDevice::readAll() const {
 }
 
 QByteArray SimDevice::profileItem(const SimCodec::Item& item, const QByteArray& meter) {
-    if (item.value.startsWith("?")) return SimCodec::item('P', item.id, value(item.id, meter));
+    if (item.value.startsWith("?")) {
+        const auto keyed = streamMeterOf.constFind(item.id);
+        if (keyed != streamMeterOf.constEnd() && *keyed != meter) return {};  // no answer
+        return SimCodec::item('P', item.id, singleReadText.value(item.id, value(item.id, meter)));
+    }
     if (item.id == 0 && item.value.startsWith("Erase All")) {
         m_profile = std::make_shared<Profile>();
         m_profile->setBusID(text(m_bus));

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QHash>
 #include <QList>
 #include <memory>
 
@@ -52,12 +53,29 @@ public:
     // request is answered "OK". New style: a status request reports the rows of the mask asked,
     // and a run poll is answered "OK".
     bool oldReportStyle = false;
-    quint64 seed = 1;               // of the live values (SimLiveValues)
+    quint64 seed = 1;  // of the live values (SimLiveValues)
     // Scripted "R" items: when set, every run poll (old style) or status request (new style) is
     // answered with them instead of the device's own reports.
     QList<QByteArray> statusItems;
     QList<QByteArray> reportItems;
     QList<CalRecord> calRecords;
+
+    // A value changed on the device (at its keypad) between streams: as the read-all after its
+    // `afterRead`-th (from 1) is asked, parameter `id` of `meter` becomes `value`.
+    struct Change {
+        int afterRead = 0;
+        int id = 0;
+        QByteArray meter;
+        QByteArray value;
+    };
+    QList<Change> changes;
+    // Texts the device sends for these parameter ids whatever it holds: in single reads' answers
+    // ("ERR", nothing), and in read-all answers.
+    QHash<int, QByteArray> singleReadText;
+    QHash<int, QByteArray> streamText;
+    // The first meter's items of these ids streamed under this meter id; a single read of one
+    // is answered only when asked under it (a device that keys them so).
+    QHash<int, QByteArray> streamMeterOf;
 
     // Status answers of live values given so far: the sample number of the next one.
     qint64 polls() const { return m_polls; }
@@ -80,6 +98,7 @@ private:
     QByteArray m_bus;
     std::shared_ptr<Profile> m_profile;
     qint64 m_polls = 0;
+    int m_reads = 0;  // read-all answers given
 };
 
 }  // namespace zeq::sim

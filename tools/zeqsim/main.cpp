@@ -6,7 +6,8 @@
 //          [--refuse-writes TEXT] [--control-bytes ID]... [--lose-first N] [--endless-read]
 //          [--junk-before-reply N[:BYTES]] [--repeat-reply N[:MS]] [--repeat-replies MS]
 //          [--lose-request N]... [--lose-every N] [--drop-every-reply N] [--busy]
-//          [--cut-reply N[:BYTES]]
+//          [--cut-reply N[:BYTES]] [--change-after N:ID:METER:VALUE]...
+//          [--single-answer ID:TEXT]... [--stream-text ID:TEXT]... [--meter-of ID:METER]...
 // With --tcp 0 it picks a free port; the port it listens on is printed on the first line.
 // A device holds the --profile, at its own bus id, as a write of it leaves a device, with the
 // checksum of what it then holds, so that a read of it matches.
@@ -177,6 +178,40 @@ bool setFaults(const QCommandLineParser& parser, zeq::sim::SimFaults& faults) {
     return setLineFaults(parser, faults) && setNoiseFaults(parser, faults);
 }
 
+// "ID:TEXT" entries of option `name`, ID hexadecimal, into `texts`; false, with a message, when
+// one does not read so.
+bool idTexts(const QCommandLineParser& parser, const char* name, QHash<int, QByteArray>& texts) {
+    for (const QString& entry : parser.values(name)) {
+        bool ok = false;
+        const int id = entry.section(u':', 0, 0).toInt(&ok, 16);
+        if (!ok || !entry.contains(u':')) {
+            std::fprintf(stderr, "zeqsim: --%s needs ID:TEXT, ID hexadecimal\n", name);
+            return false;
+        }
+        texts[id] = entry.section(u':', 1).toLatin1();
+    }
+    return true;
+}
+
+// What a device does of its own: values that change between streams, texts it sends whatever
+// it holds, items it keys by another meter id.
+bool setDeviceQuirks(const QCommandLineParser& parser, zeq::sim::SimDevice& device) {
+    for (const QString& entry : parser.values("change-after")) {
+        const QStringList parts = entry.split(u':');
+        bool readOk = false, idOk = false;
+        const int read = parts[0].toInt(&readOk);
+        const int id = parts.value(1).toInt(&idOk, 16);
+        if (parts.size() < 4 || !readOk || read < 1 || !idOk) {
+            std::fprintf(stderr, "zeqsim: --change-after needs N (from 1):ID:METER:VALUE\n");
+            return false;
+        }
+        device.changes.append({read, id, parts[2].toLatin1(), entry.section(u':', 3).toLatin1()});
+    }
+    return idTexts(parser, "single-answer", device.singleReadText) &&
+           idTexts(parser, "stream-text", device.streamText) &&
+           idTexts(parser, "meter-of", device.streamMeterOf);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -242,6 +277,19 @@ int main(int argc, char** argv) {
                       "Before the N-th reply frame (the first is 1), send a junk frame of BYTES "
                       "bytes (65536) from \"$\" to CR.",
                       "N[:BYTES]"});
+    parser.addOption({"change-after",
+                      "After the N-th read-all answer (the first is 1), parameter ID (hexadecimal) "
+                      "of meter METER becomes VALUE.",
+                      "N:ID:METER:VALUE"});
+    parser.addOption({"single-answer",
+                      "Answer single reads of parameter ID (hexadecimal) with TEXT.", "ID:TEXT"});
+    parser.addOption({"stream-text",
+                      "Send TEXT for parameter ID (hexadecimal) in every read-all answer.",
+                      "ID:TEXT"});
+    parser.addOption({"meter-of",
+                      "Stream the first meter's parameter ID (hexadecimal) under meter METER, and "
+                      "answer single reads of it only under METER.",
+                      "ID:METER"});
     parser.process(app);
     if (parser.isSet("tcp") == parser.isSet("serial")) {
         std::fprintf(stderr, "zeqsim: give exactly one of --tcp PORT and --serial DEVICE\n");
@@ -261,6 +309,7 @@ int main(int argc, char** argv) {
         zeq::sim::SimDevice& device = server.addDevice(bus.toLatin1());
         device.seed = seed;
         device.oldReportStyle = parser.isSet("old-report-style");
+        if (!setDeviceQuirks(parser, device)) return 2;
         if (!parser.isSet("profile")) continue;
         auto loaded = std::make_shared<zeq::Profile>();
         if (!loaded->LoadProfileFromXMLFile(parser.value("profile"))) {
