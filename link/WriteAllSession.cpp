@@ -3,6 +3,7 @@
 #include <QHash>
 #include <QSet>
 
+#include "common/Cp1252.h"
 #include "link/LinkFrame.h"
 #include "link/LinkSettings.h"
 #include "link/ReadAllSession.h"
@@ -42,7 +43,8 @@ public:
     ReadBackLine(WriteAllSession& session, TransferLine& line) : m_session(session), m_line(line) {}
 
     void sendFrame(const QByteArray& frame, bool counted, bool mending) override {
-        m_line.sendFrame(frame, counted, mending);
+        // Given up, the opening goes to the bus id the device may have taken.
+        m_line.sendFrame(frame, counted || m_session.movesAway(frame), mending);
     }
     bool closeFrame(bool givenUp, bool streams) override {
         return m_line.closeFrame(givenUp, streams);
@@ -97,6 +99,7 @@ void WriteAllSession::start(const std::shared_ptr<Profile>& profile, const QStri
                             const QByteArray& opening, const QByteArray& readOpening) {
     m_profile = profile;
     m_bus = bus;
+    m_moved = false;
     m_readOpening = readOpening;
     m_running = true;
     m_phase = Phase::Writing;
@@ -113,6 +116,23 @@ ReadAllSession* WriteAllSession::readBack() {
 
 QString WriteAllSession::profileBus() const {
     return m_profile ? m_profile->BusID() : QString();
+}
+
+bool WriteAllSession::movesAway(const QByteArray& frame) const {
+    const QString given = profileBus();
+    return frame == m_readOpening && LinkFrame::isBusId(given) &&
+           !LinkFrame::sameBus(Cp1252::encode(m_bus), Cp1252::encode(given));
+}
+
+bool WriteAllSession::readBackUnanswered() {
+    if (!m_running || !m_readBack->running() || !movesAway(m_readOpening)) return false;
+    m_line.closeFrame(true, true);
+    m_bus = profileBus();
+    m_moved = true;
+    m_readOpening = LinkFrame::readdressed(m_readOpening, m_bus);
+    m_readBack->stop();
+    m_readBack->start(m_bus, m_readOpening);
+    return true;
 }
 
 void WriteAllSession::stop() {
@@ -282,7 +302,9 @@ void WriteAllSession::unreadable() {
 
 TransferEnd WriteAllSession::endNow(TransferEnd::Outcome outcome, const QString& cause,
                                     const QString& subject) {
-    TransferEnd end = TransferEnd::of(outcome, true, cause);
+    TransferEnd end = TransferEnd::of(
+        outcome, true,
+        m_moved ? cause + QStringLiteral(" (the ZEQ answers at bus %1 now)").arg(m_bus) : cause);
     if (m_phase == Phase::Writing) {
         end.left = m_ledger.left(*m_profile, subject, m_line.answerTimeMs());
         end.notWritten = m_ledger.notWritten();
