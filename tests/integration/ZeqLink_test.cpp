@@ -10,6 +10,7 @@
 #include <utility>
 
 #include "LinkRig.h"
+#include "link/ReadBackComparison.h"
 #include "profile/PCB_TemperatureInput.h"
 #include "profile/Profile.h"
 #include "tests/profile/ReadBackProfiles.h"
@@ -514,8 +515,9 @@ TEST(ZeqLink, AWriteThatGivesTheDeviceANewBusIdIsReadBackWhereItAnswers) {
         ASSERT_EQ(read.status, 0) << c.name << ": " << read.errors.toStdString();
         Profile back;
         ASSERT_TRUE(back.LoadProfileFromXMLFile(out)) << c.name;
-        back.setBusID("18");
-        EXPECT_TRUE(back.isSameAs(&moved)) << c.name;
+        const auto differences = ReadBackComparison::compare(moved, back);
+        ASSERT_TRUE(differences) << c.name;
+        EXPECT_EQ(ReadBackComparison::named(*differences), QString()) << c.name;
     }
 }
 
