@@ -56,7 +56,7 @@ struct LinkRun {
     QString errors;
 };
 
-// One zeqlink run with a settings folder of its own (--serial and --token are stored); the event
+// One zeqlink run with a settings folder of its own (--token is stored there); the event
 // loop runs meanwhile, so a simulator hosted here answers.
 LinkRun zeqlink(const QStringList& args) {
     QTemporaryDir home;
