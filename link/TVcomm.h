@@ -94,6 +94,8 @@ public:
     // holds what was written (WriteAllSession); the bus id defaults to the profile's. A profile
     // without meters, or with a frame that fails the check (a value too long for one frame
     // included), is refused (false) with sendError before anything is sent.
+    // A profile that gives the device another bus id is read back at that one once the device no
+    // longer answers at the one written to; ProfileWriteAllFinished then names it.
     // ProfileWriteAllFinished is raised only once the device read back as written; a write-all
     // that ends early, or whose device kept other values, ends with sendError saying what was not
     // written, or what differs.

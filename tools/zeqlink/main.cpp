@@ -15,7 +15,7 @@
 // frame from another bus, junk longer than any reply) is named on standard error as a note, and
 // so is the bus id a written device answers at when the profile gave it another one.
 // --timeout is the control's transfer window: a read-all or write-all ends after so many seconds
-// without progress. --token is stored in the settings (options\accesstoken), where the control
+// without progress (without it, the control's own windows). --token is stored in the settings (options\accesstoken), where the control
 // reads it; without ZEQ_HOME those settings live in a temporary folder for the run, so a user's
 // own settings are never changed.
 #include <QCommandLineParser>
@@ -37,8 +37,6 @@
 using namespace zeq;
 
 namespace {
-
-constexpr int DefaultTimeoutS = 60;
 
 int fail(const QString& text, int status = 1) {
     std::fprintf(stderr, "zeqlink: %s\n", qPrintable(text));
@@ -71,11 +69,13 @@ QString outFault(const QString& path) {
 // Sets the transport up from the options; an empty text when it is ready, else what is wrong.
 QString setUpLink(TVcomm& comm, const QCommandLineParser& args) {
     comm.setbaud(args.isSet("baud") ? args.value("baud").toInt() : 115200);
-    bool ok = !args.isSet("timeout");
-    const int timeout = ok ? DefaultTimeoutS : args.value("timeout").toInt(&ok);
-    if (!ok || timeout < 1 || timeout > 86400)
-        return QStringLiteral("--timeout needs a number of seconds, 1 to 86400");
-    comm.setTransferWindow(timeout * 1000);
+    if (args.isSet("timeout")) {
+        bool ok = false;
+        const int timeout = args.value("timeout").toInt(&ok);
+        if (!ok || timeout < 1 || timeout > 86400)
+            return QStringLiteral("--timeout needs a number of seconds, 1 to 86400");
+        comm.setTransferWindow(timeout * 1000);
+    }
     if (args.isSet("serial")) {
         comm.setSerialPath(args.value("serial"));
         comm.setRS232Connection(true);  // opened by the first request
@@ -83,6 +83,7 @@ QString setUpLink(TVcomm& comm, const QCommandLineParser& args) {
     }
     const QString target = args.value("tcp");
     const qsizetype colon = target.lastIndexOf(u':');
+    bool ok = false;
     const int port = target.mid(colon + 1).toInt(&ok);
     if (colon <= 0 || !ok || port < 1 || port > 32767)
         return QStringLiteral("--tcp needs HOST:PORT, PORT 1 to 32767");
@@ -188,7 +189,9 @@ int main(int argc, char** argv) {
     parser.addOption({"bus", "The device's bus id.", "ID"});
     parser.addOption({"baud", "Serial baud rate (115200).", "N"});
     parser.addOption({"token", "The device access token.", "T"});
-    parser.addOption({"timeout", "Seconds without progress before giving up (60).", "S"});
+    parser.addOption({"timeout",
+                      "Seconds without progress before giving up (20 for a read, 40 for a write).",
+                      "S"});
     parser.addOption({"out", "Where the profile read is saved (read).", "FILE"});
     parser.process(app);
     return run(app, parser);
