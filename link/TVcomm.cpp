@@ -1,5 +1,6 @@
 #include "link/TVcomm.h"
 
+#include <QScopedValueRollback>
 #include <algorithm>
 #include <utility>
 
@@ -146,14 +147,14 @@ std::optional<TVcomm::Outgoing> TVcomm::checkedFrame(const QString& busId, const
                                                      const QString& items, const QString& value) {
     QString fault;
     auto built = buildFrame(busId, meterId, items, value, fault);
-    if (!built) emit sendError(reportedBus(busId), fault);
+    if (!built) refuse(reportedBus(busId), fault);
     return built;
 }
 
 std::optional<QString> TVcomm::sendableToken() {
     QString fault;
     auto token = LinkSettings::sendableAccessToken(fault);
-    if (!token) emit sendError(NoDevice, fault);
+    if (!token) refuse(NoDevice, fault);
     return token;
 }
 
@@ -452,6 +453,19 @@ void TVcomm::setPortOpen(bool OpenCommPort) {
     }
 }
 
+void TVcomm::setConnection(bool rs232, const QString& remoteIP, int16_t port) {
+    const bool samePort = port == m_port;
+    const bool keepSerial = rs232 && samePort;
+    const bool keepTcp = !rs232 && samePort && remoteIP == m_remoteIP;
+    if ((!keepSerial && m_serial->isOpen()) || (!keepTcp && m_tcp->isOpen())) dropPartialFrame();
+    if (!keepSerial) m_serial->close();
+    if (!keepTcp) m_tcp->close();
+    m_rs232 = rs232;
+    m_remoteIP = remoteIP;
+    m_port = port;
+    if (!samePort) emit PropertyChanged(QStringLiteral("Port"));
+}
+
 void TVcomm::dropPartialFrame() {
     // The rest of a frame cut off with its connection never comes: the next answer starts clean.
     m_replies.clear();
@@ -496,12 +510,18 @@ void TVcomm::openFailed(const QString& why, bool sending) {
     // Over a link that never opened the device was not asked, let alone erased.
     const QString told = sending ? why + QStringLiteral(". Nothing was sent to the ZEQ.") : why;
     if (!transferRunning()) {
-        emit sendError(NoDevice, told);
+        refuse(NoDevice, told);
     } else if (m_transferSent) {
         endTransfer(why);
     } else {
+        const QScopedValueRollback refusing(m_refusing, true);
         endEarly(TransferEnd::of(TransferEnd::Outcome::Failed, m_write.running(), told));
     }
+}
+
+void TVcomm::refuse(const QString& busId, const QString& why) {
+    const QScopedValueRollback refusing(m_refusing, true);
+    emit sendError(busId, why);
 }
 
 void TVcomm::SetBaudRate(int32_t rate) {
@@ -1022,7 +1042,7 @@ bool TVcomm::RequestProfileWriteAll(const ProfilePtr& ProfileToWrite, const QStr
     if (!ProfileToWrite) return false;
     const QString target = BusID.isEmpty() ? ProfileToWrite->BusID() : BusID;
     if (const QString refusal = WriteStream::unwritable(*ProfileToWrite); !refusal.isEmpty()) {
-        emit sendError(reportedBus(target), refusal);
+        refuse(reportedBus(target), refusal);
         return false;
     }
     const auto token = sendableToken();
@@ -1035,7 +1055,7 @@ bool TVcomm::RequestProfileWriteAll(const ProfilePtr& ProfileToWrite, const QStr
     if (!readOpening) return false;
     // Every frame is checked before the device's profile is erased.
     if (const QString fault = WriteAllSession::fault(*ProfileToWrite, target); !fault.isEmpty()) {
-        emit sendError(target, fault);
+        refuse(target, fault);
         return false;
     }
     // A synch writes to the device it has just read: what the read learnt of it still holds.

@@ -153,6 +153,14 @@ public:
     void setPort(int16_t ID);
     bool PortOpen() const;
     void setPortOpen(bool OpenCommPort);
+    // The connection the host chose: serial port `port`, or the TCP socket to `remoteIP` on
+    // `port`. A serial port or socket open for another connection is let go, so other programs
+    // may use it; nothing is opened: the first send opens the connection chosen.
+    void setConnection(bool rs232, const QString& remoteIP, int16_t port);
+    // True while sendError is raised for a request refused before anything of it went on the
+    // line: a frame that fails the check, a profile that cannot be written, a port or socket that
+    // did not open. False while it is raised for an exchange that failed.
+    bool refusing() const { return m_refusing; }
 
     QString checksum(const QString& sString) const;
     // Stops resending and allows sending at once; a postponed frame still goes at the pause end.
@@ -282,6 +290,8 @@ private:
     bool OpenTelnet(bool sending = false);
     // The port or socket did not open, for `why`.
     void openFailed(const QString& why, bool sending);
+    // sendError, raised with refusing() true.
+    void refuse(const QString& busId, const QString& why);
     void SetBaudRate(int32_t rate);
     void sendDelayTick();
     void noResponseTick();
@@ -364,6 +374,7 @@ private:
     Outgoing m_lastSent;
     QList<QByteArray> m_askedMeters;  // of the last texts sent, oldest first
     int16_t m_noResponseCount = 0;
+    bool m_refusing = false;
     bool m_rs232 = false;
     QString m_remoteIP;
     int16_t m_port = 0;

@@ -40,14 +40,18 @@ frmCommWatch::frmCommWatch(WindowHost host, TVcomm& comm, const QString& mainCap
     grid.setTextMatrix(0, 0, QString());
     // A frame longer than its column reads whole in a tool-tip.
     new CellTextTip(grid);
-    // The product word leads the main caption; the port and profile part follows here.
-    setWindowTitle(QStringLiteral("Comm Watch") + mainCaption.mid(3));
+    showCaption(mainCaption);
     connect(ui->mnuErase, &QAction::triggered, this, &frmCommWatch::mnuErase_Click);
     connect(ui->mnuCopy, &QAction::triggered, this, &frmCommWatch::mnuCopy_Click);
     connect(ui->mnuSendCommand, &QAction::triggered, this, &frmCommWatch::mnuSendCommand_Click);
 }
 
 frmCommWatch::~frmCommWatch() = default;
+
+void frmCommWatch::showCaption(const QString& mainCaption) {
+    // The product word leads the main caption; the port and profile part follows here.
+    setWindowTitle(QStringLiteral("Comm Watch") + mainCaption.mid(3));
+}
 
 FlexGrid& frmCommWatch::grdComm() const {
     return *ui->grdComm;

@@ -28,6 +28,9 @@ public:
 
     // Traffic from the link: joined to the line being built; a CR finishes the line.
     void addTraffic(const QString& sData);
+    // "Comm Watch" and the main window's caption without the product word: the port and the
+    // profile named are those shown now.
+    void showCaption(const QString& mainCaption);
 
     FlexGrid& grdComm() const;
     // The most lines the grid keeps, besides the line being built.

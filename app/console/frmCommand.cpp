@@ -137,8 +137,11 @@ void frmCommand::Form_Load() {
     bAutoScroll = true;
     ui->grdCmd->setRows(1);
     RefreshGui();
-    const QString caption = m_host.mainCaption ? m_host.mainCaption() : QString();
-    setWindowTitle(QStringLiteral("Commands") + caption.mid(3));
+    showCaption(m_host.mainCaption ? m_host.mainCaption() : QString());
+}
+
+void frmCommand::showCaption(const QString& mainCaption) {
+    setWindowTitle(QStringLiteral("Commands") + mainCaption.mid(3));
 }
 
 void frmCommand::Form_Resize() {

@@ -37,6 +37,9 @@ public:
     void RefreshGui();
     // A console line from the link (its CommandReceived event).
     void ReceiveResponse(QString sCommand, QString sMessage);
+    // "Commands" and the main window's caption without the product word, so the port and the
+    // profile named are those shown now.
+    void showCaption(const QString& mainCaption);
 
 protected:
     void showEvent(QShowEvent* event) override;

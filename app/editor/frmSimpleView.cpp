@@ -383,9 +383,13 @@ void frmSimpleView::connectEntryRules() {
         });
     };
 
-    // Bus ids.
+    // Bus ids. A character that is no hexadecimal digit goes on to the box's entry rule, which
+    // refuses it in words; the filter drops the control keys and puts the focus text back on Esc.
     AnsiKeyFilter::install(*ui->txtBusID, [this, &focusText](int16_t key) {
-        return cCrypto::FilterHexKey(key, *ui->txtBusID, focusText);
+        const int16_t typed = key;
+        const bool character = typed >= 32 && typed != 127;
+        const int16_t passed = cCrypto::FilterHexKey(key, *ui->txtBusID, focusText);
+        return passed == 0 && character ? typed : passed;
     });
     connect(ui->txtBusID, &QLineEdit::textChanged, this, &frmSimpleView::txtBusID_Change);
     connect(ui->txtBusIDNew, &QLineEdit::textChanged, this, &frmSimpleView::txtBusIDNew_Change);
@@ -690,7 +694,9 @@ void frmSimpleView::RegLoad() {
         ui->cmdStAdjust->setVisible(shop);
         ui->cmdAnalTest->setVisible(shop);
         m_main.mnuViewDispense().setVisible(shop);
-        comm.setPort(ValueText::toInt16(ui->lblCommPort->text()));
+        // The port opens when it is first used, not as the program starts on it.
+        comm.setConnection(comm.RS232Connection(), m_state.sIP,
+                           ValueText::toInt16(ui->lblCommPort->text()));
         comm.setbaud(m_state.lBaud);
         m_main.setPortCaption(ui->lblCommPort->text());
     } catch (const std::exception& e) {

@@ -301,7 +301,7 @@ void frmOptions::Save() {
                   m_state.bUseIP = ui->chkIP->isChecked();
               },
               [this] { applyBaud(); }, [this] { applyReportStyle(); },
-              [this] { applyLoginTimeout(); }, [this] { RegSave(); }, [this] { applyPort(); },
+              [this] { applyLoginTimeout(); }, [this] { RegSave(); }, [this] { applyConnection(); },
               [this] { ui->cmdApply->setEnabled(false); }},
              report);
 }
@@ -393,15 +393,16 @@ void frmOptions::applyReportStyle() {
     m_state.bOldReportStyle = ticked;
 }
 
-void frmOptions::applyPort() {
-    const int16_t port = ValueText::toInt16(ui->cmbPort->currentText());
-    if (m_comm.PortOpen()) {
-        m_comm.setPortOpen(false);
-        m_comm.setPort(port);
-        m_comm.setPortOpen(true);
-    } else {
-        m_comm.setPort(port);
+void frmOptions::applyConnection() {
+    int16_t port = m_comm.Port();
+    const auto apply = [&] { m_comm.setConnection(!m_state.bUseIP, m_state.sIP, port); };
+    try {
+        port = ValueText::toInt16(ui->cmbPort->currentText());
+    } catch (const std::exception&) {
+        apply();  // a port that is no number is reported; the transport chosen applies still
+        throw;
     }
+    apply();
 }
 
 void frmOptions::RegSave() {
@@ -422,8 +423,6 @@ void frmOptions::RegSave() {
     number("USEIP", ui->chkIP->isChecked() ? 1 : 0);
     m_state.sIP = ui->txtIP->text();
     m_state.bUseIP = ui->chkIP->isChecked();
-    m_comm.setRemoteIP(m_state.sIP);
-    m_comm.setRS232Connection(!m_state.bUseIP);
     text("IP", ui->txtIP->text());
     // Where the link reads it.
     LinkSettings::setAnswerTime(ui->spnAnswerTime->value());

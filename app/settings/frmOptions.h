@@ -80,7 +80,8 @@ private:
     void applyBaud();
     void applyReportStyle();
     void applyLoginTimeout();
-    void applyPort();
+    // The transport and port chosen: what the link held for another one is let go.
+    void applyConnection();
     void setReportTicks(bool ticked);
     void chkIP_Click();
     void cmdDatabase_Click();

@@ -104,7 +104,7 @@ void LinkEvents::comm_replyIgnored(const QString&, const QString& Description) {
 }
 
 void LinkEvents::comm_sendError(const QString& BusID, const QString& Description) {
-    m_main.transfer().reportLinkError(BusID, Description);
+    m_main.transfer().reportLinkError(BusID, Description, m_main.comm().refusing());
     frmOptions* options = m_main.openOptions();
     if (options && options->isVisible()) options->stopRTCget();
     m_main.state().linkOwner.replyEnded();

@@ -106,7 +106,7 @@ void ProfileSynch::directWrite() {
 bool ProfileSynch::refuseUnwritable() {
     const QString refusal = WriteStream::unwritable(*editor().oProfile());
     if (refusal.isEmpty()) return false;
-    transfer().reportLinkError(editor().busID(), refusal);
+    transfer().reportLinkError(editor().busID(), refusal, true);
     transfer().endBusy();
     return true;
 }

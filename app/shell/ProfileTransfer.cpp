@@ -168,18 +168,21 @@ void ProfileTransfer::reportEnd(const QString& status, const QString& error) {
     if (!error.isEmpty()) m_main.state().LogError(error);
 }
 
-void ProfileTransfer::reportLinkError(const QString& BusID, const QString& Description) {
+void ProfileTransfer::reportLinkError(const QString& BusID, const QString& Description,
+                                      bool refused) {
     const QString notWritten = notWrittenText();
     // The box waits until the program is idle again (linkFailed).
     if (!notWritten.isEmpty()) m_leftNotice = deviceLeftNotice(Description);
     // A read its device never answered says what to check, not how long it waited; a write
     // says what it left on the device.
-    if (!m_writing && unanswered(BusID)) {
+    if (!refused && !m_writing && unanswered(BusID)) {
         const QString why = noAnswerText(BusID);
         reportEnd(why, why);
         return;
     }
-    reportEnd(QStringLiteral("Communication error: ") + Description, Description + notWritten);
+    // Nothing went on the line for a request refused: no exchange failed.
+    reportEnd(refused ? Description : QStringLiteral("Communication error: ") + Description,
+              Description + notWritten);
 }
 
 void ProfileTransfer::linkFailed() {

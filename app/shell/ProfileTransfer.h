@@ -88,8 +88,9 @@ public:
     // A failure of the link, `BusID` the device it names: what to check when a read's device
     // never answered, else "Communication error: " and its description, in the Errors window
     // with every parameter that a write under way was left without (a write's end is told so
-    // whether or not the device answered: it says what the write left on the device).
-    void reportLinkError(const QString& BusID, const QString& Description);
+    // whether or not the device answered: it says what the write left on the device). A request
+    // `refused` before anything went on the line is told in its own words alone.
+    void reportLinkError(const QString& BusID, const QString& Description, bool refused);
     // A timer of the timer service: true when it was the watchdog's.
     bool timerFired(int32_t id) { return m_watchdog.timerFired(id); }
 

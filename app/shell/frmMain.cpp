@@ -270,6 +270,7 @@ void frmMain::mnuViewCommands_Click() {
                                        m_dataFolder, BaseFolder::path()},
                            this);
         m_frmCommand->setWindowFlag(Qt::Window);
+        connect(this, &QWidget::windowTitleChanged, m_frmCommand.data(), &frmCommand::showCaption);
         ScreenPlacement::openInside(*m_frmCommand, *this);
     }
     if (m_frmCommand->isHidden()) m_frmCommand->show();
@@ -351,6 +352,7 @@ void frmMain::mnuViewCommWatch_Click() {
     if (!ui->mnuViewCommWatch->isChecked() || m_frmCWatch) return;
     m_frmCWatch = new frmCommWatch(windowHost(), *m_comm, windowTitle(), this);
     m_frmCWatch->setWindowFlag(Qt::Window);
+    connect(this, &QWidget::windowTitleChanged, m_frmCWatch.data(), &frmCommWatch::showCaption);
     ScreenPlacement::openInside(*m_frmCWatch, *this);
     connect(m_frmCWatch.data(), &frmCommWatch::Unloading, this,
             [this] {

@@ -194,6 +194,27 @@ TEST(LinkCoreSerial, APortThatCannotBeOpenedIsNamedWithWhatIsWrong) {
     EXPECT_EQ(rig.log, QStringList());
 }
 
+// A connection chosen away from the serial port lets go of it at once, so another program opens
+// it; chosen again, the port opens on the next request, which the device answers.
+TEST(LinkCoreSerial, AConnectionChosenAwayFromThePortLetsGoOfIt) {
+    LinkRig rig(Wire::Serial);
+    ASSERT_TRUE(rig.connectLink());
+    const auto othersMayOpen = [&] {
+        QSerialPort other(rig.socat->hostSide());
+        return other.open(QIODevice::ReadWrite);
+    };
+    EXPECT_FALSE(othersMayOpen());
+    rig.comm.setConnection(false, "127.0.0.1", LinkRig::SerialPortNumber);
+    EXPECT_TRUE(othersMayOpen());
+    rig.comm.setConnection(true, "127.0.0.1", LinkRig::SerialPortNumber);
+    EXPECT_TRUE(othersMayOpen()) << "nothing opens until it is used";
+    rig.device.setValue(9, "00", "3.2.1");
+    rig.comm.RequestProfileRead("01", "00", ProfileParameterID(9));
+    EXPECT_TRUE(LinkRig::waitUntil([&] { return !rig.entries("Profile:").isEmpty(); }));
+    EXPECT_FALSE(othersMayOpen());
+    EXPECT_EQ(rig.entries("sendError"), QStringList());
+}
+
 // A serial port that goes while in use (its adapter unplugged: here the pseudo-terminal pair
 // ends) is named as gone, at once: idle, during a read and during a write, which also says what
 // it left on the device.

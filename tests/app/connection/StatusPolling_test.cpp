@@ -167,8 +167,8 @@ TEST_F(StatusPolling, ARefusedRequestIsALinkErrorThatStopsPolling) {
     EXPECT_EQ(w.framesReceived(), 0);
     EXPECT_EQ(w.cmdConnect().text(), "Connect");
     EXPECT_EQ(w.busColour(), kRed);
-    EXPECT_TRUE(w.main->statusText().startsWith("Communication error: "))
-        << w.main->statusText().toStdString();
+    // Nothing went on the line: it is no communication error.
+    EXPECT_EQ(w.main->statusText(), "Bus id must be one or two hexadecimal digits");
     EXPECT_TRUE(w.main->tbConnections().isEnabled());
     EXPECT_EQ(w.timers().runningCount(), 0u);
 }

@@ -1,11 +1,13 @@
 // View > Options > Generate opens the history; Load shows the chosen stored profile in the
-// editor, by its row id, and the caption and status line name it so.
+// editor, by its row id, and the captions and status line name it so.
 #include <gtest/gtest.h>
 
 #include <QAction>
 #include <QLabel>
 #include <QPushButton>
 
+#include "app/connection/frmCommWatch.h"
+#include "app/console/frmCommand.h"
 #include "app/settings/frmHistory.h"
 #include "tests/app/editor/EditorFixture.h"
 #include "tests/app/settings/HistoryDb.h"
@@ -53,6 +55,20 @@ TEST(EditorHistoryLoad, LoadShowsTheChosenProfileInTheEditor) {
     EXPECT_EQ(f.main->windowTitle(), QStringLiteral("ZEQ (comm 1 - %1)").arg(name));
     EXPECT_EQ(f.main->statusText(),
               QStringLiteral("Opened %1 (GUID:%2)").arg(name, stored.GUID()));
+
+    // The windows whose captions name the profile follow the one shown, after File > New too.
+    for (const char* item : {"mnuViewCommands", "mnuViewCommWatch"})
+        f.main->findChild<QAction*>(QString::fromLatin1(item))->trigger();
+    const auto captions = [&] {
+        return QStringList{f.main->findChild<frmCommand*>()->windowTitle(),
+                           f.main->frmCWatch()->windowTitle()};
+    };
+    EXPECT_EQ(captions(), (QStringList{"Commands (comm 1 - " + name + ")",
+                                       "Comm Watch (comm 1 - " + name + ")"}));
+    f.main->state().DisableSave();
+    f.main->findChild<QAction*>(QStringLiteral("mnuFileNew"))->trigger();
+    EXPECT_EQ(captions(), (QStringList{"Commands (comm 1 - default.tvp)",
+                                       "Comm Watch (comm 1 - default.tvp)"}));
 }
 
 }  // namespace

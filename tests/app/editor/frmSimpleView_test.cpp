@@ -204,6 +204,10 @@ TEST(frmSimpleView, BusIdIsUpperCasedMirroredAndPadded) {
     EXPECT_EQ(f.text("txtBusIDNew"), QStringLiteral("A"));
     EXPECT_EQ(bus.cursorPosition(), 1);
     EXPECT_TRUE(f.saveOn());
+    // A character that is no hexadecimal digit is refused in words, as a third digit is.
+    EXPECT_EQ(f.services.dialogs.prompts(),
+              QStringList{QStringLiteral("\"AG\" is not a bus id: one or two hexadecimal digits "
+                                         "(0-9, A-F), so Current BusID keeps A.")});
     bus.setText(QStringLiteral("5"));
     f.main->state().DisableSave();
     f.focus(f.get("txtMeterSN"));

@@ -7,12 +7,14 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QLabel>
-#include <QLocale>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QLocale>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QSerialPort>
 #include <QSpinBox>
+#include <QStandardPaths>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTest>
@@ -37,8 +39,11 @@
 #include "tests/app/settings/HistoryDb.h"
 #include "tests/app/shell/MainWindowFixture.h"
 #include "tests/app/support/FakeSecretStore.h"
+#include "tests/app/support/WaitUntil.h"
+#include "tests/integration/SocatPair.h"
 #include "tests/support/TestPaths.h"
 #include "tests/support/TinyDisk.h"
+#include "tools/zeqsim/SimServer.h"
 #include "widgets/FlexGrid.h"
 
 using namespace zeq;
@@ -577,6 +582,71 @@ TEST(RememberedLogin, NoRememberedPasswordMeansNoLoginAtStart) {
     auto main = fixture.start();
     EXPECT_FALSE(main->state().bLoggedIn);
     EXPECT_TRUE(fixture.services.dialogs.questions().isEmpty());
+}
+
+// Started on a serial port, the program holds it only while it uses it: not as it starts, and
+// not once Options chose TCP or another port; the port it goes on using stays held, and polled.
+TEST(OptionsConnection, TheSerialPortIsHeldOnlyWhileTheProgramUsesIt) {
+    if (QStandardPaths::findExecutable("socat").isEmpty())
+        GTEST_SKIP() << "socat is not installed: the serial line cannot be made";
+    const struct {
+        const char* name;
+        std::function<void(frmOptions&)> change;
+        bool held;
+    } cases[] = {
+        {"Use TCP/IP ticked",
+         [](frmOptions& o) {
+             o.findChild<QCheckBox*>("chkIP")->click();
+             o.findChild<QLineEdit*>("txtIP")->setText("127.0.0.1");
+         },
+         false},
+        {"another port",
+         [](frmOptions& o) { o.findChild<QComboBox*>("cmbPort")->setEditText("12"); }, false},
+        {"the connection unchanged",
+         [](frmOptions& o) { o.findChild<QLineEdit*>("txtCompany")->setText("Acme"); }, true},
+    };
+    for (const auto& c : cases) {
+        test::SocatPair line;
+        ASSERT_TRUE(line.ready()) << c.name;
+        sim::SimServer sim;
+        sim.addDevice("05");
+        QString error;
+        ASSERT_TRUE(sim.openSerial(line.deviceSide(), &error)) << error.toStdString();
+        test::MainWindowFixture fixture{test::MainWindowFixture::Store::Empty};
+        SettingsStore settings;
+        settings.WriteString(kHive, kOptions + "\\ports", "9", line.hostSide());
+        settings.WriteString(kHive, kOptions + "\\ports", "12", "/nonexistent/tty");
+        settings.WriteLong(kHive, kOptions, "port", 9);
+        auto main = fixture.start();
+        const auto othersMayOpen = [&] {
+            QSerialPort other(line.hostSide());
+            return other.open(QIODevice::ReadWrite);
+        };
+        EXPECT_TRUE(othersMayOpen()) << c.name << ": not held as the program starts";
+
+        frmSimpleView& editor = *main->frmS();
+        editor.findChild<QLineEdit*>("txtBusID")->setText("05");
+        QTest::mouseClick(editor.findChild<QPushButton*>("cmdConnect"), Qt::LeftButton);
+        const auto polled = [&](qsizetype after) {
+            fixture.services.timers.advance(250);
+            return test::waitUntil([&] { return sim.recorder().receivedFrames().size() > after; },
+                                   5000);
+        };
+        ASSERT_TRUE(polled(0)) << c.name;
+        EXPECT_FALSE(othersMayOpen()) << c.name << ": held while it is polled";
+
+        test::FakeSecretStore secrets;
+        // The dialog goes once closed.
+        QPointer<frmOptions> options = new frmOptions(*main, secrets, PasswordHash(1000));
+        c.change(*options);
+        options->findChild<QPushButton*>("cmdOK")->click();
+        delete options.data();
+        EXPECT_EQ(main->comm().PortOpen(), c.held) << c.name;
+        EXPECT_EQ(othersMayOpen(), !c.held) << c.name;
+        if (c.held) {
+            EXPECT_TRUE(polled(sim.recorder().receivedFrames().size())) << c.name;
+        }
+    }
 }
 
 }  // namespace

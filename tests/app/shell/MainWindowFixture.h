@@ -13,9 +13,9 @@
 namespace zeq::test {
 
 // A settings file of its own and the program started on the shipped data folder. The link starts
-// on TCP: on a serial link the editor's start-up opens the configured port, and many test
-// programs at once would contend for the machine's real port. Tests of the serial settings
-// themselves ask for the empty store.
+// on TCP: on a serial link the first request opens the configured port, and many test programs
+// at once would contend for the machine's real port. Tests of the serial settings themselves ask
+// for the empty store.
 struct MainWindowFixture {
     enum class Store { TcpLink, Empty };
 

@@ -484,7 +484,7 @@ TEST(ProfileSynch, ALinkThatRefusesTheStartFreesTheWindowAtOnce) {
         rig.state().bLoggedIn = true;
         rig.txtBusID().setText("");  // no bus id: the link sends nothing
         rig.button(button).trigger();
-        EXPECT_TRUE(rig.main->statusText().startsWith("Communication error: ")) << button;
+        EXPECT_EQ(rig.main->statusText(), "Bus id must be one or two hexadecimal digits") << button;
         EXPECT_EQ(QApplication::overrideCursor(), nullptr) << button;
         EXPECT_FALSE(rig.main->transfer().watchdog().Enabled()) << button;
         EXPECT_TRUE(rig.toolbarEnabled()) << button;
@@ -521,8 +521,8 @@ TEST(ProfileSynch, TheWordsWhileTheDeviceIsAwaitedOrCannotBeReached) {
         const auto candidate = quint16(QRandomGenerator::global()->bounded(20000, 32000));
         if (probe.listen(QHostAddress::LocalHost, candidate)) closed = candidate;
     }
-    const QString refused = "Communication error: Could not connect to 127.0.0.1:" +
-                            QString::number(closed) +
+    // Nothing went on the line: it is no communication error.
+    const QString refused = "Could not connect to 127.0.0.1:" + QString::number(closed) +
                             ": Connection refused. Nothing was sent to the ZEQ.";
     for (const bool direct : {false, true}) {
         for (const int button : {kRead, kWrite}) {

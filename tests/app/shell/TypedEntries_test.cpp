@@ -189,6 +189,8 @@ TEST(TypedEntries, EveryEntryIsWrittenAsShownOrRefusedWithWords) {
         pasted("txtMeterSN", "SN\t7", "SN-7"),
         pasted("txtMeterSN", "{7}", "SN-7"),
         refused("txtBusID", "051", "05"),
+        refused("txtBusID", "g1", "05"),
+        refused("txtBusID", "5 ", "5"),
         pasted("txtComment", QString(330, u'x'), QString()),
         pasted("txtComment", QStringLiteral("a\tb"), QString()),
         {"txtComment", nullptr, comment, comment, false},

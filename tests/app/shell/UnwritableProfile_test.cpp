@@ -10,8 +10,7 @@ namespace {
 using test::TransferRig;
 
 constexpr int kWrite = 1, kRead = 2, kUndo = 4;
-const QString kRefusal =
-    QStringLiteral("Communication error: Profile has no meters: nothing was written.");
+const QString kRefusal = QStringLiteral("Profile has no meters: nothing was written.");
 
 // The Write button pressed, and nothing but the refusal followed: no frame to the device, no
 // question, no history row, the window free again.
