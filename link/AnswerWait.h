@@ -21,10 +21,11 @@ namespace zeq {
 // A frame sent again (a transfer's or a single request's) waits longer: its second copy three
 // times the wait, its third nine times, so that a device answering within that gets few copies;
 // every later copy twice as long as the one before, up to BackOffCapMs, so that a silent device
-// gets few copies and a line that comes up late is still caught within the window. No copy waits less than the one before.
-// As TCP does (Karn), a frame that needed copies leaves its back-off to the next frame's first
-// copy until a sample is taken: the next frame then goes once, and its answer can only be that
-// copy's, so that a device that does not hear a request while it owes an answer is learnt.
+// gets few copies and a line that comes up late is still caught within the window. No copy waits
+// less than the one before. As TCP does (Karn), a frame that needed copies leaves its back-off to
+// the next frame's first copy until a sample is taken: the next frame then goes once, and its
+// answer can only be that copy's, so that a device that does not hear a request while it owes an
+// answer is learnt.
 class AnswerWait {
 public:
     // What the link owes a frame once it is answered or given up: the answers still due for its

@@ -576,9 +576,8 @@ void TVcomm::bytesArrived(const QByteArray& bytes) {
 
 int TVcomm::byteSilenceMs() const {
     // On a serial line the next bytes may also be on their way at its rate.
-    const int chars = m_rs232 && m_baud > 0
-                          ? int(LinkIntervals::ByteSilenceChars * 10000LL / m_baud)
-                          : 0;
+    const int chars =
+        m_rs232 && m_baud > 0 ? int(LinkIntervals::ByteSilenceChars * 10000LL / m_baud) : 0;
     return LinkIntervals::MinByteSilenceMs + chars;
 }
 

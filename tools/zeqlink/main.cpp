@@ -15,9 +15,9 @@
 // frame from another bus, junk longer than any reply) is named on standard error as a note, and
 // so is the bus id a written device answers at when the profile gave it another one.
 // --timeout is the control's transfer window: a read-all or write-all ends after so many seconds
-// without progress (without it, the control's own windows). --token is stored in the settings (options\accesstoken), where the control
-// reads it; without ZEQ_HOME those settings live in a temporary folder for the run, so a user's
-// own settings are never changed.
+// without progress (without it, the control's own windows). --token is stored in the settings
+// (options\accesstoken), where the control reads it; without ZEQ_HOME those settings live in a
+// temporary folder for the run, so a user's own settings are never changed.
 #include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QDir>
