@@ -99,7 +99,8 @@ void WriteAllSession::start(const std::shared_ptr<Profile>& profile, const QStri
                             const QByteArray& opening, const QByteArray& readOpening) {
     m_profile = profile;
     m_bus = bus;
-    m_moved = false;
+    m_movedFrom.clear();
+    m_answeredMoved = false;
     m_readOpening = readOpening;
     m_running = true;
     m_phase = Phase::Writing;
@@ -127,8 +128,8 @@ bool WriteAllSession::movesAway(const QByteArray& frame) const {
 bool WriteAllSession::readBackUnanswered() {
     if (!m_running || !m_readBack->running() || !movesAway(m_readOpening)) return false;
     m_line.closeFrame(true, true);
+    m_movedFrom = m_bus;
     m_bus = profileBus();
-    m_moved = true;
     m_readOpening = LinkFrame::readdressed(m_readOpening, m_bus);
     m_readBack->stop();
     m_readBack->start(m_bus, m_readOpening);
@@ -226,6 +227,7 @@ void WriteAllSession::verify() {
 }
 
 void WriteAllSession::readBackCame(const std::shared_ptr<Profile>& read) {
+    m_answeredMoved = !m_movedFrom.isEmpty();
     const auto differences = ReadBackComparison::compare(*m_profile, *read);
     if (!differences) {
         m_line.endEarly(endNow(TransferEnd::Outcome::Failed,
@@ -302,9 +304,7 @@ void WriteAllSession::unreadable() {
 
 TransferEnd WriteAllSession::endNow(TransferEnd::Outcome outcome, const QString& cause,
                                     const QString& subject) {
-    TransferEnd end = TransferEnd::of(
-        outcome, true,
-        m_moved ? cause + QStringLiteral(" (the ZEQ answers at bus %1 now)").arg(m_bus) : cause);
+    TransferEnd end = TransferEnd::of(outcome, true, cause + movedText());
     if (m_phase == Phase::Writing) {
         end.left = m_ledger.left(*m_profile, subject, m_line.answerTimeMs());
         end.notWritten = m_ledger.notWritten();
@@ -313,6 +313,14 @@ TransferEnd WriteAllSession::endNow(TransferEnd::Outcome outcome, const QString&
     end.left = verifiedText(subject);
     for (const ReadBackComparison::Difference& d : m_differences) end.notWritten.append(d.ref);
     return end;
+}
+
+QString WriteAllSession::movedText() const {
+    if (m_movedFrom.isEmpty()) return QString();
+    return m_answeredMoved
+               ? QStringLiteral(" (the ZEQ answers at bus %1 now)").arg(m_bus)
+               : QStringLiteral(" (the ZEQ answered at neither bus %1 nor bus %2 after the write)")
+                     .arg(m_movedFrom, m_bus);
 }
 
 QString WriteAllSession::verifiedText(const QString& subject) const {

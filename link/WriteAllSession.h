@@ -96,6 +96,8 @@ private:
     QString verifiedText(const QString& subject) const;
     // Whether `frame` is the read-back's opening to a device the write gives another bus id.
     bool movesAway(const QByteArray& frame) const;
+    // What an end says of a device that stopped answering at its bus id; empty when none did.
+    QString movedText() const;
 
     TransferLine& m_line;
     std::unique_ptr<ReadBackLine> m_readBackLine;
@@ -103,7 +105,10 @@ private:
     bool m_running = false;
     Phase m_phase = Phase::Writing;
     QString m_bus;
-    bool m_moved = false;  // the device stopped answering at its bus id for the profile's
+    // The bus id the device stopped answering at for the profile's, and whether it answered at
+    // that one since.
+    QString m_movedFrom;
+    bool m_answeredMoved = false;
     QString m_lastMeter;  // the meter id of the write's last frame
     QByteArray m_readOpening;
     std::shared_ptr<Profile> m_profile;
