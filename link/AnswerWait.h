@@ -18,13 +18,14 @@ namespace zeq {
 // is the smoothed time and four times its variation, at least half the time again, never below
 // the setting nor past MaxAnswerMs.
 //
-// A transfer's frame sent again waits longer: its second copy three times the wait, its third
-// nine times, so that a device answering within that gets few copies; every later copy twice as
-// long as the one before, up to BackOffCapMs, so that a silent device gets few copies and a line
-// that comes up late is still caught within the window. No copy waits less than the one before.
-// As TCP does (Karn), a frame that needed copies leaves its back-off to the next frame's first
-// copy until a sample is taken: the next frame then goes once, and its answer can only be that
-// copy's, so that a device that does not hear a request while it owes an answer is learnt.
+// A frame sent again (a transfer's or a single request's) waits longer: its second copy three
+// times the wait, its third nine times, so that a device answering within that gets few copies;
+// every later copy twice as long as the one before, up to BackOffCapMs, so that a silent device
+// gets few copies and a line that comes up late is still caught within the window. No copy waits
+// less than the one before. As TCP does (Karn), a frame that needed copies leaves its back-off to
+// the next frame's first copy until a sample is taken: the next frame then goes once, and its
+// answer can only be that copy's, so that a device that does not hear a request while it owes an
+// answer is learnt.
 class AnswerWait {
 public:
     // What the link owes a frame once it is answered or given up: the answers still due for its
@@ -50,9 +51,9 @@ public:
     void askedAgain();
 
     // A copy of a frame went out at `atMs`: a new frame's first, or `again`; `backOff`: the
-    // frame's copies wait longer each time (a transfer's); `longest`: its first copy waits the
-    // longest wait learnt since the restart, for a frame that must not go twice (one that mends
-    // what a frame taken twice left).
+    // frame's copies wait longer each time (one that is resent); `longest`: its first copy waits
+    // the longest wait learnt since the restart, for a frame that must not go twice (one that
+    // mends what a frame taken twice left).
     void sent(int64_t atMs, bool again, bool backOff, bool longest = false);
     // The answer to the frame awaited began at `atMs`; one begun earlier stands.
     void answerBegun(int64_t atMs);

@@ -69,6 +69,14 @@ QByteArray request(const QString& busId, const QString& meterId, const QString& 
     return RequestStart + bytes + checksum(bytes) + FrameEnd;
 }
 
+QByteArray readdressed(const QByteArray& frame, const QString& busId) {
+    // "{", two digits of bus id, then meter id and items up to the checksum and CR.
+    const QByteArray body = frame.mid(3, frame.size() - 6);
+    const QByteArray bytes =
+        Cp1252::encode(busId.size() == 1 ? QStringLiteral("0") + busId : busId) + body;
+    return RequestStart + bytes + checksum(bytes) + FrameEnd;
+}
+
 int32_t leadingHex(const QByteArray& text) {
     int32_t value = 0;
     for (char c : text) {

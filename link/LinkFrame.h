@@ -21,6 +21,8 @@ QByteArray checksum(const QByteArray& bytes);
 QString HexPadded(int32_t value);
 // "{" + bus + meter + items (with a final "}") + checksum + CR. A one-character bus id gets "0".
 QByteArray request(const QString& busId, const QString& meterId, const QString& items);
+// A request frame the link built, sent to `busId` instead: the same meter id and items.
+QByteArray readdressed(const QByteArray& frame, const QString& busId);
 // The value of leading hexadecimal digits of `text` (none gives 0), as the resend reads an id.
 int32_t leadingHex(const QByteArray& text);
 // The head of an item the link builds: its letter, its parameter id as HexPadded and "=".

@@ -18,12 +18,12 @@ inline constexpr int TcpConnectWaitMs = 2000;   // the TCP connect wait
 inline constexpr int MaxResends = 5;            // counted misses before a frame is given up
 inline constexpr int MaxGivenUpInRow = 3;       // a write-all ends after so many frames given up
 inline constexpr int MaxFrameBytes = 4096;      // a longer reply frame is discarded
-// A reply frame that goes this long without a byte before its CR is cut off: a few characters
-// on a serial line, but no less than a USB adapter may hold bytes back; on TCP long enough for a
-// lost segment to be sent again.
+// A reply frame that goes this long without a byte before its CR is cut off: long enough for a
+// lost segment to be sent again on TCP and on a serial port that is a network's (a terminal
+// server, a USB adapter under load), which takes 200 ms at least; on a serial line a few
+// characters' time more.
 inline constexpr int ByteSilenceChars = 4;
-inline constexpr int MinByteSilenceMs = 40;
-inline constexpr int TcpByteSilenceMs = 500;
+inline constexpr int MinByteSilenceMs = 500;
 inline constexpr int QuotedFragmentBytes = 60;  // of a cut-off frame, named
 
 }  // namespace zeq::LinkIntervals

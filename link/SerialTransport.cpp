@@ -10,6 +10,7 @@ SerialTransport::SerialTransport(QObject* parent) : LinkTransport(parent) {
 }
 
 QString SerialTransport::portName(int32_t number, const QString& path) {
+    if (number == 0 && !path.isEmpty()) return QStringLiteral("Serial port ") + path;
     const QString name = QStringLiteral("Serial port %1").arg(number);
     return path.isEmpty() ? name : name + QStringLiteral(" (") + path + u')';
 }

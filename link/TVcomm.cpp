@@ -191,9 +191,10 @@ TVcomm::Handed TVcomm::writeTo(LinkTransport& transport, const Outgoing& frame) 
         m_writtenAfter = m_bytesReceived;
         noteAskedMeter(frame.bytes);
     }
-    // A transfer's frame sent again waits longer each time.
-    m_wait.sent(m_scheduler->nowMs() + wireMs(frame), frame.isResend, frame.transfer,
-                frame.mending);
+    // A frame sent again waits longer each time, a transfer's or not: a slow device is asked
+    // few times.
+    m_wait.sent(m_scheduler->nowMs() + wireMs(frame), frame.isResend,
+                frame.transfer || frame.resend == Resend::Counted, frame.mending);
     if (frame.transfer) {
         m_transferSent = true;
         m_write.went();
@@ -478,7 +479,9 @@ QStringList TVcomm::getValidPorts() const {
 
 bool TVcomm::OpenMScomm(bool sending) {
     m_serial->close();
-    const QString path = SerialPortResolver::devicePath(m_port);
+    // A device given by its path is named by it alone (port 0).
+    const bool byPath = !m_serialPath.isEmpty();
+    const QString path = byPath ? m_serialPath : SerialPortResolver::devicePath(m_port);
     if (path.isEmpty()) {
         openFailed(SerialTransport::portName(m_port, QString()) +
                        QStringLiteral(" is not found: this computer has no serial port of that "
@@ -487,7 +490,7 @@ bool TVcomm::OpenMScomm(bool sending) {
         return false;
     }
     QString error;
-    if (!m_serial->open(path, static_cast<uint16_t>(m_port), &error)) {
+    if (!m_serial->open(path, byPath ? 0 : static_cast<uint16_t>(m_port), &error)) {
         openFailed(error, sending);
         return false;
     }
@@ -572,9 +575,10 @@ void TVcomm::bytesArrived(const QByteArray& bytes) {
 }
 
 int TVcomm::byteSilenceMs() const {
-    if (!m_rs232) return LinkIntervals::TcpByteSilenceMs;
-    const int chars = m_baud > 0 ? int(LinkIntervals::ByteSilenceChars * 10000LL / m_baud) : 0;
-    return std::max(LinkIntervals::MinByteSilenceMs, chars);
+    // On a serial line the next bytes may also be on their way at its rate.
+    const int chars =
+        m_rs232 && m_baud > 0 ? int(LinkIntervals::ByteSilenceChars * 10000LL / m_baud) : 0;
+    return LinkIntervals::MinByteSilenceMs + chars;
 }
 
 void TVcomm::byteSilenceTick() {
@@ -1001,7 +1005,7 @@ bool TVcomm::RequestProfileReadAll(const QString& BusID) {
     if (!opening) return false;
     m_end = TransferEnd();
     m_transferSent = false;
-    m_windowMs = LinkIntervals::ReadAllWindowMs;
+    m_windowMs = m_windowSetMs > 0 ? m_windowSetMs : LinkIntervals::ReadAllWindowMs;
     m_transferWindow->start(m_windowMs);
     restartWait(LinkFrame::addressedBus(opening->bytes));
     m_bytesAtTransferStart = m_bytesReceived;
@@ -1056,7 +1060,7 @@ bool TVcomm::RequestProfileWriteAll(const ProfilePtr& ProfileToWrite, const QStr
     // A synch writes to the device it has just read: what the read learnt of it still holds.
     const bool sameDevice =
         m_handingOver && LinkFrame::sameBus(Cp1252::encode(target), Cp1252::encode(m_read.bus()));
-    m_windowMs = LinkIntervals::WriteAllWindowMs;
+    m_windowMs = m_windowSetMs > 0 ? m_windowSetMs : LinkIntervals::WriteAllWindowMs;
     m_transferSent = false;
     m_transferWindow->start(m_windowMs);
     if (!sameDevice) restartWait(LinkFrame::addressedBus(opening->bytes));
@@ -1067,6 +1071,11 @@ bool TVcomm::RequestProfileWriteAll(const ProfilePtr& ProfileToWrite, const QStr
 
 void TVcomm::frameGivenUp() {
     const auto id = ProfileParameterID(LinkFrame::requestId(m_lastSent.bytes));
+    // The write's read-back, unanswered at the bus id the write moves the device from.
+    if (id == ProfileParameterID(0) && m_write.readBackUnanswered()) {
+        m_transferWindow->start(m_windowMs);
+        return;
+    }
     // A read's single read: the read takes what it lacks another way.
     if (ReadAllSession* read = reading()) {
         read->givenUp(id);

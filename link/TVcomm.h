@@ -94,6 +94,8 @@ public:
     // holds what was written (WriteAllSession); the bus id defaults to the profile's. A profile
     // without meters, or with a frame that fails the check (a value too long for one frame
     // included), is refused (false) with sendError before anything is sent.
+    // A profile that gives the device another bus id is read back at that one once the device no
+    // longer answers at the one written to; ProfileWriteAllFinished then names it.
     // ProfileWriteAllFinished is raised only once the device read back as written; a write-all
     // that ends early, or whose device kept other values, ends with sendError saying what was not
     // written, or what differs.
@@ -137,6 +139,13 @@ public:
     void RequestCalDataID(const QString& BusID, const QString& meterID, int16_t Index);
     void RequestClearCalDatapoints(const QString& BusID, const QString& meterID, int16_t Index);
     void RequestClearCal_ALL(const QString& BusID, const QString& meterID, int16_t Index);
+
+    // How long a read-all or write-all may go without progress before it ends; 0: the link's own
+    // windows (LinkIntervals::ReadAllWindowMs, WriteAllWindowMs). From the next transfer on.
+    void setTransferWindow(int ms) { m_windowSetMs = ms; }
+    // The serial device by its path rather than a port number (empty: by the number), named by
+    // its path alone; from the next open of the port on.
+    void setSerialPath(const QString& path) { m_serialPath = path; }
 
     int32_t baud() const { return m_baud; }
     void setbaud(int32_t value);
@@ -305,8 +314,8 @@ private:
     void endEarly(const TransferEnd& end) override;
 
     void bytesArrived(const QByteArray& bytes);
-    // How long a frame under way may go without a byte before it is taken as cut off: a few
-    // characters' time on a serial line; on TCP long enough for a segment the network resends.
+    // How long a frame under way may go without a byte before it is taken as cut off: long enough
+    // for a segment the network resends, or a few characters' time on a slower serial line.
     int byteSilenceMs() const;
     void byteSilenceTick();
     void receiveByte(char byte);
@@ -369,6 +378,7 @@ private:
     bool m_rs232 = false;
     QString m_remoteIP;
     int16_t m_port = 0;
+    QString m_serialPath;
     int32_t m_baud = 0;
 
     QByteArray m_rawInput;    // received, not yet processed
@@ -406,6 +416,7 @@ private:
     StaleOf m_staleOf = StaleOf::WriteStep;
     ReplyRepeats m_repeats;  // a line that sends reply frames twice
     int m_windowMs = 0;
+    int m_windowSetMs = 0;
     std::unique_ptr<LinkTimer> m_transferWindow;
     std::unique_ptr<LinkTimer> m_progressTimer;
     std::unique_ptr<LinkTimer> m_buildTimer;

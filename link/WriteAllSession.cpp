@@ -3,6 +3,7 @@
 #include <QHash>
 #include <QSet>
 
+#include "common/Cp1252.h"
 #include "link/LinkFrame.h"
 #include "link/LinkSettings.h"
 #include "link/ReadAllSession.h"
@@ -42,7 +43,8 @@ public:
     ReadBackLine(WriteAllSession& session, TransferLine& line) : m_session(session), m_line(line) {}
 
     void sendFrame(const QByteArray& frame, bool counted, bool mending) override {
-        m_line.sendFrame(frame, counted, mending);
+        // Given up, the opening goes to the bus id the device may have taken.
+        m_line.sendFrame(frame, counted || m_session.movesAway(frame), mending);
     }
     bool closeFrame(bool givenUp, bool streams) override {
         return m_line.closeFrame(givenUp, streams);
@@ -97,6 +99,8 @@ void WriteAllSession::start(const std::shared_ptr<Profile>& profile, const QStri
                             const QByteArray& opening, const QByteArray& readOpening) {
     m_profile = profile;
     m_bus = bus;
+    m_movedFrom.clear();
+    m_answeredMoved = false;
     m_readOpening = readOpening;
     m_running = true;
     m_phase = Phase::Writing;
@@ -113,6 +117,23 @@ ReadAllSession* WriteAllSession::readBack() {
 
 QString WriteAllSession::profileBus() const {
     return m_profile ? m_profile->BusID() : QString();
+}
+
+bool WriteAllSession::movesAway(const QByteArray& frame) const {
+    const QString given = profileBus();
+    return frame == m_readOpening && LinkFrame::isBusId(given) &&
+           !LinkFrame::sameBus(Cp1252::encode(m_bus), Cp1252::encode(given));
+}
+
+bool WriteAllSession::readBackUnanswered() {
+    if (!m_running || !m_readBack->running() || !movesAway(m_readOpening)) return false;
+    m_line.closeFrame(true, true);
+    m_movedFrom = m_bus;
+    m_bus = profileBus();
+    m_readOpening = LinkFrame::readdressed(m_readOpening, m_bus);
+    m_readBack->stop();
+    m_readBack->start(m_bus, m_readOpening);
+    return true;
 }
 
 void WriteAllSession::stop() {
@@ -206,6 +227,7 @@ void WriteAllSession::verify() {
 }
 
 void WriteAllSession::readBackCame(const std::shared_ptr<Profile>& read) {
+    m_answeredMoved = !m_movedFrom.isEmpty();
     const auto differences = ReadBackComparison::compare(*m_profile, *read);
     if (!differences) {
         m_line.endEarly(endNow(TransferEnd::Outcome::Failed,
@@ -282,7 +304,7 @@ void WriteAllSession::unreadable() {
 
 TransferEnd WriteAllSession::endNow(TransferEnd::Outcome outcome, const QString& cause,
                                     const QString& subject) {
-    TransferEnd end = TransferEnd::of(outcome, true, cause);
+    TransferEnd end = TransferEnd::of(outcome, true, cause + movedText());
     if (m_phase == Phase::Writing) {
         end.left = m_ledger.left(*m_profile, subject, m_line.answerTimeMs());
         end.notWritten = m_ledger.notWritten();
@@ -291,6 +313,14 @@ TransferEnd WriteAllSession::endNow(TransferEnd::Outcome outcome, const QString&
     end.left = verifiedText(subject);
     for (const ReadBackComparison::Difference& d : m_differences) end.notWritten.append(d.ref);
     return end;
+}
+
+QString WriteAllSession::movedText() const {
+    if (m_movedFrom.isEmpty()) return QString();
+    return m_answeredMoved
+               ? QStringLiteral(" (the ZEQ answers at bus %1 now)").arg(m_bus)
+               : QStringLiteral(" (the ZEQ answered at neither bus %1 nor bus %2 after the write)")
+                     .arg(m_movedFrom, m_bus);
 }
 
 QString WriteAllSession::verifiedText(const QString& subject) const {

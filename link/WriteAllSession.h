@@ -48,6 +48,10 @@ public:
     const QString& bus() const { return m_bus; }
     // The bus id the profile written gives the device: it may answer at it once it took it.
     QString profileBus() const;
+    // The read-back's opening went unanswered after every resend. Where the profile written gives
+    // the device another bus id, the device may have taken it: the read-back, and all that
+    // follows of the write, goes to that one (true). False otherwise.
+    bool readBackUnanswered();
     const WriteAllLedger& ledger() const { return m_ledger; }
     // The read-back under way; null while none is.
     ReadAllSession* readBack();
@@ -90,6 +94,10 @@ private:
     QList<Step> rewriteSteps() const;
     // What the device holds, once the write went through to its end.
     QString verifiedText(const QString& subject) const;
+    // Whether `frame` is the read-back's opening to a device the write gives another bus id.
+    bool movesAway(const QByteArray& frame) const;
+    // What an end says of a device that stopped answering at its bus id; empty when none did.
+    QString movedText() const;
 
     TransferLine& m_line;
     std::unique_ptr<ReadBackLine> m_readBackLine;
@@ -97,6 +105,10 @@ private:
     bool m_running = false;
     Phase m_phase = Phase::Writing;
     QString m_bus;
+    // The bus id the device stopped answering at for the profile's, and whether it answered at
+    // that one since.
+    QString m_movedFrom;
+    bool m_answeredMoved = false;
     QString m_lastMeter;  // the meter id of the write's last frame
     QByteArray m_readOpening;
     std::shared_ptr<Profile> m_profile;

@@ -260,6 +260,41 @@ TEST(LinkCoreSerial, APortThatGoesWhileInUseIsNamedAsGone) {
     }
 }
 
+// A reply frame split in two, its halves apart as a network-backed serial port or a USB adapter
+// under load may hold them, is read whole while the gap stays within the byte silence (500 ms and
+// a few characters), at 9600 and at 115200 baud; past it the frame is cut off and named.
+TEST(LinkCoreSerial, AFrameSplitApartIsReadWholeWithinTheByteSilence) {
+    const struct {
+        int32_t baud;
+        int gapMs;
+        bool whole;
+    } cases[] = {{9600, 60, true},    {9600, 400, true},    {9600, 800, false},
+                 {115200, 60, true},  {115200, 400, true},  {115200, 800, false}};
+    for (const auto& c : cases) {
+        LinkRig rig(Wire::Serial);
+        ASSERT_TRUE(rig.connectLink());
+        rig.comm.setbaud(c.baud);
+        rig.sim.faults().lineRateBaud = c.baud;
+        rig.sim.faults().splitInto = 2;
+        rig.sim.faults().splitGapMs = c.gapMs;
+        rig.device.setValue(9, "00", "3.2.1");
+        rig.comm.RequestProfileRead("01", "00", ProfileParameterID(9));
+        const std::string what = std::to_string(c.baud) + " " + std::to_string(c.gapMs);
+        ASSERT_TRUE(LinkRig::waitUntil([&] {
+            return !rig.entries("Profile:").isEmpty() || !rig.entries("replyIgnored").isEmpty();
+        })) << what;
+        EXPECT_EQ(rig.entries("Profile:"),
+                  c.whole ? QStringList{"Profile:01|00|3.2.1|9"} : QStringList())
+            << what;
+        const QStringList ignored = rig.entries("replyIgnored");
+        EXPECT_EQ(ignored.size(), c.whole ? 0 : 1) << what;
+        if (!c.whole && !ignored.isEmpty()) {
+            EXPECT_TRUE(ignored.front().contains("cut off before its end"))
+                << ignored.front().toStdString();
+        }
+    }
+}
+
 TEST(LinkCoreSerial, LineRateDelaySlowsTheReply) {
     LinkRig rig(Wire::Serial);
     ASSERT_TRUE(rig.connectLink());

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QProcess>
 #include <QRandomGenerator>
@@ -12,6 +13,7 @@
 #include <utility>
 
 #include "LinkRig.h"
+#include "link/ReadBackComparison.h"
 #include "profile/PCB_TemperatureInput.h"
 #include "profile/Profile.h"
 #include "tests/profile/ReadBackProfiles.h"
@@ -57,7 +59,7 @@ struct LinkRun {
     QString errors;
 };
 
-// One zeqlink run with a settings folder of its own (--serial and --token are stored); the event
+// One zeqlink run with a settings folder of its own (--token is stored there); the event
 // loop runs meanwhile, so a simulator hosted here answers.
 LinkRun zeqlink(const QStringList& args) {
     QTemporaryDir home;
@@ -426,11 +428,13 @@ TEST(ZeqLink, ATimeOutAfterTheEraseSaysTheZeqMayHaveBeenErased) {
         {"every request taken, no answer back",
          {"--mute-after", "0"},
          "2",
-         "zeqlink: timed out. The ZEQ may have been erased: "},
+         "zeqlink: Profile Write All timed out: the ZEQ never answered. The ZEQ may have been "
+         "erased: "},
         {"no request heard",
          {"--silent-after", "0"},
          "2",
-         "zeqlink: timed out. The ZEQ may have been erased: "},
+         "zeqlink: Profile Write All timed out: the ZEQ never answered. The ZEQ may have been "
+         "erased: "},
         // Three frames given up take about 32 s, each step well under 20 s.
         {"answers lost after 30 requests",
          {"--mute-after", "30"},
@@ -527,6 +531,96 @@ TEST(ZeqLink, ExitStatusForBadUsageAndFailure) {
     EXPECT_EQ(zeqlink({"fetch", "--tcp", "127.0.0.1:1", "--bus", "01"}).status, 2);
     EXPECT_EQ(zeqlink({"read", "--tcp", "127.0.0.1:70000", "--bus", "01", "--out", "x.tvp"}).status,
               2);
+    for (const char* timeout : {"0", "-3", "abc", "1.5"}) {
+        const LinkRun run = zeqlink(
+            {"read", "--tcp", "127.0.0.1:1", "--bus", "01", "--timeout", timeout, "--out", "x.tvp"});
+        EXPECT_EQ(run.status, 2) << timeout;
+        EXPECT_EQ(run.errors, "zeqlink: --timeout needs a number of seconds, 1 to 86400\n")
+            << timeout;
+    }
+}
+
+// --timeout is the time without progress a read or a write gives a device that never answers,
+// shorter or longer than the link's own windows (20 s for a read, 40 s for a write).
+TEST(ZeqLink, TheTimeoutIsTheTimeWithoutProgressForAReadAndAWrite) {
+    OnSample<SimProcess> rig(1, 2, QStringList{"--silent-after", "0"});
+    ASSERT_TRUE(rig.ready());
+    const struct {
+        QStringList args;
+        int timeoutS;
+        QString says;
+        int status;
+    } cases[] = {
+        {{"read", "--out", rig.dir.filePath("x.tvp")}, 2,
+         "zeqlink: Profile Read All timed out: the ZEQ never answered\n", 1},
+        {{"read", "--out", rig.dir.filePath("x.tvp")}, 22,
+         "zeqlink: Profile Read All timed out: the ZEQ never answered\n", 1},
+        {{"write", rig.file}, 2,
+         "zeqlink: Profile Write All timed out: the ZEQ never answered. The ZEQ may have been "
+         "erased: ",
+         3},
+    };
+    for (const auto& c : cases) {
+        QElapsedTimer took;
+        took.start();
+        const LinkRun run = zeqlink(QStringList{"--tcp", rig.sim.address(), "--bus", "01",
+                                                "--timeout", QString::number(c.timeoutS)} +
+                                    c.args);
+        const std::string what = c.args.first().toStdString() + " " + std::to_string(c.timeoutS);
+        EXPECT_EQ(run.status, c.status) << what << ": " << run.errors.toStdString();
+        EXPECT_TRUE(run.errors.startsWith(c.says)) << what << ": " << run.errors.toStdString();
+        EXPECT_GE(took.elapsed(), c.timeoutS * 1000) << what;
+    }
+}
+
+// A device given by its path on --serial is named by its path alone.
+TEST(ZeqLink, ASerialDeviceIsNamedByItsPath) {
+    const QTemporaryDir dir;
+    const QString profile = sampleFile(dir, 1, 2);
+    ASSERT_FALSE(profile.isEmpty());
+    const LinkRun run = zeqlink({"write", "--serial", "/dev/ttyNOPE", "--bus", "01", profile});
+    EXPECT_EQ(run.status, 1) << run.errors.toStdString();
+    EXPECT_EQ(run.errors, "zeqlink: Serial port /dev/ttyNOPE is not found: check that its adapter "
+                          "is plugged in. Nothing was sent to the ZEQ.\n");
+}
+
+// A profile that gives the device another bus id: a device that takes it as the write ends is
+// read back at it once its old one does not answer, and the end says where it answers; one that
+// keeps its old id is read back there. Either way the write is true, and a read at the id the
+// device answers at brings what was written.
+TEST(ZeqLink, AWriteThatGivesTheDeviceANewBusIdIsReadBackWhereItAnswers) {
+    const QTemporaryDir dir;
+    Profile moved;
+    sample::fillProfile(moved, 2, 5);
+    moved.setBusID("18");
+    const QString file = dir.filePath("moved.tvp");
+    ASSERT_TRUE(moved.SaveProfileToXMLfile(file));
+    const struct {
+        const char* name;
+        QStringList faults;
+        QString answersAt;
+        QString note;
+    } cases[] = {
+        {"takes the new id", {"--take-written-bus"}, "18",
+         "zeqlink note: the ZEQ answers at bus 18 now\n"},
+        {"keeps its id", {}, "17", ""},
+    };
+    for (const auto& c : cases) {
+        SimProcess sim(file, QStringList{"--bus", "17"} + c.faults);
+        ASSERT_NE(sim.port, 0) << c.name;
+        const LinkRun write = zeqlink({"write", "--tcp", sim.address(), "--bus", "17", file});
+        EXPECT_EQ(write.status, 0) << c.name << ": " << write.errors.toStdString();
+        EXPECT_EQ(write.errors, c.note) << c.name;
+        const QString out = dir.filePath("read.tvp");
+        const LinkRun read = zeqlink(
+            {"read", "--tcp", sim.address(), "--bus", c.answersAt, "--timeout", "5", "--out", out});
+        ASSERT_EQ(read.status, 0) << c.name << ": " << read.errors.toStdString();
+        Profile back;
+        ASSERT_TRUE(back.LoadProfileFromXMLFile(out)) << c.name;
+        const auto differences = ReadBackComparison::compare(moved, back);
+        ASSERT_TRUE(differences) << c.name;
+        EXPECT_EQ(ReadBackComparison::named(*differences), QString()) << c.name;
+    }
 }
 
 // Where nothing listens, a read and a write end with one: nothing was sent, nothing erased.

@@ -32,6 +32,10 @@ TEST(LinkFrame, RequestFramesBusMeterItemsChecksumAndCr) {
               "{05R00=?}" + LinkFrame::checksum("05R00=?}") + "\r");
     // Code page 1252: the euro sign is the single byte 0x80.
     EXPECT_EQ(LinkFrame::request("01", "00", QStringLiteral("P05=\u20AC")).mid(8, 2), "=\x80");
+    // Sent to another bus id, it is framed as if built for it.
+    EXPECT_EQ(LinkFrame::readdressed(LinkFrame::request("17", "00", "P00=?:ABCD"), "18"),
+              LinkFrame::request("18", "00", "P00=?:ABCD"));
+    EXPECT_EQ(LinkFrame::readdressed(expected, "A"), LinkFrame::request("0A", "01", "P05=?"));
 }
 
 TEST(LinkFrame, HexReading) {

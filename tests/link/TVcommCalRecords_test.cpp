@@ -213,7 +213,7 @@ TEST(TVcommCalRecords, AnswersToAResentRequestAreNotTakenForTheNextOne) {
     rig.items({SlowDeviceRig::id("CAL-A")});
     EXPECT_EQ(rig.sent(), QStringList({"D01=0", "D01=0", "D01=1"}));
     rig.items({SlowDeviceRig::id("CAL-B")});
-    rig.h.clock->advance(150);
+    rig.h.clock->advance(350);  // the copy waits the back-off the first request's copies left
     rig.items({SlowDeviceRig::id("CAL-C")});
     rig.items({SlowDeviceRig::id("CAL-C")});
     rig.items({"D01=" + End});
@@ -228,7 +228,7 @@ TEST(TVcommCalRecords, AnswersToAResentRequestAreNotTakenForTheNextOne) {
 TEST(TVcommCalRecords, AStaleAnswerThatNeverComesDelaysTheNextRequestOnly) {
     SlowDeviceRig rig;
     rig.h.comm->RequestCalDataID("01", "01", 0);
-    rig.h.clock->advance(250);  // two resends
+    rig.h.clock->advance(450);  // two resends, after 100 and 400 ms
     rig.items({SlowDeviceRig::id("CAL-A")});
     rig.items({SlowDeviceRig::id("CAL-A")});
     rig.h.clock->advance(ReplyGuard::SettleResends * LinkIntervals::NoResponseMs - 1);

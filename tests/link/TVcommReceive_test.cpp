@@ -73,6 +73,41 @@ TEST(TVcommReceive, AFrameSplitAnywhereGivesTheSameEvents) {
     }
 }
 
+// A frame whose bytes pause (a network-backed serial port, a USB adapter under load) is read
+// whole while the pause stays within the byte silence, and cut off and named once it passes it:
+// the silence is as long on every line, and a few characters longer on a slow serial one.
+TEST(TVcommReceive, AFrameIsCutOffOnlyAfterTheByteSilenceOfItsLine) {
+    const QByteArray frame = reply("0100P05=1}");
+    const struct {
+        const char* line;
+        bool serial;
+        int32_t baud;
+        int silenceMs;
+    } cases[] = {
+        {"TCP", false, 0, 500},
+        {"serial 115200", true, 115200, 500},
+        {"serial 9600", true, 9600, 504},
+        {"serial 300", true, 300, 633},
+    };
+    for (const auto& c : cases) {
+        for (const bool cut : {false, true}) {
+            LinkHarness h(c.serial);
+            h.openLink();
+            h.comm->setbaud(c.baud);
+            FakeTransport& link = c.serial ? *h.serialPort : *h.socket;
+            h.comm->RequestProfileRead("01", "00", ProfileParameterID(5));
+            h.clock->advance(10);
+            link.feed(frame.left(5));
+            h.clock->advance(c.silenceMs - (cut ? 0 : 1));
+            link.feed(frame.mid(5));
+            const QStringList read = h.entries("Profile:");
+            EXPECT_EQ(read, cut ? QStringList() : QStringList{"Profile:01|00|1|5"})
+                << c.line << (cut ? " cut" : " whole");
+            EXPECT_EQ(h.entries("replyIgnored").size(), cut ? 1 : 0) << c.line;
+        }
+    }
+}
+
 TEST(TVcommReceive, WatchCommPrecedesWhatEachByteCauses) {
     LinkHarness h(false, true);
     h.socket->feed(reply("0100P05=1}"));

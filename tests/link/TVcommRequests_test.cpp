@@ -45,7 +45,7 @@ TEST(TVcommRequests, EmptyMaskSendsNothingAndArmsNothing) {
     h.comm->RequestProfileRead("01", "00", ProfileParameterID(5));
     h.socket->feed("$");  // a reply begins: the timer stops, until the frame is taken as cut off
     h.comm->RequestStatus("01", "00", "");
-    h.clock->advance(LinkIntervals::TcpByteSilenceMs - 1);
+    h.clock->advance(LinkIntervals::MinByteSilenceMs - 1);
     EXPECT_EQ(h.socket->written.size(), 1);
 }
 
@@ -118,6 +118,28 @@ TEST(TVcommRequests, UnsafeValuesAreRefused) {
         EXPECT_TRUE(h.socket->written.isEmpty()) << value;
         EXPECT_EQ(h.clock->activeTimers(), 0) << value;
         EXPECT_EQ(h.entries("sendError").size(), 3) << value;
+    }
+}
+
+// The clock read, as the login and the Options window ask it, backs off from the answer time as
+// a transfer's frames do: a slow device is asked few times before its answer comes, and the
+// answer to the first copy is the clock read.
+TEST(TVcommRequests, TheClockReadOfASlowDeviceBacksOff) {
+    const struct {
+        int deviceMs;
+        qsizetype copies;  // at 0, 100, 400, 1300 ms
+    } cases[] = {{90, 1}, {390, 2}, {1000, 3}, {3000, 4}};
+    for (const auto& c : cases) {
+        LinkHarness h;
+        h.openLink();
+        h.comm->RequestProfileRead("17", "00", ProfileParameterID::pid_RTC);
+        h.clock->advance(c.deviceMs);
+        h.reply("1700PE5=2026-07-08T09:10:11:000}");
+        h.clock->advance(10000);
+        EXPECT_EQ(h.socket->written.size(), c.copies) << c.deviceMs;
+        EXPECT_EQ(h.entries("Profile:"),
+                  QStringList{"Profile:17|00|2026-07-08T09:10:11:000|229"})
+            << c.deviceMs;
     }
 }
 

@@ -111,8 +111,10 @@ TEST(TVcommSend, OnASerialLineTheAnswerTimeRunsOnceTheFrameHasGoneOut) {
     ASSERT_EQ(h.serialPort->written.size(), 1);
     const int wireMs = int((h.serialPort->written[0].size() * 10000 + 19199) / 19200);
     EXPECT_GE(wireMs, 10);  // ten bits a byte
+    // Each copy backs off: the answer time, three times it, nine times it.
     for (int sent = 1; sent <= 3; ++sent) {
-        h.clock->advance(LinkIntervals::NoResponseMs + wireMs - 1);
+        const int waitMs = LinkIntervals::NoResponseMs * (sent == 1 ? 1 : sent == 2 ? 3 : 9);
+        h.clock->advance(waitMs + wireMs - 1);
         EXPECT_EQ(h.serialPort->written.size(), sent);
         h.clock->advance(1);
         EXPECT_EQ(h.serialPort->written.size(), sent + 1);
@@ -127,28 +129,35 @@ TEST(TVcommSend, TcpSendsAreNeverPaused) {
     EXPECT_EQ(h.socket->written.size(), 1);
 }
 
-TEST(TVcommSend, UnansweredFrameIsResentFiveTimesThenDropped) {
+// Each copy waits longer, as a transfer's do: three times the answer time, nine times, then
+// twice as long up to the back-off's cap.
+TEST(TVcommSend, UnansweredFrameIsResentFiveTimesBackingOffThenDropped) {
     LinkHarness h;
     h.openLink();
     h.comm->RequestStatus("01", "00", "00000000:00008000");
+    const int waits[] = {100, 300, 900, 1800, 1800};
     for (int miss = 1; miss <= 5; ++miss) {
-        h.clock->advance(100);
+        h.clock->advance(waits[miss - 1] - 1);
+        EXPECT_EQ(h.socket->written.size(), miss) << miss;
+        h.clock->advance(1);
         EXPECT_EQ(h.comm->iNoResponse(), miss);
         EXPECT_EQ(h.socket->written.size(), miss + 1);
     }
-    h.clock->advance(100);
-    h.clock->advance(1000);
+    h.clock->advance(LinkIntervals::BackOffCapMs);
+    h.clock->advance(5000);
     EXPECT_EQ(h.socket->written.size(), 6);
     EXPECT_TRUE(h.entries("ProfileOk").isEmpty());  // nothing answers in the device's name
     EXPECT_TRUE(h.entries("Profile:").isEmpty());
 }
 
-// The no-response time is the answer time setting, kept within its bounds.
+// The no-response time is the answer time setting, kept within its bounds; the next copy waits
+// three times as long, up to the back-off's cap unless the time itself is longer.
 TEST(TVcommSend, FramesAreResentAfterTheAnswerTime) {
     const struct {
         int stored;
         int resendMs;
-    } cases[] = {{100, 100}, {350, 350}, {10, 50}, {90000, 5000}};
+        int againMs;
+    } cases[] = {{100, 100, 300}, {350, 350, 1050}, {10, 50, 150}, {90000, 5000, 5000}};
     for (const auto& c : cases) {
         const AnswerTimeSetting setting(c.stored);
         LinkHarness h;
@@ -158,7 +167,9 @@ TEST(TVcommSend, FramesAreResentAfterTheAnswerTime) {
         EXPECT_EQ(h.socket->written.size(), 1) << c.stored;
         h.clock->advance(1);
         EXPECT_EQ(h.socket->written.size(), 2) << c.stored;
-        h.clock->advance(c.resendMs);
+        h.clock->advance(c.againMs - 1);
+        EXPECT_EQ(h.socket->written.size(), 2) << c.stored;
+        h.clock->advance(1);
         EXPECT_EQ(h.socket->written.size(), 3) << c.stored;
     }
 }
@@ -169,16 +180,16 @@ TEST(TVcommSend, MissCountStartsAgainForANewFrameAndWhenAnAnswerComes) {
     LinkHarness h;
     h.openLink();
     h.comm->RequestProfileRead("01", "00", ProfileParameterID(5));
-    h.clock->advance(300);
+    h.clock->advance(1300);  // copies after 100, 400 and 1300 ms
     EXPECT_EQ(h.comm->iNoResponse(), 3);
     h.comm->RequestProfileRead("01", "00", ProfileParameterID(9));
     EXPECT_EQ(h.comm->iNoResponse(), 0);
-    h.clock->advance(200);
+    h.clock->advance(400);
     EXPECT_EQ(h.comm->iNoResponse(), 2);
     h.socket->feed("$");
     EXPECT_EQ(h.comm->iNoResponse(), 2);
     // The "$" stopped the timer, until its frame would be taken as cut off.
-    h.clock->advance(LinkIntervals::TcpByteSilenceMs - 1);
+    h.clock->advance(LinkIntervals::MinByteSilenceMs - 1);
     EXPECT_EQ(h.socket->written.size(), 1 + 3 + 1 + 2);
     h.socket->feed("0100P09=1.2}" + LinkFrame::checksum("0100P09=1.2}") + "\r");
     EXPECT_EQ(h.comm->iNoResponse(), 0);

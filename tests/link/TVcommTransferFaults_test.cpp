@@ -721,7 +721,7 @@ TEST(TVcommTransferFaults, AReplyCutBeforeItsCrIsGivenUp) {
         rig.h.comm->RequestProfileRead("01", "00", ProfileParameterID(5));
         rig.h.socket->feed("$0100P05=");
         if (!nextRightBehind) {
-            rig.h.clock->advance(LinkIntervals::TcpByteSilenceMs - 1);
+            rig.h.clock->advance(LinkIntervals::MinByteSilenceMs - 1);
             EXPECT_TRUE(rig.h.entries("replyIgnored").isEmpty());
             rig.h.clock->advance(1);
             EXPECT_EQ(rig.h.entries("replyIgnored"), QStringList{cutText("$0100P05=")});
@@ -775,7 +775,7 @@ TEST(TVcommTransferFaults, AReplyCutBeforeItsCrIsGivenUp) {
         const Sent cut = lastSent(*rig.h.socket);
         const QByteArray fragment = "$01" + cut.meter + "P0";
         rig.h.socket->feed(fragment);
-        rig.h.clock->advance(LinkIntervals::TcpByteSilenceMs + LinkIntervals::NoResponseMs);
+        rig.h.clock->advance(LinkIntervals::MinByteSilenceMs + LinkIntervals::NoResponseMs);
         EXPECT_EQ(rig.h.socket->written.size(), 1 + 5 + 1);
         EXPECT_EQ(lastSent(*rig.h.socket).value, cut.value);
         for (int guard = 0; guard < 5000 && rig.h.entries("ProfileWriteAllFinished").isEmpty();

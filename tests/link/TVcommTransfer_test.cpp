@@ -106,6 +106,43 @@ TEST(TVcommTransfer, AStreamAnsweringACopyOfTheOpeningIsAbsorbed) {
     EXPECT_TRUE(rig.h.entries("sendError").isEmpty());
 }
 
+// A profile that gives the device another bus id: the read-back's opening goes to the old one
+// until it is given up after its resends, then to the new one. A device that answers there is
+// verified and the end names the bus id; one that answers at neither is said to.
+TEST(TVcommTransfer, AWriteThatMovesTheDeviceIsReadBackAtItsNewBusId) {
+    for (const bool answersThere : {true, false}) {
+        LinkTransferRig rig;
+        const auto profile = twoMeters();
+        profile->setBusID("18");
+        ASSERT_TRUE(rig.h.comm->RequestProfileWriteAll(profile, "01"));
+        for (int guard = 0; guard < 5000 && !rig.readAllLast(); ++guard) rig.ack();
+        ASSERT_TRUE(rig.readAllLast());
+        const qsizetype opened = rig.h.socket->written.size() - 1;
+        rig.h.clock->advance(12000);
+        QStringList buses;
+        for (qsizetype i = opened; i < rig.h.socket->written.size(); ++i)
+            buses << QString::fromLatin1(rig.h.socket->written[i].mid(1, 2));
+        // Six copies at the old id, then only the new one.
+        ASSERT_GT(buses.size(), 6);
+        EXPECT_EQ(buses.mid(0, 6), QStringList(6, "01"));
+        EXPECT_EQ(buses.mid(6), QStringList(buses.size() - 6, "18"));
+        ASSERT_TRUE(rig.readAllLast());
+        if (answersThere) {
+            rig.ack("18");
+            EXPECT_EQ(rig.h.entries("ProfileWriteAllFinished"),
+                      QStringList({"ProfileWriteAllFinished:18|02"}));
+            EXPECT_EQ(rig.h.entries("sendError"), QStringList());
+            continue;
+        }
+        rig.h.clock->advance(LinkIntervals::WriteAllWindowMs);
+        const QStringList errors = rig.h.entries("sendError");
+        ASSERT_EQ(errors.size(), 1);
+        EXPECT_TRUE(errors[0].startsWith("sendError:18|Profile Write All timed out (the ZEQ "
+                                         "answered at neither bus 01 nor bus 18 after the write)"))
+            << errors[0].toStdString();
+    }
+}
+
 TEST(TVcommTransfer, WriteAllFollowsTheMeterRules) {
     LinkTransferRig rig;
     const auto profile = twoMeters();

@@ -11,11 +11,14 @@
 // parameters not written, or a device that read back other than written after every rewrite
 // (what differs listed on standard error); 4 a read-all that did not come whole
 // however often it was read again (the profile of the last try is saved; what it lacks, brought
-// twice, sent as a value the profile cannot take or changed between reads on standard error). A reply the control dropped without ending the transfer (a
-// frame from another bus, junk longer than any reply) is named on standard error as a note.
-// --serial and --token are stored in the settings (options\ports\30, options\accesstoken),
-// where the control reads them; without ZEQ_HOME those settings live in a temporary folder for
-// the run, so a user's own settings are never changed.
+// twice, sent as a value the profile cannot take or changed between reads on standard error). A
+// reply the control dropped without ending the transfer (a frame from another bus, junk longer
+// than any reply) is named on standard error as a note, and so is the bus id a written device
+// answers at when the profile gave it another one.
+// --timeout is the control's transfer window: a read-all or write-all ends after so many seconds
+// without progress (without it, the control's own windows). --token is stored in the settings
+// (options\accesstoken), where the control reads it; without ZEQ_HOME those settings live in a
+// temporary folder for the run, so a user's own settings are never changed.
 #include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QDir>
@@ -28,14 +31,13 @@
 
 #include "common/FileFault.h"
 #include "common/SettingsStore.h"
+#include "link/LinkFrame.h"
 #include "link/TVcomm.h"
 #include "profile/Profile.h"
 
 using namespace zeq;
 
 namespace {
-
-constexpr int16_t SerialPortNumber = 30;
 
 int fail(const QString& text, int status = 1) {
     std::fprintf(stderr, "zeqlink: %s\n", qPrintable(text));
@@ -93,11 +95,16 @@ QString notSaved(Profile& read, const QString& path, const QString& why) {
 // Sets the transport up from the options; an empty text when it is ready, else what is wrong.
 QString setUpLink(TVcomm& comm, const QCommandLineParser& args) {
     comm.setbaud(args.isSet("baud") ? args.value("baud").toInt() : 115200);
+    if (args.isSet("timeout")) {
+        bool ok = false;
+        const int timeout = args.value("timeout").toInt(&ok);
+        if (!ok || timeout < 1 || timeout > 86400)
+            return QStringLiteral("--timeout needs a number of seconds, 1 to 86400");
+        comm.setTransferWindow(timeout * 1000);
+    }
     if (args.isSet("serial")) {
-        storeOption(QStringLiteral("\\ports"), QString::number(SerialPortNumber),
-                    args.value("serial"));
-        comm.setRS232Connection(true);
-        comm.setPort(SerialPortNumber);
+        comm.setSerialPath(args.value("serial"));
+        comm.setRS232Connection(true);  // opened by the first request
         return QString();
     }
     const QString target = args.value("tcp");
@@ -139,10 +146,6 @@ int run(QCoreApplication& app, const QCommandLineParser& args) {
         app.quit();
     };
 
-    // The program's own watchdog: restarted by every step of the transfer.
-    QTimer watchdog;
-    watchdog.setSingleShot(true);
-    watchdog.setInterval((args.isSet("timeout") ? args.value("timeout").toInt() : 60) * 1000);
     // An early end: `text`, and what a write-all left on the device. Once its Erase All went
     // out the device may be erased, whether or not it heard it, so that end says so too.
     const auto endEarly = [&](const QString& text) {
@@ -153,9 +156,6 @@ int run(QCoreApplication& app, const QCommandLineParser& args) {
             finish(3, text + QStringLiteral("\nnot written: ") + ParameterRef::listText(left));
         }
     };
-    QObject::connect(&watchdog, &QTimer::timeout,
-                     [&] { endEarly(comm.StopTransfer(QStringLiteral("timed out")).words()); });
-    QObject::connect(&comm, &TVcomm::ProfileProgress, [&] { watchdog.start(); });
     QObject::connect(&comm, &TVcomm::replyIgnored, [](const QString&, const QString& text) {
         std::fprintf(stderr, "zeqlink note: %s\n", qPrintable(text));
     });
@@ -186,11 +186,15 @@ int run(QCoreApplication& app, const QCommandLineParser& args) {
         if (!profile->LoadProfileFromXMLFile(positional.value(1)))
             return fail(QStringLiteral("the profile could not be loaded"), 2);
         profile->setCheckSumOfAllValues(profile->ChecksumActual());
-        // Raised once the device read back as written.
-        QObject::connect(&comm, &TVcomm::ProfileWriteAllFinished, [&] { finish(0); });
+        // Raised once the device read back as written, at the bus id it answers at.
+        QObject::connect(&comm, &TVcomm::ProfileWriteAllFinished, [&](const QString& at) {
+            if (!LinkFrame::sameBus(at.toLatin1(), bus.toLatin1()))
+                std::fprintf(stderr, "zeqlink note: the ZEQ answers at bus %s now\n",
+                             qPrintable(at));
+            finish(0);
+        });
         QTimer::singleShot(0, [&] { refusedUnless(comm.RequestProfileWriteAll(profile, bus)); });
     }
-    watchdog.start();
     app.exec();
     if (status != 0) fail(error, status);
     return status;
@@ -212,7 +216,9 @@ int main(int argc, char** argv) {
     parser.addOption({"bus", "The device's bus id.", "ID"});
     parser.addOption({"baud", "Serial baud rate (115200).", "N"});
     parser.addOption({"token", "The device access token.", "T"});
-    parser.addOption({"timeout", "Seconds without progress before giving up (60).", "S"});
+    parser.addOption({"timeout",
+                      "Seconds without progress before giving up (20 for a read, 40 for a write).",
+                      "S"});
     parser.addOption({"out", "Where the profile read is saved (read).", "FILE"});
     parser.process(app);
     return run(app, parser);

@@ -241,6 +241,7 @@ QByteArray SimDevice::profileItem(const SimCodec::Item& item, const QByteArray& 
     } else {
         setValue(item.id, meter, item.value);
     }
+    if (item.id == 255 && takesWrittenBus) m_bus = bytes(m_profile->BusID()).toUpper();
     return SimCodec::item('P', item.id, "OK");
 }
 

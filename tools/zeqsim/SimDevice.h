@@ -49,6 +49,9 @@ public:
     QByteArray value(int id, const QByteArray& meter) const;
 
     int itemsPerFrame = 4;
+    // Takes the bus id written to it (parameter 5) once a write's last step (255) is answered,
+    // as a device given a new address does; else it keeps the one it was hosted at.
+    bool takesWrittenBus = false;
     // Old style: a run poll reports every row whose report flag the profile sets, and a status
     // request is answered "OK". New style: a status request reports the rows of the mask asked,
     // and a run poll is answered "OK".

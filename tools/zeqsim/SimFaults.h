@@ -20,6 +20,7 @@ struct SimFaults {
     int dropReplyFrameAt = -1;       // the n-th reply frame (from 0) is never sent
     int silentAfterRequests = -1;    // requests after the first n get no answer
     int splitInto = 1;               // each frame in this many writes
+    int splitGapMs = 1;              // this long apart
     bool oneWritePerAnswer = false;  // all frames of one answer in a single write
     bool lfAfterCr = false;          // LF after every frame's CR
     int closeAfterBytes = -1;        // close the connection once this many reply bytes are out

@@ -129,15 +129,25 @@ void SimServer::frameIn(const QByteArray& frame) {
     stopStreaming();  // a device that hears a request answers it
     SimDevice* target = device(request->bus);
     if (!target) return;
+    const QByteArray bus = target->bus();
     if (const auto refused = refusalOf(*request)) {
-        answer(target->bus(), {*refused});
+        answer(bus, {*refused});
         return;
     }
     const bool readAll = request->items.size() == 1 && request->items[0].letter == 'P' &&
                          request->items[0].id == 0 && request->items[0].value.startsWith('?');
     const QList<SimDevice::Reply> replies = target->answer(*request);
+    if (target->bus() != bus) moveDevice(bus);
     if (m_faults.muteAfterRequests >= 0 && m_requestsSeen > m_faults.muteAfterRequests) return;
-    answer(target->bus(), replies, readAll);
+    answer(bus, replies, readAll);
+}
+
+void SimServer::moveDevice(const QByteArray& from) {
+    auto moving = m_devices.extract(from);
+    const QByteArray to = moving.mapped()->bus();
+    moving.key() = to;
+    m_devices.erase(to);
+    m_devices.insert(std::move(moving));
 }
 
 std::optional<SimDevice::Reply> SimServer::refusalOf(const SimCodec::Request& request) const {
@@ -253,8 +263,9 @@ void SimServer::queueFrame(const QByteArray& frame, int delayMs) {
     const int pieces = std::max(1, std::min<int>(m_faults.splitInto, int(frame.size())));
     const qsizetype size = (frame.size() + pieces - 1) / pieces;
     for (int i = 0; i < pieces; ++i) {
-        // A millisecond between pieces, so each leaves as a write of its own.
-        m_writer.queue(frame.mid(i * size, size), delayMs + i, m_faults.lineRateBaud);
+        // At least a millisecond between pieces, so each leaves as a write of its own.
+        m_writer.queue(frame.mid(i * size, size), delayMs + i * std::max(1, m_faults.splitGapMs),
+                       m_faults.lineRateBaud);
     }
 }
 

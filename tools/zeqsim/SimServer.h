@@ -57,6 +57,8 @@ private:
     void answer(const QByteArray& bus, const QList<SimDevice::Reply>& replies,
                 bool readAll = false);
     bool dropped(const SimCodec::Request& request);
+    // The device hosted at `from` took another bus id: it is found at that one now.
+    void moveDevice(const QByteArray& from);
     // The frame of one reply, the `index`-th sent, as the faults make it, `inRead` its place in a
     // read-all answer (-1 outside one); empty when it is left out.
     QByteArray replyFrame(const QByteArray& bus, const SimDevice::Reply& reply, int index,

@@ -6,8 +6,9 @@
 //          [--refuse-writes TEXT] [--control-bytes ID]... [--lose-first N] [--endless-read]
 //          [--junk-before-reply N[:BYTES]] [--repeat-reply N[:MS]] [--repeat-replies MS]
 //          [--lose-request N]... [--lose-every N] [--drop-every-reply N] [--busy]
-//          [--cut-reply N[:BYTES]] [--change-after N:ID:METER:VALUE]...
-//          [--single-answer ID:TEXT]... [--stream-text ID:TEXT]... [--meter-of ID:METER]...
+//          [--cut-reply N[:BYTES]] [--split N[:MS]] [--take-written-bus]
+//          [--change-after N:ID:METER:VALUE]... [--single-answer ID:TEXT]...
+//          [--stream-text ID:TEXT]... [--meter-of ID:METER]...
 // With --tcp 0 it picks a free port; the port it listens on is printed on the first line.
 // A device holds the --profile, at its own bus id, as a write of it leaves a device, with the
 // checksum of what it then holds, so that a read of it matches.
@@ -86,6 +87,11 @@ bool setNoiseFaults(const QCommandLineParser& parser, zeq::sim::SimFaults& fault
             return false;
         }
         faults.cutReplyAt = at - 1;
+    }
+    if (parser.isSet("split") &&
+        !numberPair(parser.value("split"), 1, faults.splitInto, 1, faults.splitGapMs)) {
+        std::fprintf(stderr, "zeqsim: --split needs N (from 1) and MS (from 1)\n");
+        return false;
     }
     return true;
 }
@@ -290,6 +296,12 @@ int main(int argc, char** argv) {
                       "Stream the first meter's parameter ID (hexadecimal) under meter METER, and "
                       "answer single reads of it only under METER.",
                       "ID:METER"});
+    parser.addOption({"split",
+                      "Send every reply frame in N writes (1), MS milliseconds (1) apart.",
+                      "N[:MS]"});
+    parser.addOption({"take-written-bus",
+                      "Answer at the bus id a write gave the device once its last step is "
+                      "answered."});
     parser.process(app);
     if (parser.isSet("tcp") == parser.isSet("serial")) {
         std::fprintf(stderr, "zeqsim: give exactly one of --tcp PORT and --serial DEVICE\n");
@@ -310,6 +322,7 @@ int main(int argc, char** argv) {
         device.seed = seed;
         device.oldReportStyle = parser.isSet("old-report-style");
         if (!setDeviceQuirks(parser, device)) return 2;
+        device.takesWrittenBus = parser.isSet("take-written-bus");
         if (!parser.isSet("profile")) continue;
         auto loaded = std::make_shared<zeq::Profile>();
         if (!loaded->LoadProfileFromXMLFile(parser.value("profile"))) {

@@ -385,6 +385,30 @@ TEST_F(StatusPolling, DeviceClockIsReadAndSetAndReachesTheOptionsWindowOnlyWhile
     EXPECT_EQ(current.text(), "2026-07-08T09:10:11:000") << "a hidden window is not filled";
 }
 
+// The clock page's read of a slow device backs off as a transfer's frames do (the next copy
+// after three, then nine times the wait): a device answering after 300 ms is asked twice, one
+// answering after 1000 ms three times, and the clock shows what it answered.
+TEST(StatusPollingClock, TheClockReadOfASlowDeviceBacksOff) {
+    for (const auto& [delayMs, copies] : {std::pair(300, 2), std::pair(1000, 3)}) {
+        PolledMainWindow w;
+        w.loadThreeItems();
+        w.device->setValue(229, "00", "2026-07-08T09:10:11:000");
+        w.sim.faults().replyDelayMs = delayMs;
+        w.txtBusID().setText("05");
+        frmOptions& options = w.main->Options();
+        options.show();
+        w.timers().advance(1000);  // the clock page asks once
+        QLineEdit& current = *options.findChild<QLineEdit*>("txtRTCcurrent");
+        ASSERT_TRUE(test::waitUntil([&] { return !current.text().isEmpty(); })) << delayMs;
+        QTest::qWait(delayMs);  // the answers to the copies come, and no copy goes after them
+        EXPECT_EQ(current.text(), "2026-07-08T09:10:11:000") << delayMs;
+        int reads = 0;
+        for (const auto& received : w.sim.recorder().receivedFrames())
+            reads += received.frame.contains("PE5=?") ? 1 : 0;
+        EXPECT_EQ(reads, copies) << delayMs;
+    }
+}
+
 }  // namespace
 
 namespace {
