@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QList>
 #include <QString>
+#include <QStringList>
 #include <memory>
 #include <optional>
 
@@ -72,6 +73,17 @@ public:
     // Why the profile last handed over may not be all the device holds; whole when empty.
     const ReadAllCheck::Verdict& verdict() const { return m_verdict; }
 
+    // What the device holds, with the items it sent for it in the stream's order.
+    struct Held {
+        std::shared_ptr<Profile> profile;
+        QList<ReadAllTries::Item> items;
+    };
+    // What the device holds as the read last handed over, `read`, shows it: `read` itself when it
+    // came whole; when it did not but every try agrees on what it lacks or holds twice (each try
+    // fits the tries laid over one another, or each try ended showing the same), the device
+    // holds it so. Nothing when the tries differ: what they lack is the line's.
+    std::optional<Held> held(const std::shared_ptr<Profile>& read) const;
+
 private:
     void readAgain();
     // What one try gathers, emptied for the next.
@@ -102,6 +114,7 @@ private:
     struct Replay {
         std::shared_ptr<Profile> profile;
         ReadAllCheck::Verdict verdict;
+        QList<ReadAllTries::Item> items;  // those stored
     };
     // `items` stored anew, quietly (they were told as they came), but those whose frame repeated
     // the one before; nothing when they cannot be stored.
@@ -128,6 +141,11 @@ private:
     // This try's items, each with whether its frame repeated the one before it.
     QList<ReadAllTries::Item> m_items;
     ReadAllTries m_tries;
+    bool m_triesFit = true;  // every try of this read was laid over the ones before
+    // What each try that came to its end lacked or held twice, as its verdict told it.
+    QStringList m_shortfalls;
+    // The items stored into m_profile, in order: the device's own texts of what it holds.
+    QList<ReadAllTries::Item> m_stored;
     bool m_itemsSeen = false;  // a try of this read brought an item other than the end
     // The reply bus and meter ids of the frame that held this try's end, which the profile is
     // handed over with.

@@ -95,44 +95,192 @@ QString quoted(const QString& value) {
     return u'"' + value + u'"';
 }
 
+// The texts the device sent, by the keys of Values: in the stream's order, a table's rows
+// counted again from its count, a count and a plain value as the device last sent them.
+QHash<QString, QString> sentTexts(const Profile& read, const QList<ReadAllTries::Item>& items) {
+    QHash<QString, QString> texts;
+    QHash<QString, int> seen;
+    for (const ReadAllTries::Item& item : items) {
+        const int32_t id = int32_t(item.ipid);
+        const QString meter = WriteStream::meterOf(read, item.meter);
+        const QString parameter = QStringLiteral("%1/%2").arg(id).arg(meter);
+        const bool count = WriteOrder::isRowId(id + 1);
+        if (count) seen.remove(QStringLiteral("%1/%2").arg(id + 1).arg(meter));
+        // A comment line is the line its number names.
+        bool numbered = false;
+        const int line = item.value.section(u':', 0, 0).toInt(&numbered);
+        const bool comment = item.ipid == ProfileParameterID::pid_Comment && numbered;
+        const int occurrence = count ? 1 : comment ? line + 1 : ++seen[parameter];
+        texts.insert(parameter + u'/' + QString::number(occurrence), item.value);
+    }
+    return texts;
+}
+
+// A row's fields after its number.
+QString body(const QString& row) {
+    return row.section(u':', 1);
+}
+
+// The differences found so far, and the tables compared whole.
+struct Comparing {
+    const Values& wrote;
+    const Values& holds;
+    const QHash<QString, QString>& texts;
+    QList<ReadBackComparison::Difference> found;
+
+    void add(const Values::Entry& e, const QString& text) {
+        found.append({e.ref, e.meter, e.occurrence, text});
+    }
+    // The device's own text of an entry read.
+    QString quote(const Values::Entry& r) const { return quoted(texts.value(r.key, r.value)); }
+
+    // The rows of the table of `count` in `values`, in order.
+    static QList<const Values::Entry*> rows(const Values& values, const Values::Entry& count) {
+        QList<const Values::Entry*> rows;
+        Values::Entry row = count;
+        row.ref.ipid = ProfileParameterID(int32_t(count.ref.ipid) + 1);
+        for (int n = 1;; ++n) {
+            row.key = QStringLiteral("%1/%2/%3").arg(int32_t(row.ref.ipid)).arg(count.meter).arg(n);
+            const Values::Entry* found = values.find(row);
+            if (!found) return rows;
+            rows.append(found);
+        }
+    }
+
+    // A table compared whole, from its count entry `w`: the count as the device sent it, then a
+    // row it holds twice, the rows it holds of those written, or row by row.
+    void table(const Values::Entry& w) {
+        const int32_t id = int32_t(w.ref.ipid);
+        if (!texts.contains(w.key)) {
+            add(w, QStringLiteral("the ZEQ does not hold ") + w.ref.text() +
+                       QStringLiteral(" (written ") + quoted(w.value) + u')');
+        } else if (!same(id, w.value, texts.value(w.key))) {
+            add(w, w.ref.text() + QStringLiteral(" is ") + quoted(texts.value(w.key)) +
+                       QStringLiteral(", written ") + quoted(w.value));
+        }
+        const QList<const Values::Entry*> written = rows(wrote, w);
+        const QList<const Values::Entry*> held = rows(holds, w);
+        // Rows by what they hold, not by their number: a device numbers the rows it holds.
+        const auto heldBody = [&](const Values::Entry* r) {
+            return body(texts.value(r->key, r->value));
+        };
+        const auto sameRow = [&](const Values::Entry* written, const Values::Entry* r) {
+            return same(id + 1, body(written->value), heldBody(r));
+        };
+        if (held.size() > written.size()) {
+            // A row the device sent twice on end, the line being no part of it: taken twice.
+            QList<const Values::Entry*> once;
+            QList<qsizetype> twice;
+            for (qsizetype i = 0; i < held.size(); ++i) {
+                if (i > 0 && same(id + 1, heldBody(held[i]), heldBody(held[i - 1]))) {
+                    twice.append(i);
+                } else {
+                    once.append(held[i]);
+                }
+            }
+            const auto rowsAsWritten = [&] {
+                for (qsizetype i = 0; i < once.size(); ++i)
+                    if (!sameRow(written[i], once[i])) return false;
+                return true;
+            };
+            if (once.size() == written.size() && rowsAsWritten()) {
+                for (const qsizetype i : twice) {
+                    const Values::Entry& row = *written[i - twice.indexOf(i) - 1];
+                    add(row, QStringLiteral("the ZEQ holds ") + row.ref.text() +
+                                 QStringLiteral(" twice"));
+                }
+                return;
+            }
+        }
+        if (held.size() < written.size()) {
+            // The rows held, each one written, in their order: the others are not held.
+            QList<ParameterRef> lacking;
+            qsizetype h = 0;
+            for (const Values::Entry* row : written) {
+                if (h < held.size() && sameRow(row, held[h])) {
+                    ++h;
+                } else {
+                    lacking.append(row->ref);
+                }
+            }
+            if (h == held.size()) {
+                Values::Entry table = w;
+                table.ref = {ProfileParameterID(id + 1), w.ref.meterID};
+                table.occurrence = 0;
+                add(table, table.ref.text() +
+                               QStringLiteral(" holds %1 of the %2 rows written, not ")
+                                   .arg(held.size())
+                                   .arg(written.size()) +
+                               ParameterRef::partsText(lacking));
+                return;
+            }
+        }
+        for (qsizetype i = 0; i < std::max(held.size(), written.size()); ++i) {
+            if (i >= held.size()) {
+                add(*written[i], QStringLiteral("the ZEQ does not hold ") + written[i]->ref.text() +
+                                     QStringLiteral(" (written ") + quoted(written[i]->value) +
+                                     u')');
+            } else if (i >= written.size()) {
+                add(*held[i], held[i]->ref.text() + QStringLiteral(": the ZEQ holds ") +
+                                  quote(*held[i]) + QStringLiteral(", not written"));
+            } else if (!same(id + 1, written[i]->value, held[i]->value)) {
+                add(*written[i], written[i]->ref.text() + QStringLiteral(" is ") +
+                                     quote(*held[i]) + QStringLiteral(", written ") +
+                                     quoted(written[i]->value));
+            }
+        }
+    }
+};
+
 }  // namespace
 
 std::optional<QList<ReadBackComparison::Difference>> ReadBackComparison::compare(
-    Profile& written, Profile& read) {
+    Profile& written, Profile& read, const QList<ReadAllTries::Item>* sent) {
     Profile held = asHeld(written);
     const std::optional<Values> wrote = valuesOf(held);
     const std::optional<Values> holds = valuesOf(read);
     if (!wrote || !holds) return std::nullopt;
-    QList<Difference> found;
-    const auto add = [&found](const Values::Entry& e, const QString& text) {
-        found.append({e.ref, e.meter, e.occurrence, e.ref.text() + text});
-    };
+    const QHash<QString, QString> texts = sent ? sentTexts(read, *sent) : QHash<QString, QString>();
+    Comparing c{*wrote, *holds, texts, {}};
     for (const Values::Entry& w : wrote->entries) {
+        const int32_t id = int32_t(w.ref.ipid);
+        if (sent && WriteOrder::isRowId(id + 1)) {
+            c.table(w);
+            continue;
+        }
+        if (sent && WriteOrder::isRowId(id)) continue;  // compared with its table
         const Values::Entry* r = holds->find(w);
-        if (!r) {
-            add(w, QStringLiteral(": written ") + quoted(w.value) +
-                       QStringLiteral(", the ZEQ has none"));
-        } else if (!same(int32_t(w.ref.ipid), w.value, r->value)) {
-            add(w, QStringLiteral(" is ") + quoted(r->value) + QStringLiteral(", written ") +
-                       quoted(w.value));
+        if (sent && !texts.contains(w.key)) {
+            c.add(w, QStringLiteral("the ZEQ does not hold ") + w.ref.text() +
+                         QStringLiteral(" (written ") + quoted(w.value) + u')');
+        } else if (!r) {
+            c.add(w, w.ref.text() + QStringLiteral(": written ") + quoted(w.value) +
+                         QStringLiteral(", the ZEQ has none"));
+        } else if (!same(id, w.value, r->value)) {
+            c.add(w, w.ref.text() + QStringLiteral(" is ") + c.quote(*r) +
+                         QStringLiteral(", written ") + quoted(w.value));
         }
     }
     for (const Values::Entry& r : holds->entries) {
+        if (sent && WriteOrder::isRowId(int32_t(r.ref.ipid))) continue;
         if (!wrote->find(r))
-            add(r, QStringLiteral(": the ZEQ holds ") + quoted(r.value) +
-                       QStringLiteral(", not written"));
+            c.add(r, r.ref.text() + QStringLiteral(": the ZEQ holds ") + c.quote(r) +
+                         QStringLiteral(", not written"));
     }
-    return found;
+    return c.found;
+}
+
+QString ReadBackComparison::named(const QStringList& texts) {
+    QString named = texts.mid(0, kNamedAtMost).join(QStringLiteral("; "));
+    const qsizetype more = texts.size() - kNamedAtMost;
+    if (more > 0) named += QStringLiteral("; and %1 more").arg(more);
+    return named;
 }
 
 QString ReadBackComparison::named(const QList<Difference>& differences) {
     QStringList texts;
-    for (qsizetype i = 0; i < std::min<qsizetype>(differences.size(), kNamedAtMost); ++i)
-        texts.append(differences[i].text);
-    QString named = texts.join(QStringLiteral("; "));
-    const qsizetype more = differences.size() - kNamedAtMost;
-    if (more > 0) named += QStringLiteral("; and %1 more").arg(more);
-    return named;
+    for (const Difference& d : differences) texts.append(d.text);
+    return named(texts);
 }
 
 QString ReadBackComparison::differences(Profile& written, Profile& read) {

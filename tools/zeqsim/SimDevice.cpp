@@ -8,6 +8,7 @@
 #include "profile/MeterInfo.h"
 #include "profile/Meters.h"
 #include "profile/Profile.h"
+#include "profile/WriteOrder.h"
 #include "tools/zeqsim/SimLiveValues.h"
 
 namespace zeq::sim {
@@ -167,7 +168,7 @@ QList<SimDevice::Reply> SimDevice::answer(const SimCodec::Request& request) {
         QList<QByteArray> answers;
         switch (item.letter) {
             case 'P':
-                answers.append(profileItem(item, request.meter));
+                if (auto answer = profileItem(item, request.meter)) answers.append(*answer);
                 break;
             case 'R':
                 answers = runItems(item, request.meter);
@@ -194,8 +195,12 @@ QList<SimDevice::Reply> SimDevice::answer(const SimCodec::Request& request) {
 QList<SimDevice::Reply> SimDevice::readAll() const {
     QList<QPair<QByteArray, QByteArray>> items;
     const auto meters = m_profile->Meters();
+    QHash<QPair<QString, int>, int> rows;
     const auto add = [&](const QString& meter, int id, const QString& value) {
-        items.append({bytes(meter), SimCodec::item('P', id, bytes(value))});
+        if (WriteOrder::isRowId(id + 1)) rows.remove({meter, id + 1});
+        if (WriteOrder::isRowId(id) && rowsKept >= 0 && ++rows[{meter, id}] > rowsKept) return;
+        if (const auto held = kept(id, bytes(value)))
+            items.append({bytes(meter), SimCodec::item('P', id, *held)});
     };
     QString meterId = QStringLiteral("00");
     for (int index = 1; index <= meters->Count(); ++index) {
@@ -221,8 +226,18 @@ QList<SimDevice::Reply> SimDevice::readAll() const {
     return framed(items);
 }
 
-QByteArray SimDevice::profileItem(const SimCodec::Item& item, const QByteArray& meter) {
-    if (item.value.startsWith("?")) return SimCodec::item('P', item.id, value(item.id, meter));
+std::optional<QByteArray> SimDevice::kept(int id, const QByteArray& value) const {
+    const auto instead = keeps.constFind(id);
+    return instead == keeps.cend() ? value : *instead;
+}
+
+std::optional<QByteArray> SimDevice::profileItem(const SimCodec::Item& item,
+                                                 const QByteArray& meter) {
+    // A value the device keeps none of is not answered.
+    if (item.value.startsWith("?")) {
+        const auto held = kept(item.id, value(item.id, meter));
+        return held ? std::optional(SimCodec::item('P', item.id, *held)) : std::nullopt;
+    }
     if (item.id == 0 && item.value.startsWith("Erase All")) {
         m_profile = std::make_shared<Profile>();
         m_profile->setBusID(text(m_bus));

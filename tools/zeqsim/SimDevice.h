@@ -1,8 +1,10 @@
 #pragma once
 
 #include <QByteArray>
+#include <QHash>
 #include <QList>
 #include <memory>
+#include <optional>
 
 #include "tools/zeqsim/SimCodec.h"
 
@@ -58,6 +60,11 @@ public:
     QList<QByteArray> statusItems;
     QList<QByteArray> reportItems;
     QList<CalRecord> calRecords;
+    // A device that answers "OK" to what it is written but keeps other than that, as its
+    // read-alls and single reads give back: in place of a parameter's value (by its id, on every
+    // meter) the text kept, or nothing at all; and at most rowsKept rows of each table (-1: all).
+    QHash<int, std::optional<QByteArray>> keeps;
+    int rowsKept = -1;
 
     // Status answers of live values given so far: the sample number of the next one.
     qint64 polls() const { return m_polls; }
@@ -68,7 +75,11 @@ public:
 private:
     QString meterKey(const QByteArray& meter) const;
     QList<Reply> readAll() const;
-    QByteArray profileItem(const SimCodec::Item& item, const QByteArray& meter);
+    // The value the device gives back for parameter `id` that holds `value`; nothing when it
+    // keeps none.
+    std::optional<QByteArray> kept(int id, const QByteArray& value) const;
+    // The answer to one "P" item; nothing when the device gives none.
+    std::optional<QByteArray> profileItem(const SimCodec::Item& item, const QByteArray& meter);
     QList<QByteArray> runItems(const SimCodec::Item& item, const QByteArray& meter);
     QList<QByteArray> maskReports(const QByteArray& maskText, const QByteArray& meter) const;
     QList<QByteArray> flaggedReports(const QByteArray& meter) const;

@@ -6,7 +6,7 @@
 //          [--refuse-writes TEXT] [--control-bytes ID]... [--lose-first N] [--endless-read]
 //          [--junk-before-reply N[:BYTES]] [--repeat-reply N[:MS]] [--repeat-replies MS]
 //          [--lose-request N]... [--lose-every N] [--drop-every-reply N] [--busy]
-//          [--cut-reply N[:BYTES]]
+//          [--cut-reply N[:BYTES]] [--keep ID[:VALUE]]... [--keep-rows N]
 // With --tcp 0 it picks a free port; the port it listens on is printed on the first line.
 // A device holds the --profile, at its own bus id, as a write of it leaves a device, with the
 // checksum of what it then holds, so that a read of it matches.
@@ -177,6 +177,28 @@ bool setFaults(const QCommandLineParser& parser, zeq::sim::SimFaults& faults) {
     return setLineFaults(parser, faults) && setNoiseFaults(parser, faults);
 }
 
+// What the devices keep other than they are written: false, with a message, when an option is
+// malformed.
+bool setKept(const QCommandLineParser& parser, zeq::sim::SimDevice& device) {
+    for (const QString& kept : parser.values("keep")) {
+        const qsizetype colon = kept.indexOf(u':');
+        bool ok = false;
+        const int id = kept.left(colon).toInt(&ok, 16);
+        if (!ok) {
+            std::fprintf(stderr, "zeqsim: --keep needs a hexadecimal parameter id\n");
+            return false;
+        }
+        device.keeps[id] = colon < 0 ? std::nullopt : std::optional(kept.mid(colon + 1).toLatin1());
+    }
+    const auto rows = count(parser, "keep-rows", 0, -1);
+    if (!rows) {
+        std::fprintf(stderr, "zeqsim: --keep-rows needs a number from 0\n");
+        return false;
+    }
+    device.rowsKept = *rows;
+    return true;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -242,6 +264,12 @@ int main(int argc, char** argv) {
                       "Before the N-th reply frame (the first is 1), send a junk frame of BYTES "
                       "bytes (65536) from \"$\" to CR.",
                       "N[:BYTES]"});
+    parser.addOption({"keep",
+                      "Answer OK when parameter ID (hexadecimal) is written, but keep VALUE in its "
+                      "place, or nothing when no VALUE is given.",
+                      "ID[:VALUE]"});
+    parser.addOption(
+        {"keep-rows", "Answer OK to every row of a table, but keep only its first N.", "N"});
     parser.process(app);
     if (parser.isSet("tcp") == parser.isSet("serial")) {
         std::fprintf(stderr, "zeqsim: give exactly one of --tcp PORT and --serial DEVICE\n");
@@ -261,6 +289,7 @@ int main(int argc, char** argv) {
         zeq::sim::SimDevice& device = server.addDevice(bus.toLatin1());
         device.seed = seed;
         device.oldReportStyle = parser.isSet("old-report-style");
+        if (!setKept(parser, device)) return 2;
         if (!parser.isSet("profile")) continue;
         auto loaded = std::make_shared<zeq::Profile>();
         if (!loaded->LoadProfileFromXMLFile(parser.value("profile"))) {
