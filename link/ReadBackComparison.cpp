@@ -204,10 +204,9 @@ struct Comparing {
                 }
             }
             if (h == held.size()) {
-                Values::Entry table = w;
-                table.ref = {ProfileParameterID(id + 1), w.ref.meterID};
-                table.occurrence = 0;
-                add(table, table.ref.text() +
+                // Named by the first row it lacks.
+                const ParameterRef table{ProfileParameterID(id + 1), w.ref.meterID};
+                add(*written[lacking.front().row - 1], table.text() +
                                QStringLiteral(" holds %1 of the %2 rows written, not ")
                                    .arg(held.size())
                                    .arg(written.size()) +
