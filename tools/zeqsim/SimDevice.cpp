@@ -195,10 +195,7 @@ QList<SimDevice::Reply> SimDevice::answer(const SimCodec::Request& request) {
 QList<SimDevice::Reply> SimDevice::readAll() const {
     QList<QPair<QByteArray, QByteArray>> items;
     const auto meters = m_profile->Meters();
-    QHash<QPair<QString, int>, int> rows;
     const auto add = [&](const QString& meter, int id, const QString& value) {
-        if (WriteOrder::isRowId(id + 1)) rows.remove({meter, id + 1});
-        if (WriteOrder::isRowId(id) && rowsKept >= 0 && ++rows[{meter, id}] > rowsKept) return;
         if (const auto held = kept(id, bytes(value)))
             items.append({bytes(meter), SimCodec::item('P', id, *held)});
     };
@@ -241,9 +238,14 @@ std::optional<QByteArray> SimDevice::profileItem(const SimCodec::Item& item,
     if (item.id == 0 && item.value.startsWith("Erase All")) {
         m_profile = std::make_shared<Profile>();
         m_profile->setBusID(text(m_bus));
-    } else {
-        setValue(item.id, meter, item.value);
+        m_rowsTaken.clear();
+        return SimCodec::item('P', item.id, "OK");
     }
+    // A count empties its table; a row past those the device keeps is acknowledged only.
+    const QPair<QByteArray, int> table{meter, WriteOrder::isRowId(item.id) ? item.id : item.id + 1};
+    if (WriteOrder::isRowId(item.id + 1)) m_rowsTaken.remove(table);
+    if (!WriteOrder::isRowId(item.id) || rowsKept < 0 || ++m_rowsTaken[table] <= rowsKept)
+        setValue(item.id, meter, item.value);
     return SimCodec::item('P', item.id, "OK");
 }
 

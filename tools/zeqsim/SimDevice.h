@@ -60,9 +60,10 @@ public:
     QList<QByteArray> statusItems;
     QList<QByteArray> reportItems;
     QList<CalRecord> calRecords;
-    // A device that answers "OK" to what it is written but keeps other than that, as its
-    // read-alls and single reads give back: in place of a parameter's value (by its id, on every
-    // meter) the text kept, or nothing at all; and at most rowsKept rows of each table (-1: all).
+    // A device that answers "OK" to what it is written but keeps other than that: in place of a
+    // parameter's value (by its id, on every meter) the text its read-alls and single reads give
+    // back, or nothing at all; and of the rows written to each table since its count, only the
+    // first rowsKept (-1: all).
     QHash<int, std::optional<QByteArray>> keeps;
     int rowsKept = -1;
 
@@ -91,6 +92,8 @@ private:
     QByteArray m_bus;
     std::shared_ptr<Profile> m_profile;
     qint64 m_polls = 0;
+    // Rows written to each table, by meter id and row id, since its count.
+    QHash<QPair<QByteArray, int>, int> m_rowsTaken;
 };
 
 }  // namespace zeq::sim

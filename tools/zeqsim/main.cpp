@@ -289,15 +289,17 @@ int main(int argc, char** argv) {
         zeq::sim::SimDevice& device = server.addDevice(bus.toLatin1());
         device.seed = seed;
         device.oldReportStyle = parser.isSet("old-report-style");
-        if (!setKept(parser, device)) return 2;
-        if (!parser.isSet("profile")) continue;
-        auto loaded = std::make_shared<zeq::Profile>();
-        if (!loaded->LoadProfileFromXMLFile(parser.value("profile"))) {
-            std::fprintf(stderr, "zeqsim: the profile could not be loaded\n");
-            return 1;
+        if (parser.isSet("profile")) {
+            auto loaded = std::make_shared<zeq::Profile>();
+            if (!loaded->LoadProfileFromXMLFile(parser.value("profile"))) {
+                std::fprintf(stderr, "zeqsim: the profile could not be loaded\n");
+                return 1;
+            }
+            loaded->setBusID(bus);  // the bus id it answers at
+            device.holdWritten(loaded);
         }
-        loaded->setBusID(bus);  // the bus id it answers at
-        device.holdWritten(loaded);
+        // Of what it is written from now on.
+        if (!setKept(parser, device)) return 2;
     }
     if (!setFaults(parser, server.faults())) return 2;
 
