@@ -136,7 +136,8 @@ QString ParameterRef::partsText(const QList<ParameterRef>& parts) {
             names.append(p.text());
         }
     }
-    const bool run = rows.size() > 2 && rows.back().toInt() - rows.front().toInt() == rows.size() - 1;
+    const bool run =
+        rows.size() > 2 && rows.back().toInt() - rows.front().toInt() == rows.size() - 1;
     if (rows.size() == 1) {
         names.append(QStringLiteral("row ") + rows[0]);
     } else if (run) {

@@ -133,6 +133,19 @@ struct Comparing {
     }
     // The device's own text of an entry read.
     QString quote(const Values::Entry& r) const { return quoted(texts.value(r.key, r.value)); }
+    // The device lacks `w`, holds `heldQuoted` in its place, or holds `r` that was not written.
+    void lacks(const Values::Entry& w) {
+        add(w, QStringLiteral("the ZEQ does not hold ") + w.ref.text() +
+                   QStringLiteral(" (written ") + quoted(w.value) + u')');
+    }
+    void other(const Values::Entry& w, const QString& heldQuoted) {
+        add(w, w.ref.text() + QStringLiteral(" is ") + heldQuoted + QStringLiteral(", written ") +
+                   quoted(w.value));
+    }
+    void extra(const Values::Entry& r) {
+        add(r, r.ref.text() + QStringLiteral(": the ZEQ holds ") + quote(r) +
+                   QStringLiteral(", not written"));
+    }
 
     // The rows of the table of `count` in `values`, in order.
     static QList<const Values::Entry*> rows(const Values& values, const Values::Entry& count) {
@@ -152,11 +165,9 @@ struct Comparing {
     void table(const Values::Entry& w) {
         const int32_t id = int32_t(w.ref.ipid);
         if (!texts.contains(w.key)) {
-            add(w, QStringLiteral("the ZEQ does not hold ") + w.ref.text() +
-                       QStringLiteral(" (written ") + quoted(w.value) + u')');
+            lacks(w);
         } else if (!same(id, w.value, texts.value(w.key))) {
-            add(w, w.ref.text() + QStringLiteral(" is ") + quoted(texts.value(w.key)) +
-                       QStringLiteral(", written ") + quoted(w.value));
+            other(w, quoted(texts.value(w.key)));
         }
         const QList<const Values::Entry*> written = rows(wrote, w);
         const QList<const Values::Entry*> held = rows(holds, w);
@@ -206,26 +217,22 @@ struct Comparing {
             if (h == held.size()) {
                 // Named by the first row it lacks.
                 const ParameterRef table{ProfileParameterID(id + 1), w.ref.meterID};
-                add(*written[lacking.front().row - 1], table.text() +
-                               QStringLiteral(" holds %1 of the %2 rows written, not ")
-                                   .arg(held.size())
-                                   .arg(written.size()) +
-                               ParameterRef::partsText(lacking));
+                add(*written[lacking.front().row - 1],
+                    table.text() +
+                        QStringLiteral(" holds %1 of the %2 rows written, not ")
+                            .arg(held.size())
+                            .arg(written.size()) +
+                        ParameterRef::partsText(lacking));
                 return;
             }
         }
         for (qsizetype i = 0; i < std::max(held.size(), written.size()); ++i) {
             if (i >= held.size()) {
-                add(*written[i], QStringLiteral("the ZEQ does not hold ") + written[i]->ref.text() +
-                                     QStringLiteral(" (written ") + quoted(written[i]->value) +
-                                     u')');
+                lacks(*written[i]);
             } else if (i >= written.size()) {
-                add(*held[i], held[i]->ref.text() + QStringLiteral(": the ZEQ holds ") +
-                                  quote(*held[i]) + QStringLiteral(", not written"));
+                extra(*held[i]);
             } else if (!same(id + 1, written[i]->value, held[i]->value)) {
-                add(*written[i], written[i]->ref.text() + QStringLiteral(" is ") +
-                                     quote(*held[i]) + QStringLiteral(", written ") +
-                                     quoted(written[i]->value));
+                other(*written[i], quote(*held[i]));
             }
         }
     }
@@ -250,21 +257,17 @@ std::optional<QList<ReadBackComparison::Difference>> ReadBackComparison::compare
         if (sent && WriteOrder::isRowId(id)) continue;  // compared with its table
         const Values::Entry* r = holds->find(w);
         if (sent && !texts.contains(w.key)) {
-            c.add(w, QStringLiteral("the ZEQ does not hold ") + w.ref.text() +
-                         QStringLiteral(" (written ") + quoted(w.value) + u')');
+            c.lacks(w);
         } else if (!r) {
             c.add(w, w.ref.text() + QStringLiteral(": written ") + quoted(w.value) +
                          QStringLiteral(", the ZEQ has none"));
         } else if (!same(id, w.value, r->value)) {
-            c.add(w, w.ref.text() + QStringLiteral(" is ") + c.quote(*r) +
-                         QStringLiteral(", written ") + quoted(w.value));
+            c.other(w, c.quote(*r));
         }
     }
     for (const Values::Entry& r : holds->entries) {
         if (sent && WriteOrder::isRowId(int32_t(r.ref.ipid))) continue;
-        if (!wrote->find(r))
-            c.add(r, r.ref.text() + QStringLiteral(": the ZEQ holds ") + c.quote(r) +
-                         QStringLiteral(", not written"));
+        if (!wrote->find(r)) c.extra(r);
     }
     return c.found;
 }

@@ -36,8 +36,8 @@ public:
     // the device holds: what it did not send it does not hold, each value is quoted as it sent
     // it, and a table is compared whole: a row it holds twice, or the rows it holds of those
     // written, named as such.
-    static std::optional<QList<Difference>> compare(Profile& written, Profile& read,
-                                                    const QList<ReadAllTries::Item>* sent = nullptr);
+    static std::optional<QList<Difference>> compare(
+        Profile& written, Profile& read, const QList<ReadAllTries::Item>* sent = nullptr);
     // The first of `texts` joined, with how many more there are.
     static QString named(const QStringList& texts);
     static QString named(const QList<Difference>& differences);

@@ -65,13 +65,15 @@ TransferEnd TransferEnd::ofVerifiedWrite(Outcome outcome, const QString& cause,
                    ReadBackComparison::named(held + rewritten);
     } else if (readBack && !rewritten.isEmpty()) {
         end.left = subject +
-                   QStringLiteral(" was written again where it read back other than written, "
-                                  "but not read back: ") +
+                   QStringLiteral(
+                       " was written again where it read back other than written, "
+                       "but not read back: ") +
                    ReadBackComparison::named(rewritten) +
                    QStringLiteral("; what it holds is not verified");
     } else {
-        end.left = subject + QStringLiteral(" was written, but not read back: what it holds is "
-                                            "not verified");
+        end.left = subject + QStringLiteral(
+                                 " was written, but not read back: what it holds is "
+                                 "not verified");
     }
     if (!duplicated.isEmpty())
         end.left += QStringLiteral("; ") + WriteAllLedger::duplicatedRowsPhrase(duplicated);

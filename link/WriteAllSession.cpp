@@ -224,9 +224,9 @@ void WriteAllSession::readBackCame(const std::shared_ptr<Profile>& read) {
     // A read-back whose tries agree is what the device holds, as it sent it; one whose tries
     // differ lacks what the line lost.
     const auto held = m_readBack->held(read);
-    const auto differences = held ? ReadBackComparison::compare(*m_profile, *held->profile,
-                                                                &held->items)
-                                  : ReadBackComparison::compare(*m_profile, *read);
+    const auto differences =
+        held ? ReadBackComparison::compare(*m_profile, *held->profile, &held->items)
+             : ReadBackComparison::compare(*m_profile, *read);
     if (!differences) {
         m_checked.clear();
         m_line.endEarly(endNow(TransferEnd::Outcome::Failed,

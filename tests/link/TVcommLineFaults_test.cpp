@@ -295,24 +295,33 @@ TEST(TVcommLineFaults, AWriteEndsSayingWhatIsKnownLastOfTheDevice) {
         const char* name;
         ScriptedLine::Plan plan;
         std::function<void(sim::SimDevice&)> keeps;
-        QString words;  // found in the end's words
-        bool leftOther; // parameters not written
+        QString words;   // found in the end's words
+        bool leftOther;  // parameters not written
         bool holdsProfile;
     } cases[] = {
-        {"the device repaired, then silent for the 2nd read-back", silentFrom(starts[1]), {},
+        {"the device repaired, then silent for the 2nd read-back",
+         silentFrom(starts[1]),
+         {},
          "The ZEQ was written again where it read back other than written, but not read back: " +
              table.text() + " was written again, not read back; " + notVerified + ".",
-         false, true},
-        {"silent from the rewrite's 1st row on", silentFrom(rewrite + 1), {},
+         false,
+         true},
+        {"silent from the rewrite's 1st row on",
+         silentFrom(rewrite + 1),
+         {},
          table.text() + " was written again, not read back, rows 1 and 2 sent but not "
                         "acknowledged; the ZEQ may hold duplicated rows",
-         true, false},
-        {"a row taken twice and never read back", silentFrom(starts[0]), {},
+         true,
+         false},
+        {"a row taken twice and never read back",
+         silentFrom(starts[0]),
+         {},
          "The ZEQ was written, but not read back: " + notVerified +
              "; the ZEQ may hold duplicated rows: " +
              ParameterRef{table.ipid, table.meterID, int16_t(1)}.text() +
              " (read it back and write it again).",
-         false, false},
+         false,
+         false},
         {"a value acknowledged and never kept", planOf({}),
          [](sim::SimDevice& d) { d.keeps[56] = std::nullopt; },
          "It holds other values than were written: the ZEQ does not hold parameter 56 of meter "
@@ -321,9 +330,9 @@ TEST(TVcommLineFaults, AWriteEndsSayingWhatIsKnownLastOfTheDevice) {
         {"a value kept as the device writes it", planOf({}),
          [](sim::SimDevice& d) { d.keeps[56] = "0.00001"; },
          "parameter 56 of meter 01 is \"0.00001\", written \"", true, false},
-        {"every row acknowledged, one kept", planOf({}),
-         [](sim::SimDevice& d) { d.rowsKept = 1; },
-         ParameterRef{table.ipid, table.meterID}.text() + " holds 1 of the 2 rows written, not row 2",
+        {"every row acknowledged, one kept", planOf({}), [](sim::SimDevice& d) { d.rowsKept = 1; },
+         ParameterRef{table.ipid, table.meterID}.text() +
+             " holds 1 of the 2 rows written, not row 2",
          true, false},
     };
     sim::SimDevice expected("01");
@@ -338,7 +347,8 @@ TEST(TVcommLineFaults, AWriteEndsSayingWhatIsKnownLastOfTheDevice) {
         ASSERT_EQ(errors.size(), 1) << c.name << "\n" << rig.events().toStdString();
         EXPECT_TRUE(errors[0].contains(c.words)) << c.name << "\n" << errors[0].toStdString();
         EXPECT_EQ(rig.h.comm->NotWrittenParameters().isEmpty(), !c.leftOther)
-            << c.name << ": " << ParameterRef::listText(rig.h.comm->NotWrittenParameters()).toStdString();
+            << c.name << ": "
+            << ParameterRef::listText(rig.h.comm->NotWrittenParameters()).toStdString();
         if (c.holdsProfile) {
             EXPECT_EQ(held(rig.device, false), held(expected, false)) << c.name;
         }

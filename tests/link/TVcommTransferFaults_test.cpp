@@ -210,7 +210,8 @@ TEST(TVcommTransferFaults, ATableWhoseRowKeepsGoingTwiceEndsNamingItsRows) {
                (firstRow - 1)->ref().text() + " is \"3\", written \"2\"; the ZEQ holds " +
                row.text() + " twice.")
                   .toStdString());
-    EXPECT_EQ(rig.h.comm->NotWrittenParameters(), QList<ParameterRef>({(firstRow - 1)->ref(), row}));
+    EXPECT_EQ(rig.h.comm->NotWrittenParameters(),
+              QList<ParameterRef>({(firstRow - 1)->ref(), row}));
 }
 
 // A reply that fails its checksum during a write-all is taken as no reply: the frame goes again

@@ -31,7 +31,9 @@ const ReadBackComparison::Difference kOther{kValue, "01", 1,
 // but not acknowledged, 'n' not sent or refused), or not rewritten when `fates` is empty.
 TransferEnd::Checked table(const char* fates = "") {
     TransferEnd::Checked c{{kTwice}, {}};
-    const auto fate = [](char f) { return f == 't' ? Sent::Taken : f == 'u' ? Sent::Unacknowledged : Sent::Not; };
+    const auto fate = [](char f) {
+        return f == 't' ? Sent::Taken : f == 'u' ? Sent::Unacknowledged : Sent::Not;
+    };
     for (int i = 0; fates[i] != 0; ++i)
         c.rewrite.append({i == 0 ? kCount : row(int16_t(i)), fate(fates[i])});
     return c;
@@ -43,10 +45,12 @@ TransferEnd::Checked table(const char* fates = "") {
 // (zeqlink's exit 3); one that is only not verified leaves none (exit 1).
 TEST(TransferEnd, AVerifiedWriteEndsWithWhatIsKnownLast) {
     const QString timedOut = "Profile Read All timed out";
-    const QString notVerified = "Profile Read All timed out. The ZEQ was written, but not read "
-                                "back: what it holds is not verified";
-    const QString dup = "; the ZEQ may hold duplicated rows: row 1 of the linearization table "
-                        "(parameter 62) of meter 01 (read it back and write it again).";
+    const QString notVerified =
+        "Profile Read All timed out. The ZEQ was written, but not read "
+        "back: what it holds is not verified";
+    const QString dup =
+        "; the ZEQ may hold duplicated rows: row 1 of the linearization table "
+        "(parameter 62) of meter 01 (read it back and write it again).";
     const QString tableText = "the linearization table (parameter 62) of meter 01";
     const struct {
         const char* name;
@@ -58,43 +62,78 @@ TEST(TransferEnd, AVerifiedWriteEndsWithWhatIsKnownLast) {
         QList<ParameterRef> notWritten;
     } cases[] = {
         {"never read back", timedOut, false, {}, {}, notVerified + ".", {}},
-        {"never read back, a row sent twice", timedOut, false, {}, {row(1)}, notVerified + dup,
-         {}},
+        {"never read back, a row sent twice", timedOut, false, {}, {row(1)}, notVerified + dup, {}},
         {"read back other than written, the rounds spent",
-         "The ZEQ did not take the profile as written", true, {table(), {{kOther}, {}}}, {},
+         "The ZEQ did not take the profile as written",
+         true,
+         {table(), {{kOther}, {}}},
+         {},
          "The ZEQ did not take the profile as written. The ZEQ holds other values than were "
-         "written: " + kTwice.text + "; " + kOther.text + ".",
+         "written: " +
+             kTwice.text + "; " + kOther.text + ".",
          {row(2), kValue}},
-        {"rewritten whole, then never read back", timedOut, true, {table("tttt")}, {},
+        {"rewritten whole, then never read back",
+         timedOut,
+         true,
+         {table("tttt")},
+         {},
          "Profile Read All timed out. The ZEQ was written again where it read back other than "
-         "written, but not read back: " + tableText + " was written again, not read back; what "
-         "it holds is not verified.",
+         "written, but not read back: " +
+             tableText +
+             " was written again, not read back; what "
+             "it holds is not verified.",
          {}},
-        {"rewritten whole with a row sent twice, then never read back", timedOut, true,
-         {table("tttt")}, {row(1)},
+        {"rewritten whole with a row sent twice, then never read back",
+         timedOut,
+         true,
+         {table("tttt")},
+         {row(1)},
          "Profile Read All timed out. The ZEQ was written again where it read back other than "
-         "written, but not read back: " + tableText + " was written again, not read back; what "
-         "it holds is not verified" + dup,
+         "written, but not read back: " +
+             tableText +
+             " was written again, not read back; what "
+             "it holds is not verified" +
+             dup,
          {}},
         {"the rewrite refused at the table's 2nd row",
-         "The ZEQ refused row 2 of " + tableText + ": \"ERR\"", true, {table("ttnn")}, {},
-         "The ZEQ refused row 2 of " + tableText + ": \"ERR\". The ZEQ holds other values than "
-         "were written: " + tableText + " was written again, not read back, without rows 2 and 3.",
+         "The ZEQ refused row 2 of " + tableText + ": \"ERR\"",
+         true,
+         {table("ttnn")},
+         {},
+         "The ZEQ refused row 2 of " + tableText +
+             ": \"ERR\". The ZEQ holds other values than "
+             "were written: " +
+             tableText + " was written again, not read back, without rows 2 and 3.",
          {row(2), row(3)}},
-        {"silent from the rewrite's 1st row on", "The ZEQ stopped answering at row 1 of " + tableText,
-         true, {table("tunn")}, {},
-         "The ZEQ stopped answering at row 1 of " + tableText + ". The ZEQ holds other values "
-         "than were written: " + tableText + " was written again, not read back, without rows 2 "
-         "and 3, row 1 sent but not acknowledged.",
+        {"silent from the rewrite's 1st row on",
+         "The ZEQ stopped answering at row 1 of " + tableText,
+         true,
+         {table("tunn")},
+         {},
+         "The ZEQ stopped answering at row 1 of " + tableText +
+             ". The ZEQ holds other values "
+             "than were written: " +
+             tableText +
+             " was written again, not read back, without rows 2 "
+             "and 3, row 1 sent but not acknowledged.",
          {row(2), row(3), row(1)}},
-        {"silent from the rewrite on", "The ZEQ stopped answering at " + kCount.text(), true,
-         {table("unnn")}, {},
-         "The ZEQ stopped answering at " + kCount.text() + ". The ZEQ holds other values than "
-         "were written: " + tableText + " was written again, not read back, without rows 1 to 3, "
-         "its row count sent but not acknowledged.",
+        {"silent from the rewrite on",
+         "The ZEQ stopped answering at " + kCount.text(),
+         true,
+         {table("unnn")},
+         {},
+         "The ZEQ stopped answering at " + kCount.text() +
+             ". The ZEQ holds other values than "
+             "were written: " +
+             tableText +
+             " was written again, not read back, without rows 1 to 3, "
+             "its row count sent but not acknowledged.",
          {row(1), row(2), row(3), kCount}},
-        {"a table rewritten, a value not reached", "Profile synch aborted by user.", true,
-         {table("tttt"), {{kOther}, {{kValue, Sent::Not}}}}, {row(1)},
+        {"a table rewritten, a value not reached",
+         "Profile synch aborted by user.",
+         true,
+         {table("tttt"), {{kOther}, {{kValue, Sent::Not}}}},
+         {row(1)},
          "Profile synch aborted by user. The ZEQ holds other values than were written: " +
              kOther.text + "; " + tableText + " was written again, not read back" + dup,
          {kValue}},

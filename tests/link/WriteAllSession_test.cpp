@@ -215,7 +215,8 @@ TEST(WriteAllSession, TheDeviceIsReadBackAndWhatDiffersIsWrittenAgain) {
         return picked;
     };
     const QString other = "parameter 6 of meter 00 is \"2\", written \"1\"";
-    const QList<QByteArray> table = framesWith(row.id - 1, row.meter) + framesWith(row.id, row.meter);
+    const QList<QByteArray> table =
+        framesWith(row.id - 1, row.meter) + framesWith(row.id, row.meter);
     const struct {
         const char* name;
         QList<Change> readBacks;
@@ -250,8 +251,8 @@ TEST(WriteAllSession, TheDeviceIsReadBackAndWhatDiffersIsWrittenAgain) {
          {commentLost, commentLost, commentLost},
          {{framesWith(13, "01")[1]}, {framesWith(13, "01")[1]}},
          "The ZEQ did not take the profile as written. It holds other values than were written: "
-         "the ZEQ does not hold parameter 13 of meter 01 (written \"" + stream[comment].value +
-             "\")."},
+         "the ZEQ does not hold parameter 13 of meter 01 (written \"" +
+             stream[comment].value + "\")."},
         {"a value quoted as the device sent it",
          {valueAsSent, valueAsSent, valueAsSent},
          {framesWith(6, "00"), framesWith(6, "00")},

@@ -1,14 +1,14 @@
 #include <gtest/gtest.h>
 
 #include <QClipboard>
-#include <functional>
 #include <QFile>
 #include <QGuiApplication>
+#include <QRandomGenerator>
 #include <QSqlDatabase>
 #include <QSqlQuery>
-#include <QRandomGenerator>
 #include <QStandardPaths>
 #include <QTcpServer>
+#include <functional>
 
 #include "app/connection/WriteLog.h"
 #include "app/connection/frmCommWatch.h"
@@ -343,14 +343,15 @@ TEST(ProfileSynch, ADeviceThatKeepsOtherThanWrittenIsNamedAsItHoldsIt) {
         std::function<void(sim::SimDevice&)> keeps;
         QString says;
     } cases[] = {
-        {"a value kept as the device writes it",
-         [](sim::SimDevice& d) { d.keeps[56] = "0.00001"; }, "is \"0.00001\", written \""},
+        {"a value kept as the device writes it", [](sim::SimDevice& d) { d.keeps[56] = "0.00001"; },
+         "is \"0.00001\", written \""},
         {"every row acknowledged, one kept", [](sim::SimDevice& d) { d.rowsKept = 1; },
          "the linearization table (parameter 62) of meter 01 holds 1 of the 2 rows written, not "
          "row 2"},
     };
-    const QString head = "The ZEQ did not take the profile as written. It holds other values than "
-                         "were written: ";
+    const QString head =
+        "The ZEQ did not take the profile as written. It holds other values than "
+        "were written: ";
     for (const auto& c : cases) {
         TransferRig rig;
         rig.state().bLoggedIn = true;
@@ -368,7 +369,10 @@ TEST(ProfileSynch, ADeviceThatKeepsOtherThanWrittenIsNamedAsItHoldsIt) {
         EXPECT_TRUE(status.startsWith("Communication error: " + head)) << status.toStdString();
         EXPECT_TRUE(status.contains(c.says)) << c.name << ": " << status.toStdString();
         ASSERT_EQ(rig.errorRows(), 1) << c.name;
-        EXPECT_TRUE(rig.main->errorLog().frmErrorForm()->grdComm().TextMatrix(rig.errorCount(), 1)
+        EXPECT_TRUE(rig.main->errorLog()
+                        .frmErrorForm()
+                        ->grdComm()
+                        .TextMatrix(rig.errorCount(), 1)
                         .contains(c.says))
             << c.name;
         const QStringList prompts = rig.fixture.services.dialogs.prompts();
