@@ -27,8 +27,10 @@ class TransferLine;
 // read back (ReadAllSession) and compared with what was written (ReadBackComparison): what
 // differs is written again (a table whole, from its count; a plain value by its step) and read
 // back again, at most MaxReadBacks times. A table is sent again only when it reads back other
-// than written: a row frame resent because its request was lost left it whole. The write
-// finishes only when the device reads back as written; otherwise it ends naming what differs.
+// than written: a row frame resent because its request was lost left it whole. What every try
+// of a read-back shows is what the device holds (ReadAllSession::held), compared as such. The
+// write finishes only when the device reads back as written; otherwise it ends with what is
+// known last of each table and value (TransferEnd::ofVerifiedWrite).
 class WriteAllSession {
 public:
     static constexpr int MaxReadBacks = 3;
