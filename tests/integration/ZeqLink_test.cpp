@@ -236,9 +236,11 @@ TEST(ZeqLink, ExitStatusAndTextSayWhatTheDeviceHolds) {
          {"--keep-rows", "1"},
          true,
          3,
-         {"It holds other values than were written: the linearization table (parameter 62) of "
-          "meter 01 holds 1 of the 2 rows written, not row 2; ",
-          "\nnot written: row 2 of the linearization table (parameter 62) of meter 01, "}},
+         {"It holds other values than were written: the row count of the linearization table "
+          "(parameter 61) of meter 01 is \"1\", written \"2\"; the linearization table "
+          "(parameter 62) of meter 01 holds 1 of the 2 rows written, not row 2; ",
+          "\nnot written: the row count of the linearization table (parameter 61) of meter 01, "
+          "row 2 of the linearization table (parameter 62) of meter 01, "}},
         {"every reply for another meter",
          {"--answer-as-meter", "07"},
          false,
