@@ -44,6 +44,11 @@ bool same(int32_t id, const QString& a, const QString& b) {
     return true;
 }
 
+// A parameter of a meter as the keys of Values begin.
+QString parameterKey(int32_t id, const QString& meter) {
+    return QString::number(id) + u'/' + meter;
+}
+
 // The values of a profile's write-all frames by parameter, meter and occurrence (a table's
 // rows, a meter's comment lines), in the order they go. Each is named as its frame names it, and
 // found by the meter itself, whatever meter id its frame gave.
@@ -73,7 +78,7 @@ std::optional<Values> valuesOf(Profile& profile) {
         const int32_t id = int32_t(step.ipid);
         if (leftOut(id)) continue;
         const QString meter = WriteStream::meterOf(profile, step.meterID);
-        const QString parameter = QStringLiteral("%1/%2").arg(id).arg(meter);
+        const QString parameter = parameterKey(id, meter);
         const int occurrence = ++seen[parameter];
         ParameterRef ref{step.ipid, step.meterID};
         if (WriteOrder::isRowId(id)) ref.row = int16_t(occurrence);
@@ -103,9 +108,9 @@ QHash<QString, QString> sentTexts(const Profile& read, const QList<ReadAllTries:
     for (const ReadAllTries::Item& item : items) {
         const int32_t id = int32_t(item.ipid);
         const QString meter = WriteStream::meterOf(read, item.meter);
-        const QString parameter = QStringLiteral("%1/%2").arg(id).arg(meter);
+        const QString parameter = parameterKey(id, meter);
         const bool count = WriteOrder::isRowId(id + 1);
-        if (count) seen.remove(QStringLiteral("%1/%2").arg(id + 1).arg(meter));
+        if (count) seen.remove(parameterKey(id + 1, meter));
         // A comment line is the line its number names.
         bool numbered = false;
         const int line = item.value.section(u':', 0, 0).toInt(&numbered);
@@ -153,7 +158,7 @@ struct Comparing {
         Values::Entry row = count;
         row.ref.ipid = ProfileParameterID(int32_t(count.ref.ipid) + 1);
         for (int n = 1;; ++n) {
-            row.key = QStringLiteral("%1/%2/%3").arg(int32_t(row.ref.ipid)).arg(count.meter).arg(n);
+            row.key = parameterKey(int32_t(row.ref.ipid), count.meter) + u'/' + QString::number(n);
             const Values::Entry* found = values.find(row);
             if (!found) return rows;
             rows.append(found);
