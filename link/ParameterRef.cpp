@@ -124,4 +124,30 @@ QString ParameterRef::rangesText(const QList<ParameterRef>& parameters) {
     return parts.join(QStringLiteral(", "));
 }
 
+QString ParameterRef::partsText(const QList<ParameterRef>& parts) {
+    QStringList names;
+    QStringList rows;
+    for (const ParameterRef& p : parts) {
+        if (p.row > 0) {
+            rows.append(QString::number(p.row));
+        } else if (WriteOrder::isRowId(int32_t(p.ipid) + 1)) {
+            names.append(QStringLiteral("its row count"));
+        } else {
+            names.append(p.text());
+        }
+    }
+    const bool run =
+        rows.size() > 2 && rows.back().toInt() - rows.front().toInt() == rows.size() - 1;
+    if (rows.size() == 1) {
+        names.append(QStringLiteral("row ") + rows[0]);
+    } else if (run) {
+        names.append(QStringLiteral("rows %1 to %2").arg(rows.front(), rows.back()));
+    } else if (!rows.isEmpty()) {
+        const QString last = rows.takeLast();
+        names.append(QStringLiteral("rows ") + rows.join(QStringLiteral(", ")) +
+                     QStringLiteral(" and ") + last);
+    }
+    return names.join(QStringLiteral(", "));
+}
+
 }  // namespace zeq

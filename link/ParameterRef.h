@@ -25,6 +25,9 @@ struct ParameterRef {
     // The same, but a run of plain parameters of one meter whose ids follow one another as
     // "parameters 1 to 3 of meter 00" ("parameters 1 and 2 of meter 00").
     static QString rangesText(const QList<ParameterRef>& parameters);
+    // Frames of one table or value named as its parts: "row 2", "rows 2 and 3", "rows 2 to 5",
+    // "its row count"; another parameter by its text.
+    static QString partsText(const QList<ParameterRef>& parts);
 
     friend bool operator==(const ParameterRef&, const ParameterRef&) = default;
 };

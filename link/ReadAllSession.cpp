@@ -59,6 +59,8 @@ void ReadAllSession::start(const QString& bus, const QByteArray& opening) {
     m_changed.clear();
     m_streamMeters.clear();
     m_tries.clear();
+    m_triesFit = true;
+    m_shortfalls.clear();
     clearTry();
     m_openedAt = m_clock.nowMs();
     m_line.sendFrame(m_opening, false, false);
@@ -70,6 +72,7 @@ void ReadAllSession::clearTry() {
     m_lastFrame.clear();
     m_owed.clear();
     m_check.clear();
+    m_stored.clear();
 }
 
 void ReadAllSession::readAgain() {
@@ -248,6 +251,7 @@ void ReadAllSession::givenUp(ProfileParameterID id) {
 bool ReadAllSession::take(const QString& bus, const QString& meter, ProfileParameterID ipid,
                           const QString& value) {
     m_check.received(ipid, meter, value);
+    m_stored.append({meter, ipid, value});
     // Read again, it would only stream again: the read ends.
     if (const QString endless = m_check.endless(); !endless.isEmpty()) {
         abandon(QStringLiteral("The ZEQ kept sending the profile without its end (parameter "
@@ -312,6 +316,7 @@ void ReadAllSession::conclude(const ReadAllCheck::Verdict& verdict, bool mayAskS
         askSingly();
         return;
     }
+    if (verdict.readAgain) m_shortfalls.append(verdict.shortfall);
     if (verdict.readAgain && m_try < MaxReadTries) {
         readAgain();
         return;
@@ -331,6 +336,7 @@ ReadAllCheck::Verdict ReadAllSession::withoutRepeats(const ReadAllCheck::Verdict
     const auto single = replayed(m_items);
     if (!single || single->verdict.readAgain) return verdict;
     m_profile = single->profile;
+    m_stored = single->items;
     return single->verdict;
 }
 
@@ -338,6 +344,7 @@ std::optional<ReadAllCheck::Verdict> ReadAllSession::gathered() {
     const bool earlier = !m_tries.items().isEmpty();
     switch (m_tries.gather(m_items)) {
         case ReadAllTries::Fit::Unfit:
+            m_triesFit = false;
             return std::nullopt;
         case ReadAllTries::Fit::Changed: {
             // Of another moment than the tries before: the gathering starts again from this try.
@@ -366,6 +373,7 @@ std::optional<ReadAllCheck::Verdict> ReadAllSession::gathered() {
         return std::nullopt;
     m_profile = gathered->profile;
     m_check = gathered->check;
+    m_stored = gathered->items;
     return gathered->verdict;
 }
 
@@ -385,22 +393,41 @@ QList<ReadAllTries::Item> ReadAllSession::lackedValuesLeftOut(
     return kept;
 }
 
+std::optional<ReadAllSession::Held> ReadAllSession::held(
+    const std::shared_ptr<Profile>& read) const {
+    if (!m_verdict.readAgain) return Held{read, m_stored};
+    // The tries laid over one another bring whatever any of them brought: what they lack, or
+    // hold twice, every one of them does.
+    const QList<ReadAllTries::Item>& gathered = m_tries.items();
+    if (m_triesFit && m_try > 1 && !gathered.isEmpty() &&
+        gathered.back().ipid == ProfileParameterID(255)) {
+        if (const auto replay = replayed(gathered)) return Held{replay->profile, replay->items};
+    }
+    const bool same = m_shortfalls.size() == m_try &&
+                      std::all_of(m_shortfalls.cbegin(), m_shortfalls.cend(),
+                                  [this](const QString& s) { return s == m_shortfalls.front(); });
+    if (m_try > 1 && same) return Held{read, m_stored};
+    return std::nullopt;
+}
+
 std::optional<ReadAllSession::Replay> ReadAllSession::replayed(
     const QList<ReadAllTries::Item>& items) const {
     auto profile = std::make_shared<Profile>();
     profile->setBusID(m_bus);
     ReadAllCheck check;
+    QList<ReadAllTries::Item> kept;
     try {
         const RecordingNotifier quiet;  // told once already, as the stream came
         for (const ReadAllTries::Item& item : items) {
             if (item.repeat) continue;
             check.received(item.ipid, item.meter, item.value);
             stored(*profile, check, item.ipid, item.meter, item.value);
+            kept.append(item);
         }
     } catch (const std::exception&) {
         return std::nullopt;
     }
-    return Replay{profile, check, check.incompleteness(*profile)};
+    return Replay{profile, check, check.incompleteness(*profile), kept};
 }
 
 void ReadAllSession::abandon(const QString& cause) {

@@ -5,6 +5,7 @@
 #include <QList>
 #include <QSet>
 #include <QString>
+#include <QStringList>
 #include <memory>
 #include <optional>
 
@@ -87,6 +88,17 @@ public:
     // Why the profile last handed over may not be all the device holds; whole when empty.
     const ReadAllCheck::Verdict& verdict() const { return m_verdict; }
 
+    // What the device holds, with the items it sent for it in the stream's order.
+    struct Held {
+        std::shared_ptr<Profile> profile;
+        QList<ReadAllTries::Item> items;
+    };
+    // What the device holds as the read last handed over, `read`, shows it: `read` itself when it
+    // came whole; when it did not but every try agrees on what it lacks or holds twice (each try
+    // fits the tries laid over one another, or each try ended showing the same), the device
+    // holds it so. Nothing when the tries differ: what they lack is the line's.
+    std::optional<Held> held(const std::shared_ptr<Profile>& read) const;
+
 private:
     void readAgain();
     // What one try gathers, emptied for the next.
@@ -124,6 +136,7 @@ private:
         std::shared_ptr<Profile> profile;
         ReadAllCheck check;
         ReadAllCheck::Verdict verdict;
+        QList<ReadAllTries::Item> items;  // those stored
     };
     // `items` stored anew, quietly (they were told as they came), but those whose frame repeated
     // the one before; nothing when they cannot be stored.
@@ -158,6 +171,11 @@ private:
     QString m_changed;
     // The meter ids the streams of this read named each parameter by.
     QHash<int32_t, QSet<QString>> m_streamMeters;
+    bool m_triesFit = true;  // every try of this read was laid over the ones before
+    // What each try that came to its end lacked or held twice, as its verdict told it.
+    QStringList m_shortfalls;
+    // The items stored into m_profile, in order: the device's own texts of what it holds.
+    QList<ReadAllTries::Item> m_stored;
     bool m_itemsSeen = false;  // a try of this read brought an item other than the end
     // The reply bus and meter ids of the frame that held this try's end, which the profile is
     // handed over with.

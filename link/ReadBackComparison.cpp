@@ -44,6 +44,11 @@ bool same(int32_t id, const QString& a, const QString& b) {
     return true;
 }
 
+// A parameter of a meter as the keys of Values begin.
+QString parameterKey(int32_t id, const QString& meter) {
+    return QString::number(id) + u'/' + meter;
+}
+
 // The values of a profile's write-all frames by parameter, meter and occurrence (a table's
 // rows, a meter's comment lines), in the order they go. Each is named as its frame names it, and
 // found by the meter itself, whatever meter id its frame gave.
@@ -73,7 +78,7 @@ std::optional<Values> valuesOf(Profile& profile) {
         const int32_t id = int32_t(step.ipid);
         if (leftOut(id)) continue;
         const QString meter = WriteStream::meterOf(profile, step.meterID);
-        const QString parameter = QStringLiteral("%1/%2").arg(id).arg(meter);
+        const QString parameter = parameterKey(id, meter);
         const int occurrence = ++seen[parameter];
         ParameterRef ref{step.ipid, step.meterID};
         if (WriteOrder::isRowId(id)) ref.row = int16_t(occurrence);
@@ -95,44 +100,194 @@ QString quoted(const QString& value) {
     return u'"' + value + u'"';
 }
 
+// The texts the device sent, by the keys of Values: in the stream's order, a table's rows
+// counted again from its count, a count and a plain value as the device last sent them.
+QHash<QString, QString> sentTexts(const Profile& read, const QList<ReadAllTries::Item>& items) {
+    QHash<QString, QString> texts;
+    QHash<QString, int> seen;
+    for (const ReadAllTries::Item& item : items) {
+        const int32_t id = int32_t(item.ipid);
+        const QString meter = WriteStream::meterOf(read, item.meter);
+        const QString parameter = parameterKey(id, meter);
+        const bool count = WriteOrder::isRowId(id + 1);
+        if (count) seen.remove(parameterKey(id + 1, meter));
+        // A comment line is the line its number names.
+        bool numbered = false;
+        const int line = item.value.section(u':', 0, 0).toInt(&numbered);
+        const bool comment = item.ipid == ProfileParameterID::pid_Comment && numbered;
+        const int occurrence = count ? 1 : comment ? line + 1 : ++seen[parameter];
+        texts.insert(parameter + u'/' + QString::number(occurrence), item.value);
+    }
+    return texts;
+}
+
+// A row's fields after its number.
+QString body(const QString& row) {
+    return row.section(u':', 1);
+}
+
+// The differences found so far, and the tables compared whole.
+struct Comparing {
+    const Values& wrote;
+    const Values& holds;
+    const QHash<QString, QString>& texts;
+    QList<ReadBackComparison::Difference> found;
+
+    void add(const Values::Entry& e, const QString& text) {
+        found.append({e.ref, e.meter, e.occurrence, text});
+    }
+    // The device's own text of an entry read.
+    QString quote(const Values::Entry& r) const { return quoted(texts.value(r.key, r.value)); }
+    // The device lacks `w`, holds `heldQuoted` in its place, or holds `r` that was not written.
+    void lacks(const Values::Entry& w) {
+        add(w, QStringLiteral("the ZEQ does not hold ") + w.ref.text() +
+                   QStringLiteral(" (written ") + quoted(w.value) + u')');
+    }
+    void other(const Values::Entry& w, const QString& heldQuoted) {
+        add(w, w.ref.text() + QStringLiteral(" is ") + heldQuoted + QStringLiteral(", written ") +
+                   quoted(w.value));
+    }
+    void extra(const Values::Entry& r) {
+        add(r, r.ref.text() + QStringLiteral(": the ZEQ holds ") + quote(r) +
+                   QStringLiteral(", not written"));
+    }
+
+    // The rows of the table of `count` in `values`, in order.
+    static QList<const Values::Entry*> rows(const Values& values, const Values::Entry& count) {
+        QList<const Values::Entry*> rows;
+        Values::Entry row = count;
+        row.ref.ipid = ProfileParameterID(int32_t(count.ref.ipid) + 1);
+        for (int n = 1;; ++n) {
+            row.key = parameterKey(int32_t(row.ref.ipid), count.meter) + u'/' + QString::number(n);
+            const Values::Entry* found = values.find(row);
+            if (!found) return rows;
+            rows.append(found);
+        }
+    }
+
+    // A table compared whole, from its count entry `w`: the count as the device sent it, then a
+    // row it holds twice, the rows it holds of those written, or row by row.
+    void table(const Values::Entry& w) {
+        const int32_t id = int32_t(w.ref.ipid);
+        if (!texts.contains(w.key)) {
+            lacks(w);
+        } else if (!same(id, w.value, texts.value(w.key))) {
+            other(w, quoted(texts.value(w.key)));
+        }
+        const QList<const Values::Entry*> written = rows(wrote, w);
+        const QList<const Values::Entry*> held = rows(holds, w);
+        // Rows by what they hold, not by their number: a device numbers the rows it holds.
+        const auto heldBody = [&](const Values::Entry* r) {
+            return body(texts.value(r->key, r->value));
+        };
+        const auto sameRow = [&](const Values::Entry* written, const Values::Entry* r) {
+            return same(id + 1, body(written->value), heldBody(r));
+        };
+        if (held.size() > written.size()) {
+            // A row the device sent twice on end, the line being no part of it: taken twice.
+            QList<const Values::Entry*> once;
+            QList<qsizetype> twice;
+            for (qsizetype i = 0; i < held.size(); ++i) {
+                if (i > 0 && same(id + 1, heldBody(held[i]), heldBody(held[i - 1]))) {
+                    twice.append(i);
+                } else {
+                    once.append(held[i]);
+                }
+            }
+            const auto rowsAsWritten = [&] {
+                for (qsizetype i = 0; i < once.size(); ++i)
+                    if (!sameRow(written[i], once[i])) return false;
+                return true;
+            };
+            if (once.size() == written.size() && rowsAsWritten()) {
+                for (const qsizetype i : twice) {
+                    const Values::Entry& row = *written[i - twice.indexOf(i) - 1];
+                    add(row, QStringLiteral("the ZEQ holds ") + row.ref.text() +
+                                 QStringLiteral(" twice"));
+                }
+                return;
+            }
+        }
+        if (held.size() < written.size()) {
+            // The rows held, each one written, in their order: the others are not held.
+            QList<ParameterRef> lacking;
+            qsizetype h = 0;
+            for (const Values::Entry* row : written) {
+                if (h < held.size() && sameRow(row, held[h])) {
+                    ++h;
+                } else {
+                    lacking.append(row->ref);
+                }
+            }
+            if (h == held.size()) {
+                // Named by the first row it lacks.
+                const ParameterRef table{ProfileParameterID(id + 1), w.ref.meterID};
+                add(*written[lacking.front().row - 1],
+                    table.text() +
+                        QStringLiteral(" holds %1 of the %2 rows written, not ")
+                            .arg(held.size())
+                            .arg(written.size()) +
+                        ParameterRef::partsText(lacking));
+                return;
+            }
+        }
+        for (qsizetype i = 0; i < std::max(held.size(), written.size()); ++i) {
+            if (i >= held.size()) {
+                lacks(*written[i]);
+            } else if (i >= written.size()) {
+                extra(*held[i]);
+            } else if (!same(id + 1, written[i]->value, held[i]->value)) {
+                other(*written[i], quote(*held[i]));
+            }
+        }
+    }
+};
+
 }  // namespace
 
 std::optional<QList<ReadBackComparison::Difference>> ReadBackComparison::compare(
-    Profile& written, Profile& read) {
+    Profile& written, Profile& read, const QList<ReadAllTries::Item>* sent) {
     Profile held = asHeld(written);
     const std::optional<Values> wrote = valuesOf(held);
     const std::optional<Values> holds = valuesOf(read);
     if (!wrote || !holds) return std::nullopt;
-    QList<Difference> found;
-    const auto add = [&found](const Values::Entry& e, const QString& text) {
-        found.append({e.ref, e.meter, e.occurrence, e.ref.text() + text});
-    };
+    const QHash<QString, QString> texts = sent ? sentTexts(read, *sent) : QHash<QString, QString>();
+    Comparing c{*wrote, *holds, texts, {}};
     for (const Values::Entry& w : wrote->entries) {
+        const int32_t id = int32_t(w.ref.ipid);
+        if (sent && WriteOrder::isRowId(id + 1)) {
+            c.table(w);
+            continue;
+        }
+        if (sent && WriteOrder::isRowId(id)) continue;  // compared with its table
         const Values::Entry* r = holds->find(w);
-        if (!r) {
-            add(w, QStringLiteral(": written ") + quoted(w.value) +
-                       QStringLiteral(", the ZEQ has none"));
-        } else if (!same(int32_t(w.ref.ipid), w.value, r->value)) {
-            add(w, QStringLiteral(" is ") + quoted(r->value) + QStringLiteral(", written ") +
-                       quoted(w.value));
+        if (sent && !texts.contains(w.key)) {
+            c.lacks(w);
+        } else if (!r) {
+            c.add(w, w.ref.text() + QStringLiteral(": written ") + quoted(w.value) +
+                         QStringLiteral(", the ZEQ has none"));
+        } else if (!same(id, w.value, r->value)) {
+            c.other(w, c.quote(*r));
         }
     }
     for (const Values::Entry& r : holds->entries) {
-        if (!wrote->find(r))
-            add(r, QStringLiteral(": the ZEQ holds ") + quoted(r.value) +
-                       QStringLiteral(", not written"));
+        if (sent && WriteOrder::isRowId(int32_t(r.ref.ipid))) continue;
+        if (!wrote->find(r)) c.extra(r);
     }
-    return found;
+    return c.found;
+}
+
+QString ReadBackComparison::named(const QStringList& texts) {
+    QString named = texts.mid(0, kNamedAtMost).join(QStringLiteral("; "));
+    const qsizetype more = texts.size() - kNamedAtMost;
+    if (more > 0) named += QStringLiteral("; and %1 more").arg(more);
+    return named;
 }
 
 QString ReadBackComparison::named(const QList<Difference>& differences) {
     QStringList texts;
-    for (qsizetype i = 0; i < std::min<qsizetype>(differences.size(), kNamedAtMost); ++i)
-        texts.append(differences[i].text);
-    QString named = texts.join(QStringLiteral("; "));
-    const qsizetype more = differences.size() - kNamedAtMost;
-    if (more > 0) named += QStringLiteral("; and %1 more").arg(more);
-    return named;
+    for (const Difference& d : differences) texts.append(d.text);
+    return named(texts);
 }
 
 QString ReadBackComparison::differences(Profile& written, Profile& read) {

@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "link/ParameterRef.h"
+#include "link/ReadAllTries.h"
 
 namespace zeq {
 
@@ -30,8 +31,15 @@ public:
     // Every difference, in write order, then what the device holds that was not written; none
     // when `read` holds what a write of `written` leaves on a device. Nothing when either cannot
     // be rendered as write-all frames.
-    static std::optional<QList<Difference>> compare(Profile& written, Profile& read);
-    // The first differences named, with how many more there are.
+    //
+    // With `sent`, the items the device sent for `read` (ReadAllSession::Held), `read` is what
+    // the device holds: what it did not send it does not hold, each value is quoted as it sent
+    // it, and a table is compared whole: a row it holds twice, or the rows it holds of those
+    // written, named as such.
+    static std::optional<QList<Difference>> compare(
+        Profile& written, Profile& read, const QList<ReadAllTries::Item>* sent = nullptr);
+    // The first of `texts` joined, with how many more there are.
+    static QString named(const QStringList& texts);
     static QString named(const QList<Difference>& differences);
     // Empty when `read` holds what a write of `written` leaves on a device; else the warning
     // naming the first differences.

@@ -1,9 +1,11 @@
 #pragma once
 
 #include <QList>
+#include <QPair>
 #include <QString>
 
 #include "link/ParameterRef.h"
+#include "link/ReadBackComparison.h"
 
 namespace zeq {
 
@@ -28,8 +30,27 @@ struct TransferEnd {
     // other than written.
     QList<ParameterRef> notWritten;
 
+    // One table or value a write's latest read-back found other than written: what that
+    // read-back said of it, and each frame of it that a rewrite since is to send, with what
+    // became of it.
+    struct Checked {
+        enum class Sent { Not, Unacknowledged, Taken };
+        QList<ReadBackComparison::Difference> readBack;
+        QList<QPair<ParameterRef, Sent>> rewrite;
+    };
+
     // An end of `outcome` by `cause`, as yet without what a write left.
     static TransferEnd of(Outcome outcome, bool write, const QString& cause = QString());
+    // The end by `cause` of a write that went through to its end and was then verified: what is
+    // known last of each table and value. Where no read-back came (`readBack` false) what the
+    // device holds is not verified. Otherwise each of `checked` is as its latest read-back found
+    // it, unless a rewrite since sent some of it: then it was written again, not read back, with
+    // the frames that rewrite did not get through named and left not written. Rows the ledger
+    // knows may be held twice since (`duplicated`) are named in every such end.
+    static TransferEnd ofVerifiedWrite(Outcome outcome, const QString& cause,
+                                       const QString& subject, bool readBack,
+                                       const QList<Checked>& checked,
+                                       const QList<ParameterRef>& duplicated);
 
     bool ended() const { return outcome == Outcome::Failed || outcome == Outcome::Stopped; }
     // The sentence: the cause, and after it what the write left; empty when it is Done (a write

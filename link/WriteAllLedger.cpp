@@ -94,9 +94,8 @@ QString WriteAllLedger::stepText() const {
                                                 : refOf(m_step).text();
 }
 
-QString WriteAllLedger::duplicatedRowsPhrase() const {
-    return QStringLiteral("the ZEQ may hold duplicated rows: ") +
-           ParameterRef::listText(m_duplicated) +
+QString WriteAllLedger::duplicatedRowsPhrase(const QList<ParameterRef>& rows) {
+    return QStringLiteral("the ZEQ may hold duplicated rows: ") + ParameterRef::listText(rows) +
            QStringLiteral(" (read it back and write it again)");
 }
 
@@ -146,7 +145,7 @@ QString WriteAllLedger::left(Profile& profile, const QString& subject, int answe
     m_notWritten = unwritten(profile);
     QString text = subject + stateText() +
                    QStringLiteral(": %1 parameters were not written").arg(m_notWritten.size());
-    if (!m_duplicated.isEmpty()) text += QStringLiteral("; ") + duplicatedRowsPhrase();
+    if (!m_duplicated.isEmpty()) text += QStringLiteral("; ") + duplicatedRowsPhrase(m_duplicated);
     if (m_lateAnswers) text += QStringLiteral("; ") + lateAnswersPhrase(answerTimeMs);
     return text + u'.';
 }

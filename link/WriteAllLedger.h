@@ -48,8 +48,8 @@ public:
     bool givenUp(bool resent);
     // An answer to a copy of the step last answered or given up came after it was closed.
     void lateAnswer();
-    // The device read back holds every table as written: no row is held twice.
-    void tablesVerified() { m_duplicated.clear(); }
+    // The device was read back: what it holds of the rows sent more than once is known.
+    void readBack() { m_duplicated.clear(); }
 
     // The step under way as the device's refusal names it.
     QString stepText() const;
@@ -63,6 +63,8 @@ public:
     QString left(Profile& profile, const QString& subject, int answerTimeMs);
 
     static ParameterRef refOf(const Step& step);
+    // "the ZEQ may hold duplicated rows: ... (read it back and write it again)".
+    static QString duplicatedRowsPhrase(const QList<ParameterRef>& rows);
 
 private:
     void close(bool givenUp, bool resent);
@@ -71,7 +73,6 @@ private:
     // What the device was left with, after the subject: erased, written, or sent but never
     // acknowledged.
     QString stateText() const;
-    QString duplicatedRowsPhrase() const;
     static QString lateAnswersPhrase(int answerTimeMs);
 
     int16_t m_meterIndex = 1;

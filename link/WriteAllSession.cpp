@@ -1,7 +1,6 @@
 #include "link/WriteAllSession.h"
 
 #include <QHash>
-#include <QSet>
 
 #include "common/Cp1252.h"
 #include "link/LinkFrame.h"
@@ -105,8 +104,10 @@ void WriteAllSession::start(const std::shared_ptr<Profile>& profile, const QStri
     m_running = true;
     m_phase = Phase::Writing;
     m_readBacks = 0;
-    m_differences.clear();
+    m_readBackCame = false;
+    m_checked.clear();
     m_rewrite.clear();
+    m_rewriteNext = 0;
     m_ledger.start();
     m_line.sendFrame(opening, false, false);
 }
@@ -144,7 +145,15 @@ void WriteAllSession::stop() {
 }
 
 void WriteAllSession::went() {
-    if (m_running && m_phase != Phase::Verifying) m_ledger.went();
+    if (!m_running || m_phase == Phase::Verifying) return;
+    m_ledger.went();
+    if (m_phase == Phase::Rewriting) rewriteSent(TransferEnd::Checked::Sent::Unacknowledged);
+}
+
+void WriteAllSession::rewriteSent(TransferEnd::Checked::Sent sent) {
+    if (m_phase != Phase::Rewriting || m_rewriteNext == 0) return;
+    const Resend& under = m_rewrite[m_rewriteNext - 1];
+    m_checked[under.checked].rewrite[under.entry].second = sent;
 }
 
 bool WriteAllSession::answers(ProfileParameterID ipid) const {
@@ -153,11 +162,13 @@ bool WriteAllSession::answers(ProfileParameterID ipid) const {
 
 void WriteAllSession::answered() {
     m_ledger.answered(m_line.closeFrame(false, false));
+    rewriteSent(TransferEnd::Checked::Sent::Taken);
     step(m_ledger.step().ipid);
 }
 
 void WriteAllSession::refused(const QString& answer) {
     m_ledger.refused();
+    rewriteSent(TransferEnd::Checked::Sent::Not);
     m_line.endEarly(endNow(TransferEnd::Outcome::Failed,
                            QStringLiteral("The ZEQ refused %1: \"%2\"")
                                .arg(m_ledger.stepText(), answer)));
@@ -180,11 +191,11 @@ bool WriteAllSession::step(ProfileParameterID acked) {
         return m_running;
     }
     if (m_phase == Phase::Rewriting) {
-        if (m_rewrite.isEmpty()) {
+        if (m_rewriteNext == m_rewrite.size()) {
             verify();
             return m_running;
         }
-        return send(m_rewrite.takeFirst());
+        return send(m_rewrite[m_rewriteNext++].step);
     }
     const auto next = m_ledger.next(*m_profile, acked);
     if (!next) {
@@ -228,27 +239,35 @@ void WriteAllSession::verify() {
 
 void WriteAllSession::readBackCame(const std::shared_ptr<Profile>& read) {
     m_answeredMoved = !m_movedFrom.isEmpty();
-    const auto differences = ReadBackComparison::compare(*m_profile, *read);
+    m_ledger.readBack();
+    m_readBackCame = true;
+    m_rewrite.clear();
+    m_rewriteNext = 0;
+    // A read-back whose tries agree is what the device holds, as it sent it; one whose tries
+    // differ lacks what the line lost.
+    const auto held = m_readBack->held(read);
+    const auto differences =
+        held ? ReadBackComparison::compare(*m_profile, *held->profile, &held->items)
+             : ReadBackComparison::compare(*m_profile, *read);
     if (!differences) {
+        m_checked.clear();
         m_line.endEarly(endNow(TransferEnd::Outcome::Failed,
                                QStringLiteral("The profile read back could not be compared with "
                                               "the one written")));
         return;
     }
-    m_differences = *differences;
-    if (m_differences.isEmpty()) {
-        m_ledger.tablesVerified();
+    m_checked = checkedOf(*differences);
+    if (m_checked.isEmpty()) {
         m_running = false;
         m_profile.reset();
         m_line.writeFinished(m_bus, m_lastMeter);
         return;
     }
-    m_rewrite = m_readBacks < MaxReadBacks ? rewriteSteps() : QList<Step>();
+    if (m_readBacks < MaxReadBacks) planRewrite();
     if (m_rewrite.isEmpty()) {
-        // A read-back that came short on every try may differ by what the line lost, not by
-        // what the device holds: what it holds is not known.
-        if (const QString shortfall = m_readBack->verdict().shortfall; !shortfall.isEmpty()) {
-            m_differences.clear();
+        if (const QString shortfall = m_readBack->verdict().shortfall;
+            !held && !shortfall.isEmpty()) {
+            m_checked.clear();
             m_line.endEarly(
                 endNow(TransferEnd::Outcome::Failed,
                        QStringLiteral("The profile read back did not come whole: ") + shortfall));
@@ -260,38 +279,54 @@ void WriteAllSession::readBackCame(const std::shared_ptr<Profile>& read) {
         return;
     }
     m_phase = Phase::Rewriting;
-    send(m_rewrite.takeFirst());
+    send(m_rewrite[m_rewriteNext++].step);
 }
 
-QList<Step> WriteAllSession::rewriteSteps() const {
-    // Keyed by parameter and meter itself: a value by its occurrence, a table by its count.
-    QSet<QString> values, tables;
-    const auto key = [](int32_t id, const QString& meter, int occurrence = 0) {
-        return QStringLiteral("%1/%2/%3").arg(id).arg(meter).arg(occurrence);
-    };
-    for (const ReadBackComparison::Difference& d : m_differences) {
-        const int32_t id = int32_t(d.ref.ipid);
-        if (WriteOrder::isRowId(id)) {
-            tables.insert(key(id - 1, d.meter));
-        } else if (WriteOrder::isRowId(id + 1)) {
-            tables.insert(key(id, d.meter));
-        } else {
-            values.insert(key(id, d.meter, d.occurrence));
+namespace {
+
+// A table by its count and a value by its occurrence, each keyed by parameter and meter itself.
+QString rewriteKey(int32_t id, const QString& meter, int occurrence) {
+    if (WriteOrder::isRowId(id)) return QStringLiteral("%1/%2/table").arg(id - 1).arg(meter);
+    if (WriteOrder::isRowId(id + 1)) return QStringLiteral("%1/%2/table").arg(id).arg(meter);
+    return QStringLiteral("%1/%2/%3").arg(id).arg(meter).arg(occurrence);
+}
+
+}  // namespace
+
+QList<TransferEnd::Checked> WriteAllSession::checkedOf(
+    const QList<ReadBackComparison::Difference>& differences) {
+    QList<TransferEnd::Checked> checked;
+    QHash<QString, qsizetype> at;
+    for (const ReadBackComparison::Difference& d : differences) {
+        const QString key = rewriteKey(int32_t(d.ref.ipid), d.meter, d.occurrence);
+        if (!at.contains(key)) {
+            at.insert(key, checked.size());
+            checked.append(TransferEnd::Checked{});
         }
+        checked[at.value(key)].readBack.append(d);
+    }
+    return checked;
+}
+
+void WriteAllSession::planRewrite() {
+    QHash<QString, qsizetype> at;
+    for (qsizetype i = 0; i < m_checked.size(); ++i) {
+        const ReadBackComparison::Difference& d = m_checked[i].readBack.front();
+        at.insert(rewriteKey(int32_t(d.ref.ipid), d.meter, d.occurrence), i);
     }
     const auto steps = WriteStream::all(*m_profile);
-    if (!steps) return {};
-    QList<Step> rewrite;
+    if (!steps) return;
     QHash<QString, int> seen;
     for (const Step& step : *steps) {
         const int32_t id = int32_t(step.ipid);
         const QString meter = WriteStream::meterOf(*m_profile, step.meterID);
-        const int occurrence = ++seen[key(id, meter)];
-        const int32_t table = WriteOrder::isRowId(id) ? id - 1 : id;
-        if (tables.contains(key(table, meter)) || values.contains(key(id, meter, occurrence)))
-            rewrite.append(step);
+        const int occurrence = ++seen[QStringLiteral("%1/%2").arg(id).arg(meter)];
+        const auto target = at.constFind(rewriteKey(id, meter, occurrence));
+        if (target == at.cend()) continue;
+        TransferEnd::Checked& c = m_checked[*target];
+        m_rewrite.append(Resend{step, *target, c.rewrite.size()});
+        c.rewrite.append(qMakePair(WriteAllLedger::refOf(step), TransferEnd::Checked::Sent::Not));
     }
-    return rewrite;
 }
 
 void WriteAllSession::unreadable() {
@@ -304,14 +339,12 @@ void WriteAllSession::unreadable() {
 
 TransferEnd WriteAllSession::endNow(TransferEnd::Outcome outcome, const QString& cause,
                                     const QString& subject) {
+    if (m_phase != Phase::Writing)
+        return TransferEnd::ofVerifiedWrite(outcome, cause + movedText(), subject, m_readBackCame,
+                                            m_checked, m_ledger.duplicated());
     TransferEnd end = TransferEnd::of(outcome, true, cause + movedText());
-    if (m_phase == Phase::Writing) {
-        end.left = m_ledger.left(*m_profile, subject, m_line.answerTimeMs());
-        end.notWritten = m_ledger.notWritten();
-        return end;
-    }
-    end.left = verifiedText(subject);
-    for (const ReadBackComparison::Difference& d : m_differences) end.notWritten.append(d.ref);
+    end.left = m_ledger.left(*m_profile, subject, m_line.answerTimeMs());
+    end.notWritten = m_ledger.notWritten();
     return end;
 }
 
@@ -321,14 +354,6 @@ QString WriteAllSession::movedText() const {
                ? QStringLiteral(" (the ZEQ answers at bus %1 now)").arg(m_bus)
                : QStringLiteral(" (the ZEQ answered at neither bus %1 nor bus %2 after the write)")
                      .arg(m_movedFrom, m_bus);
-}
-
-QString WriteAllSession::verifiedText(const QString& subject) const {
-    if (m_differences.isEmpty())
-        return subject + QStringLiteral(" was written, but not read back: what it holds is not "
-                                        "verified.");
-    return subject + QStringLiteral(" holds other values than were written: ") +
-           ReadBackComparison::named(m_differences) + u'.';
 }
 
 }  // namespace zeq

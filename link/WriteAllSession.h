@@ -27,8 +27,10 @@ class TransferLine;
 // read back (ReadAllSession) and compared with what was written (ReadBackComparison): what
 // differs is written again (a table whole, from its count; a plain value by its step) and read
 // back again, at most MaxReadBacks times. A table is sent again only when it reads back other
-// than written: a row frame resent because its request was lost left it whole. The write
-// finishes only when the device reads back as written; otherwise it ends naming what differs.
+// than written: a row frame resent because its request was lost left it whole. What every try
+// of a read-back shows is what the device holds (ReadAllSession::held), compared as such. The
+// write finishes only when the device reads back as written; otherwise it ends with what is
+// known last of each table and value (TransferEnd::ofVerifiedWrite).
 class WriteAllSession {
 public:
     static constexpr int MaxReadBacks = 3;
@@ -90,10 +92,14 @@ private:
     bool send(const Step& next);
     void verify();
     void readBackCame(const std::shared_ptr<Profile>& read);
-    // The steps that write again what `m_differences` names, in write order: a table whole.
-    QList<Step> rewriteSteps() const;
-    // What the device holds, once the write went through to its end.
-    QString verifiedText(const QString& subject) const;
+    // The tables and values `differences` name, each with its differences.
+    static QList<TransferEnd::Checked> checkedOf(
+        const QList<ReadBackComparison::Difference>& differences);
+    // The frames that write again what m_checked holds, in write order: a table whole. Each is
+    // entered in its table's or value's rewrite.
+    void planRewrite();
+    // What became of the rewrite's frame under way, once it went.
+    void rewriteSent(TransferEnd::Checked::Sent sent);
     // Whether `frame` is the read-back's opening to a device the write gives another bus id.
     bool movesAway(const QByteArray& frame) const;
     // What an end says of a device that stopped answering at its bus id; empty when none did.
@@ -114,8 +120,17 @@ private:
     std::shared_ptr<Profile> m_profile;
     WriteAllLedger m_ledger;
     int m_readBacks = 0;
-    QList<ReadBackComparison::Difference> m_differences;  // of the last read-back
-    QList<Step> m_rewrite;                                // still to send before the next
+    bool m_readBackCame = false;
+    // What the latest read-back found other than written, and the rewrite since.
+    QList<TransferEnd::Checked> m_checked;
+    // The rewrite's frames, each with where in m_checked it is entered; the next to send.
+    struct Resend {
+        Step step;
+        qsizetype checked = 0;
+        qsizetype entry = 0;
+    };
+    QList<Resend> m_rewrite;
+    qsizetype m_rewriteNext = 0;
 };
 
 }  // namespace zeq

@@ -222,6 +222,30 @@ TEST(ZeqLink, ExitStatusAndTextSayWhatTheDeviceHolds) {
          3,
          {"Connection closed by ZEQ. The ZEQ was erased and is partly written; parameter ",
           " was sent but not acknowledged, so the ZEQ may hold it: ", "\nnot written: parameter "}},
+        // What every read-back shows is what the device holds: it is named as the device sent
+        // it.
+        {"a value acknowledged and never kept",
+         {"--keep", "38"},
+         true,
+         3,
+         {"zeqlink: The ZEQ did not take the profile as written. It holds other values than were "
+          "written: the ZEQ does not hold parameter 56 of meter 01 (written \"0\").\n"
+          "not written: parameter 56 of meter 01\n"}},
+        {"a value kept as the device writes it",
+         {"--keep", "38:0.00001"},
+         true,
+         3,
+         {"It holds other values than were written: parameter 56 of meter 01 is \"0.00001\", "
+          "written \"0\".\n"}},
+        {"every row acknowledged, one of each table kept",
+         {"--keep-rows", "1"},
+         true,
+         3,
+         {"It holds other values than were written: the row count of the linearization table "
+          "(parameter 61) of meter 01 is \"1\", written \"2\"; the linearization table "
+          "(parameter 62) of meter 01 holds 1 of the 2 rows written, not row 2; ",
+          "\nnot written: the row count of the linearization table (parameter 61) of meter 01, "
+          "row 2 of the linearization table (parameter 62) of meter 01, "}},
         {"every reply for another meter",
          {"--answer-as-meter", "07"},
          false,

@@ -64,6 +64,7 @@ void ScriptedLine::written(const QByteArray& bytes) {
 void ScriptedLine::request(const QByteArray& frame) {
     const int number = m_requests++;
     if (m_plan.silentFrom >= 0 && m_replyFrames >= m_plan.silentFrom) m_dead = true;
+    if (m_plan.silentFromRequest >= 0 && number >= m_plan.silentFromRequest) m_dead = true;
     const bool lost = m_plan.loseEvery > 0 && (number + 1) % m_plan.loseEvery == 0;
     if (m_dead || lost || strike(Fault::LoseRequest, number)) return;
     if (m_plan.busy && m_lineFree > m_clock.nowMs()) return;

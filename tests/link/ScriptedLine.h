@@ -33,6 +33,8 @@ public:
         // first of its answer), or at which the peer closes the connection instead.
         int silentFrom = -1;
         int cutFrom = -1;
+        // The request (from 0) from which nothing reaches the device.
+        int silentFromRequest = -1;
         // The device's own time before each answer, beside the line's.
         int turnaroundMs = 0;
         // A device that does not hear a request while it still owes an answer.

@@ -304,6 +304,106 @@ const QStringList kFixtures = {"data/default.tvp", "tests/fixtures/profile/fluid
                                "tests/fixtures/reports/three_meters.tvp",
                                "tests/fixtures/reports/sixteen_meters.tvp"};
 
+// Where each read-back of a write begins (its first opening), and the write's frames between.
+QList<qsizetype> readBackStarts(const LineRig& rig) {
+    QList<qsizetype> starts;
+    const QList<QByteArray>& written = rig.h.socket->written;
+    for (qsizetype i = 1; i < written.size(); ++i)
+        if (written[i].contains("P00=?:") && !written[i - 1].contains("P00=?:")) starts.append(i);
+    return starts;
+}
+
+// A write whose verification the line or the device cuts short, or whose device keeps other than
+// it is written: the end says what is known last of the device, from its latest read-back and
+// what was written since; what the device holds other than written leaves parameters not
+// written, what is only not verified none.
+TEST(TVcommLineFaults, AWriteEndsSayingWhatIsKnownLastOfTheDevice) {
+    using F = ScriptedLine::Fault;
+    const QList<Sent> order = writeOrder(twoMeters());
+    const qsizetype row = firstOfARun(order, [](int id) { return WriteOrder::isRowId(id); });
+    ASSERT_GE(row, 0);
+    const Sent& taken = order[row];
+    const ParameterRef table{ProfileParameterID(taken.id), QString::fromLatin1(taken.meter)};
+    // A row's OK lost: the device takes it twice, and the read-back finds it.
+    const ScriptedLine::Plan okLost = planOf({{F::LoseReply, int(row + 1)}});
+    LineRig probe;
+    probe.line.setPlan(okLost);
+    ASSERT_TRUE(probe.h.comm->RequestProfileWriteAll(twoMeters()));
+    ASSERT_TRUE(probe.runToEnd());
+    const QList<qsizetype> starts = readBackStarts(probe);
+    ASSERT_EQ(starts.size(), 2);
+    qsizetype rewrite = starts[0];
+    while (probe.h.socket->written[rewrite].contains("P00=?:")) ++rewrite;
+    const auto silentFrom = [&](qsizetype request) {
+        ScriptedLine::Plan plan = okLost;
+        plan.silentFromRequest = int(request);
+        return plan;
+    };
+    const QString notVerified = "what it holds is not verified";
+    const struct {
+        const char* name;
+        ScriptedLine::Plan plan;
+        std::function<void(sim::SimDevice&)> keeps;
+        QString words;   // found in the end's words
+        bool leftOther;  // parameters not written
+        bool holdsProfile;
+    } cases[] = {
+        {"the device repaired, then silent for the 2nd read-back",
+         silentFrom(starts[1]),
+         {},
+         "The ZEQ was written again where it read back other than written, but not read back: " +
+             table.text() + " was written again, not read back; " + notVerified + ".",
+         false,
+         true},
+        {"silent from the rewrite's 1st row on",
+         silentFrom(rewrite + 1),
+         {},
+         table.text() + " was written again, not read back, rows 1 and 2 sent but not "
+                        "acknowledged; the ZEQ may hold duplicated rows",
+         true,
+         false},
+        {"a row taken twice and never read back",
+         silentFrom(starts[0]),
+         {},
+         "The ZEQ was written, but not read back: " + notVerified +
+             "; the ZEQ may hold duplicated rows: " +
+             ParameterRef{table.ipid, table.meterID, int16_t(1)}.text() +
+             " (read it back and write it again).",
+         false,
+         false},
+        {"a value acknowledged and never kept", planOf({}),
+         [](sim::SimDevice& d) { d.keeps[56] = std::nullopt; },
+         "It holds other values than were written: the ZEQ does not hold parameter 56 of meter "
+         "01 (written \"",
+         true, false},
+        {"a value kept as the device writes it", planOf({}),
+         [](sim::SimDevice& d) { d.keeps[56] = "0.00001"; },
+         "parameter 56 of meter 01 is \"0.00001\", written \"", true, false},
+        {"every row acknowledged, one kept", planOf({}), [](sim::SimDevice& d) { d.rowsKept = 1; },
+         ParameterRef{table.ipid, table.meterID}.text() +
+             " holds 1 of the 2 rows written, not row 2",
+         true, false},
+    };
+    sim::SimDevice expected("01");
+    expected.holdWritten(twoMeters());
+    for (const auto& c : cases) {
+        LineRig rig;
+        if (c.keeps) c.keeps(rig.device);
+        rig.line.setPlan(c.plan);
+        ASSERT_TRUE(rig.h.comm->RequestProfileWriteAll(twoMeters())) << c.name;
+        ASSERT_TRUE(rig.runToEnd()) << c.name;
+        const QStringList errors = rig.h.entries("sendError");
+        ASSERT_EQ(errors.size(), 1) << c.name << "\n" << rig.events().toStdString();
+        EXPECT_TRUE(errors[0].contains(c.words)) << c.name << "\n" << errors[0].toStdString();
+        EXPECT_EQ(rig.h.comm->NotWrittenParameters().isEmpty(), !c.leftOther)
+            << c.name << ": "
+            << ParameterRef::listText(rig.h.comm->NotWrittenParameters()).toStdString();
+        if (c.holdsProfile) {
+            EXPECT_EQ(held(rig.device, false), held(expected, false)) << c.name;
+        }
+    }
+}
+
 // Every fixture profile read with one of its stream frames lost (each in turn, or a sample of
 // a long stream's) and the last, with the end, twice: the read brings what the device holds,
 // with no warning, a frame of plain values by single reads and the rest by reading again.

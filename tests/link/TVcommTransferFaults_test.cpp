@@ -202,16 +202,16 @@ TEST(TVcommTransferFaults, ATableWhoseRowKeepsGoingTwiceEndsNamingItsRows) {
     EXPECT_EQ(passes, WriteAllSession::MaxReadBacks);
     EXPECT_TRUE(rig.h.entries("ProfileWriteAllFinished").isEmpty());
     ASSERT_EQ(rig.h.entries("sendError").size(), 1);
-    // The device renumbers its rows: the one it took twice moved the later ones down.
-    EXPECT_TRUE(rig.h.entries("sendError")[0].startsWith(
-        "sendError:01|The ZEQ did not take the profile as written. It holds other values than "
-        "were written: " +
-        (firstRow - 1)->ref().text() + " is \"3\", written \"2\"; "))
-        << rig.h.entries("sendError")[0].toStdString();
-    const ParameterRef row{ProfileParameterID(firstRow->id), "01"};
+    // The device counts the rows it holds, and numbers them: the row it took twice is named.
+    const ParameterRef row{ProfileParameterID(firstRow->id), "01", 1};
+    EXPECT_EQ(rig.h.entries("sendError")[0].toStdString(),
+              ("sendError:01|The ZEQ did not take the profile as written. It holds other values "
+               "than were written: " +
+               (firstRow - 1)->ref().text() + " is \"3\", written \"2\"; the ZEQ holds " +
+               row.text() + " twice.")
+                  .toStdString());
     EXPECT_EQ(rig.h.comm->NotWrittenParameters(),
-              QList<ParameterRef>({(firstRow - 1)->ref(), {row.ipid, row.meterID, 2},
-                                   {row.ipid, row.meterID, 3}}));
+              QList<ParameterRef>({(firstRow - 1)->ref(), row}));
 }
 
 // A reply that fails its checksum during a write-all is taken as no reply: the frame goes again

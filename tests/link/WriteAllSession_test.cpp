@@ -198,6 +198,9 @@ TEST(WriteAllSession, TheDeviceIsReadBackAndWhatDiffersIsWrittenAgain) {
     ASSERT_GE(comment, 0);
     const Change valueOther = [&](QList<Item>& items) { items[value].value = "2"; };
     const Change rowLost = [&](QList<Item>& items) { items.removeAt(rowAt); };
+    const Change rowTwice = [&](QList<Item>& items) { items.insert(rowAt, items[rowAt]); };
+    const Change commentLost = [&](QList<Item>& items) { items.removeAt(comment); };
+    const Change valueAsSent = [&](QList<Item>& items) { items[value].value = "2.0"; };
     const Change commentOther = [&](QList<Item>& items) { items[comment].value = "1:other"; };
     const Change foreignMeter = [](QList<Item>& items) {
         for (Item& i : items) i.meter = "07";
@@ -212,6 +215,8 @@ TEST(WriteAllSession, TheDeviceIsReadBackAndWhatDiffersIsWrittenAgain) {
         return picked;
     };
     const QString other = "parameter 6 of meter 00 is \"2\", written \"1\"";
+    const QList<QByteArray> table =
+        framesWith(row.id - 1, row.meter) + framesWith(row.id, row.meter);
     const struct {
         const char* name;
         QList<Change> readBacks;
@@ -230,13 +235,29 @@ TEST(WriteAllSession, TheDeviceIsReadBackAndWhatDiffersIsWrittenAgain) {
          {framesWith(6, "00"), framesWith(6, "00")},
          "The ZEQ did not take the profile as written. It holds other values than were written: " +
              other + "."},
+        // What every try of a read-back shows is what the device holds.
         {"a table's row lost from every read-back",
          {rowLost, rowLost, rowLost},
-         {framesWith(row.id - 1, row.meter) + framesWith(row.id, row.meter),
-          framesWith(row.id - 1, row.meter) + framesWith(row.id, row.meter)},
-         "The profile read back did not come whole: the linearization table (parameter 62) of "
-         "meter 01 came with 1 of its 2 rows. The ZEQ was written, but not read back: what it "
-         "holds is not verified."},
+         {table, table},
+         "The ZEQ did not take the profile as written. It holds other values than were written: "
+         "the linearization table (parameter 62) of meter 01 holds 1 of the 2 rows written, not "
+         "row 1."},
+        {"a table's row twice in every read-back",
+         {rowTwice, rowTwice, rowTwice},
+         {table, table},
+         "The ZEQ did not take the profile as written. It holds other values than were written: "
+         "the ZEQ holds row 1 of the linearization table (parameter 62) of meter 01 twice."},
+        {"a comment line lacking from every read-back",
+         {commentLost, commentLost, commentLost},
+         {{framesWith(13, "01")[1]}, {framesWith(13, "01")[1]}},
+         "The ZEQ did not take the profile as written. It holds other values than were written: "
+         "the ZEQ does not hold parameter 13 of meter 01 (written \"" +
+             stream[comment].value + "\")."},
+        {"a value quoted as the device sent it",
+         {valueAsSent, valueAsSent, valueAsSent},
+         {framesWith(6, "00"), framesWith(6, "00")},
+         "The ZEQ did not take the profile as written. It holds other values than were written: "
+         "parameter 6 of meter 00 is \"2.0\", written \"1\"."},
         {"a read-back that cannot be read",
          {foreignMeter},
          {},

@@ -8,6 +8,7 @@
 #include "profile/MeterInfo.h"
 #include "profile/Meters.h"
 #include "profile/Profile.h"
+#include "profile/WriteOrder.h"
 #include "tools/zeqsim/SimLiveValues.h"
 
 namespace zeq::sim {
@@ -170,7 +171,7 @@ QList<SimDevice::Reply> SimDevice::answer(const SimCodec::Request& request) {
         QList<QByteArray> answers;
         switch (item.letter) {
             case 'P':
-                answers.append(profileItem(item, request.meter));
+                if (auto answer = profileItem(item, request.meter)) answers.append(*answer);
                 break;
             case 'R':
                 answers = runItems(item, request.meter);
@@ -203,7 +204,8 @@ QList<SimDevice::Reply> SimDevice::readAll() const {
     const auto add = [&](const QString& meter, int id, const QString& value) {
         const QByteArray named =
             meter == firstId ? streamMeterOf.value(id, bytes(meter)) : bytes(meter);
-        items.append({named, SimCodec::item('P', id, streamText.value(id, bytes(value)))});
+        if (const auto held = kept(id, streamText.value(id, bytes(value))))
+            items.append({named, SimCodec::item('P', id, *held)});
     };
     QString meterId = QStringLiteral("00");
     for (int index = 1; index <= meters->Count(); ++index) {
@@ -229,18 +231,32 @@ QList<SimDevice::Reply> SimDevice::readAll() const {
     return framed(items);
 }
 
-QByteArray SimDevice::profileItem(const SimCodec::Item& item, const QByteArray& meter) {
+std::optional<QByteArray> SimDevice::kept(int id, const QByteArray& value) const {
+    const auto instead = keeps.constFind(id);
+    return instead == keeps.cend() ? value : *instead;
+}
+
+std::optional<QByteArray> SimDevice::profileItem(const SimCodec::Item& item,
+                                                 const QByteArray& meter) {
+    // A value the device keeps none of is not answered, nor one asked under another meter id
+    // than the device keys it by.
     if (item.value.startsWith("?")) {
         const auto keyed = streamMeterOf.constFind(item.id);
-        if (keyed != streamMeterOf.constEnd() && *keyed != meter) return {};  // no answer
-        return SimCodec::item('P', item.id, singleReadText.value(item.id, value(item.id, meter)));
+        if (keyed != streamMeterOf.constEnd() && *keyed != meter) return std::nullopt;
+        const auto held = kept(item.id, singleReadText.value(item.id, value(item.id, meter)));
+        return held ? std::optional(SimCodec::item('P', item.id, *held)) : std::nullopt;
     }
     if (item.id == 0 && item.value.startsWith("Erase All")) {
         m_profile = std::make_shared<Profile>();
         m_profile->setBusID(text(m_bus));
-    } else {
-        setValue(item.id, meter, item.value);
+        m_rowsTaken.clear();
+        return SimCodec::item('P', item.id, "OK");
     }
+    // A count empties its table; a row past those the device keeps is acknowledged only.
+    const QPair<QByteArray, int> table{meter, WriteOrder::isRowId(item.id) ? item.id : item.id + 1};
+    if (WriteOrder::isRowId(item.id + 1)) m_rowsTaken.remove(table);
+    if (!WriteOrder::isRowId(item.id) || rowsKept < 0 || ++m_rowsTaken[table] <= rowsKept)
+        setValue(item.id, meter, item.value);
     if (item.id == 255 && takesWrittenBus) m_bus = bytes(m_profile->BusID()).toUpper();
     return SimCodec::item('P', item.id, "OK");
 }

@@ -4,6 +4,7 @@
 #include <QHash>
 #include <QList>
 #include <memory>
+#include <optional>
 
 #include "tools/zeqsim/SimCodec.h"
 
@@ -62,6 +63,12 @@ public:
     QList<QByteArray> statusItems;
     QList<QByteArray> reportItems;
     QList<CalRecord> calRecords;
+    // A device that answers "OK" to what it is written but keeps other than that: in place of a
+    // parameter's value (by its id, on every meter) the text its read-alls and single reads give
+    // back, or nothing at all; and of the rows written to each table since its count, only the
+    // first rowsKept (-1: all).
+    QHash<int, std::optional<QByteArray>> keeps;
+    int rowsKept = -1;
 
     // A value changed on the device (at its keypad) between streams: as the read-all after its
     // `afterRead`-th (from 1) is asked, parameter `id` of `meter` becomes `value`.
@@ -89,7 +96,11 @@ public:
 private:
     QString meterKey(const QByteArray& meter) const;
     QList<Reply> readAll() const;
-    QByteArray profileItem(const SimCodec::Item& item, const QByteArray& meter);
+    // The value the device gives back for parameter `id` that holds `value`; nothing when it
+    // keeps none.
+    std::optional<QByteArray> kept(int id, const QByteArray& value) const;
+    // The answer to one "P" item; nothing when the device gives none.
+    std::optional<QByteArray> profileItem(const SimCodec::Item& item, const QByteArray& meter);
     QList<QByteArray> runItems(const SimCodec::Item& item, const QByteArray& meter);
     QList<QByteArray> maskReports(const QByteArray& maskText, const QByteArray& meter) const;
     QList<QByteArray> flaggedReports(const QByteArray& meter) const;
@@ -102,6 +113,8 @@ private:
     std::shared_ptr<Profile> m_profile;
     qint64 m_polls = 0;
     int m_reads = 0;  // read-all answers given
+    // Rows written to each table, by meter id and row id, since its count.
+    QHash<QPair<QByteArray, int>, int> m_rowsTaken;
 };
 
 }  // namespace zeq::sim

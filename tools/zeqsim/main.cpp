@@ -9,6 +9,7 @@
 //          [--cut-reply N[:BYTES]] [--split N[:MS]] [--take-written-bus]
 //          [--change-after N:ID:METER:VALUE]... [--single-answer ID:TEXT]...
 //          [--stream-text ID:TEXT]... [--meter-of ID:METER]...
+//          [--keep ID[:VALUE]]... [--keep-rows N]
 // With --tcp 0 it picks a free port; the port it listens on is printed on the first line.
 // A device holds the --profile, at its own bus id, as a write of it leaves a device, with the
 // checksum of what it then holds, so that a read of it matches.
@@ -218,6 +219,28 @@ bool setDeviceQuirks(const QCommandLineParser& parser, zeq::sim::SimDevice& devi
            idTexts(parser, "meter-of", device.streamMeterOf);
 }
 
+// What the devices keep other than they are written: false, with a message, when an option is
+// malformed.
+bool setKept(const QCommandLineParser& parser, zeq::sim::SimDevice& device) {
+    for (const QString& kept : parser.values("keep")) {
+        const qsizetype colon = kept.indexOf(u':');
+        bool ok = false;
+        const int id = kept.left(colon).toInt(&ok, 16);
+        if (!ok) {
+            std::fprintf(stderr, "zeqsim: --keep needs a hexadecimal parameter id\n");
+            return false;
+        }
+        device.keeps[id] = colon < 0 ? std::nullopt : std::optional(kept.mid(colon + 1).toLatin1());
+    }
+    const auto rows = count(parser, "keep-rows", 0, -1);
+    if (!rows) {
+        std::fprintf(stderr, "zeqsim: --keep-rows needs a number from 0\n");
+        return false;
+    }
+    device.rowsKept = *rows;
+    return true;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -302,6 +325,12 @@ int main(int argc, char** argv) {
     parser.addOption({"take-written-bus",
                       "Answer at the bus id a write gave the device once its last step is "
                       "answered."});
+    parser.addOption({"keep",
+                      "Answer OK when parameter ID (hexadecimal) is written, but keep VALUE in its "
+                      "place, or nothing when no VALUE is given.",
+                      "ID[:VALUE]"});
+    parser.addOption(
+        {"keep-rows", "Answer OK to every row of a table, but keep only its first N.", "N"});
     parser.process(app);
     if (parser.isSet("tcp") == parser.isSet("serial")) {
         std::fprintf(stderr, "zeqsim: give exactly one of --tcp PORT and --serial DEVICE\n");
@@ -323,14 +352,17 @@ int main(int argc, char** argv) {
         device.oldReportStyle = parser.isSet("old-report-style");
         if (!setDeviceQuirks(parser, device)) return 2;
         device.takesWrittenBus = parser.isSet("take-written-bus");
-        if (!parser.isSet("profile")) continue;
-        auto loaded = std::make_shared<zeq::Profile>();
-        if (!loaded->LoadProfileFromXMLFile(parser.value("profile"))) {
-            std::fprintf(stderr, "zeqsim: the profile could not be loaded\n");
-            return 1;
+        if (parser.isSet("profile")) {
+            auto loaded = std::make_shared<zeq::Profile>();
+            if (!loaded->LoadProfileFromXMLFile(parser.value("profile"))) {
+                std::fprintf(stderr, "zeqsim: the profile could not be loaded\n");
+                return 1;
+            }
+            loaded->setBusID(bus);  // the bus id it answers at
+            device.holdWritten(loaded);
         }
-        loaded->setBusID(bus);  // the bus id it answers at
-        device.holdWritten(loaded);
+        // Of what it is written from now on.
+        if (!setKept(parser, device)) return 2;
     }
     if (!setFaults(parser, server.faults())) return 2;
 

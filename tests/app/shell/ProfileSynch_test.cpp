@@ -3,16 +3,18 @@
 #include <QClipboard>
 #include <QFile>
 #include <QGuiApplication>
+#include <QRandomGenerator>
 #include <QSqlDatabase>
 #include <QSqlQuery>
-#include <QRandomGenerator>
 #include <QStandardPaths>
 #include <QTcpServer>
+#include <functional>
 
 #include "app/connection/WriteLog.h"
 #include "app/connection/frmCommWatch.h"
 #include "tests/app/connection/TransferRig.h"
 #include "tests/integration/SocatPair.h"
+#include "tests/profile/SampleProfile.h"
 
 namespace zeq {
 namespace {
@@ -329,6 +331,54 @@ TEST(ProfileSynch, AWriteTheDeviceDoesNotTakeWholeEndsNamingWhatDiffers) {
         }
         EXPECT_TRUE(rig.toolbarEnabled()) << c.name;
         EXPECT_FALSE(rig.main->comm().PortOpen()) << c.name;
+    }
+}
+
+// A device that acknowledges what it is written but keeps other than that: the synch ends
+// naming what every read-back shows, the device's own texts quoted, in the status line, the
+// Errors window and the box that asks to write again.
+TEST(ProfileSynch, ADeviceThatKeepsOtherThanWrittenIsNamedAsItHoldsIt) {
+    const struct {
+        const char* name;
+        std::function<void(sim::SimDevice&)> keeps;
+        QString says;
+    } cases[] = {
+        {"a value kept as the device writes it", [](sim::SimDevice& d) { d.keeps[56] = "0.00001"; },
+         "is \"0.00001\", written \""},
+        {"every row acknowledged, one kept", [](sim::SimDevice& d) { d.rowsKept = 1; },
+         "the linearization table (parameter 62) of meter 01 holds 1 of the 2 rows written, not "
+         "row 2"},
+    };
+    const QString head =
+        "The ZEQ did not take the profile as written. It holds other values than "
+        "were written: ";
+    for (const auto& c : cases) {
+        TransferRig rig;
+        rig.state().bLoggedIn = true;
+        // Tables of two rows.
+        auto held = std::make_shared<Profile>();
+        sample::fillProfile(*held, 1, 2);
+        held->setBusID("05");
+        held->setGUID(TransferRig::kDeviceGUID);
+        rig.device->holdWritten(held);
+        ASSERT_TRUE(rig.press(kRead, "Uploaded profile from ZEQ")) << c.name;
+        c.keeps(*rig.device);
+        ASSERT_TRUE(rig.press(kWrite, "Communication error: ", 90000))
+            << c.name << ": " << rig.main->statusText().toStdString();
+        const QString status = rig.main->statusText();
+        EXPECT_TRUE(status.startsWith("Communication error: " + head)) << status.toStdString();
+        EXPECT_TRUE(status.contains(c.says)) << c.name << ": " << status.toStdString();
+        ASSERT_EQ(rig.errorRows(), 1) << c.name;
+        EXPECT_TRUE(rig.main->errorLog()
+                        .frmErrorForm()
+                        ->grdComm()
+                        .TextMatrix(rig.errorCount(), 1)
+                        .contains(c.says))
+            << c.name;
+        const QStringList prompts = rig.fixture.services.dialogs.prompts();
+        ASSERT_EQ(prompts.size(), 1) << c.name;
+        EXPECT_TRUE(prompts[0].startsWith(head) && prompts[0].contains(c.says)) << c.name;
+        EXPECT_TRUE(rig.toolbarEnabled()) << c.name;
     }
 }
 
