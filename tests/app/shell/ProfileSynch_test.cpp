@@ -382,6 +382,39 @@ TEST(ProfileSynch, ADeviceThatKeepsOtherThanWrittenIsNamedAsItHoldsIt) {
     }
 }
 
+// A row's OK lost, so the device takes it twice; the read-back finds it and the table is
+// written again; then the device falls silent for the second read-back. The synch ends saying
+// the table was written again and not read back, never with the first read-back's values.
+TEST(ProfileSynch, ARewriteNotReadBackIsNamedAsWrittenAgainNotAsTheFirstReadBackShowedIt) {
+    TransferRig rig;
+    rig.state().bLoggedIn = true;
+    auto held = std::make_shared<Profile>();
+    sample::fillProfile(*held, 1, 3);
+    held->setBusID("05");
+    held->setGUID(TransferRig::kDeviceGUID);
+    rig.device->holdWritten(held);
+    ASSERT_TRUE(rig.press(kRead, "Uploaded profile from ZEQ"));
+    rig.sim.faults().muteFirst[{'P', int(ProfileParameterID::pid_Lin_Sum_XY)}] = 1;
+    rig.sim.faults().silentFromReadBack = 2;
+    ASSERT_TRUE(rig.press(kWrite, "Communication error: ", 120000))
+        << rig.main->statusText().toStdString();
+    const QString text =
+        "The ZEQ was written again where it read back other than written, but not read back: "
+        "the linearization table (parameter 62) of meter 01 was written again, not read back; "
+        "what it holds is not verified.";
+    const QString said = "Profile Write All timed out. " + text;
+    EXPECT_EQ(rig.main->statusText(), "Communication error: " + said);
+    ASSERT_EQ(rig.errorRows(), 1);
+    const QString row =
+        rig.main->errorLog().frmErrorForm()->grdComm().TextMatrix(rig.errorCount(), 1);
+    EXPECT_TRUE(row.startsWith(said)) << row.toStdString();
+    EXPECT_FALSE(row.contains("twice")) << row.toStdString();
+    EXPECT_FALSE(row.contains("is \"4\"")) << row.toStdString();
+    // The device holds the table as written: the rewrite repaired it.
+    EXPECT_EQ(rig.device->profile()->Meters()->Item(1)->Linearization()->RotorSum()->Count(), 3);
+    EXPECT_TRUE(rig.toolbarEnabled());
+}
+
 TEST(ProfileSynch, ASynchWhoseSaveFailsStopsBeforeTheDeviceIsErased) {
     const struct {
         const char* name;
