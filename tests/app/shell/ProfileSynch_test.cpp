@@ -53,6 +53,18 @@ TEST(ProfileSynch, ReadShowsTheDeviceProfileInTheEditor) {
     EXPECT_EQ(rig.errorRows(), 0);
 }
 
+// Logged in, the device holding a sample profile of one meter whose tables hold `points` rows,
+// read into the editor.
+void readSample(TransferRig& rig, int points) {
+    rig.state().bLoggedIn = true;
+    auto held = std::make_shared<Profile>();
+    sample::fillProfile(*held, 1, points);
+    held->setBusID("05");
+    held->setGUID(TransferRig::kDeviceGUID);
+    rig.device->holdWritten(held);
+    ASSERT_TRUE(rig.press(kRead, "Uploaded profile from ZEQ"));
+}
+
 // The device read, then a device value, a meter table point and a channel point changed.
 void readAndEdit(TransferRig& rig) {
     ASSERT_TRUE(rig.press(kRead, "Uploaded profile from ZEQ"));
@@ -354,14 +366,8 @@ TEST(ProfileSynch, ADeviceThatKeepsOtherThanWrittenIsNamedAsItHoldsIt) {
         "were written: ";
     for (const auto& c : cases) {
         TransferRig rig;
-        rig.state().bLoggedIn = true;
         // Tables of two rows.
-        auto held = std::make_shared<Profile>();
-        sample::fillProfile(*held, 1, 2);
-        held->setBusID("05");
-        held->setGUID(TransferRig::kDeviceGUID);
-        rig.device->holdWritten(held);
-        ASSERT_TRUE(rig.press(kRead, "Uploaded profile from ZEQ")) << c.name;
+        ASSERT_NO_FATAL_FAILURE(readSample(rig, 2)) << c.name;
         c.keeps(*rig.device);
         ASSERT_TRUE(rig.press(kWrite, "Communication error: ", 90000))
             << c.name << ": " << rig.main->statusText().toStdString();
@@ -387,13 +393,7 @@ TEST(ProfileSynch, ADeviceThatKeepsOtherThanWrittenIsNamedAsItHoldsIt) {
 // the table was written again and not read back, never with the first read-back's values.
 TEST(ProfileSynch, ARewriteNotReadBackIsNamedAsWrittenAgainNotAsTheFirstReadBackShowedIt) {
     TransferRig rig;
-    rig.state().bLoggedIn = true;
-    auto held = std::make_shared<Profile>();
-    sample::fillProfile(*held, 1, 3);
-    held->setBusID("05");
-    held->setGUID(TransferRig::kDeviceGUID);
-    rig.device->holdWritten(held);
-    ASSERT_TRUE(rig.press(kRead, "Uploaded profile from ZEQ"));
+    ASSERT_NO_FATAL_FAILURE(readSample(rig, 3));
     rig.sim.faults().muteFirst[{'P', int(ProfileParameterID::pid_Lin_Sum_XY)}] = 1;
     rig.sim.faults().silentFromReadBack = 2;
     ASSERT_TRUE(rig.press(kWrite, "Communication error: ", 120000))
