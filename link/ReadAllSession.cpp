@@ -61,6 +61,7 @@ void ReadAllSession::start(const QString& bus, const QByteArray& opening) {
     m_tries.clear();
     m_triesFit = true;
     m_shortfalls.clear();
+    m_untaken.clear();
     clearTry();
     m_openedAt = m_clock.nowMs();
     m_line.sendFrame(m_opening, false, false);
@@ -278,9 +279,13 @@ bool ReadAllSession::take(const QString& bus, const QString& meter, ProfileParam
                     .arg(meter));
         return false;
     }
+    m_untaken.removeIf([&](const ReadAllTries::Item& item) {
+        return item.meter == meter && item.ipid == ipid;
+    });
     // What the profile could not take is named in the host's error list in the device's words,
     // where the library's would name neither the parameter nor the text.
     if (how == Stored::NotTaken) {
+        m_untaken.append({meter, ipid, value});
         QString text = ParameterRef{ipid, meter}.text();
         text[0] = text[0].toUpper();
         m_line.ignored(bus, QStringLiteral("%1 came as \"%2\", which the profile cannot take: "
@@ -401,13 +406,24 @@ std::optional<ReadAllSession::Held> ReadAllSession::held(
     const QList<ReadAllTries::Item>& gathered = m_tries.items();
     if (m_triesFit && m_try > 1 && !gathered.isEmpty() &&
         gathered.back().ipid == ProfileParameterID(255)) {
-        if (const auto replay = replayed(gathered)) return Held{replay->profile, replay->items};
+        if (const auto replay = replayed(gathered))
+            return withUntaken({replay->profile, replay->items});
     }
     const bool same = m_shortfalls.size() == m_try &&
                       std::all_of(m_shortfalls.cbegin(), m_shortfalls.cend(),
                                   [this](const QString& s) { return s == m_shortfalls.front(); });
-    if (m_try > 1 && same) return Held{read, m_stored};
+    if (m_try > 1 && same) return withUntaken({read, m_stored});
     return std::nullopt;
+}
+
+ReadAllSession::Held ReadAllSession::withUntaken(Held held) const {
+    for (const ReadAllTries::Item& untaken : m_untaken) {
+        const bool sent = std::any_of(held.items.cbegin(), held.items.cend(), [&](const auto& item) {
+            return item.meter == untaken.meter && item.ipid == untaken.ipid;
+        });
+        if (!sent) held.items.append(untaken);
+    }
+    return held;
 }
 
 std::optional<ReadAllSession::Replay> ReadAllSession::replayed(

@@ -100,6 +100,9 @@ public:
     std::optional<Held> held(const std::shared_ptr<Profile>& read) const;
 
 private:
+    // `held` with the device's text of each value this read did not take that its items lack:
+    // what the device holds in its place is that text.
+    Held withUntaken(Held held) const;
     void readAgain();
     // What one try gathers, emptied for the next.
     void clearTry();
@@ -174,6 +177,8 @@ private:
     bool m_triesFit = true;  // every try of this read was laid over the ones before
     // What each try that came to its end lacked or held twice, as its verdict told it.
     QStringList m_shortfalls;
+    // The items of this read the profile did not take, each as the device last sent it.
+    QList<ReadAllTries::Item> m_untaken;
     // The items stored into m_profile, in order: the device's own texts of what it holds.
     QList<ReadAllTries::Item> m_stored;
     bool m_itemsSeen = false;  // a try of this read brought an item other than the end

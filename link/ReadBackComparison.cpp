@@ -136,8 +136,9 @@ struct Comparing {
     void add(const Values::Entry& e, const QString& text) {
         found.append({e.ref, e.meter, e.occurrence, text});
     }
-    // The device's own text of an entry read.
-    QString quote(const Values::Entry& r) const { return quoted(texts.value(r.key, r.value)); }
+    // The device's own text of an entry read, and quoted.
+    QString text(const Values::Entry& r) const { return texts.value(r.key, r.value); }
+    QString quote(const Values::Entry& r) const { return quoted(text(r)); }
     // The device lacks `w`, holds `heldQuoted` in its place, or holds `r` that was not written.
     void lacks(const Values::Entry& w) {
         add(w, QStringLiteral("the ZEQ does not hold ") + w.ref.text() +
@@ -266,7 +267,9 @@ std::optional<QList<ReadBackComparison::Difference>> ReadBackComparison::compare
         } else if (!r) {
             c.add(w, w.ref.text() + QStringLiteral(": written ") + quoted(w.value) +
                          QStringLiteral(", the ZEQ has none"));
-        } else if (!same(id, w.value, r->value)) {
+        } else if (!same(id, w.value, c.text(*r))) {
+            // The device's text, not the profile's rendering: a value it did not take reads as
+            // the profile's default.
             c.other(w, c.quote(*r));
         }
     }

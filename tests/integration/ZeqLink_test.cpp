@@ -237,6 +237,15 @@ TEST(ZeqLink, ExitStatusAndTextSayWhatTheDeviceHolds) {
          3,
          {"It holds other values than were written: parameter 56 of meter 01 is \"0.00001\", "
           "written \"0\".\n"}},
+        // Quoted as the device sent it, not as the profile's default it reads as; told once.
+        {"a number kept as a text the profile cannot take",
+         {"--keep", "38:abc"},
+         true,
+         3,
+         {"zeqlink note: Parameter 56 of meter 01 came as \"abc\", which the profile cannot take: "
+          "the value was not taken.\n",
+          "It holds other values than were written: parameter 56 of meter 01 is \"abc\", "
+          "written \"0\".\n"}},
         {"every row acknowledged, one of each table kept",
          {"--keep-rows", "1"},
          true,

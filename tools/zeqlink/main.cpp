@@ -23,6 +23,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QSet>
 #include <QTemporaryDir>
 #include <QTemporaryFile>
 #include <QTimer>
@@ -156,7 +157,11 @@ int run(QCoreApplication& app, const QCommandLineParser& args) {
             finish(3, text + QStringLiteral("\nnot written: ") + ParameterRef::listText(left));
         }
     };
-    QObject::connect(&comm, &TVcomm::replyIgnored, [](const QString&, const QString& text) {
+    // Each note once: every try of a read-back may drop the same reply.
+    QSet<QString> noted;
+    QObject::connect(&comm, &TVcomm::replyIgnored, [&noted](const QString&, const QString& text) {
+        if (noted.contains(text)) return;
+        noted.insert(text);
         std::fprintf(stderr, "zeqlink note: %s\n", qPrintable(text));
     });
     QObject::connect(&comm, &TVcomm::sendError, [&](const QString&, const QString& text) {

@@ -66,6 +66,12 @@ struct SimFaults {
     // to a CR, longer than any reply.
     int junkBeforeReplyAt = -1;
     int junkBytes = 64 * 1024;
+    // Acted on, their answers lost on the way back: the first k requests whose first item has
+    // this letter and id (a row taken, its OK lost).
+    QHash<QPair<char, int>, int> muteFirst;
+    // From the n-th read-back (from 1: the first read-all after a write step) on, no request
+    // gets an answer.
+    int silentFromReadBack = -1;
 };
 
 }  // namespace zeq::sim

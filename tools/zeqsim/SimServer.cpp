@@ -1,8 +1,20 @@
 #include "tools/zeqsim/SimServer.h"
 
+#include <utility>
+
 namespace zeq::sim {
 
 namespace {
+
+// Whether `request`'s first item has a count left in `first`, by its letter and id; one is
+// taken when it has.
+bool countedDown(QHash<QPair<char, int>, int>& first, const SimCodec::Request& request) {
+    if (request.items.isEmpty()) return false;
+    auto left = first.find(qMakePair(request.items.front().letter, request.items.front().id));
+    if (left == first.end() || *left <= 0) return false;
+    --*left;
+    return true;
+}
 
 // The bytes put into a value after its first character.
 const QByteArray kControlBytes("\x00\x07\x1F", 3);
@@ -136,9 +148,18 @@ void SimServer::frameIn(const QByteArray& frame) {
     }
     const bool readAll = request->items.size() == 1 && request->items[0].letter == 'P' &&
                          request->items[0].id == 0 && request->items[0].value.startsWith('?');
+    const bool readBack = readAll && std::exchange(m_writtenSinceRead, false);
+    if (!readAll && !request->items.isEmpty() && request->items[0].letter == 'P' &&
+        !request->items[0].value.startsWith('?'))
+        m_writtenSinceRead = true;
+    if (readBack && ++m_readBacksSeen == m_faults.silentFromReadBack) {
+        m_faults.silentAfterRequests = 0;
+        return;
+    }
     const QList<SimDevice::Reply> replies = target->answer(*request);
     if (target->bus() != bus) moveDevice(bus);
     if (m_faults.muteAfterRequests >= 0 && m_requestsSeen > m_faults.muteAfterRequests) return;
+    if (muted(*request)) return;
     answer(bus, replies, readAll);
 }
 
@@ -177,12 +198,11 @@ bool SimServer::dropped(const SimCodec::Request& request) {
     if (seen < m_faults.loseFirstRequests || m_faults.loseRequests.contains(seen)) return true;
     if (m_faults.loseEveryRequest > 0 && (seen + 1) % m_faults.loseEveryRequest == 0) return true;
     if (m_faults.silentAfterRequests >= 0 && seen >= m_faults.silentAfterRequests) return true;
-    if (request.items.isEmpty()) return false;
-    const auto key = qMakePair(request.items.front().letter, request.items.front().id);
-    auto left = m_faults.dropFirst.find(key);
-    if (left == m_faults.dropFirst.end() || *left <= 0) return false;
-    --*left;
-    return true;
+    return countedDown(m_faults.dropFirst, request);
+}
+
+bool SimServer::muted(const SimCodec::Request& request) {
+    return countedDown(m_faults.muteFirst, request);
 }
 
 void SimServer::answer(const QByteArray& bus, const QList<SimDevice::Reply>& replies,

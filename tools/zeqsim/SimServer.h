@@ -57,6 +57,8 @@ private:
     void answer(const QByteArray& bus, const QList<SimDevice::Reply>& replies,
                 bool readAll = false);
     bool dropped(const SimCodec::Request& request);
+    // Whether the answer to `request` is lost (SimFaults::muteFirst).
+    bool muted(const SimCodec::Request& request);
     // The device hosted at `from` took another bus id: it is found at that one now.
     void moveDevice(const QByteArray& from);
     // The frame of one reply, the `index`-th sent, as the faults make it, `inRead` its place in a
@@ -84,6 +86,8 @@ private:
     QHash<QByteArray, QByteArray> m_console;
     int m_framesSent = 0;
     int m_requestsSeen = 0;
+    int m_readBacksSeen = 0;
+    bool m_writtenSinceRead = false;  // a write step came since the last read-all
     // The frames of one pass of an endless read-all answer under way.
     QList<QByteArray> m_endlessPass;
     QTimer m_endlessTimer;

@@ -53,6 +53,18 @@ TEST(ProfileSynch, ReadShowsTheDeviceProfileInTheEditor) {
     EXPECT_EQ(rig.errorRows(), 0);
 }
 
+// Logged in, the device holding a sample profile of one meter whose tables hold `points` rows,
+// read into the editor.
+void readSample(TransferRig& rig, int points) {
+    rig.state().bLoggedIn = true;
+    auto held = std::make_shared<Profile>();
+    sample::fillProfile(*held, 1, points);
+    held->setBusID("05");
+    held->setGUID(TransferRig::kDeviceGUID);
+    rig.device->holdWritten(held);
+    ASSERT_TRUE(rig.press(kRead, "Uploaded profile from ZEQ"));
+}
+
 // The device read, then a device value, a meter table point and a channel point changed.
 void readAndEdit(TransferRig& rig) {
     ASSERT_TRUE(rig.press(kRead, "Uploaded profile from ZEQ"));
@@ -354,14 +366,8 @@ TEST(ProfileSynch, ADeviceThatKeepsOtherThanWrittenIsNamedAsItHoldsIt) {
         "were written: ";
     for (const auto& c : cases) {
         TransferRig rig;
-        rig.state().bLoggedIn = true;
         // Tables of two rows.
-        auto held = std::make_shared<Profile>();
-        sample::fillProfile(*held, 1, 2);
-        held->setBusID("05");
-        held->setGUID(TransferRig::kDeviceGUID);
-        rig.device->holdWritten(held);
-        ASSERT_TRUE(rig.press(kRead, "Uploaded profile from ZEQ")) << c.name;
+        ASSERT_NO_FATAL_FAILURE(readSample(rig, 2)) << c.name;
         c.keeps(*rig.device);
         ASSERT_TRUE(rig.press(kWrite, "Communication error: ", 90000))
             << c.name << ": " << rig.main->statusText().toStdString();
@@ -380,6 +386,33 @@ TEST(ProfileSynch, ADeviceThatKeepsOtherThanWrittenIsNamedAsItHoldsIt) {
         EXPECT_TRUE(prompts[0].startsWith(head) && prompts[0].contains(c.says)) << c.name;
         EXPECT_TRUE(rig.toolbarEnabled()) << c.name;
     }
+}
+
+// A row's OK lost, so the device takes it twice; the read-back finds it and the table is
+// written again; then the device falls silent for the second read-back. The synch ends saying
+// the table was written again and not read back, never with the first read-back's values.
+TEST(ProfileSynch, ARewriteNotReadBackIsNamedAsWrittenAgainNotAsTheFirstReadBackShowedIt) {
+    TransferRig rig;
+    ASSERT_NO_FATAL_FAILURE(readSample(rig, 3));
+    rig.sim.faults().muteFirst[{'P', int(ProfileParameterID::pid_Lin_Sum_XY)}] = 1;
+    rig.sim.faults().silentFromReadBack = 2;
+    ASSERT_TRUE(rig.press(kWrite, "Communication error: ", 120000))
+        << rig.main->statusText().toStdString();
+    const QString text =
+        "The ZEQ was written again where it read back other than written, but not read back: "
+        "the linearization table (parameter 62) of meter 01 was written again, not read back; "
+        "what it holds is not verified.";
+    const QString said = "Profile Write All timed out. " + text;
+    EXPECT_EQ(rig.main->statusText(), "Communication error: " + said);
+    ASSERT_EQ(rig.errorRows(), 1);
+    const QString row =
+        rig.main->errorLog().frmErrorForm()->grdComm().TextMatrix(rig.errorCount(), 1);
+    EXPECT_TRUE(row.startsWith(said)) << row.toStdString();
+    EXPECT_FALSE(row.contains("twice")) << row.toStdString();
+    EXPECT_FALSE(row.contains("is \"4\"")) << row.toStdString();
+    // The device holds the table as written: the rewrite repaired it.
+    EXPECT_EQ(rig.device->profile()->Meters()->Item(1)->Linearization()->RotorSum()->Count(), 3);
+    EXPECT_TRUE(rig.toolbarEnabled());
 }
 
 TEST(ProfileSynch, ASynchWhoseSaveFailsStopsBeforeTheDeviceIsErased) {
