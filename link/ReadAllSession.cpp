@@ -35,6 +35,11 @@ bool keptByProfile(const Profile& profile, ProfileParameterID id) {
         if (profile.ReportItem(row).PID == id) return true;
     return false;
 }
+
+// Whether `item` is parameter `ipid` of `meter`, whatever its value.
+bool sameItem(const ReadAllTries::Item& item, const QString& meter, ProfileParameterID ipid) {
+    return item.meter == meter && item.ipid == ipid;
+}
 }  // namespace
 
 ReadAllSession::ReadAllSession(TransferLine& line, LinkScheduler& scheduler)
@@ -279,9 +284,7 @@ bool ReadAllSession::take(const QString& bus, const QString& meter, ProfileParam
                     .arg(meter));
         return false;
     }
-    m_untaken.removeIf([&](const ReadAllTries::Item& item) {
-        return item.meter == meter && item.ipid == ipid;
-    });
+    m_untaken.removeIf([&](const ReadAllTries::Item& item) { return sameItem(item, meter, ipid); });
     // What the profile could not take is named in the host's error list in the device's words,
     // where the library's would name neither the parameter nor the text.
     if (how == Stored::NotTaken) {
@@ -409,17 +412,16 @@ std::optional<ReadAllSession::Held> ReadAllSession::held(
         if (const auto replay = replayed(gathered))
             return withUntaken({replay->profile, replay->items});
     }
-    const bool same = m_shortfalls.size() == m_try &&
-                      std::all_of(m_shortfalls.cbegin(), m_shortfalls.cend(),
-                                  [this](const QString& s) { return s == m_shortfalls.front(); });
-    if (m_try > 1 && same) return withUntaken({read, m_stored});
+    if (m_try > 1 && m_shortfalls.size() == m_try &&
+        m_shortfalls.count(m_shortfalls.front()) == m_try)
+        return withUntaken({read, m_stored});
     return std::nullopt;
 }
 
 ReadAllSession::Held ReadAllSession::withUntaken(Held held) const {
     for (const ReadAllTries::Item& untaken : m_untaken) {
         const bool sent = std::any_of(held.items.cbegin(), held.items.cend(), [&](const auto& item) {
-            return item.meter == untaken.meter && item.ipid == untaken.ipid;
+            return sameItem(item, untaken.meter, untaken.ipid);
         });
         if (!sent) held.items.append(untaken);
     }

@@ -166,6 +166,62 @@ struct Comparing {
         }
     }
 
+    // A row's fields after its number, as the device sent them.
+    QString heldBody(const Values::Entry* r) const { return body(texts.value(r->key, r->value)); }
+    // Whether row `r` held is row `w` written, whatever its number: a device numbers the rows it
+    // holds.
+    bool sameRow(int32_t rowId, const Values::Entry* w, const Values::Entry* r) const {
+        return same(rowId, body(w->value), heldBody(r));
+    }
+
+    // Where the device holds the rows written, one of them sent twice on end (the line being no
+    // part of it: taken twice), those rows named; false otherwise.
+    bool heldTwice(int32_t rowId, const QList<const Values::Entry*>& written,
+                   const QList<const Values::Entry*>& held) {
+        QList<const Values::Entry*> once;
+        QList<qsizetype> twice;
+        for (qsizetype i = 0; i < held.size(); ++i) {
+            if (i > 0 && same(rowId, heldBody(held[i]), heldBody(held[i - 1]))) {
+                twice.append(i);
+            } else {
+                once.append(held[i]);
+            }
+        }
+        if (once.size() != written.size()) return false;
+        for (qsizetype i = 0; i < once.size(); ++i)
+            if (!sameRow(rowId, written[i], once[i])) return false;
+        for (const qsizetype i : twice) {
+            const Values::Entry& row = *written[i - twice.indexOf(i) - 1];
+            add(row, QStringLiteral("the ZEQ holds ") + row.ref.text() + QStringLiteral(" twice"));
+        }
+        return true;
+    }
+
+    // Where the rows held are each one written, in their order, the table named by the first
+    // row it lacks, with the others it lacks; false otherwise.
+    bool heldFewer(const Values::Entry& w, const QList<const Values::Entry*>& written,
+                   const QList<const Values::Entry*>& held) {
+        const int32_t rowId = int32_t(w.ref.ipid) + 1;
+        QList<ParameterRef> lacking;
+        qsizetype h = 0;
+        for (const Values::Entry* row : written) {
+            if (h < held.size() && sameRow(rowId, row, held[h])) {
+                ++h;
+            } else {
+                lacking.append(row->ref);
+            }
+        }
+        if (h != held.size()) return false;
+        const ParameterRef table{ProfileParameterID(rowId), w.ref.meterID};
+        add(*written[lacking.front().row - 1],
+            table.text() +
+                QStringLiteral(" holds %1 of the %2 rows written, not ")
+                    .arg(held.size())
+                    .arg(written.size()) +
+                ParameterRef::partsText(lacking));
+        return true;
+    }
+
     // A table compared whole, from its count entry `w`: the count as the device sent it, then a
     // row it holds twice, the rows it holds of those written, or row by row.
     void table(const Values::Entry& w) {
@@ -177,61 +233,8 @@ struct Comparing {
         }
         const QList<const Values::Entry*> written = rows(wrote, w);
         const QList<const Values::Entry*> held = rows(holds, w);
-        // Rows by what they hold, not by their number: a device numbers the rows it holds.
-        const auto heldBody = [&](const Values::Entry* r) {
-            return body(texts.value(r->key, r->value));
-        };
-        const auto sameRow = [&](const Values::Entry* written, const Values::Entry* r) {
-            return same(id + 1, body(written->value), heldBody(r));
-        };
-        if (held.size() > written.size()) {
-            // A row the device sent twice on end, the line being no part of it: taken twice.
-            QList<const Values::Entry*> once;
-            QList<qsizetype> twice;
-            for (qsizetype i = 0; i < held.size(); ++i) {
-                if (i > 0 && same(id + 1, heldBody(held[i]), heldBody(held[i - 1]))) {
-                    twice.append(i);
-                } else {
-                    once.append(held[i]);
-                }
-            }
-            const auto rowsAsWritten = [&] {
-                for (qsizetype i = 0; i < once.size(); ++i)
-                    if (!sameRow(written[i], once[i])) return false;
-                return true;
-            };
-            if (once.size() == written.size() && rowsAsWritten()) {
-                for (const qsizetype i : twice) {
-                    const Values::Entry& row = *written[i - twice.indexOf(i) - 1];
-                    add(row, QStringLiteral("the ZEQ holds ") + row.ref.text() +
-                                 QStringLiteral(" twice"));
-                }
-                return;
-            }
-        }
-        if (held.size() < written.size()) {
-            // The rows held, each one written, in their order: the others are not held.
-            QList<ParameterRef> lacking;
-            qsizetype h = 0;
-            for (const Values::Entry* row : written) {
-                if (h < held.size() && sameRow(row, held[h])) {
-                    ++h;
-                } else {
-                    lacking.append(row->ref);
-                }
-            }
-            if (h == held.size()) {
-                // Named by the first row it lacks.
-                const ParameterRef table{ProfileParameterID(id + 1), w.ref.meterID};
-                add(*written[lacking.front().row - 1],
-                    table.text() +
-                        QStringLiteral(" holds %1 of the %2 rows written, not ")
-                            .arg(held.size())
-                            .arg(written.size()) +
-                        ParameterRef::partsText(lacking));
-                return;
-            }
-        }
+        if (held.size() > written.size() && heldTwice(id + 1, written, held)) return;
+        if (held.size() < written.size() && heldFewer(w, written, held)) return;
         for (qsizetype i = 0; i < std::max(held.size(), written.size()); ++i) {
             if (i >= held.size()) {
                 lacks(*written[i]);

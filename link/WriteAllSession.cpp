@@ -291,6 +291,10 @@ QString rewriteKey(int32_t id, const QString& meter, int occurrence) {
     return QStringLiteral("%1/%2/%3").arg(id).arg(meter).arg(occurrence);
 }
 
+QString rewriteKey(const ReadBackComparison::Difference& d) {
+    return rewriteKey(int32_t(d.ref.ipid), d.meter, d.occurrence);
+}
+
 }  // namespace
 
 QList<TransferEnd::Checked> WriteAllSession::checkedOf(
@@ -298,7 +302,7 @@ QList<TransferEnd::Checked> WriteAllSession::checkedOf(
     QList<TransferEnd::Checked> checked;
     QHash<QString, qsizetype> at;
     for (const ReadBackComparison::Difference& d : differences) {
-        const QString key = rewriteKey(int32_t(d.ref.ipid), d.meter, d.occurrence);
+        const QString key = rewriteKey(d);
         if (!at.contains(key)) {
             at.insert(key, checked.size());
             checked.append(TransferEnd::Checked{});
@@ -312,7 +316,7 @@ void WriteAllSession::planRewrite() {
     QHash<QString, qsizetype> at;
     for (qsizetype i = 0; i < m_checked.size(); ++i) {
         const ReadBackComparison::Difference& d = m_checked[i].readBack.front();
-        at.insert(rewriteKey(int32_t(d.ref.ipid), d.meter, d.occurrence), i);
+        at.insert(rewriteKey(d), i);
     }
     const auto steps = WriteStream::all(*m_profile);
     if (!steps) return;

@@ -185,17 +185,23 @@ bool setFaults(const QCommandLineParser& parser, zeq::sim::SimFaults& faults) {
     return setLineFaults(parser, faults) && setNoiseFaults(parser, faults);
 }
 
+// The hexadecimal parameter id an "ID" or "ID:..." entry starts with; nothing when it is none.
+std::optional<int> hexIdOf(const QString& entry) {
+    bool ok = false;
+    const int id = entry.section(u':', 0, 0).toInt(&ok, 16);
+    return ok ? std::optional(id) : std::nullopt;
+}
+
 // "ID:TEXT" entries of option `name`, ID hexadecimal, into `texts`; false, with a message, when
 // one does not read so.
 bool idTexts(const QCommandLineParser& parser, const char* name, QHash<int, QByteArray>& texts) {
     for (const QString& entry : parser.values(name)) {
-        bool ok = false;
-        const int id = entry.section(u':', 0, 0).toInt(&ok, 16);
-        if (!ok || !entry.contains(u':')) {
+        const auto id = hexIdOf(entry);
+        if (!id || !entry.contains(u':')) {
             std::fprintf(stderr, "zeqsim: --%s needs ID:TEXT, ID hexadecimal\n", name);
             return false;
         }
-        texts[id] = entry.section(u':', 1).toLatin1();
+        texts[*id] = entry.section(u':', 1).toLatin1();
     }
     return true;
 }
@@ -223,14 +229,13 @@ bool setDeviceQuirks(const QCommandLineParser& parser, zeq::sim::SimDevice& devi
 // malformed.
 bool setKept(const QCommandLineParser& parser, zeq::sim::SimDevice& device) {
     for (const QString& kept : parser.values("keep")) {
-        const qsizetype colon = kept.indexOf(u':');
-        bool ok = false;
-        const int id = kept.left(colon).toInt(&ok, 16);
-        if (!ok) {
+        const auto id = hexIdOf(kept);
+        if (!id) {
             std::fprintf(stderr, "zeqsim: --keep needs a hexadecimal parameter id\n");
             return false;
         }
-        device.keeps[id] = colon < 0 ? std::nullopt : std::optional(kept.mid(colon + 1).toLatin1());
+        device.keeps[*id] =
+            kept.contains(u':') ? std::optional(kept.section(u':', 1).toLatin1()) : std::nullopt;
     }
     const auto rows = count(parser, "keep-rows", 0, -1);
     if (!rows) {
