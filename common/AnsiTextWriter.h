@@ -20,6 +20,8 @@ public:
 
     bool open(const QString& path, QString* error = nullptr);
     bool isOpen() const { return m_file.isOpen(); }
+    // The path last opened, so a failure can name it.
+    const QString& path() const { return m_path; }
     // Characters the code page lacks are written as "?".
     bool write(QStringView text, QString* error = nullptr);
     // The text and CR LF as one piece.

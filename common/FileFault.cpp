@@ -7,7 +7,6 @@
 
 #ifdef Q_OS_UNIX
 #include <sys/stat.h>
-
 #endif
 
 #include <cerrno>
@@ -27,6 +26,11 @@ QString existingAbove(const QString& path) {
     return at;
 }
 
+// "it is a link to <target>", the start of the reason for a link to nothing.
+QString linkTo(const QString& target) {
+    return QStringLiteral("it is a link to ") + QDir::toNativeSeparators(target);
+}
+
 }  // namespace
 
 QString FileFault::errorText(int systemError) {
@@ -44,8 +48,7 @@ QString FileFault::whyNotWritten(const QString& path, const QString& systemText)
     const QFileInfo folder(file.absolutePath());
     if (const QString kind = notAFile(path); !kind.isEmpty() && !file.isDir()) return kind;
     if (const QString target = danglingTarget(path); !target.isEmpty())
-        return QStringLiteral("it is a link to ") + QDir::toNativeSeparators(target) +
-               QStringLiteral(": ") + whyNotWritten(target, systemText);
+        return linkTo(target) + QStringLiteral(": ") + whyNotWritten(target, systemText);
     QString words;
     if (!folder.exists()) {
         const QFileInfo above(existingAbove(path));
@@ -72,8 +75,7 @@ QString FileFault::whyNotWritten(const QString& path, const QString& systemText)
 QString FileFault::whyNotRead(const QString& path, const QString& systemText) {
     if (const QString kind = notAFile(path); !kind.isEmpty()) return kind;
     if (const QString target = danglingTarget(path); !target.isEmpty())
-        return QStringLiteral("it is a link to ") + QDir::toNativeSeparators(target) +
-               QStringLiteral(", which is missing");
+        return linkTo(target) + QStringLiteral(", which is missing");
     const QFileInfo file(path);
     QString words;
     if (!file.exists())

@@ -14,12 +14,11 @@ bool failed(const QString& path, QString* error) {
 }  // namespace
 
 bool StatusLogFile::create(const QString& path, QString* error) {
-    m_path = path;
     return m_file.open(path, error) || failed(path, error);
 }
 
 bool StatusLogFile::WriteLine(const QString& line, QString* error) {
-    return m_file.writeLine(line, error) || failed(m_path, error);
+    return m_file.writeLine(line, error) || failed(m_file.path(), error);
 }
 
 }  // namespace zeq

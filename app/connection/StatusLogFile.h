@@ -21,7 +21,6 @@ public:
 
 private:
     AnsiTextWriter m_file;
-    QString m_path;
 };
 
 }  // namespace zeq

@@ -52,6 +52,13 @@ std::optional<double> storedNumber(const FlexGrid& grid, int32_t row, int32_t co
     throw unstorableCell(grid, row, col, why.isEmpty() ? QStringLiteral("is not a number") : why);
 }
 
+// The table's points replaced with `points`, each read from the grid before the table changes.
+template <typename Table, typename Y>
+void replacePoints(Table& table, const QList<std::pair<double, Y>>& points) {
+    table.Clear();
+    for (const auto& [x, y] : points) table.Add(x, y);
+}
+
 // The cell showing point i's X keeps the point's Y.
 void keepY(FlexGrid& grid, int32_t row, int32_t col, const TablePoints& table, int32_t i) {
     grid.setCellData(row, col, table.Item(int16_t(i)).Y);
@@ -190,8 +197,7 @@ void GridToCollectionX(FlexGrid& grid, cls_Grid& table) {
     for (int32_t i = 1; i < grid.Rows(); ++i)
         if (const auto x = storedNumber(grid, i, 1))
             points.append({*x, keptY(grid, i, 1, QString())});
-    table.Clear();
-    for (const auto& [x, y] : points) table.Add(x, y);
+    replacePoints(table, points);
 }
 
 void GridToCollectionXY(FlexGrid& grid, TablePoints& table) {
@@ -211,8 +217,7 @@ void GridToCollectionXY(FlexGrid& grid, TablePoints& table) {
         else if (x || y)
             throw unstorableCell(grid, i, x ? 2 : 1, QStringLiteral("is not a number"));
     }
-    table.Clear();
-    for (const auto& [x, y] : points) table.Add(x, y);
+    replacePoints(table, points);
 }
 
 void GridToCollectionVor(FlexGrid& grid, cls_Grid& table) {
@@ -225,8 +230,7 @@ void GridToCollectionVor(FlexGrid& grid, cls_Grid& table) {
         points.append({storedNumber(grid, row, col).value_or(0.0),
                        keptY(grid, row, col, QStringLiteral("0"))});
     }
-    table.Clear();
-    for (const auto& [x, y] : points) table.Add(x, y);
+    replacePoints(table, points);
 }
 
 void GridToCollectionCompCon(FlexGrid& grid, cls_Grid& A, cls_Grid& B, cls_Grid& C, cls_Grid& D) {
@@ -241,10 +245,7 @@ void GridToCollectionCompCon(FlexGrid& grid, cls_Grid& A, cls_Grid& B, cls_Grid&
                                       keptY(grid, i, c, QStringLiteral("0"))});
         }
     }
-    for (int32_t c = 0; c < 4; ++c) {
-        tables[c]->Clear();
-        for (const auto& [x, y] : points[c]) tables[c]->Add(x, y);
-    }
+    for (int32_t c = 0; c < 4; ++c) replacePoints(*tables[c], points[c]);
 }
 
 void GridOffsetColumn(QAbstractSlider& bar, FlexGrid& grid, double step, double shiftStep,

@@ -185,7 +185,6 @@ void modRemote::retrieve(const QString& serialNumber, const QString& location, T
         throw VbError::service(QStringLiteral("The remote store %1 answered %2")
                                    .arg(RemoteExchange::serverName(url), statusText(answer)));
     const XmlSource::Decoded decoded = decodeList(answer, url, tally);
-    const QString text = QString::fromUtf8(decoded.utf8);
     XmlDocument document;
     const XmlDocument::ParseResult parsed = document.loadUtf8(decoded.utf8);
     if (parsed.tooDeep)
@@ -204,7 +203,7 @@ void modRemote::retrieve(const QString& serialNumber, const QString& location, T
                 .arg(RemoteExchange::serverName(url),
                      parsed ? QString()
                             : QStringLiteral(" (no well-formed XML: %1)").arg(parsed.reason),
-                     firstLine(text)));
+                     firstLine(QString::fromUtf8(decoded.utf8))));
     tally.found = int(elements.size());
     Profile profile;
     int index = 0;
