@@ -56,7 +56,7 @@ QString ofMeter(const QString& meterID) {
 // Neither a table's rows nor its row count.
 bool isPlain(const ParameterRef& p) {
     const int32_t id = int32_t(p.ipid);
-    return !WriteOrder::isRowId(id) && !WriteOrder::isRowId(id + 1);
+    return !WriteOrder::isRowId(id) && !WriteOrder::isCountId(id);
 }
 
 bool follows(const ParameterRef& next, const ParameterRef& p) {
@@ -73,7 +73,7 @@ QString ParameterRef::text() const {
         const QString table = tableName(id) + parameter;
         return row > 0 ? QStringLiteral("row %1 of ").arg(row) + table : table;
     }
-    if (WriteOrder::isRowId(id + 1))
+    if (WriteOrder::isCountId(id))
         return QStringLiteral("the row count of ") + tableName(id + 1) + parameter;
     return QStringLiteral("parameter %1").arg(id) + ofMeter(meterID);
 }
@@ -130,7 +130,7 @@ QString ParameterRef::partsText(const QList<ParameterRef>& parts) {
     for (const ParameterRef& p : parts) {
         if (p.row > 0) {
             rows.append(QString::number(p.row));
-        } else if (WriteOrder::isRowId(int32_t(p.ipid) + 1)) {
+        } else if (WriteOrder::isCountId(int32_t(p.ipid))) {
             names.append(QStringLiteral("its row count"));
         } else {
             names.append(p.text());

@@ -49,7 +49,7 @@ bool ReadAllCheck::plainValue(ProfileParameterID ipid) {
     const int32_t id = int32_t(ipid);
     return ipid != ProfileParameterID::pid_Meter_Model_Number &&
            ipid != ProfileParameterID::pid_End_of_meter && id != 255 && !WriteOrder::isRowId(id) &&
-           !WriteOrder::isRowId(id + 1);
+           !WriteOrder::isCountId(id);
 }
 
 void ReadAllCheck::clear() {
@@ -73,7 +73,7 @@ void ReadAllCheck::received(ProfileParameterID ipid, const QString& meterID, con
             return item.first == ParameterRef{ipid, meterID};
         });
     if (m_endless.isEmpty()) m_endless = endlessBy(key, arrivals);
-    if (!WriteOrder::isRowId(id + 1)) return;
+    if (!WriteOrder::isCountId(id)) return;
     // A count empties its table, as the profile stores it: the rows that count come after it.
     m_received.remove({id + 1, meterID});
     if (const std::optional<int> rows = rowCount(value)) {
@@ -135,7 +135,7 @@ ReadAllCheck::Verdict ReadAllCheck::incompleteness(Profile& read) const {
         if (id == 255 || WriteOrder::isRowId(id)) continue;  // the read ends on 255
         if (++expected[key] > received.value(key)) missing.append({step.ipid, step.meterID});
         const Key rows{id + 1, key.second};
-        if (!WriteOrder::isRowId(id + 1) || !announced.contains(rows)) continue;
+        if (!WriteOrder::isCountId(id) || !announced.contains(rows)) continue;
         const int got = received.value(rows);
         if (got != announced.value(rows))
             tables.append(

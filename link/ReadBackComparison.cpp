@@ -109,7 +109,7 @@ QHash<QString, QString> sentTexts(const Profile& read, const QList<ReadAllTries:
         const int32_t id = int32_t(item.ipid);
         const QString meter = WriteStream::meterOf(read, item.meter);
         const QString parameter = parameterKey(id, meter);
-        const bool count = WriteOrder::isRowId(id + 1);
+        const bool count = WriteOrder::isCountId(id);
         if (count) seen.remove(parameterKey(id + 1, meter));
         // A comment line is the line its number names.
         bool numbered = false;
@@ -259,7 +259,7 @@ std::optional<QList<ReadBackComparison::Difference>> ReadBackComparison::compare
     Comparing c{*wrote, *holds, texts, {}};
     for (const Values::Entry& w : wrote->entries) {
         const int32_t id = int32_t(w.ref.ipid);
-        if (sent && WriteOrder::isRowId(id + 1)) {
+        if (sent && WriteOrder::isCountId(id)) {
             c.table(w);
             continue;
         }

@@ -21,7 +21,7 @@ QString rewrittenText(const TransferEnd::Checked& c, QList<ParameterRef>& left) 
     }
     if (unsent.size() == c.rewrite.size()) return QString();
     const ParameterRef& first = c.rewrite.front().first;
-    const bool table = WriteOrder::isRowId(int32_t(first.ipid) + 1);
+    const bool table = WriteOrder::isCountId(int32_t(first.ipid));
     const ParameterRef whole =
         table ? ParameterRef{ProfileParameterID(int32_t(first.ipid) + 1), first.meterID} : first;
     QString text = whole.text() + QStringLiteral(" was written again, not read back");

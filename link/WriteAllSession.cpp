@@ -287,7 +287,7 @@ namespace {
 // A table by its count and a value by its occurrence, each keyed by parameter and meter itself.
 QString rewriteKey(int32_t id, const QString& meter, int occurrence) {
     if (WriteOrder::isRowId(id)) return QStringLiteral("%1/%2/table").arg(id - 1).arg(meter);
-    if (WriteOrder::isRowId(id + 1)) return QStringLiteral("%1/%2/table").arg(id).arg(meter);
+    if (WriteOrder::isCountId(id)) return QStringLiteral("%1/%2/table").arg(id).arg(meter);
     return QStringLiteral("%1/%2/%3").arg(id).arg(meter).arg(occurrence);
 }
 

@@ -174,6 +174,10 @@ bool WriteOrder::isRowId(int32_t id) {
     return tables().count(P(id - 1)) != 0;
 }
 
+bool WriteOrder::isCountId(int32_t id) {
+    return isRowId(id + 1);
+}
+
 int32_t WriteOrder::next(Profile& p, int32_t id, const QString& meterId) {
     if (id == int32_t(P::pid_Comment)) {
         const std::shared_ptr<MeterInfo> meter = ProfileCodec::selectMeter(p, meterId);

@@ -38,6 +38,8 @@ public:
     // Whether `id` adds a row to a table (a point, a Kestrix display or report row), so a device
     // that takes its frame twice holds that row twice.
     static bool isRowId(int32_t id);
+    // Whether `id` is a table's count, which empties the table its rows (id + 1) then fill.
+    static bool isCountId(int32_t id);
 
 private:
     // The step of a table's count id or XY id; nothing for other ids.

@@ -254,7 +254,7 @@ std::optional<QByteArray> SimDevice::profileItem(const SimCodec::Item& item,
     }
     // A count empties its table; a row past those the device keeps is acknowledged only.
     const QPair<QByteArray, int> table{meter, WriteOrder::isRowId(item.id) ? item.id : item.id + 1};
-    if (WriteOrder::isRowId(item.id + 1)) m_rowsTaken.remove(table);
+    if (WriteOrder::isCountId(item.id)) m_rowsTaken.remove(table);
     if (!WriteOrder::isRowId(item.id) || rowsKept < 0 || ++m_rowsTaken[table] <= rowsKept)
         setValue(item.id, meter, item.value);
     if (item.id == 255 && takesWrittenBus) m_bus = bytes(m_profile->BusID()).toUpper();
